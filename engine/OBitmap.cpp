@@ -1,0 +1,408 @@
+#include "engine/OBitmap.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Inclusive pixel span of an area, in image coordinates.
+struct Span {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool Empty() const { return right < left || bottom < top; }
+};
+
+// The part of a w x h image that a rectangle (right and bottom exclusive) covers;
+// null means the whole image. Sums go through 64 bits so that extreme rectangles
+// clip instead of overflowing.
+Span ClampRect(const tagRECT* rect, int w, int h) {
+    if (!rect) return {0, 0, w - 1, h - 1};
+    return {std::max(0, rect->left), std::max(0, rect->top),
+            static_cast<int>(std::min<int64_t>(w - 1, int64_t{rect->right} - 1)),
+            static_cast<int>(std::min<int64_t>(h - 1, int64_t{rect->bottom} - 1))};
+}
+
+// Moves a source span by (dx, dy) and clips it to a w x h destination.
+Span PlaceSpan(const Span& s, int64_t dx, int64_t dy, int w, int h) {
+    Span d;
+    d.left = static_cast<int>(std::max<int64_t>(0, s.left + dx));
+    d.right = static_cast<int>(std::min<int64_t>(w - 1, s.right + dx));
+    d.top = static_cast<int>(std::max<int64_t>(0, s.top + dy));
+    d.bottom = static_cast<int>(std::min<int64_t>(h - 1, s.bottom + dy));
+    return d;
+}
+
+inline int ColourAt(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16); }
+
+inline void PutColour(uint8_t* p, int colour) {
+    p[0] = static_cast<uint8_t>(colour);
+    p[1] = static_cast<uint8_t>(colour >> 8);
+    p[2] = static_cast<uint8_t>(colour >> 16);
+}
+
+// d := s + floor((d - s) * a / 256): a/256 of the destination shows through. The
+// shift of a negative product rounds towards minus infinity, which keeps the result
+// between s and d.
+inline void Blend(uint8_t* d, const uint8_t* s, int a) {
+    for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(s[c] + (((d[c] - s[c]) * a) >> 8));
+}
+
+inline void Copy(uint8_t* d, const uint8_t* s) {
+    d[0] = s[0];
+    d[1] = s[1];
+    d[2] = s[2];
+}
+
+// One row operation per drawing mode, so the mode test happens once per call.
+struct AlphaRows {
+    uint32_t offset;
+    void operator()(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) const {
+        for (int i = 0; i < n; ++i, d += 3, s += 3) {
+            uint32_t k = a[i] + offset;   // a negative sum wraps to large: hidden
+            if (k == 0) Copy(d, s);
+            else if (k < 255) Blend(d, s, static_cast<int>(k));
+        }
+    }
+};
+
+struct KeyedRows {
+    int key;
+    void operator()(uint8_t* d, const uint8_t* s, const uint8_t*, int n) const {
+        for (int i = 0; i < n; ++i, d += 3, s += 3)
+            if (ColourAt(s) != key) Copy(d, s);
+    }
+};
+
+struct KeyedBlendRows {
+    int key, alpha;
+    void operator()(uint8_t* d, const uint8_t* s, const uint8_t*, int n) const {
+        for (int i = 0; i < n; ++i, d += 3, s += 3)
+            if (ColourAt(s) != key) Blend(d, s, alpha);
+    }
+};
+
+struct SilhouetteRows {
+    int key;
+    uint8_t colour[3];
+    void operator()(uint8_t* d, const uint8_t* s, const uint8_t*, int n) const {
+        for (int i = 0; i < n; ++i, d += 3, s += 3)
+            if (ColourAt(s) != key) Copy(d, colour);
+    }
+};
+
+// Walks the destination span in memory order (bottom row first) with the matching
+// source pixels, source pixel (sx, sy) landing on (sx + dx, sy + dy).
+template <class Rows>
+void WalkRows(const OBitmapPixels& dst, const OBitmapPixels& src, const Span& d, int dx, int dy,
+              const Rows& rows) {
+    const int n = d.right - d.left + 1;
+    const int sx = d.left - dx;
+    for (int y = d.bottom; y >= d.top; --y) {
+        const int sm = src.height - 1 - (y - dy);   // source memory row
+        uint8_t* dp = dst.bits + static_cast<size_t>(dst.height - 1 - y) * dst.stride + d.left * 3;
+        const uint8_t* sp = src.bits + static_cast<size_t>(sm) * src.stride + sx * 3;
+        const uint8_t* ap = src.alpha ? src.alpha + static_cast<size_t>(sm) * src.width + sx : nullptr;
+        rows(dp, sp, ap, n);
+    }
+}
+
+// Releases one holder's share of a record; the last holder frees the memory.
+void ReleaseRecord(OBitmapPixels* p) {
+    if (!p) return;
+    if (p->users > 0) {
+        --p->users;
+        return;
+    }
+    delete[] p->bits;
+    delete[] p->alpha;
+    delete p;
+}
+
+size_t AlphaSize(const OBitmapPixels& p) {
+    return static_cast<size_t>(p.width) * (p.height + 1) + 1;
+}
+
+// Bilinear weights of a sub-pixel position, worked out once per call.
+struct SmoothWeights {
+    int ix = 0, iy = 0;
+    int w[4] = {0, 0, 0, 0};   // for (c, r), (c + 1, r), (c, r - 1), (c + 1, r - 1)
+};
+
+SmoothWeights WeightsAt(double x, double y) {
+    SmoothWeights sw;
+    sw.ix = static_cast<int>(x);
+    sw.iy = static_cast<int>(y);
+    double fx = x - sw.ix + (x < 0 ? 1 : 0);
+    double fy = y - sw.iy + (y < 0 ? 1 : 0);
+    sw.w[0] = static_cast<int>(fx * (1 - fy) * 256);
+    sw.w[1] = static_cast<int>((1 - fx) * (1 - fy) * 256);
+    sw.w[2] = static_cast<int>(fx * fy * 256);
+    sw.w[3] = static_cast<int>((1 - fx) * fy * 256);
+    return sw;
+}
+
+// Stands in for a neighbour beyond the right edge: black and fully transparent.
+const uint8_t kOutside[3] = {0, 0, 0};
+constexpr int kOutsideAlpha = 255;
+
+// One destination row of DrawSmooth. Source row r - 1 of image row 0 is the spare
+// row, which is black with alpha 255 by construction.
+void SmoothRow(uint8_t* d, const OBitmapPixels& src, int r, int c0, int n, const int* w,
+               uint32_t offset) {
+    const uint8_t* row = src.bits + static_cast<size_t>(src.height - 1 - r) * src.stride;
+    const uint8_t* up = row + src.stride;
+    const uint8_t* arow = src.alpha + static_cast<size_t>(src.height - 1 - r) * src.width;
+    const uint8_t* aup = arow + src.width;
+    for (int i = 0, c = c0; i < n; ++i, ++c, d += 3) {
+        const bool inside = c + 1 < src.width;
+        const uint8_t* p[4] = {row + c * 3, inside ? row + c * 3 + 3 : kOutside, up + c * 3,
+                               inside ? up + c * 3 + 3 : kOutside};
+        const int a[4] = {arow[c], inside ? arow[c + 1] : kOutsideAlpha, aup[c],
+                          inside ? aup[c + 1] : kOutsideAlpha};
+        uint32_t k = (((a[0] * w[0] + a[1] * w[1] + a[2] * w[2] + a[3] * w[3]) >> 8) & 0xFF) + offset;
+        if (k >= 255) continue;
+        uint8_t s[3];
+        for (int ch = 0; ch < 3; ++ch)
+            s[ch] = static_cast<uint8_t>(
+                (p[0][ch] * w[0] + p[1][ch] * w[1] + p[2][ch] * w[2] + p[3][ch] * w[3]) >> 8);
+        if (k == 0) Copy(d, s);
+        else Blend(d, s, static_cast<int>(k));
+    }
+}
+
+}  // namespace
+
+OBitmap::OBitmap() { Reset(); }
+
+OBitmap::OBitmap(int width, int height) {
+    Reset();
+    Create(width, height, -1);
+}
+
+OBitmap::OBitmap(const OBitmap& source) {
+    Reset();
+    ShareFrom(&source);
+}
+
+OBitmap::~OBitmap() { Release(); }
+
+void OBitmap::Release() {
+    ReleaseRecord(pixels);
+    pixels = nullptr;
+}
+
+void OBitmap::Reset() {
+    Release();
+    offsetX = offsetY = 0;
+    fillColour = 0xFFFFFF;
+    alphaOffset = 0;
+    frameAction = actionParam1 = actionParam2 = 0;
+    colourKey = -1;
+    pixels = new OBitmapPixels;
+}
+
+bool OBitmap::Create(int width, int height, int fill) {
+    Release();
+    pixels = new OBitmapPixels;
+    if (width < 1 || height < 1) return false;
+    // Offsets into the pixels are computed in int by every user of the layout.
+    const int64_t stride = ((int64_t{width} * 24 + 31) & ~int64_t{31}) / 8;
+    const int64_t size = stride * (int64_t{height} + 1);
+    if (size > INT_MAX || int64_t{width} * (int64_t{height} + 1) + 1 > INT_MAX) return false;
+    uint8_t* bits = new (std::nothrow) uint8_t[size]();
+    if (!bits) return false;
+    pixels->bits = bits;
+    pixels->width = width;
+    pixels->height = height;
+    pixels->stride = static_cast<int>(stride);
+    if (fill != -1) fillColour = fill;
+    Fill(nullptr);
+    return true;
+}
+
+void OBitmap::Fill(const tagRECT* rect) {
+    if (!HasPixels()) return;
+    const Span s = ClampRect(rect, pixels->width, pixels->height);
+    if (s.Empty()) return;
+    // Fill one row's span, then copy it to the others.
+    uint8_t* first = Row(s.top) + s.left * 3;
+    const size_t bytes = static_cast<size_t>(s.right - s.left + 1) * 3;
+    for (size_t i = 0; i < bytes; i += 3) PutColour(first + i, fillColour);
+    for (int y = s.top + 1; y <= s.bottom; ++y) std::memcpy(Row(y) + s.left * 3, first, bytes);
+}
+
+void OBitmap::SetColorKey(int colour) {
+    if (colour != -1) {
+        colourKey = colour;
+        return;
+    }
+    colourKey = HasPixels() ? GetPixel(0, 0) : -1;
+}
+
+bool OBitmap::ShareFrom(const OBitmap* source) {
+    if (!source) return false;
+    if (source->pixels != pixels) {
+        // Take the new share before letting go of the old one: the source may hold
+        // the last other reference to what we release.
+        OBitmapPixels* taken = source->pixels;
+        if (taken) ++taken->users;
+        Release();
+        pixels = taken ? taken : new OBitmapPixels;
+    }
+    offsetX = source->offsetX;
+    offsetY = source->offsetY;
+    alphaOffset = source->alphaOffset;
+    colourKey = source->colourKey;
+    return true;
+}
+
+void OBitmap::FreeAlpha() {
+    if (!pixels) return;
+    delete[] pixels->alpha;
+    pixels->alpha = nullptr;
+}
+
+uint8_t* OBitmap::CreateAlpha() {
+    if (!HasPixels()) return nullptr;
+    FreeAlpha();
+    const size_t n = AlphaSize(*pixels);
+    pixels->alpha = new uint8_t[n];
+    std::memset(pixels->alpha, 255, n);
+    return pixels->alpha;
+}
+
+uint8_t* OBitmap::Bits() {
+    // Drawing is all in software for now, so nothing is pending to flush.
+    return pixels ? pixels->bits : nullptr;
+}
+
+void OBitmap::Draw(const OBitmap* source, int x, int y, const tagRECT* rect) {
+    if (!source || !source->HasPixels() || !HasPixels()) return;
+    if (pixels->width <= x || pixels->height <= y) return;
+    const OBitmapPixels& src = *source->pixels;
+    const Span s = ClampRect(rect, src.width, src.height);
+    if (s.Empty()) return;
+    const Span d = PlaceSpan(s, x, y, pixels->width, pixels->height);
+    if (d.Empty()) return;
+
+    const OBitmapPixels& dst = *pixels;
+    const uint32_t offset = static_cast<uint32_t>(source->alphaOffset);
+    const int key = source->colourKey;
+    if (src.alpha) {
+        WalkRows(dst, src, d, x, y, AlphaRows{offset});
+    } else if (offset == 0) {
+        WalkRows(dst, src, d, x, y, KeyedRows{key});
+    } else if (offset < 256) {
+        WalkRows(dst, src, d, x, y, KeyedBlendRows{key, static_cast<int>(offset)});
+    } else {
+        SilhouetteRows rows{key, {}};
+        PutColour(rows.colour, fillColour);
+        WalkRows(dst, src, d, x, y, rows);
+    }
+}
+
+void OBitmap::DrawSmooth(const OBitmap* source, double x, double y, const tagRECT* rect) {
+    if (x < 0) x -= 1;
+    if (y < 0) y -= 1;
+    if (!source || !source->HasPixels() || !source->HasAlpha() || !HasPixels()) return;
+    if (pixels->width <= x || pixels->height <= y) return;
+    // Far off to the left or above nothing can show; this also keeps the
+    // truncation to int defined (and refuses NaN).
+    if (!(x > INT_MIN / 2 && y > INT_MIN / 2)) return;
+
+    const OBitmapPixels& src = *source->pixels;
+    const Span s = ClampRect(rect, src.width, src.height);
+    if (s.Empty()) return;
+    const SmoothWeights sw = WeightsAt(x, y);
+    const Span d = PlaceSpan(s, sw.ix, sw.iy, pixels->width, pixels->height);
+    if (d.Empty()) return;
+
+    const uint32_t offset = static_cast<uint32_t>(source->alphaOffset);
+    const int n = d.right - d.left + 1;
+    for (int Y = d.bottom; Y >= d.top; --Y)
+        SmoothRow(Row(Y) + d.left * 3, src, Y - sw.iy, d.left - sw.ix, n, sw.w, offset);
+}
+
+bool OBitmap::ExtractAlpha(const OBitmap* onWhite) {
+    if (!onWhite || !HasPixels() || !onWhite->HasPixels()) return false;
+    if (onWhite->Width() != Width() || onWhite->Height() != Height()) return false;
+    uint8_t* alpha = CreateAlpha();
+    const OBitmapPixels& w = *onWhite->pixels;
+    for (int m = 0; m < pixels->height; ++m) {
+        uint8_t* b = pixels->bits + static_cast<size_t>(m) * pixels->stride;
+        const uint8_t* wp = w.bits + static_cast<size_t>(m) * w.stride;
+        uint8_t* ap = alpha + static_cast<size_t>(m) * pixels->width;
+        for (int i = 0; i < pixels->width; ++i, b += 3, wp += 3) {
+            int a = 255;
+            for (int c = 0; c < 3; ++c) a = std::min(a, std::abs(b[c] - wp[c]));
+            ap[i] = static_cast<uint8_t>(a);
+            if (a == 0 || a == 255) continue;
+            // A channel brighter on black than on white would rescale past 255;
+            // it saturates rather than wrapping to a dark value.
+            for (int c = 0; c < 3; ++c) b[c] = static_cast<uint8_t>(std::min(255, b[c] * 255 / (255 - a)));
+        }
+    }
+    return true;
+}
+
+void OBitmap::SmoothFrom(const OBitmap* source) {
+    if (!source) return;
+    // Hold a share so that smoothing an image into itself (or into one that shares
+    // its pixels) still reads the old pixels after Create lets them go.
+    const OBitmap held(*source);
+    const int sw = held.Width(), sh = held.Height();
+    if (!Create(sw + 1, sh + 1, source->fillColour)) return;
+    for (int y = 1; y < sh; ++y) {
+        const uint8_t* lo = held.Row(y);
+        const uint8_t* hi = held.Row(y - 1);
+        uint8_t* d = Row(y) + 3;
+        for (int x = 1; x < sw; ++x, d += 3)
+            for (int c = 0; c < 3; ++c)
+                d[c] = static_cast<uint8_t>(
+                    (lo[(x - 1) * 3 + c] + lo[x * 3 + c] + hi[(x - 1) * 3 + c] + hi[x * 3 + c]) / 4);
+    }
+}
+
+int OBitmap::Width() const { return HasPixels() ? pixels->width : 0; }
+int OBitmap::Height() const { return HasPixels() ? pixels->height : 0; }
+int OBitmap::Stride() const { return HasPixels() ? pixels->stride : 0; }
+
+uint8_t* OBitmap::Row(int y) {
+    return const_cast<uint8_t*>(static_cast<const OBitmap*>(this)->Row(y));
+}
+
+const uint8_t* OBitmap::Row(int y) const {
+    if (!HasPixels() || y < -1 || y >= pixels->height) return nullptr;
+    return pixels->bits + static_cast<size_t>(pixels->height - 1 - y) * pixels->stride;
+}
+
+uint8_t* OBitmap::AlphaRow(int y) {
+    return const_cast<uint8_t*>(static_cast<const OBitmap*>(this)->AlphaRow(y));
+}
+
+const uint8_t* OBitmap::AlphaRow(int y) const {
+    if (!HasPixels() || !pixels->alpha || y < -1 || y >= pixels->height) return nullptr;
+    return pixels->alpha + static_cast<size_t>(pixels->height - 1 - y) * pixels->width;
+}
+
+int OBitmap::GetPixel(int x, int y) const {
+    if (x < 0 || x >= Width() || y < 0 || y >= Height()) return -1;
+    return ColourAt(Row(y) + x * 3);
+}
+
+void OBitmap::SetPixel(int x, int y, int colour) {
+    if (x < 0 || x >= Width() || y < 0 || y >= Height()) return;
+    PutColour(Row(y) + x * 3, colour);
+}
+
+int OBitmap::GetAlpha(int x, int y) const {
+    if (!HasAlpha() || x < 0 || x >= Width() || y < 0 || y >= Height()) return -1;
+    return AlphaRow(y)[x];
+}
+
+void OBitmap::SetAlpha(int x, int y, int alpha) {
+    if (!HasAlpha() || x < 0 || x >= Width() || y < 0 || y >= Height()) return;
+    AlphaRow(y)[x] = static_cast<uint8_t>(alpha);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Off-screen 24-bit images: the one picture type of the engine. Every clip frame,
+// back bitmap and text image is an OBitmap; composition is done here in software.
+
+#include <cstdint>
+
+// A rectangle with left and top inclusive, right and bottom exclusive.
+struct tagRECT {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The pixel record that images share. The memory layout is relied on by the window
+// blit, the resampler, the text output and the clip reader:
+//  - bits: height + 1 rows of `stride` bytes (3 * width rounded up to 4), bottom-up,
+//    B,G,R per pixel; image row r is memory row height-1-r; memory row `height` is a
+//    spare row above the top row, zero from creation on;
+//  - alpha: width * (height + 1) + 1 bytes, memory row m at byte m * width, no
+//    padding; the spare row and the last byte are 255. Alpha 0 is opaque.
+struct OBitmapPixels {
+    int users = 0;                // how many further images share it (0: one holder)
+    uint8_t* bits = nullptr;
+    uint8_t* alpha = nullptr;
+    int width = 0, height = 0, stride = 0;
+};
+
+class OBitmap {
+public:
+    int offsetX = 0, offsetY = 0;
+    int fillColour = 0xFFFFFF;    // 0xRRGGBB; also the colour of silhouettes drawn into us
+    int alphaOffset = 0;          // added to each alpha; without alpha: constant alpha or silhouette
+    OBitmapPixels* pixels = nullptr;
+    int frameAction = 0, actionParam1 = 0, actionParam2 = 0;
+    int colourKey = -1;           // -1: no pixel is transparent
+
+    OBitmap();
+    OBitmap(int width, int height);     // white
+    OBitmap(const OBitmap& source);     // shares the source's pixels
+    // Assigning would have to choose between sharing and copying; callers say which
+    // with ShareFrom instead.
+    OBitmap& operator=(const OBitmap&) = delete;
+    virtual ~OBitmap();
+
+    void Reset();
+    bool Create(int width, int height, int fillColour);   // fillColour -1 keeps ours
+    void Fill(const tagRECT* rect = nullptr);
+    void SetColorKey(int colour);                          // -1: the top-left pixel
+    bool ShareFrom(const OBitmap* source);
+    void FreeAlpha();
+    uint8_t* CreateAlpha();       // a new alpha channel, every byte 255, replacing any
+    uint8_t* Bits();
+
+    void Draw(const OBitmap* source, int x, int y, const tagRECT* rect = nullptr);
+    void DrawSmooth(const OBitmap* source, double x, double y, const tagRECT* rect = nullptr);
+    bool ExtractAlpha(const OBitmap* onWhite);
+    void SmoothFrom(const OBitmap* source);
+
+    int Width() const;            // 0 without pixels
+    int Height() const;
+    int Stride() const;
+    bool HasPixels() const { return pixels && pixels->bits; }
+    bool HasAlpha() const { return pixels && pixels->alpha; }
+
+    // Image row y (0 is the top row); null outside the image. Row(-1) is the spare row.
+    uint8_t* Row(int y);
+    const uint8_t* Row(int y) const;
+    uint8_t* AlphaRow(int y);
+    const uint8_t* AlphaRow(int y) const;
+
+    int GetPixel(int x, int y) const;          // 0xRRGGBB, -1 outside the image
+    void SetPixel(int x, int y, int colour);   // ignored outside the image
+    int GetAlpha(int x, int y) const;          // -1 without alpha or outside
+    void SetAlpha(int x, int y, int alpha);
+
+private:
+    void Release();
+};
