@@ -1,0 +1,489 @@
+#include "storage/OConfig.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The C library's number readers follow the process's locale and clamp on overflow; the stored
+// files need neither, so the readers here are our own.
+
+bool IsCSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int HexDigit(char c)
+{
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+int32_t Wrap(uint32_t magnitude, bool negative)
+{
+    return static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+}
+
+// Leading white space, one optional sign, decimal digits up to the first other character;
+// no digit gives 0 and the value wraps modulo 2^32.
+int32_t ReadDecimal(const char* text, const char* end)
+{
+    while (text < end && IsCSpace(*text))
+        ++text;
+    bool negative = false;
+    if (text < end && (*text == '+' || *text == '-'))
+        negative = *text++ == '-';
+    uint32_t magnitude = 0;
+    for (; text < end && IsDigit(*text); ++text)
+        magnitude = magnitude * 10u + static_cast<uint32_t>(*text - '0');
+    return Wrap(magnitude, negative);
+}
+
+// A value known to begin with "0x": its hexadecimal digits as 32 bits, or the fallback when
+// there is none.
+int32_t ReadHex(const std::string& value, int32_t fallback)
+{
+    size_t i = 2;
+    uint32_t result = 0;
+    for (; i < value.size() && HexDigit(value[i]) >= 0; ++i)
+        result = (result << 4) | static_cast<uint32_t>(HexDigit(value[i]));
+    return i == 2 ? fallback : static_cast<int32_t>(result);
+}
+
+// Where the exponent of a number ends up too large or too small for a double.
+double OutOfRange(const char* number, const char* end, bool negative)
+{
+    const char* exponent = number;
+    while (exponent < end && *exponent != 'e' && *exponent != 'E')
+        ++exponent;
+    const bool shrinks = exponent + 1 < end && exponent[1] == '-';
+    const double magnitude = shrinks ? 0.0 : HUGE_VAL;
+    return negative ? -magnitude : magnitude;
+}
+
+// Leading white space, a sign, decimal digits with an optional point and exponent; nothing
+// readable gives 0.
+double ReadDouble(const std::string& value)
+{
+    const char* text = value.data();
+    const char* end = text + value.size();
+    while (text < end && IsCSpace(*text))
+        ++text;
+    bool negative = false;
+    if (text < end && (*text == '+' || *text == '-'))
+        negative = *text++ == '-';
+    if (text == end || !(IsDigit(*text) || *text == '.'))
+        return 0.0;
+    double result = 0.0;
+    const auto [stop, error] = std::from_chars(text, end, result, std::chars_format::general);
+    if (error == std::errc::result_out_of_range)
+        return OutOfRange(text, stop, negative);
+    if (error != std::errc())
+        return 0.0;
+    return negative ? -result : result;
+}
+
+std::string IntText(int value)
+{
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string HexText(int value)
+{
+    char buffer[16] = {'0', 'x'};
+    const auto result = std::to_chars(buffer + 2, buffer + sizeof buffer, static_cast<uint32_t>(value), 16);
+    return std::string(buffer, result.ptr);
+}
+
+std::string FixedText(double value)
+{
+    char buffer[400];  // the largest double has 309 digits before the point
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    return std::string(buffer, result.ptr);
+}
+
+// The escapes of a stored string: the character after the backslash and what it stands for.
+struct Escape {
+    char letter;
+    char meaning;
+};
+constexpr Escape kEscapes[] = {{'n', '\n'}, {'0', '\0'}, {'t', '\t'}, {'"', '"'}, {'\\', '\\'}};
+
+std::string Unescape(const std::string& inner)
+{
+    std::string result;
+    for (size_t i = 0; i < inner.size(); ++i) {
+        const Escape* escape = nullptr;
+        if (inner[i] == '\\' && i + 1 < inner.size()) {
+            for (const Escape& candidate : kEscapes) {
+                if (candidate.letter == inner[i + 1])
+                    escape = &candidate;
+            }
+        }
+        if (escape == nullptr) {
+            result += inner[i];
+            continue;
+        }
+        result += escape->meaning;
+        ++i;
+    }
+    return result;
+}
+
+std::string Escaped(const std::string& value)
+{
+    std::string result = "\"";
+    for (char c : value) {
+        const Escape* escape = nullptr;
+        for (const Escape& candidate : kEscapes) {
+            if (candidate.meaning == c)
+                escape = &candidate;
+        }
+        if (escape == nullptr) {
+            result += c;
+        } else {
+            result += '\\';
+            result += escape->letter;
+        }
+    }
+    return result + "\"";
+}
+
+// A value without its first and last character, whatever they are.
+std::string Inside(const std::string& value)
+{
+    return value.size() < 2 ? std::string() : value.substr(1, value.size() - 2);
+}
+
+char* NewText(const char* text)
+{
+    const size_t length = std::strlen(text);
+    char* result = new char[length + 1];
+    std::memcpy(result, text, length + 1);
+    return result;
+}
+
+std::vector<std::string> SplitKey(const std::string& key)
+{
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (size_t dot = key.find('.'); dot != std::string::npos; dot = key.find('.', start)) {
+        names.push_back(key.substr(start, dot - start));
+        start = dot + 1;
+    }
+    names.push_back(key.substr(start));
+    return names;
+}
+
+void AppendLine(std::string& out, size_t depth, const std::string& text)
+{
+    out.append(depth, '\t');
+    out += text;
+    out += '\n';
+}
+
+}  // namespace
+
+bool OConfig::IsSpace(char c)
+{
+    return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' ';
+}
+
+const std::string* OConfig::Find(const char* key)
+{
+    notFound = 0;
+    const auto found = entries.find(key);
+    if (found == entries.end()) {
+        notFound = 1;
+        return nullptr;
+    }
+    return &found->second;
+}
+
+void OConfig::Store(const char* key, std::string value)
+{
+    entries[key] = std::move(value);
+}
+
+int OConfig::GetInt(const char* key, int defaultValue)
+{
+    const std::string* value = Find(key);
+    if (value == nullptr)
+        return defaultValue;
+    if (value->compare(0, 2, "0x") == 0)
+        return ReadHex(*value, defaultValue);
+    return ReadDecimal(value->data(), value->data() + value->size());
+}
+
+double OConfig::GetDouble(const char* key, double defaultValue)
+{
+    const std::string* value = Find(key);
+    return value == nullptr ? defaultValue : ReadDouble(*value);
+}
+
+char* OConfig::GetString(const char* key, const char* defaultValue)
+{
+    const std::string* value = Find(key);
+    if (value == nullptr)
+        return NewText(defaultValue == nullptr ? "" : defaultValue);
+    // A "\0" escape ends the text, as it would for any reader of a zero-terminated string.
+    return NewText(Unescape(Inside(*value)).c_str());
+}
+
+int* OConfig::GetIntArray(const char* key, int* count, char separator)
+{
+    const std::string* value = Find(key);
+    if (value == nullptr) {
+        if (count != nullptr)
+            *count = 0;
+        return nullptr;
+    }
+    const std::string inner = Inside(*value);
+    std::vector<int> numbers;
+    for (size_t start = 0; start < inner.size();) {
+        if (inner[start] == separator) {
+            ++start;
+            continue;
+        }
+        size_t stop = inner.find(separator, start);
+        if (stop == std::string::npos)
+            stop = inner.size();
+        numbers.push_back(ReadDecimal(inner.data() + start, inner.data() + stop));
+        start = stop;
+    }
+    int* result = new int[numbers.size()];
+    std::copy(numbers.begin(), numbers.end(), result);
+    if (count != nullptr)
+        *count = static_cast<int>(numbers.size());
+    return result;
+}
+
+bool OConfig::HasSection(const char* prefix) const
+{
+    std::string section = prefix == nullptr ? std::string() : std::string(prefix);
+    if (section.empty())
+        return false;
+    if (section.back() != '.')
+        section += '.';
+    const auto candidate = entries.lower_bound(section);
+    return candidate != entries.end() && candidate->first.compare(0, section.size(), section) == 0;
+}
+
+void OConfig::SetInt(const char* key, int value, bool hex)
+{
+    Store(key, hex ? HexText(value) : IntText(value));
+}
+
+void OConfig::SetDouble(const char* key, double value)
+{
+    Store(key, FixedText(value));
+}
+
+void OConfig::SetIntArray(const char* key, const int* values, int count, char separator)
+{
+    std::string text = "[";
+    for (int i = 0; values != nullptr && i < count; ++i) {
+        if (i > 0)
+            text += separator;
+        text += IntText(values[i]);
+    }
+    Store(key, text + "]");
+}
+
+void OConfig::SetString(const char* key, const std::string& value)
+{
+    Store(key, Escaped(value));
+}
+
+void OConfig::SetValueText(const char* key, const std::string& value)
+{
+    Store(key, value);
+}
+
+void OConfig::Clear()
+{
+    entries.clear();
+}
+
+int OConfig::Parse(const std::string& text)
+{
+    entries.clear();
+    working = text;
+    position = 0;
+    return ParseItems();
+}
+
+int OConfig::LoadFromText(const char* text)
+{
+    return Parse(text == nullptr ? std::string() : std::string(text));
+}
+
+// Passes white space and comments, but never the text's last character: a lone "/" or space
+// there stays, and a trailing line feed after "=" becomes an empty value.
+void OConfig::SkipSpace()
+{
+    while (position + 1 < working.size()) {
+        const char c = working[position];
+        if (IsSpace(c)) {
+            ++position;
+        } else if (c == '/' && working[position + 1] == '/') {
+            const size_t lineEnd = working.find('\n', position + 2);
+            position = lineEnd == std::string::npos ? working.size() : lineEnd;
+        } else {
+            return;
+        }
+    }
+}
+
+std::string OConfig::ReadName()
+{
+    SkipSpace();
+    if (!AtEnd() && working[position] == '}') {
+        ++position;
+        return "}";
+    }
+    const size_t start = position;
+    while (!AtEnd() && !IsSpace(working[position]) && working[position] != '=')
+        ++position;
+    return working.substr(start, position - start);
+}
+
+// 0 a block opens, 1 a table value starts (at its "["), 2 a plain value starts, 3 no "=".
+int OConfig::ReadAssignment()
+{
+    SkipSpace();
+    if (AtEnd() || working[position] != '=')
+        return 3;
+    ++position;
+    SkipSpace();
+    if (AtEnd() || working[position] != '{')
+        return 2;
+    const size_t afterBrace = position + 1;
+    position = afterBrace;
+    SkipSpace();
+    if (!AtEnd() && working[position] == '[')
+        return 1;
+    position = afterBrace;
+    return 0;
+}
+
+std::string OConfig::ReadValue()
+{
+    const size_t start = position;
+    const char first = working[start];
+    size_t close = std::string::npos;
+    if (first == '[') {
+        close = working.find(']', start + 1);
+    } else if (first == '"') {
+        // A quote ends the string unless an odd run of backslashes escapes it.
+        size_t backslashes = 0;
+        for (size_t i = start + 1; i < working.size() && close == std::string::npos; ++i) {
+            if (working[i] == '"' && backslashes % 2 == 0)
+                close = i;
+            backslashes = working[i] == '\\' ? backslashes + 1 : 0;
+        }
+    } else {
+        while (!AtEnd() && !IsSpace(working[position]) && working[position] != '}')
+            ++position;
+        return working.substr(start, position - start);
+    }
+    if (close == std::string::npos) {
+        position = working.size();
+        return working.substr(start) + (first == '[' ? ']' : '"');
+    }
+    position = close + 1;
+    return working.substr(start, close + 1 - start);
+}
+
+// Keeps only the bracketed groups between "{" and "}"; everything else in a table is dropped.
+std::string OConfig::ReadTableValue()
+{
+    std::string value = "{";
+    bool inGroup = false;
+    while (!AtEnd()) {
+        const char c = working[position];
+        if (inGroup || c == '[') {
+            value += c;
+            inGroup = c != ']';
+            ++position;
+        } else if (c == '}') {
+            ++position;
+            break;
+        } else if (c == '/' && position + 1 < working.size() && working[position + 1] == '/') {
+            const size_t lineEnd = working.find('\n', position + 2);
+            position = lineEnd == std::string::npos ? working.size() : lineEnd;
+        } else {
+            ++position;
+        }
+    }
+    return value + "}";
+}
+
+int OConfig::ParseItems()
+{
+    std::string path;
+    while (!AtEnd()) {
+        const std::string name = ReadName();
+        if (name.empty())
+            return 0;
+        if (AtEnd())
+            return 1;
+        if (name == "}") {
+            if (path.empty())
+                return 1;
+            path.pop_back();
+            const size_t dot = path.find_last_of('.');
+            path.erase(dot == std::string::npos ? 0 : dot + 1);
+            continue;
+        }
+        const int kind = ReadAssignment();
+        if (kind == 3 || AtEnd())
+            return 1;
+        if (kind == 0) {
+            path += name + ".";
+            continue;
+        }
+        std::string value = kind == 1 ? ReadTableValue() : ReadValue();
+        if (kind == 1 && AtEnd())
+            return 1;
+        entries[path + name] = std::move(value);
+    }
+    return 0;
+}
+
+std::string OConfig::ToText() const
+{
+    std::string out;
+    std::vector<std::string> previous;
+    for (const auto& [key, value] : entries) {
+        std::vector<std::string> blocks = SplitKey(key);
+        const std::string leaf = blocks.back();
+        blocks.pop_back();
+        size_t common = 0;
+        while (common < blocks.size() && common < previous.size() && blocks[common] == previous[common])
+            ++common;
+        for (size_t depth = previous.size(); depth > common; --depth)
+            AppendLine(out, depth - 1, "}");
+        for (size_t depth = common; depth < blocks.size(); ++depth)
+            AppendLine(out, depth, blocks[depth] + " = {");
+        AppendLine(out, blocks.size(), leaf + "=" + value);
+        previous = std::move(blocks);
+    }
+    for (size_t depth = previous.size(); depth > 0; --depth)
+        AppendLine(out, depth - 1, "}");
+    return out;
+}

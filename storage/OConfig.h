@@ -1,0 +1,66 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+// The program's configuration and persistence store: dotted keys ("Game.Options.Sound") with
+// values held as text, typed getters with defaults, setters, and a nested block text form.
+// Keys are ordered by unsigned byte comparison, which std::string's ordering gives.
+class OConfig {
+public:
+    using Entries = std::map<std::string, std::string>;
+
+    // 1 when the last getter did not find its key, else 0.
+    int notFound = 0;
+
+    // "0x..." reads as hexadecimal, anything else as a decimal integer; whole numbers wrap at
+    // 32 bits. A missing key gives the default.
+    int GetInt(const char* key, int defaultValue);
+    double GetDouble(const char* key, double defaultValue);
+    // The value without its first and last character (the quotes), escapes resolved, cut at its
+    // first NUL; a new array the caller frees with delete[]. A missing key gives a copy of the
+    // default, or an empty text for a null default.
+    char* GetString(const char* key, const char* defaultValue);
+    // The value without its brackets, cut at runs of the separator; a new array the caller frees
+    // with delete[], its length in count. A missing key gives null and count 0.
+    int* GetIntArray(const char* key, int* count, char separator);
+    // True when some key begins with the prefix followed by "."; an empty prefix gives false.
+    bool HasSection(const char* prefix) const;
+
+    // hex writes "0x" and the 32-bit value in hexadecimal, which GetInt reads back.
+    void SetInt(const char* key, int value, bool hex = false);
+    // Six digits after the point, whatever the process's locale.
+    void SetDouble(const char* key, double value);
+    void SetIntArray(const char* key, const int* values, int count, char separator);
+    void SetString(const char* key, const std::string& value);
+    // Stores the value text exactly as given, for values the other setters cannot form.
+    void SetValueText(const char* key, const std::string& value);
+    void Clear();
+
+    // Empty the store and fill it from the text form: 0, or 1 at the first syntax error, with every
+    // entry read before it kept. Parse reads the whole string; LoadFromText stops at the first NUL.
+    int Parse(const std::string& text);
+    int LoadFromText(const char* text);
+    // The text form of the whole store, which Parse reads back into the same entries.
+    std::string ToText() const;
+
+    const Entries& GetEntries() const { return entries; }
+
+    static bool IsSpace(char c);
+
+private:
+    const std::string* Find(const char* key);
+    void Store(const char* key, std::string value);
+
+    int ParseItems();
+    void SkipSpace();
+    std::string ReadName();
+    int ReadAssignment();
+    std::string ReadValue();
+    std::string ReadTableValue();
+    bool AtEnd() const { return position >= working.size(); }
+
+    Entries entries;
+    std::string working;
+    size_t position = 0;
+};

@@ -1,0 +1,45 @@
+# Run with -DSEAL=<pellora-seal> -DWORK=<scratch folder>.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(plain "// game parameters\nnovice = {\n\tab = {\n\t\tbornnumber=12\n\t}\n}\nexplosespeedmax=2.5\n")
+file(WRITE ${WORK}/plain.txt "${plain}")
+
+function(run expected_result)
+  execute_process(COMMAND ${SEAL} ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT result EQUAL expected_result)
+    message(FATAL_ERROR "pellora-seal ${ARGN}: exit ${result}, wanted ${expected_result}\n${err}")
+  endif()
+  set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+run(0 seal config ${WORK}/plain.txt ${WORK}/pellra.cfg)
+run(0 open config ${WORK}/pellra.cfg ${WORK}/back.txt)
+file(READ ${WORK}/back.txt back)
+if(NOT back STREQUAL plain)
+  message(FATAL_ERROR "opened text differs:\n${back}")
+endif()
+run(0 open config ${WORK}/pellra.cfg -)
+if(NOT last_output STREQUAL plain)
+  message(FATAL_ERROR "text on standard output differs:\n${last_output}")
+endif()
+
+file(READ ${WORK}/pellra.cfg sealed HEX)
+string(FIND "${sealed}" "6e6f76696365" found)  # "novice" in the clear
+if(NOT found EQUAL -1)
+  message(FATAL_ERROR "the sealed file holds the plain text")
+endif()
+
+run(1 open state ${WORK}/pellra.cfg ${WORK}/wrong.txt)
+if(EXISTS ${WORK}/wrong.txt)
+  message(FATAL_ERROR "a failed open wrote its output")
+endif()
+run(0 seal --key "private key" ${WORK}/plain.txt ${WORK}/own.dat)
+run(0 open --key "private kez" ${WORK}/own.dat ${WORK}/own.txt)  # the ninth character is not used
+run(1 open --key "privatE key" ${WORK}/own.dat ${WORK}/own.txt)
+run(2 seal --key "short" ${WORK}/plain.txt ${WORK}/short.dat)
+
+file(WRITE ${WORK}/broken.txt "a = {\n\tb = 1\n\tc d\n}\n")
+run(1 seal config ${WORK}/broken.txt ${WORK}/broken.cfg)
+run(1 seal config ${WORK}/missing.txt ${WORK}/missing.cfg)
+run(2 seal nokey ${WORK}/plain.txt ${WORK}/x.cfg)
+run(2 open config ${WORK}/pellra.cfg)

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "storage/OConfig.h"
+
+namespace {
+
+using Entries = OConfig::Entries;
+
+struct GrammarCase {
+    std::string text;
+    int result;
+    Entries entries;
+};
+
+const GrammarCase kGrammar[] = {
+    {"", 0, {}},
+    {"  \n// only a comment\n\t", 0, {}},
+    {"a=5", 0, {{"a", "5"}}},
+    {"a =", 1, {}},
+    {"a = \n", 0, {{"a", ""}}},  // skipping stops at the last character, which ends an empty value
+    {"a", 1, {}},
+    {"a\n", 1, {}},
+    {"a b = 1", 1, {}},
+    {"}", 1, {}},
+    {"} a=1\n", 1, {}},
+    {"a = {\n\tb = 1\n}", 1, {{"a.b", "1"}}},  // a "}" that ends the text is an error, entries kept
+    {"a = {\n\tb = 1\n}\n", 0, {{"a.b", "1"}}},
+    {"x = { y = 1", 0, {{"x.y", "1"}}},  // blocks still open at the end are no error
+    {"a = {", 1, {}},
+    {"a = {\n", 0, {}},
+    {"a = //comment", 1, {}},
+    {"a=1\n= 2\nb=3", 0, {{"a", "1"}}},  // an empty name ends the reading
+    {"a=1\nb c\nd=2\n", 1, {{"a", "1"}}},
+    {"a=1\na=2\n", 0, {{"a", "2"}}},
+    {"a=1 //c\nb=2", 0, {{"a", "1"}, {"b", "2"}}},
+    {"a=1//c\n", 0, {{"a", "1//c"}}},
+    {"a=b=c{\"\n", 0, {{"a", "b=c{\""}}},
+    {"a=\"x\"//c", 0, {{"a", "\"x\""}}},
+    {"a=1\n/", 1, {{"a", "1"}}},
+    {"[x]=1\n\"q\"=2\n{=3\n", 0, {{"[x]", "1"}, {"\"q\"", "2"}, {"{", "3"}}},
+    {"a=1\r\nb=2\r\n", 0, {{"a", "1"}, {"b", "2"}}},
+    {"s=\"a\\\\\"\nb=2\n", 0, {{"s", "\"a\\\\\""}, {"b", "2"}}},  // two backslashes: the quote ends it
+    {"s=\"a\\\"b\" c=1\n", 0, {{"s", "\"a\\\"b\""}, {"c", "1"}}},
+    {"s=\"a\\\\\\\"b\"\n", 0, {{"s", "\"a\\\\\\\"b\""}}},  // three backslashes: the quote belongs
+    {"s=\"a b\n}c", 0, {{"s", "\"a b\n}c\""}}},  // an open string takes the rest, closed
+    {"name = [1 2\n3]\n", 0, {{"name", "[1 2\n3]"}}},
+    {"l = [1 \"2 }", 0, {{"l", "[1 \"2 }]"}}},
+    {"x = {\na = }\nb=1\n", 0, {{"x.a", ""}, {"b", "1"}}},
+    {"a.b = { c = 1 }\nd = 2\n", 0, {{"a.b.c", "1"}, {"a.d", "2"}}},
+    {"a = { b = { c = 1} }\nd = 2\n", 0, {{"a.b.c", "1"}, {"d", "2"}}},
+    {"t = { [1 2] , junk [3] }\nu=1\n", 0, {{"t", "{[1 2][3]}"}, {"u", "1"}}},
+    {"t = { [1 2] junk [3] }", 1, {}},
+    {"t = {\n [1] // a note ]\n [a}b//c] }\nz=0\n", 0, {{"t", "{[1][a}b//c]}"}, {"z", "0"}}},
+    {"t = { [1] // no line end", 1, {}},
+    {"t = { [1", 1, {}},
+    {"a = {\n[b]=1\n}\nc=2\n", 0, {{"a", "{[b]}"}, {"c", "2"}}},  // "[" after "{" means a table
+};
+
+TEST(TextFormatTest, Grammar)
+{
+    for (const GrammarCase& c : kGrammar) {
+        OConfig store;
+        store.SetInt("left.over", 1);
+        EXPECT_EQ(store.Parse(c.text), c.result) << c.text;
+        EXPECT_EQ(store.GetEntries(), c.entries) << c.text;
+    }
+}
+
+TEST(TextFormatTest, NulIsSpaceButEndsAZeroTerminatedText)
+{
+    const std::string text("a=1\0b=2\n", 8);
+    OConfig store;
+    EXPECT_EQ(store.Parse(text), 0);
+    EXPECT_EQ(store.GetEntries(), (Entries{{"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(store.LoadFromText(text.c_str()), 0);
+    EXPECT_EQ(store.GetEntries(), (Entries{{"a", "1"}}));
+}
+
+TEST(TextFormatTest, WriterLayout)
+{
+    OConfig store;
+    store.SetInt("Game.Options.Autosave", 0);
+    store.SetInt("Game.Options.Sound", 1);
+    store.SetString("Game.Scores.Table", "");
+    EXPECT_EQ(store.ToText(),
+              "Game = {\n"
+              "\tOptions = {\n"
+              "\t\tAutosave=0\n"
+              "\t\tSound=1\n"
+              "\t}\n"
+              "\tScores = {\n"
+              "\t\tTable=\"\"\n"
+              "\t}\n"
+              "}\n");
+
+    OConfig single;
+    EXPECT_EQ(single.ToText(), "");
+    single.SetInt("x", 5);
+    EXPECT_EQ(single.ToText(), "x=5\n");
+
+    OConfig mixed;
+    mixed.SetInt("a", 1);
+    mixed.SetInt("a.b.c", 2);
+    mixed.SetInt("a.d", 3);
+    mixed.SetInt("e", 4);
+    EXPECT_EQ(mixed.ToText(), "a=1\na = {\n\tb = {\n\t\tc=2\n\t}\n\td=3\n}\ne=4\n");
+}
+
+// Any byte but white space, "=" and "."; a name may not begin with "}" or "//", nor with "[",
+// which as the first name of a block makes the block read as a table value.
+std::string RandomName(std::mt19937& random)
+{
+    static const std::string pool = [] {
+        std::string bytes;
+        for (int c = 1; c < 256; ++c) {
+            if (!OConfig::IsSpace(static_cast<char>(c)) && c != '=' && c != '.')
+                bytes += static_cast<char>(c);
+        }
+        return bytes;
+    }();
+    std::string name;
+    const int length = 1 + static_cast<int>(random() % 6);
+    for (int i = 0; i < length; ++i)
+        name += pool[random() % pool.size()];
+    if (name[0] == '}' || name[0] == '[' || name.compare(0, 2, "//") == 0)
+        name[0] = 'k';
+    return name;
+}
+
+std::string RandomKey(std::mt19937& random, const std::vector<std::string>& blocks)
+{
+    // Few block names, so that keys share their blocks and nest under each other.
+    std::string key;
+    const int depth = static_cast<int>(random() % 4);
+    for (int i = 0; i < depth; ++i)
+        key += blocks[random() % blocks.size()] + ".";
+    return key + RandomName(random);
+}
+
+void SetRandomValue(OConfig& store, const std::string& key, std::mt19937& random)
+{
+    const int kind = static_cast<int>(random() % 4);
+    if (kind == 0) {
+        store.SetInt(key.c_str(), static_cast<int>(random()));
+    } else if (kind == 1) {
+        store.SetDouble(key.c_str(), std::uniform_real_distribution<double>(-1e6, 1e6)(random));
+    } else if (kind == 2) {
+        std::vector<int> values(random() % 5);
+        for (int& value : values)
+            value = static_cast<int>(random());
+        store.SetIntArray(key.c_str(), values.data(), static_cast<int>(values.size()), ' ');
+    } else {
+        std::string text(random() % 12, ' ');
+        for (char& c : text)
+            c = "\"\\\t\n\r\0{}[]=/ ab"[random() % 16];
+        store.SetString(key.c_str(), text);
+    }
+}
+
+TEST(TextFormatTest, RandomStoresReadBackWhole)
+{
+    std::mt19937 random(2024);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> blocks;
+        for (int i = 0; i < 3; ++i)
+            blocks.push_back(RandomName(random));
+        OConfig store;
+        const int count = 1 + static_cast<int>(random() % 25);
+        for (int i = 0; i < count; ++i)
+            SetRandomValue(store, RandomKey(random, blocks), random);
+        const std::string text = store.ToText();
+        OConfig back;
+        ASSERT_EQ(back.Parse(text), 0) << text;
+        ASSERT_EQ(back.GetEntries(), store.GetEntries()) << text;
+    }
+}
+
+}  // namespace
