@@ -4,7 +4,7 @@
 
 #include "storage/EncipheredFile.h"
 #include "storage/OConfig.h"
-#include "storage/Settings.h"   // PELLORA_KEY_CONFIG, made by the build
+#include "storage/StorageSettings.h"
 
 namespace {
 
@@ -13,7 +13,8 @@ public:
     bool Load(const std::string& path, std::string* error)
     {
         std::string text;
-        if (!ReadEncipheredFile(path.c_str(), PELLORA_KEY_CONFIG, &text)) {
+        if (!ReadEncipheredFile(path.c_str(), text, storage_settings::kConfigKey,
+                                storage_settings::kKeyLength)) {
             *error = "cannot open " + path + " with the parameter-file key";
             return false;
         }
