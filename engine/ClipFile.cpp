@@ -1,0 +1,217 @@
+#include "engine/ClipFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/Jpeg.h"
+#include "engine/OBitmap.h"
+#include "engine/OClip.h"
+#include "storage/Des.h"
+#include "storage/StorageSettings.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// Reads from a clip file and never asks for more than the file still holds, so a damaged
+// count cannot make us allocate or wait for bytes that are not there.
+class ClipFileInput {
+public:
+    explicit ClipFileInput(const char* path) : file_(path ? std::fopen(path, "rb") : nullptr) {
+        if (!file_) return;
+        if (std::fseek(file_.get(), 0, SEEK_END) == 0) remaining_ = std::ftell(file_.get());
+        if (remaining_ < 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0) file_.reset();
+    }
+
+    bool IsOpen() const { return file_ != nullptr; }
+    bool Holds(int64_t bytes) const { return bytes >= 0 && bytes <= remaining_; }
+
+    bool Read(void* destination, int64_t bytes) {
+        if (!Holds(bytes)) return false;
+        if (bytes > 0 && std::fread(destination, 1, static_cast<size_t>(bytes), file_.get()) != static_cast<size_t>(bytes))
+            return false;
+        remaining_ -= bytes;
+        return true;
+    }
+
+    bool ReadInts(int32_t* values, int count) {
+        uint8_t raw[kMostInts * 4];
+        if (count > kMostInts || !Read(raw, int64_t{count} * 4)) return false;
+        for (int i = 0; i < count; ++i)
+            values[i] = static_cast<int32_t>(uint32_t{raw[4 * i]} | uint32_t{raw[4 * i + 1]} << 8 |
+                                             uint32_t{raw[4 * i + 2]} << 16 | uint32_t{raw[4 * i + 3]} << 24);
+        return true;
+    }
+
+private:
+    static constexpr int kMostInts = 8;
+    std::unique_ptr<FILE, FileCloser> file_;
+    int64_t remaining_ = -1;
+};
+
+// The images of a file until frames take them; whatever no frame took is freed with the table.
+class ImageTable {
+public:
+    void Add(std::unique_ptr<OBitmap> image) {
+        owned_.push_back(std::move(image));
+        images_.push_back(owned_.back().get());
+    }
+    int Count() const { return static_cast<int>(images_.size()); }
+    OBitmap* Get(int i) const { return images_[i]; }
+    bool Used(int i) const { return owned_[i] == nullptr; }
+    OBitmap* Take(int i) { return owned_[i].release(); }
+
+private:
+    std::vector<std::unique_ptr<OBitmap>> owned_;
+    std::vector<OBitmap*> images_;
+};
+
+bool ValidSide(int32_t side) { return side >= 1 && side <= clipfile::kMaxSide; }
+
+// The least a record of this kind and size occupies after its head.
+int64_t RecordBytes(int32_t kind, int32_t width, int32_t height) {
+    const int64_t pixels = int64_t{width} * height;
+    if (kind == clipfile::kKindJpeg) return 8;
+    return clipfile::IsAlphaKind(kind) ? pixels * 4 : pixels * 3;
+}
+
+// Rows of the file run top down as blue, green, red, as in bitmap memory.
+bool ReadPixels(ClipFileInput& in, OBitmap& image) {
+    const int w = image.Width();
+    const int h = image.Height();
+    const int64_t rowBytes = int64_t{w} * 3;
+    std::vector<uint8_t> data;
+    if (!in.Holds(rowBytes * h)) return false;
+    data.resize(static_cast<size_t>(rowBytes * h));
+    if (!in.Read(data.data(), rowBytes * h)) return false;
+    for (int y = 0; y < h; ++y) std::memcpy(image.Row(y), data.data() + y * rowBytes, static_cast<size_t>(rowBytes));
+    return true;
+}
+
+// The file stores alpha top row first; the channel keeps rows in pixel memory order.
+bool ReadAlpha(ClipFileInput& in, OBitmap& image) {
+    const int w = image.Width();
+    const int h = image.Height();
+    const int64_t bytes = int64_t{w} * h;
+    if (!in.Holds(bytes)) return false;
+    uint8_t* alpha = image.CreateAlpha();
+    if (!in.Read(alpha, bytes)) return false;
+    std::vector<uint8_t> swap(static_cast<size_t>(w));
+    for (int k = 0; k < h / 2; ++k) {
+        uint8_t* top = alpha + static_cast<size_t>(k) * w;
+        uint8_t* bottom = alpha + static_cast<size_t>(h - 1 - k) * w;
+        std::memcpy(swap.data(), top, w);
+        std::memcpy(top, bottom, w);
+        std::memcpy(bottom, swap.data(), w);
+    }
+    return true;
+}
+
+// A picture whose data does not decipher to its stored length, or that libjpeg rejects,
+// stays as it is; only a record that cannot be what it claims fails the load.
+bool ReadJpeg(ClipFileInput& in, OBitmap& image) {
+    int32_t lengths[2];
+    if (!in.ReadInts(lengths, 2)) return false;
+    const int32_t plain = lengths[0];
+    const int32_t stored = lengths[1];
+    if (stored < 0 || stored % 8 != 0 || !in.Holds(stored) || plain < 1 || plain > stored) return false;
+    std::vector<unsigned char> cipher(static_cast<size_t>(stored));
+    if (!in.Read(cipher.data(), stored)) return false;
+    std::vector<unsigned char> text(static_cast<size_t>(stored) + 10);
+    const int length = DesDecryptBuffer(cipher.data(), stored, text.data(), storage_settings::kClipKey,
+                                        storage_settings::kKeyLength);
+    if (length != 0 && length == plain) LoadJpegToBitmap(&image, text.data(), plain);
+    return true;
+}
+
+bool ReadImage(ClipFileInput& in, ImageTable& table) {
+    int32_t head[3];
+    if (!in.ReadInts(head, 3)) return false;
+    const int32_t width = head[0];
+    const int32_t height = head[1];
+    const int32_t kind = head[2];
+    if (!ValidSide(width) || !ValidSide(height) || !in.Holds(RecordBytes(kind, width, height))) return false;
+    auto image = std::make_unique<OBitmap>(width, height);
+    if (!image->HasPixels()) return false;
+    bool ok;
+    if (kind == clipfile::kKindJpeg)
+        ok = ReadJpeg(in, *image);
+    else if (clipfile::IsAlphaKind(kind))
+        ok = ReadPixels(in, *image) && ReadAlpha(in, *image);
+    else
+        ok = ReadPixels(in, *image);
+    if (ok) table.Add(std::move(image));
+    return ok;
+}
+
+int KeyOfRecord(int32_t key) { return key > 0xFFFFFF ? clipfile::kKeyTopLeft : key; }
+
+bool ReadFrame(ClipFileInput& in, ImageTable& table, OClip* target, int index) {
+    int32_t r[7];
+    if (!in.ReadInts(r, 7)) return false;
+    const int32_t image = r[2];
+    if (image < 0 || image >= table.Count()) return false;
+    OBitmap* frame;
+    if (!table.Used(image)) {
+        frame = table.Take(image);
+    } else {
+        frame = new OBitmap();
+        frame->ShareFrom(table.Get(image));
+    }
+    frame->offsetX = r[0];
+    frame->offsetY = r[1];
+    frame->SetColorKey(KeyOfRecord(r[3]));
+    target->AddFrame(frame);
+    target->SetFrameAction(r[4], r[5], r[6], index, -1);
+    return true;
+}
+
+bool ReadAnimations(ClipFileInput& in, ImageTable& table, OClip* clip, int32_t count) {
+    if (!in.Holds(int64_t{count} * 4)) return false;
+    for (int32_t a = 0; a < count; ++a) {
+        int32_t frames;
+        if (!in.ReadInts(&frames, 1)) return false;
+        if (frames < 0) frames = 0;
+        if (!in.Holds(int64_t{frames} * clipfile::kFrameRecordSize)) return false;
+        OClip* target = count == 1 ? clip : clip->AddSubClip();
+        for (int32_t j = 0; j < frames; ++j)
+            if (!ReadFrame(in, table, target, j)) return false;
+    }
+    return true;
+}
+
+void AddEveryImage(ImageTable& table, OClip* clip) {
+    for (int i = 0; i < table.Count(); ++i) {
+        OBitmap* frame = table.Take(i);
+        frame->SetColorKey(clipfile::kKeyTopLeft);
+        clip->AddFrame(frame);
+    }
+}
+
+}  // namespace
+
+bool OClip::LoadFromFile(const char* path) {
+    Clear();
+    Reset();
+    ClipFileInput in(path);
+    if (!in.IsOpen()) return false;
+    char magic[sizeof clipfile::kMagic];
+    int32_t counts[4];
+    if (!in.Read(magic, sizeof magic) || !in.ReadInts(counts, 4)) return false;
+    if (std::memcmp(magic, clipfile::kMagic, sizeof magic) != 0) return false;
+    const int32_t imageCount = counts[0];
+    const int32_t animationCount = counts[1];
+    if (imageCount > clipfile::kMaxImages) return false;
+    ImageTable table;
+    for (int32_t i = 0; i < imageCount; ++i)
+        if (!ReadImage(in, table)) return false;
+    if (animationCount == 0) {
+        AddEveryImage(table, this);
+        return true;
+    }
+    return animationCount < 0 || ReadAnimations(in, table, this, animationCount);
+}

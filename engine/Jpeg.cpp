@@ -1,0 +1,132 @@
+#include "engine/Jpeg.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/JpegSource.h"
+#include "engine/OBitmap.h"
+
+namespace {
+
+// Larger pictures than any clip image may hold are refused, so a damaged header cannot ask
+// for gigabytes.
+constexpr JDIMENSION kMaxSide = 8192;
+constexpr int kRgbComponents = 3;
+
+JpegMemorySource* SourceOf(j_decompress_ptr cinfo) { return reinterpret_cast<JpegMemorySource*>(cinfo->src); }
+
+void init_source(j_decompress_ptr cinfo) { SourceOf(cinfo)->startOfFile = TRUE; }
+
+boolean fill_input_buffer(j_decompress_ptr cinfo) {
+    JpegMemorySource* src = SourceOf(cinfo);
+    size_t n = static_cast<size_t>(std::min(kJpegInputBufferSize, src->length - src->position));
+    if (n > 0) {
+        std::memcpy(src->buffer, src->data + src->position, n);
+        src->position += static_cast<int>(n);
+    } else {
+        if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        // A made-up end-of-image marker lets the decoder finish what it has, as the library's
+        // own file source does for a truncated file.
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = n;
+    src->startOfFile = FALSE;
+    return TRUE;
+}
+
+void skip_input_data(j_decompress_ptr cinfo, long count) {
+    if (count <= 0) return;
+    jpeg_source_mgr* pub = cinfo->src;
+    size_t left = static_cast<size_t>(count);
+    while (left > pub->bytes_in_buffer) {
+        left -= pub->bytes_in_buffer;
+        fill_input_buffer(cinfo);
+    }
+    pub->next_input_byte += left;
+    pub->bytes_in_buffer -= left;
+}
+
+void term_source(j_decompress_ptr) {}
+
+// Rows arrive top first as red, green, blue; bitmap memory is bottom-up blue, green, red.
+void CopyRowSwapped(const JSAMPLE* from, uint8_t* to, JDIMENSION width) {
+    for (JDIMENSION i = 0; i < width; ++i) {
+        to[3 * i] = from[3 * i + 2];
+        to[3 * i + 1] = from[3 * i + 1];
+        to[3 * i + 2] = from[3 * i];
+    }
+}
+
+}  // namespace
+
+void jpeg_memory_src(j_decompress_ptr cinfo, const void* data, int length) {
+    if (cinfo->src == nullptr) {
+        auto* src = static_cast<JpegMemorySource*>(
+            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(JpegMemorySource)));
+        src->buffer = static_cast<JOCTET*>(
+            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kJpegInputBufferSize));
+        cinfo->src = &src->pub;
+    }
+    JpegMemorySource* src = SourceOf(cinfo);
+    src->pub.init_source = init_source;
+    src->pub.fill_input_buffer = fill_input_buffer;
+    src->pub.skip_input_data = skip_input_data;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = term_source;
+    src->pub.bytes_in_buffer = 0;
+    src->pub.next_input_byte = nullptr;
+    src->file = nullptr;
+    src->data = static_cast<const JOCTET*>(data);
+    src->length = data != nullptr ? std::max(length, 0) : 0;
+    src->position = 0;
+}
+
+void JpegErrorExit(j_common_ptr cinfo) {
+    (*cinfo->err->output_message)(cinfo);
+    longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Everything between setjmp and the end lives in plain C structures: a longjmp out of
+// libjpeg must not skip a destructor.
+bool LoadJpegToBitmap(OBitmap* image, const void* data, int size) {
+    if (image == nullptr) return false;
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager jerr;
+    cinfo.err = jpeg_std_error(&jerr.pub);
+    jerr.pub.error_exit = JpegErrorExit;
+    if (setjmp(jerr.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_memory_src(&cinfo, data, size);
+    jpeg_read_header(&cinfo, TRUE);
+    // Checked before the decoder sizes its buffers from the header.
+    if (cinfo.image_width < 1 || cinfo.image_width > kMaxSide || cinfo.image_height < 1 ||
+        cinfo.image_height > kMaxSide) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    // Greyscale and other colour spaces are turned into RGB by the library where it can.
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.output_components != kRgbComponents ||
+        !image->Create(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), -1)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                cinfo.output_width * cinfo.output_components, 1);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const int y = static_cast<int>(cinfo.output_scanline);
+        jpeg_read_scanlines(&cinfo, row, 1);
+        CopyRowSwapped(row[0], image->Row(y), cinfo.output_width);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+}

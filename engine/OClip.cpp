@@ -1,0 +1,252 @@
+#include "engine/OClip.h"
+
+#include <algorithm>
+
+#include "engine/OBitmap.h"
+
+namespace {
+
+// Marks for "jump inside this clip": the two actions grew different conventions.
+constexpr int kJumpSelf = -1;
+constexpr int kJumpAndStopSelf = 1000;
+
+}  // namespace
+
+OClip::OClip() { Reset(); }
+
+OClip::OClip(const OClip* source) : OClip() { OClip::CopyFrom(source); }
+
+OClip::~OClip() { Clear(); }
+
+void OClip::Reset() {
+    width = height = 0;
+    x = y = depth = 0;
+    vx = vy = vdepth = 0;
+    frame = frameCount = subClip = subClipCount = 0;
+    visible = true;
+    stopped = false;
+    moving = true;
+    smooth = false;
+    // The parent link is left alone: a sub-clip that is emptied and rebuilt is still held by
+    // its parent, and only construction makes a clip without one.
+    life = -1;
+    boundsCheck = false;
+    frameCallback = nullptr;
+    boundsLeft = boundsRight = boundsTop = boundsBottom = -1;
+    period = 100;
+    lastDrawnX = lastDrawnY = 0;
+    lastDrawnVisible = false;
+    drawnX = drawnY = lastFrameId = 0;
+    elapsed = 0;
+    drawList.push_back(nullptr);
+}
+
+void OClip::Clear() {
+    while (!subClips.empty()) {
+        delete subClips.back();
+        subClips.pop_back();
+    }
+    while (!frames.empty()) {
+        delete frames.back();
+        frames.pop_back();
+    }
+    drawList.clear();
+}
+
+OClip* OClip::AddFrame(OBitmap* image) {
+    if (!subClips.empty()) {
+        Clear();
+        Reset();
+    }
+    if (image == nullptr) return this;
+    width = std::max(width, image->Width());
+    height = std::max(height, image->Height());
+    frames.push_back(image);
+    frameCount = static_cast<int>(frames.size());
+    drawList[0] = frames[0];
+    if (parent != nullptr) {
+        parent->width = std::max(parent->width, width);
+        parent->height = std::max(parent->height, height);
+        parent->drawList[0] = drawList[0];
+    }
+    return this;
+}
+
+OClip* OClip::AddSubClip() {
+    if (!frames.empty()) {
+        Clear();
+        Reset();
+    }
+    OClip* child = new OClip();
+    child->parent = this;
+    subClips.push_back(child);
+    subClipCount = static_cast<int>(subClips.size());
+    return child;
+}
+
+void OClip::NotifyFrameChanged() {
+    OnFrameChanged();
+    if (frameCallback != nullptr) frameCallback(this);
+}
+
+void OClip::SelectFrame(int frameIndex, int subClipIndex) {
+    if (!frames.empty()) {
+        elapsed = 0;
+        frame = (frameIndex >= 0 && frameIndex < frameCount) ? frameIndex : 0;
+        NotifyFrameChanged();
+        drawList[0] = frames[frame];
+        if (parent != nullptr) {
+            parent->drawList[0] = drawList[0];
+            parent->NotifyFrameChanged();
+        }
+        return;
+    }
+    if (subClips.empty()) return;
+    subClipCount = static_cast<int>(subClips.size());
+    if (subClipIndex != -1)
+        subClip = (subClipIndex >= 0 && subClipIndex < subClipCount) ? subClipIndex : 0;
+    OClip* current = subClips[subClip];
+    frameCount = current->frameCount;
+    current->SelectFrame(frameIndex, -1);
+    frame = current->frame;
+    NotifyFrameChanged();
+}
+
+void OClip::SetFrameAction(int action, int p1, int p2, int frameIndex, int subClipIndex) {
+    if (!frames.empty()) {
+        const int count = static_cast<int>(frames.size());
+        OBitmap* target = frames[(frameIndex >= 0 && frameIndex < count) ? frameIndex : count - 1];
+        target->frameAction = action;
+        target->actionParam1 = p1;
+        target->actionParam2 = p2;
+        return;
+    }
+    if (subClips.empty()) return;
+    subClipCount = static_cast<int>(subClips.size());
+    const bool valid = subClipIndex >= 0 && subClipIndex < subClipCount;
+    subClips[valid ? subClipIndex : 0]->SetFrameAction(action, p1, p2, frameIndex, -1);
+}
+
+void OClip::SetPeriod(int ms, int subClipIndex) {
+    if (subClipCount == 0) {
+        period = ms;
+        return;
+    }
+    if (subClipIndex >= 0 && subClipIndex < static_cast<int>(subClips.size())) {
+        subClips[subClipIndex]->period = ms;
+        return;
+    }
+    for (OClip* child : subClips) child->SetPeriod(ms, -1);
+}
+
+void OClip::SetColorKeyAll(int colour) {
+    for (OBitmap* image : frames) image->SetColorKey(colour);
+    for (OClip* child : subClips) child->SetColorKeyAll(colour);
+}
+
+void OClip::SetAlphaAll(int alphaOffset) {
+    for (OBitmap* image : frames) image->alphaOffset = alphaOffset;
+    if (!frames.empty()) lastDrawnVisible = false;
+    for (OClip* child : subClips) child->SetAlphaAll(alphaOffset);
+}
+
+bool OClip::OutsideBounds() const {
+    return x < boundsLeft || y < boundsTop || x + width > boundsRight || y + height > boundsBottom;
+}
+
+void OClip::Tick(int elapsedMs) {
+    if (period == 0) return;
+    if (life > 0) life = std::max(0, life - elapsedMs);
+    if (frames.empty()) {
+        if (!subClips.empty() && subClip >= 0 && subClip < static_cast<int>(subClips.size()))
+            subClips[subClip]->Tick(elapsedMs);
+        return;
+    }
+    if (boundsCheck && OutsideBounds()) {
+        life = 0;
+        OnExpired();
+    }
+    elapsed += elapsedMs;
+    if (elapsed < period) return;
+    if (parent != nullptr) stopped = parent->stopped;
+    RunFrameAction(frames[(frame >= 0 && frame < frameCount) ? frame : 0]);
+    if (parent != nullptr) parent->stopped = stopped;
+    elapsed = 0;
+}
+
+void OClip::StepToNextFrame() {
+    if (stopped || frameCount < 2) return;
+    SelectFrame(frame + 1 < frameCount ? frame + 1 : 0, -1);
+}
+
+void OClip::RunFrameAction(const OBitmap* current) {
+    const int p1 = current->actionParam1;
+    const int p2 = current->actionParam2;
+    OClip* owner = parent != nullptr ? parent : this;
+    switch (current->frameAction) {
+    case kFrameNext:
+        StepToNextFrame();
+        break;
+    case kFrameStop:
+        stopped = true;
+        break;
+    case kFrameExpire:
+        owner->life = 0;
+        owner->OnExpired();
+        break;
+    case kFrameJump:
+        if (stopped) break;
+        if (parent != nullptr && p2 != kJumpSelf)
+            parent->SelectFrame(p1, p2);
+        else
+            SelectFrame(p1, -1);
+        break;
+    case kFrameJumpAndStop:
+        if (parent != nullptr && p2 != kJumpAndStopSelf)
+            parent->SelectFrame(p1, p2);
+        else
+            SelectFrame(p1, -1);
+        stopped = true;
+        break;
+    case kFrameEvent:
+        owner->OnFrameEvent(p1, p2);
+        StepToNextFrame();
+        break;
+    default:
+        break;
+    }
+}
+
+void OClip::CopyFrom(const OClip* source) {
+    if (source == nullptr || (!source->frames.empty() && !source->subClips.empty())) return;
+    Clear();
+    Reset();
+    width = source->width;
+    height = source->height;
+    for (const OBitmap* image : source->frames) {
+        OBitmap* copy = new OBitmap();
+        copy->ShareFrom(image);
+        copy->frameAction = image->frameAction;
+        copy->actionParam1 = image->actionParam1;
+        copy->actionParam2 = image->actionParam2;
+        frames.push_back(copy);
+    }
+    frameCount = static_cast<int>(frames.size());
+    if (!frames.empty()) drawList[0] = frames[0];
+    for (const OClip* child : source->subClips) {
+        OClip* copy = new OClip(child);
+        copy->parent = this;
+        subClips.push_back(copy);
+    }
+    subClipCount = static_cast<int>(subClips.size());
+    if (frames.empty() && !subClips.empty()) {
+        frameCount = subClips[0]->frameCount;
+        if (frameCount != 0) drawList[0] = subClips[0]->CurrentImage();
+    }
+}
+
+void OClip::OnWaypointReached(PointSpeed) {}
+void OClip::OnPathFinished(PointSpeed) {}
+void OClip::OnFrameEvent(int, int) {}
+void OClip::OnExpired() {}
+void OClip::OnFrameChanged() {}

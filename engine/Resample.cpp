@@ -1,0 +1,190 @@
+#include "engine/Resample.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/OBitmap.h"
+#include "engine/OClip.h"
+
+namespace {
+
+constexpr int kChannels = 3;
+// Two 12-bit weights multiply into 24 fractional bits.
+constexpr int kProductShift = 24;
+
+size_t RowBytes(int width) { return (static_cast<size_t>(width) * kChannels + 3) & ~size_t{3}; }
+
+// A full-white pixel at full coverage is 255 << 24, past the range of a 32-bit int.
+using Accumulator = uint64_t;
+
+uint8_t Settle(Accumulator sum) { return static_cast<uint8_t>(std::min<Accumulator>(sum >> kProductShift, 255)); }
+
+class ShrinkRows {
+public:
+    explicit ShrinkRows(int width) : current_(width * kChannels), next_(width * kChannels) {}
+
+    void Add(const uint8_t* pixel, int column, int width, ScaleEntry c, ScaleEntry r) {
+        const bool spillRight = c.w1 > 0 && column + 1 < width;
+        for (int k = 0; k < kChannels; ++k) {
+            const Accumulator s = pixel[k];
+            const size_t at = static_cast<size_t>(column) * kChannels + k;
+            current_[at] += Accumulator(c.w0) * r.w0 * s;
+            if (spillRight) current_[at + kChannels] += Accumulator(c.w1) * r.w0 * s;
+            if (r.w1 > 0) {
+                next_[at] += Accumulator(c.w0) * r.w1 * s;
+                if (spillRight) next_[at + kChannels] += Accumulator(c.w1) * r.w1 * s;
+            }
+        }
+    }
+
+    void Emit(uint8_t* row) {
+        for (size_t i = 0; i < current_.size(); ++i) row[i] = Settle(current_[i]);
+        current_.swap(next_);
+        std::fill(next_.begin(), next_.end(), 0);
+    }
+
+private:
+    std::vector<Accumulator> current_;
+    std::vector<Accumulator> next_;
+};
+
+}  // namespace
+
+std::vector<ScaleEntry> BuildScaleTable(int count, int other, bool shrink) {
+    std::vector<ScaleEntry> table(std::max(count, 0));
+    if (count <= 0 || other <= 0) return table;
+    const int64_t full = shrink ? int64_t{other} * kScaleOne / count : kScaleOne;
+    const int64_t divisor = shrink ? count : other;
+    int64_t carry = 0;
+    for (ScaleEntry& entry : table) {
+        int64_t e = other + carry;
+        if (e > count) {
+            entry.w0 = static_cast<int32_t>((count - carry) * kScaleOne / divisor);
+            e -= count;
+            entry.w1 = static_cast<int32_t>(e * kScaleOne / divisor);
+        } else {
+            entry.w0 = static_cast<int32_t>(full);
+            entry.w1 = (e == count) ? kScaleDone : 0;
+            if (e == count) e = 0;
+        }
+        carry = e;
+    }
+    return table;
+}
+
+void ShrinkPixels(const uint8_t* source, uint16_t sw, uint16_t sh, uint8_t* destination, uint16_t dw,
+                  uint16_t dh) {
+    if (!source || !destination || sw == 0 || sh == 0 || dw == 0 || dh == 0 || dw > sw || dh > sh) return;
+    const std::vector<ScaleEntry> columns = BuildScaleTable(sw, dw, true);
+    const std::vector<ScaleEntry> rows = BuildScaleTable(sh, dh, true);
+    const size_t sourceStride = RowBytes(sw);
+    const size_t destinationStride = RowBytes(dw);
+    ShrinkRows sums(dw);
+    int written = 0;
+    for (int sy = 0; sy < sh && written < dh; ++sy) {
+        const uint8_t* row = source + sy * sourceStride;
+        const ScaleEntry r = rows[sy];
+        int j = 0;
+        for (int sx = 0; sx < sw && j < dw; ++sx) {
+            sums.Add(row + sx * kChannels, j, dw, columns[sx], r);
+            if (columns[sx].w1 != 0) ++j;
+        }
+        if (r.w1 != 0) sums.Emit(destination + written++ * destinationStride);
+    }
+}
+
+void StretchPixels(const uint8_t* source, uint16_t sw, uint16_t sh, uint8_t* destination, uint16_t dw,
+                   uint16_t dh) {
+    if (!source || !destination || sw == 0 || sh == 0 || dw == 0 || dh == 0) return;
+    const std::vector<ScaleEntry> columns = BuildScaleTable(dw, sw, false);
+    const std::vector<ScaleEntry> rows = BuildScaleTable(dh, sh, false);
+    const size_t sourceStride = RowBytes(sw);
+    const size_t destinationStride = RowBytes(dw);
+    int sourceRow = 0;
+    for (int dy = 0; dy < dh && sourceRow < sh; ++dy) {
+        const ScaleEntry r = rows[dy];
+        // A neighbour past the last row or column only appears when one side shrinks; the
+        // edge pixel stands in for it so nothing is read outside the image.
+        const uint8_t* below = source + sourceRow * sourceStride;
+        const uint8_t* above = source + std::min(sourceRow + 1, sh - 1) * sourceStride;
+        uint8_t* out = destination + dy * destinationStride;
+        int c = 0;
+        for (int dx = 0; dx < dw && c < sw; ++dx) {
+            const ScaleEntry col = columns[dx];
+            const int c1 = std::min(c + 1, sw - 1);
+            for (int k = 0; k < kChannels; ++k) {
+                Accumulator sum = Accumulator(col.w0) * r.w0 * below[c * kChannels + k];
+                if (col.w1 > 0) sum += Accumulator(col.w1) * r.w0 * below[c1 * kChannels + k];
+                if (r.w1 > 0) sum += Accumulator(col.w0) * r.w1 * above[c * kChannels + k];
+                if (col.w1 > 0 && r.w1 > 0) sum += Accumulator(col.w1) * r.w1 * above[c1 * kChannels + k];
+                out[dx * kChannels + k] = Settle(sum);
+            }
+            if (col.w1 != 0) ++c;
+        }
+        if (r.w1 != 0) ++sourceRow;
+    }
+}
+
+OBitmap* Scaled(const OBitmap* image, int width, int height) {
+    if (image == nullptr || !image->HasPixels() || width <= 0 || height <= 0) return nullptr;
+    const int sw = image->Width();
+    const int sh = image->Height();
+    OBitmap resampled;
+    if (!resampled.Create(width, height, -1)) return nullptr;
+    const bool grows = sw < width || sh < height;
+    auto resample = grows ? StretchPixels : ShrinkPixels;
+    resample(image->pixels->bits, static_cast<uint16_t>(sw), static_cast<uint16_t>(sh), resampled.Bits(),
+             static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+
+    auto result = std::make_unique<OBitmap>();
+    if (!result->Create(width + 2, height + 2, image->fillColour)) return nullptr;
+    result->Draw(&resampled, 1, 1);
+    result->SetColorKey(-1);
+    return result.release();
+}
+
+namespace {
+
+int FloorHalf(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
+
+// Moves the picture half a pixel right and down, so that odd sizes centre like even ones.
+// The smoothed copy starts from the image's fill colour, which is its border colour.
+void ShiftHalfPixel(OBitmap* image) {
+    OBitmap smoothed;
+    smoothed.SmoothFrom(image);
+    image->Draw(&smoothed, 0, 0);
+}
+
+OBitmap* GrowingFrame(OBitmap* onBlackSource, OBitmap* onWhiteSource, int n, int toSize) {
+    std::unique_ptr<OBitmap> onBlack(Scaled(onBlackSource, n, n));
+    std::unique_ptr<OBitmap> onWhite(Scaled(onWhiteSource, n, n));
+    if (!onBlack || !onWhite) return nullptr;
+    if ((n + 2) % 2 == 1) {
+        ShiftHalfPixel(onBlack.get());
+        ShiftHalfPixel(onWhite.get());
+    }
+    onBlack->ExtractAlpha(onWhite.get());
+    onBlack->offsetX = onBlack->offsetY = FloorHalf(toSize - (n + 2));
+    return onBlack.release();
+}
+
+}  // namespace
+
+OClip* BuildGrowingClip(const char* clipPath, int fromSize, int toSize, int step) {
+    if (clipPath == nullptr || clipPath[0] == '\0') return nullptr;
+    if (static_cast<uint32_t>(fromSize) >= static_cast<uint32_t>(toSize) || step < 1) return nullptr;
+    auto pictures = std::make_unique<OClip>();
+    if (!pictures->LoadFromFile(clipPath) || pictures->frames.size() < 2) return nullptr;
+    OBitmap* onBlack = pictures->frames[0];
+    OBitmap* onWhite = pictures->frames[1];
+    onBlack->fillColour = 0x000000;
+    onWhite->fillColour = 0xFFFFFF;
+
+    auto result = std::make_unique<OClip>();
+    constexpr uint32_t kSmallestPicture = 8;
+    for (uint32_t s = fromSize; s < static_cast<uint32_t>(toSize); s += step) {
+        const int n = static_cast<int>(std::max(s, kSmallestPicture));
+        result->AddFrame(GrowingFrame(onBlack, onWhite, n, toSize));
+    }
+    return result.release();
+}

@@ -1,0 +1,476 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "clips/ClipTestFiles.h"
+#include "engine/Jpeg.h"
+#include "engine/JpegSource.h"
+#include "engine/OBitmap.h"
+#include "engine/OClip.h"
+
+using clipwriter::ClipWriter;
+using clipwriter::FrameRecord;
+using clipwriter::Picture;
+
+namespace {
+
+// Each pixel different, so a flipped row or swapped channel shows.
+Picture Gradient(int width, int height, uint32_t base = 0) {
+    Picture p = Picture::Filled(width, height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) p.At(x, y) = base + (uint32_t(x * 40) << 16 | uint32_t(y * 30) << 8 | uint32_t(x + y));
+    return p;
+}
+
+// Noise keeps a JPEG's coded data much larger than its tables.
+Picture Noise(int width, int height) {
+    Picture p = Picture::Filled(width, height, 0);
+    uint32_t v = 12345;
+    for (uint32_t& c : p.colours) {
+        v = v * 1103515245u + 12345u;
+        c = (v >> 8) & 0xFFFFFF;
+    }
+    return p;
+}
+
+void ExpectPicture(const OBitmap& image, const Picture& picture) {
+    ASSERT_EQ(image.Width(), picture.width);
+    ASSERT_EQ(image.Height(), picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            ASSERT_EQ(image.GetPixel(x, y), static_cast<int>(picture.At(x, y))) << x << "," << y;
+}
+
+bool Load(OClip& clip, const ClipWriter& writer, const std::string& name) {
+    const std::string path = SaveClip(writer, name);
+    return !path.empty() && clip.LoadFromFile(path.c_str());
+}
+
+bool LoadBytes(const std::vector<uint8_t>& bytes, const std::string& name) {
+    const std::string path = TestPath(name);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    OClip clip;
+    return clip.LoadFromFile(path.c_str());
+}
+
+int Channel(int colour, int shift) { return (colour >> shift) & 0xFF; }
+
+// JPEG is lossy; a smooth picture comes back within a few steps per channel.
+void ExpectClose(int actual, uint32_t expected, int tolerance) {
+    for (int shift : {0, 8, 16})
+        EXPECT_NEAR(Channel(actual, shift), Channel(static_cast<int>(expected), shift), tolerance);
+}
+
+TEST(ClipFileReader, WithoutAnimationsEveryImageIsAFrameKeyedOnItsTopLeft) {
+    ClipWriter writer;
+    const Picture pictures[] = {Gradient(3, 2), Gradient(4, 5, 0x100000), Picture::Filled(2, 2, 0x00FF00)};
+    for (const Picture& p : pictures) writer.AddRaw(p);
+    OClip clip;
+    ASSERT_TRUE(Load(clip, writer, "three.clp"));
+    ASSERT_EQ(clip.frameCount, 3);
+    EXPECT_TRUE(clip.subClips.empty());
+    for (int i = 0; i < 3; ++i) {
+        ExpectPicture(*clip.frames[i], pictures[i]);
+        EXPECT_EQ(clip.frames[i]->colourKey, static_cast<int>(pictures[i].At(0, 0)));
+        EXPECT_EQ(clip.frames[i]->frameAction, 0);
+    }
+    EXPECT_EQ(clip.width, 4);
+    EXPECT_EQ(clip.height, 5);
+}
+
+TEST(ClipFileReader, OneAnimationFillsTheClipItself) {
+    ClipWriter writer;
+    writer.AddRaw(Gradient(2, 2));
+    writer.AddRaw(Gradient(3, 3));
+    writer.AddAnimation();
+    writer.AddFrame({.offsetX = 5, .offsetY = -3, .image = 1, .colourKey = 0x010203, .action = 3, .param1 = 7, .param2 = -1});
+    writer.AddFrame({.image = 0, .action = 1});
+    OClip clip;
+    ASSERT_TRUE(Load(clip, writer, "one.clp"));
+    ASSERT_EQ(clip.frameCount, 2);
+    EXPECT_TRUE(clip.subClips.empty());
+    const OBitmap& first = *clip.frames[0];
+    EXPECT_EQ(first.Width(), 3);
+    EXPECT_EQ(first.offsetX, 5);
+    EXPECT_EQ(first.offsetY, -3);
+    EXPECT_EQ(first.colourKey, 0x010203);
+    EXPECT_EQ(first.frameAction, 3);
+    EXPECT_EQ(first.actionParam1, 7);
+    EXPECT_EQ(first.actionParam2, -1);
+    EXPECT_EQ(clip.frames[1]->frameAction, 1);
+}
+
+TEST(ClipFileReader, TwoAnimationsBecomeSubClips) {
+    ClipWriter writer;
+    writer.AddRaw(Gradient(2, 2));
+    writer.AddRaw(Gradient(6, 4));
+    writer.AddAnimation();
+    writer.AddFrame({.image = 0});
+    writer.AddAnimation();
+    writer.AddFrame({.image = 1});
+    writer.AddFrame({.image = 0, .action = 5, .param1 = 2, .param2 = 3});
+    OClip clip;
+    ASSERT_TRUE(Load(clip, writer, "two.clp"));
+    EXPECT_TRUE(clip.frames.empty());
+    ASSERT_EQ(clip.subClipCount, 2);
+    EXPECT_EQ(clip.subClips[0]->frameCount, 1);
+    ASSERT_EQ(clip.subClips[1]->frameCount, 2);
+    EXPECT_EQ(clip.subClips[1]->parent, &clip);
+    EXPECT_EQ(clip.subClips[1]->frames[1]->frameAction, 5);
+    EXPECT_EQ(clip.width, 6);
+    EXPECT_EQ(clip.CurrentImage(), clip.subClips[1]->frames[0]) << "the last sub-clip's first frame until a select";
+}
+
+struct KeyCase {
+    int32_t recorded;
+    int expected;  // kTopLeft for the image's own top-left colour
+};
+constexpr int kTopLeft = 0x7FFFFFFF;
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << "key " << c.recorded; }
+
+class ClipFileColourKey : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(ClipFileColourKey, FollowsTheRecordRules) {
+    const Picture picture = Gradient(3, 3, 0x400000);
+    ClipWriter writer;
+    writer.AddRaw(picture);
+    writer.AddFrame({.image = 0, .colourKey = GetParam().recorded});
+    OClip clip;
+    ASSERT_TRUE(Load(clip, writer, "key.clp"));
+    const int expected = GetParam().expected == kTopLeft ? static_cast<int>(picture.At(0, 0)) : GetParam().expected;
+    EXPECT_EQ(clip.frames[0]->colourKey, expected);
+
+    OBitmap target(3, 3);
+    target.Create(3, 3, 0x000000);
+    target.Draw(clip.frames[0], 0, 0);
+    const bool topLeftCopied = target.GetPixel(0, 0) == static_cast<int>(picture.At(0, 0));
+    EXPECT_EQ(topLeftCopied, GetParam().expected != kTopLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ClipFileColourKey,
+                         testing::Values(KeyCase{0x123456, 0x123456}, KeyCase{0, 0}, KeyCase{-1, kTopLeft},
+                                         KeyCase{0x1000000, kTopLeft}, KeyCase{0x7FFFFFFF, kTopLeft},
+                                         KeyCase{-2, -2}, KeyCase{INT32_MIN, INT32_MIN}));
+
+TEST(ClipFileReader, FramesNamingOneImageShareItsPixels) {
+    ClipWriter writer;
+    writer.AddRaw(Gradient(4, 4));
+    writer.AddRaw(Gradient(2, 2));
+    writer.AddFrame({.offsetX = 1, .image = 0, .colourKey = 0x000001});
+    writer.AddFrame({.offsetX = 9, .image = 0, .colourKey = -2});
+    OClip clip;
+    ASSERT_TRUE(Load(clip, writer, "shared.clp"));
+    ASSERT_EQ(clip.frameCount, 2);
+    EXPECT_NE(clip.frames[0], clip.frames[1]);
+    EXPECT_EQ(clip.frames[0]->pixels, clip.frames[1]->pixels);
+    EXPECT_EQ(clip.frames[0]->offsetX, 1);
+    EXPECT_EQ(clip.frames[1]->offsetX, 9);
+    EXPECT_EQ(clip.frames[0]->colourKey, 0x000001);
+    EXPECT_EQ(clip.frames[1]->colourKey, -2);
+}
+
+TEST(ClipFileReader, AlphaRowsComeBackInPictureOrder) {
+    Picture picture = Gradient(3, 3);
+    picture.alpha = {0, 10, 20, 30, 40, 50, 60, 70, 255};
+    for (int32_t kind : {4, 5, 6}) {
+        ClipWriter writer;
+        writer.AddWithAlpha(picture, kind);
+        OClip clip;
+        ASSERT_TRUE(Load(clip, writer, "alpha.clp"));
+        ExpectPicture(*clip.frames[0], picture);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) EXPECT_EQ(clip.frames[0]->GetAlpha(x, y), picture.alpha[y * 3 + x]) << kind;
+    }
+}
+
+TEST(ClipFileReader, AThousandImagesAreAcceptedAndOneMoreRefused) {
+    ClipWriter writer;
+    for (int i = 0; i < 1000; ++i) writer.AddRaw(Picture::Filled(1, 1, static_cast<uint32_t>(i)));
+    OClip clip;
+    EXPECT_TRUE(Load(clip, writer, "thousand.clp"));
+    EXPECT_EQ(clip.frameCount, 1000);
+    writer.AddRaw(Picture::Filled(1, 1, 0));
+    EXPECT_FALSE(Load(clip, writer, "thousand-and-one.clp"));
+}
+
+TEST(ClipFileReader, NegativeCountsReadAsNoRecords) {
+    ClipWriter writer;
+    writer.AddRaw(Gradient(2, 2));
+    OClip clip;
+    writer.imageCountOverride = -1;
+    EXPECT_TRUE(Load(clip, writer, "no-images.clp"));
+    EXPECT_EQ(clip.frameCount, 0);
+
+    writer.imageCountOverride.reset();
+    writer.animationCountOverride = -3;
+    EXPECT_TRUE(Load(clip, writer, "no-animations.clp"));
+    EXPECT_EQ(clip.frameCount, 0);
+
+    ClipWriter negativeFrames;
+    negativeFrames.AddRaw(Gradient(2, 2));
+    std::vector<uint8_t> bytes = negativeFrames.Bytes();
+    bytes[16] = 1;  // one animation ...
+    for (uint8_t b : {0xFF, 0xFF, 0xFF, 0xFF}) bytes.push_back(b);  // ... of -1 frames
+    EXPECT_TRUE(LoadBytes(bytes, "negative-frames.clp"));
+}
+
+TEST(ClipFileReader, LoadingReplacesTheClipAndItsSettings) {
+    ClipWriter writer;
+    writer.AddRaw(Gradient(2, 2));
+    OClip clip;
+    clip.AddFrame(new OBitmap(9, 9));
+    clip.x = 5;
+    clip.period = 30;
+    ASSERT_TRUE(Load(clip, writer, "replace.clp"));
+    EXPECT_EQ(clip.frameCount, 1);
+    EXPECT_EQ(clip.width, 2);
+    EXPECT_EQ(clip.x, 0);
+    EXPECT_EQ(clip.period, 100);
+}
+
+// Everything that cannot be what it claims fails the load instead of writing past a bitmap
+// or waiting for bytes the file does not hold.
+struct DamagedCase {
+    const char* name;
+    std::vector<uint8_t> (*make)();
+};
+
+std::vector<uint8_t> Int(int32_t v) {
+    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+}
+
+std::vector<uint8_t> OneRecord(int32_t width, int32_t height, int32_t kind, std::vector<uint8_t> data) {
+    ClipWriter writer;
+    writer.AddRecord(width, height, kind, data);
+    return writer.Bytes();
+}
+
+std::vector<uint8_t> Jpeg(int32_t plain, int32_t stored, size_t present) {
+    std::vector<uint8_t> data = Int(plain);
+    const std::vector<uint8_t> s = Int(stored);
+    data.insert(data.end(), s.begin(), s.end());
+    data.resize(data.size() + present, 0x5A);
+    return OneRecord(8, 8, 10, data);
+}
+
+const DamagedCase kDamaged[] = {
+    {"WrongMagic", [] { auto b = ClipWriter().Bytes(); b[3] ^= 1; return b; }},
+    {"ShortHeader", [] { auto b = ClipWriter().Bytes(); b.pop_back(); return b; }},
+    {"ZeroWidth", [] { return OneRecord(0, 2, 0, {}); }},
+    {"NegativeWidth", [] { return OneRecord(-5, 2, 0, std::vector<uint8_t>(30)); }},
+    {"WidthAbove8192", [] { return OneRecord(8193, 1, 0, std::vector<uint8_t>(8193 * 3)); }},
+    {"HugeHeight", [] { return OneRecord(1, 0x40000000, 0, std::vector<uint8_t>(64)); }},
+    {"OverflowingByteCount", [] { return OneRecord(8192, 8192, 4, std::vector<uint8_t>(64)); }},
+    {"ShortPixels", [] { return OneRecord(2, 2, 0, std::vector<uint8_t>(11)); }},
+    {"ShortAlpha", [] { return OneRecord(2, 2, 5, std::vector<uint8_t>(15)); }},
+    {"JpegStoredNegative", [] { return Jpeg(4, -8, 16); }},
+    {"JpegStoredNotBlocks", [] { return Jpeg(4, 12, 12); }},
+    {"JpegStoredPastTheFile", [] { return Jpeg(4, 64, 56); }},
+    {"JpegPlainZero", [] { return Jpeg(0, 16, 16); }},
+    {"JpegPlainNegative", [] { return Jpeg(-1, 16, 16); }},
+    {"JpegPlainAboveStored", [] { return Jpeg(17, 16, 16); }},
+    {"ImageIndexPastTheTable", [] {
+         ClipWriter w;
+         w.AddRaw(Picture::Filled(1, 1, 0));
+         w.AddFrame({.image = 1});
+         return w.Bytes();
+     }},
+    {"NegativeImageIndex", [] {
+         ClipWriter w;
+         w.AddRaw(Picture::Filled(1, 1, 0));
+         w.AddFrame({.image = -1});
+         return w.Bytes();
+     }},
+    {"MoreFramesThanTheFileHolds", [] {
+         ClipWriter w;
+         w.AddRaw(Picture::Filled(1, 1, 0));
+         w.AddFrame({.image = 0});
+         auto b = w.Bytes();
+         const auto count = Int(0x10000000);
+         std::copy(count.begin(), count.end(), b.end() - 32);
+         return b;
+     }},
+    {"MoreAnimationsThanTheFileHolds", [] {
+         ClipWriter w;
+         w.AddRaw(Picture::Filled(1, 1, 0));
+         w.animationCountOverride = 0x7FFFFFFF;
+         return w.Bytes();
+     }},
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
+class ClipFileDamaged : public testing::TestWithParam<DamagedCase> {};
+
+TEST_P(ClipFileDamaged, IsRefused) { EXPECT_FALSE(LoadBytes(GetParam().make(), "damaged.clp")); }
+
+INSTANTIATE_TEST_SUITE_P(Files, ClipFileDamaged, testing::ValuesIn(kDamaged),
+                         [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+TEST(ClipFileReader, MissingFileIsRefused) {
+    OClip clip;
+    EXPECT_FALSE(clip.LoadFromFile(TestPath("no-such-file.clp").c_str()));
+    EXPECT_FALSE(clip.LoadFromFile(nullptr));
+}
+
+TEST(ClipFileReader, FramesBuiltBeforeAFailureStay) {
+    ClipWriter writer;
+    writer.AddRaw(Picture::Filled(1, 1, 0));
+    writer.AddRaw(Picture::Filled(1, 1, 0));
+    writer.AddAnimation();
+    writer.AddFrame({.image = 0});
+    writer.AddAnimation();
+    writer.AddFrame({.image = 5});
+    OClip clip;
+    EXPECT_FALSE(Load(clip, writer, "partial.clp"));
+    ASSERT_EQ(clip.subClipCount, 2);
+    EXPECT_EQ(clip.subClips[0]->frameCount, 1);
+}
+
+TEST(ClipFileJpeg, DecodesColourAndGreyPictures) {
+    Picture picture = Picture::Filled(16, 8, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) picture.At(x, y) = x < 8 ? 0xC03020 : 0x2040E0;
+    ClipWriter writer;
+    writer.AddJpeg(picture, 95);
+    writer.AddJpeg(picture, 95, true);
+    OClip clip;
+    ASSERT_TRUE(Load(clip, writer, "jpeg.clp"));
+    ASSERT_EQ(clip.frameCount, 2);
+    const OBitmap& colour = *clip.frames[0];
+    ASSERT_EQ(colour.Width(), 16);
+    ASSERT_EQ(colour.Height(), 8);
+    ExpectClose(colour.GetPixel(2, 3), 0xC03020, 12);
+    ExpectClose(colour.GetPixel(13, 6), 0x2040E0, 12);
+    const int grey = clip.frames[1]->GetPixel(2, 3);
+    EXPECT_NEAR(Channel(grey, 0), 0x30, 6);
+    EXPECT_EQ(Channel(grey, 0), Channel(grey, 8));
+    EXPECT_EQ(Channel(grey, 0), Channel(grey, 16));
+}
+
+TEST(ClipFileJpeg, PlainLengthThatDiffersLeavesTheImageWhite) {
+    const std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(Picture::Filled(8, 8, 0x000000));
+    ClipWriter writer;
+    writer.AddJpegData(4, 3, jpeg, static_cast<int32_t>(jpeg.size()) - 1);
+    OClip clip;
+    ASSERT_TRUE(Load(clip, writer, "jpeg-length.clp"));
+    ASSERT_EQ(clip.frameCount, 1);
+    EXPECT_EQ(clip.frames[0]->Width(), 4);
+    EXPECT_EQ(clip.frames[0]->GetPixel(1, 1), 0xFFFFFF);
+}
+
+TEST(ClipFileJpeg, DataThatIsNoJpegLeavesTheImageAndTheLoadGoesOn) {
+    ClipWriter writer;
+    writer.AddJpegData(3, 3, std::vector<uint8_t>(40, 0x11));
+    writer.AddRaw(Gradient(2, 2));
+    OClip clip;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Load(clip, writer, "not-jpeg.clp"));
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(clip.frameCount, 2);
+    EXPECT_EQ(clip.frames[0]->GetPixel(0, 0), 0xFFFFFF);
+}
+
+TEST(JpegDecoder, TruncatedDataWarnsAndDecodesWhatThereIs) {
+    const std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(Noise(64, 64));
+    OBitmap image;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(LoadJpegToBitmap(&image, jpeg.data(), static_cast<int>(jpeg.size()) / 2));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Premature end of JPEG file"), std::string::npos);
+    EXPECT_EQ(image.Width(), 64);
+}
+
+TEST(JpegDecoder, EmptyDataFails) {
+    OBitmap image(2, 2);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadJpegToBitmap(&image, nullptr, 0));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Empty input file"), std::string::npos);
+    EXPECT_EQ(image.Width(), 2);
+}
+
+// Drives the memory source the way libjpeg does, outside a decode.
+class JpegMemorySourceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        cinfo.err = jpeg_std_error(&jerr.pub);
+        jerr.pub.error_exit = JpegErrorExit;
+        jpeg_create_decompress(&cinfo);
+    }
+    void TearDown() override { jpeg_destroy_decompress(&cinfo); }
+
+    jpeg_decompress_struct cinfo;
+    JpegErrorManager jerr;
+};
+
+TEST_F(JpegMemorySourceTest, FeedsBlocksThenAnEndMarkerWithAWarning) {
+    std::vector<uint8_t> data(5000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
+    jpeg_memory_src(&cinfo, data.data(), static_cast<int>(data.size()));
+    jpeg_source_mgr* src = cinfo.src;
+    src->init_source(&cinfo);
+    ASSERT_TRUE(src->fill_input_buffer(&cinfo));
+    EXPECT_EQ(src->bytes_in_buffer, 4096u);
+    src->skip_input_data(&cinfo, 4100);
+    EXPECT_EQ(src->bytes_in_buffer, 900u);
+    EXPECT_EQ(src->next_input_byte[0], data[4100]);
+    src->skip_input_data(&cinfo, 900);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(src->fill_input_buffer(&cinfo));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(src->bytes_in_buffer, 2u);
+    EXPECT_EQ(src->next_input_byte[0], 0xFF);
+    EXPECT_EQ(src->next_input_byte[1], 0xD9);
+    EXPECT_EQ(jerr.pub.num_warnings, 1);
+
+    // The source and its buffer are kept for the next block.
+    jpeg_memory_src(&cinfo, data.data(), 3);
+    EXPECT_EQ(cinfo.src, src);
+}
+
+// A small file of every record kind: every proper prefix is refused, and no single-byte change
+// makes the reader crash or read outside its buffers (this runs under the sanitizers too).
+class ClipFileSweep : public testing::Test {
+protected:
+    static std::vector<uint8_t> SmallFile() {
+        Picture withAlpha = Gradient(2, 3);
+        withAlpha.alpha = {0, 1, 2, 3, 4, 255};
+        ClipWriter writer;
+        writer.AddRaw(Gradient(2, 2));
+        writer.AddWithAlpha(withAlpha);
+        writer.AddJpeg(Gradient(8, 8), 50);
+        writer.AddAnimation();
+        writer.AddFrame({.image = 0, .action = 3, .param1 = 1, .param2 = -1});
+        writer.AddFrame({.image = 2});
+        writer.AddAnimation();
+        writer.AddFrame({.offsetX = 2, .image = 1, .colourKey = -2});
+        writer.AddFrame({.image = 0, .action = 2});
+        return writer.Bytes();
+    }
+};
+
+TEST_F(ClipFileSweep, EveryProperPrefixIsRefused) {
+    const std::vector<uint8_t> bytes = SmallFile();
+    ASSERT_TRUE(LoadBytes(bytes, "sweep.clp"));
+    for (size_t n = 0; n < bytes.size(); ++n)
+        ASSERT_FALSE(LoadBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + n), "prefix.clp")) << n;
+}
+
+TEST_F(ClipFileSweep, SingleByteChangesNeverCrash) {
+    const std::vector<uint8_t> bytes = SmallFile();
+    testing::internal::CaptureStderr();
+    int loaded = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        for (uint8_t change : {0x01, 0x80, 0xFF}) {
+            std::vector<uint8_t> damaged = bytes;
+            damaged[i] ^= change;
+            loaded += LoadBytes(damaged, "changed.clp") ? 1 : 0;
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_GT(loaded, 0) << "changes to pixels and parameters still load";
+}
+
+}  // namespace
