@@ -1,0 +1,271 @@
+// Every clip file of the run folder, read through the game's own reader, against what
+// the screens that use it need: sizes, sub-clips and frames, keys, resting frames.
+#include "engine/OBitmap.h"
+#include "engine/OClip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string ClipPath(const std::string& name) { return std::string(PELLORA_RUN_DIR) + "/clp/" + name + ".clp"; }
+
+std::unique_ptr<OClip> Load(const std::string& name)
+{
+    auto clip = std::make_unique<OClip>();
+    if (!clip->LoadFromFile(ClipPath(name).c_str()))
+        return nullptr;
+    return clip;
+}
+
+std::string Numbered(const char* stem, int i) { return stem + std::to_string(i); }
+
+// The picture a state shows first: the frame of a still clip or of a sub-clip.
+const OBitmap* FirstImage(const OClip& clip, int subClip = 0)
+{
+    if (clip.subClips.empty())
+        return clip.frames.empty() ? nullptr : clip.frames[0];
+    const OClip* sub = clip.subClips[static_cast<size_t>(subClip)];
+    return sub->frames.empty() ? nullptr : sub->frames[0];
+}
+
+bool Transparent(const OBitmap& image, int x, int y)
+{
+    return image.colourKey >= 0 && image.GetPixel(x, y) == image.colourKey;
+}
+
+TEST(ClipFiles, EveryFileOfEveryTableLoads)
+{
+    struct Table {
+        const char* stem;
+        int count;
+    };
+    for (const Table& table : {Table{"but", 33}, Table{"bg", 6}, Table{"jp", 10}, Table{"clp", 7}})
+        for (int i = 0; i < table.count; ++i)
+            EXPECT_NE(Load(Numbered(table.stem, i)), nullptr) << Numbered(table.stem, i);
+    for (const char* name : {"i1", "sclp001", "sclp002", "num1"})
+        EXPECT_NE(Load(name), nullptr) << name;
+}
+
+TEST(ClipFiles, PicturesHaveTheSizeOfTheirScreen)
+{
+    // The game screen's background, the intro, and each dialog's body, which fills the
+    // dialog inside its 5-pixel border.
+    struct Size {
+        const char* name;
+        int width, height;
+    };
+    const Size sizes[] = {{"jp5", 800, 600}, {"i1", 400, 400}, {"jp0", 550, 550}, {"jp1", 400, 550},
+                          {"jp2", 400, 550}, {"jp6", 400, 353}, {"jp4", 299, 200}, {"jp7", 299, 200},
+                          {"jp9", 299, 200}};
+    for (const Size& s : sizes) {
+        auto clip = Load(s.name);
+        ASSERT_NE(clip, nullptr) << s.name;
+        const OBitmap* image = FirstImage(*clip);
+        ASSERT_NE(image, nullptr) << s.name;
+        EXPECT_EQ(image->Width(), s.width) << s.name;
+        EXPECT_EQ(image->Height(), s.height) << s.name;
+    }
+}
+
+TEST(ClipFiles, IntroShowsTheScreenOnlyAtItsEdge)
+{
+    // The intro screen makes 0x004129 transparent; the picture's middle must not have it.
+    auto clip = Load("i1");
+    ASSERT_NE(clip, nullptr);
+    const OBitmap* image = FirstImage(*clip);
+    ASSERT_NE(image, nullptr);
+    for (int y = 40; y < 360; ++y)
+        for (int x = 40; x < 360; ++x)
+            ASSERT_NE(image->GetPixel(x, y), 0x004129) << x << "," << y;
+}
+
+TEST(ClipFiles, ControlsHaveAPicturePerState)
+{
+    // Push buttons: normal, pressed, hover. Check boxes with pressed and hover pictures:
+    // six. The edit box switches between its first three.
+    const int checkBoxes[] = {1, 12, 13, 24, 25, 26, 27, 28, 29, 30, 31};
+    for (int i = 0; i < 33; ++i) {
+        auto clip = Load(Numbered("but", i));
+        ASSERT_NE(clip, nullptr) << i;
+        bool isBox = std::find(std::begin(checkBoxes), std::end(checkBoxes), i) != std::end(checkBoxes);
+        EXPECT_EQ(clip->subClips.size(), isBox ? 6u : 3u) << "but" << i;
+        for (const OClip* state : clip->subClips) {
+            ASSERT_FALSE(state->frames.empty()) << "but" << i;
+            EXPECT_EQ(state->frames[0]->Width(), clip->width) << "but" << i;
+            EXPECT_EQ(state->frames[0]->Height(), clip->height) << "but" << i;
+        }
+    }
+}
+
+TEST(ClipFiles, PixelHitTestedControlsAreKeyedAroundTheirShape)
+{
+    // These controls count a press only on an opaque pixel: their corners must be the
+    // key colour in every state and their middle must not.
+    const int tested[] = {0, 1, 2, 5, 7, 8, 10, 11, 15, 16, 19, 20, 22, 23};
+    for (int i : tested) {
+        auto clip = Load(Numbered("but", i));
+        ASSERT_NE(clip, nullptr) << i;
+        for (size_t s = 0; s < clip->subClips.size(); ++s) {
+            const OBitmap* image = FirstImage(*clip, static_cast<int>(s));
+            ASSERT_NE(image, nullptr);
+            int w = image->Width(), h = image->Height();
+            EXPECT_TRUE(Transparent(*image, 0, 0)) << "but" << i << " state " << s;
+            EXPECT_TRUE(Transparent(*image, w - 1, h - 1)) << "but" << i << " state " << s;
+            EXPECT_FALSE(Transparent(*image, w / 2, h / 2)) << "but" << i << " state " << s;
+        }
+    }
+}
+
+TEST(ClipFiles, ControlsFitWhereTheScreensPlaceThem)
+{
+    // Position of each control in its screen, and the screen's inner area (the dialogs'
+    // border strips are 5 pixels wide).
+    struct Place {
+        const char* name;
+        int x, y;
+        int right, bottom;
+    };
+    const Place places[] = {
+        {"but3", 670, 10, 713, 600},  {"but4", 713, 10, 757, 600},  {"but5", 757, 10, 800, 600},
+        {"but6", 678, 62, 800, 220},  {"bg0", 683, 220, 800, 264},  {"but0", 675, 264, 800, 324},
+        {"but1", 675, 324, 800, 379}, {"but2", 675, 379, 800, 434}, {"but8", 675, 434, 800, 494},
+        {"but7", 675, 494, 800, 600}, {"but22", 56, 146, 181, 205}, {"but23", 181, 146, 304, 205},
+        {"but15", 73, 500, 232, 555}, {"but16", 232, 500, 405, 555},
+    };
+    for (const Place& p : places) {
+        auto clip = Load(p.name);
+        ASSERT_NE(clip, nullptr) << p.name;
+        EXPECT_LE(p.x + clip->width, p.right) << p.name;
+        EXPECT_LE(p.y + clip->height, p.bottom) << p.name;
+    }
+    // The help dialog's page buttons stand right of its 455-pixel text box at x 70.
+    auto next = Load("but11");
+    ASSERT_NE(next, nullptr);
+    EXPECT_GE(560 - next->width - 15, 70 + 455);
+    // The eight game-kind items are stacked from y 60, each one item height lower
+    // plus a 16-pixel gap, and must end above the window's bottom edge.
+    int sum = 0;
+    for (int i = 0; i < 8; ++i) {
+        auto item = Load(Numbered("but", 24 + i));
+        ASSERT_NE(item, nullptr);
+        sum += item->height;
+        EXPECT_LE(12 + item->width, 135) << "item " << i << " reaches into the play field";
+        EXPECT_LE(60 + sum + 16 * i, 600 - item->height) << "item " << i;
+    }
+}
+
+TEST(ClipFiles, LevelIndicatorRestsOnOneFramePerLevel)
+{
+    auto clip = Load("bg0");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->subClips.empty());
+    ASSERT_EQ(clip->frames.size(), 3u);
+    for (const OBitmap* frame : clip->frames)
+        EXPECT_EQ(frame->frameAction, kFrameStop);
+}
+
+TEST(ClipFiles, BallsArePairsOverBlackAndWhite)
+{
+    for (int c = 0; c < 7; ++c) {
+        auto clip = Load(Numbered("clp", c));
+        ASSERT_NE(clip, nullptr) << c;
+        ASSERT_TRUE(clip->subClips.empty()) << c;
+        ASSERT_EQ(clip->frames.size(), 2u) << c;
+        const OBitmap& onBlack = *clip->frames[0];
+        const OBitmap& onWhite = *clip->frames[1];
+        ASSERT_EQ(onBlack.Width(), onBlack.Height()) << c;
+        ASSERT_GE(onBlack.Width(), 100) << c;
+        ASSERT_EQ(onWhite.Width(), onBlack.Width()) << c;
+        ASSERT_EQ(onWhite.Height(), onBlack.Height()) << c;
+        int n = onBlack.Width();
+        EXPECT_EQ(onBlack.GetPixel(0, 0), 0x000000) << c;
+        EXPECT_EQ(onWhite.GetPixel(0, 0), 0xFFFFFF) << c;
+        EXPECT_EQ(onBlack.GetPixel(n / 2, n / 2), onWhite.GetPixel(n / 2, n / 2)) << c;
+        // One coverage per pixel: the three channels differ by the same amount, and the
+        // picture over white is never darker than over black.
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                int b = onBlack.GetPixel(x, y), w = onWhite.GetPixel(x, y);
+                int dr = ((w >> 16) & 0xFF) - ((b >> 16) & 0xFF);
+                int dg = ((w >> 8) & 0xFF) - ((b >> 8) & 0xFF);
+                int db = (w & 0xFF) - (b & 0xFF);
+                ASSERT_TRUE(dr >= 0 && dr == dg && dg == db) << "clp" << c << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(ClipFiles, BallsKeepTheirColourInTheLitMiddle)
+{
+    // The six colours were chosen to stay apart for colour-blind players; shading must
+    // not move a ball's mid-tone away from its colour.
+    const int colours[7] = {0xD55E00, 0xF0E442, 0x009E73, 0x56B4E9, 0x0072B2, 0xCC79A7, 0x9E9E9E};
+    for (int c = 0; c < 7; ++c) {
+        auto clip = Load(Numbered("clp", c));
+        ASSERT_NE(clip, nullptr);
+        const OBitmap& ball = *clip->frames[0];
+        int best = 1 << 30;
+        for (int y = 0; y < ball.Height(); ++y)
+            for (int x = 0; x < ball.Width(); ++x) {
+                int p = ball.GetPixel(x, y), distance = 0;
+                for (int shift : {16, 8, 0})
+                    distance = std::max(distance, std::abs(((p >> shift) & 0xFF) - ((colours[c] >> shift) & 0xFF)));
+                best = std::min(best, distance);
+            }
+        EXPECT_LE(best, 4) << "clp" << c;
+    }
+}
+
+TEST(ClipFiles, GunClipsAreKeyedAnimations)
+{
+    for (const char* name : {"sclp001", "sclp002"}) {
+        auto clip = Load(name);
+        ASSERT_NE(clip, nullptr) << name;
+        ASSERT_FALSE(clip->frames.empty()) << name;
+        for (const OBitmap* frame : clip->frames) {
+            EXPECT_EQ(frame->Width(), clip->width) << name;
+            EXPECT_TRUE(Transparent(*frame, 0, 0)) << name;
+            EXPECT_FALSE(Transparent(*frame, frame->Width() / 2, frame->Height() / 2)) << name;
+        }
+    }
+}
+
+TEST(ClipFiles, DigitsRestOnTheirFirstAndLastFrames)
+{
+    auto clip = Load("num1");
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(clip->subClips.size(), 10u);
+    size_t frames = clip->subClips[0]->frames.size();
+    ASSERT_GE(frames, 2u);
+    for (int d = 0; d < 10; ++d) {
+        const OClip& digit = *clip->subClips[static_cast<size_t>(d)];
+        ASSERT_EQ(digit.frames.size(), frames) << d;
+        for (const OBitmap* frame : digit.frames) {
+            EXPECT_EQ(frame->Width(), clip->width) << d;
+            EXPECT_EQ(frame->Height(), clip->height) << d;
+        }
+        const OBitmap& first = *digit.frames.front();
+        const OBitmap& last = *digit.frames.back();
+        EXPECT_EQ(first.frameAction, kFrameStop) << d;
+        EXPECT_EQ(last.frameAction, kFrameStop) << d;
+        for (size_t k = 1; k + 1 < frames; ++k)
+            EXPECT_EQ(digit.frames[k]->frameAction, kFrameNext) << d << " frame " << k;
+        EXPECT_EQ(first.pixels, last.pixels) << "digit " << d << " settles on another picture";
+        if (d > 0) {
+            EXPECT_NE(first.pixels, clip->subClips[0]->frames[0]->pixels) << d;
+        }
+    }
+    // Ten places with a 13-pixel spacing stand in the game-over score box from x 23.
+    auto box = Load("but9");
+    ASSERT_NE(box, nullptr);
+    EXPECT_LE(23 + 10 * clip->width + 9 * 13, box->width);
+    EXPECT_LE(7 + clip->height, box->height);
+    // Four places with a 4-pixel spacing from x 585 end left of the right panel.
+    EXPECT_LE(585 + 4 * clip->width + 3 * 4, 665);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// The drawing recipes of the picture maker, found by the name the inventory gives.
+
+#include "Canvas.h"
+#include "ClipSpec.h"
+#include "Inventory.h"
+#include "Sprite.h"
+
+#include <map>
+#include <string>
+
+// What earlier entries looked like once drawn, so later controls can blend with the
+// picture they stand on.
+struct ArtContext {
+    std::map<std::string, Canvas> looks;
+};
+
+// Fills `spec` with the entry's images and records; false names an unknown recipe.
+bool MakeClip(const ArtEntry& entry, ArtContext& context, ClipSpec& spec, std::string& error);
+
+// Shared by the recipe files.
+namespace art {
+
+// The colours of the whole set.
+constexpr uint32_t kWindowGreen = 0x003300;
+constexpr uint32_t kPanelGreen = 0x0B4A24;
+constexpr uint32_t kFieldDark = 0x04140B;
+constexpr uint32_t kInk = 0x26323C;        // dark lettering on light bodies
+constexpr uint32_t kBallColours[7] = {0xD55E00, 0xF0E442, 0x009E73, 0x56B4E9,
+                                      0x0072B2, 0xCC79A7, 0x9E9E9E};
+
+// Behind an entry: the part of the picture it stands on, or a flat colour.
+Canvas Backdrop(const ArtEntry& entry, const ArtContext& context, uint32_t fallback);
+// A glossy ball filling the circle (cx, cy, r) of the sprite.
+void DrawBall(Sprite& sprite, float cx, float cy, float r, const Rgb& base);
+// The same ball painted straight onto a picture.
+void PaintBall(Canvas& canvas, float cx, float cy, float r, uint32_t colour);
+// A soft glow around a rounded rectangle, fading over `spread` pixels.
+Coverage Glow(float left, float top, float w, float h, float radius, float spread);
+TextLook Look(int pointSize, bool bold, uint32_t colour, float shadow = 0);
+
+// One still image keyed on `key` as the single frame of a new animation.
+void AddKeyedState(ClipSpec& spec, const Sprite& sprite, const Canvas& backdrop, uint32_t key);
+
+bool MakeScreen(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeHelp(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeOptions(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeTopTen(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeQuestion(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeGameOver(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeSpare(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeIntro(const ArtEntry&, ArtContext&, ClipSpec&);
+
+bool MakeButton(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeRound(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeArrow(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeToggle(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeItem(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeLamp(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeTick(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeField(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeLogo(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeLevel(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeBanner(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeStrip(const ArtEntry&, ArtContext&, ClipSpec&);
+
+bool MakeBallPair(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeCrosshair(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeHole(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeDigits(const ArtEntry&, ArtContext&, ClipSpec&);
+
+}  // namespace art
