@@ -1,5 +1,5 @@
-// Hands a ClipSpec to the shared clip-file writer.
-#include "ClipSpec.h"
+// Hands a ClipDesign to the shared clip-file writer.
+#include "ClipDesign.h"
 
 #ifdef PELLORA_HAVE_CLIPWRITER
 #include "tools/clipwriter/ClipWriter.h"
@@ -20,17 +20,17 @@ constexpr int kJpegQuality = 92;
 
 }  // namespace
 
-bool WriteClipFile(const ClipSpec& spec, const std::string& path)
+bool WriteClipFile(const ClipDesign& design, const std::string& path)
 {
     clipwriter::ClipWriter writer;
-    for (const ClipImage& image : spec.images) {
+    for (const ClipImage& image : design.images) {
         clipwriter::Picture picture = PictureOf(image);
         if (image.jpeg)
             writer.AddJpeg(picture, kJpegQuality);
         else
             writer.AddRaw(picture);
     }
-    for (const ClipAnimation& animation : spec.animations) {
+    for (const ClipAnimation& animation : design.animations) {
         writer.AddAnimation();
         for (const ClipFrame& f : animation) {
             clipwriter::FrameRecord record;
@@ -64,15 +64,15 @@ void PutInt(std::FILE* f, int32_t v)
 
 }  // namespace
 
-bool WriteClipFile(const ClipSpec& spec, const std::string& path)
+bool WriteClipFile(const ClipDesign& design, const std::string& path)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return false;
     std::fwrite("zeltrack clp", 1, 12, f);
-    for (int32_t v : {static_cast<int32_t>(spec.images.size()), static_cast<int32_t>(spec.animations.size()), 0, 0})
+    for (int32_t v : {static_cast<int32_t>(design.images.size()), static_cast<int32_t>(design.animations.size()), 0, 0})
         PutInt(f, v);
-    for (const ClipImage& image : spec.images) {
+    for (const ClipImage& image : design.images) {
         for (int32_t v : {image.width, image.height, 0})
             PutInt(f, v);
         std::vector<uint8_t> bgr(image.rgb.size());
@@ -83,7 +83,7 @@ bool WriteClipFile(const ClipSpec& spec, const std::string& path)
         }
         std::fwrite(bgr.data(), 1, bgr.size(), f);
     }
-    for (const ClipAnimation& animation : spec.animations) {
+    for (const ClipAnimation& animation : design.animations) {
         PutInt(f, static_cast<int32_t>(animation.size()));
         for (const ClipFrame& fr : animation)
             for (int32_t v : {fr.x, fr.y, fr.image, fr.key, fr.action, fr.param1, fr.param2})

@@ -113,7 +113,7 @@ void DrawLamp(Sprite& s, float cx, float cy, float r, bool lit, const Rgb& colou
 
 }  // namespace
 
-bool MakeButton(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeButton(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, kPanelGreen);
     Rgb base = RgbOf(ToneColour(entry.Text("tone")));
@@ -124,14 +124,14 @@ bool MakeButton(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
         DrawFace(s, f, base, state);
         s.TextFit(entry.Text("label"), f.left + 6, f.top, f.w - 12, f.h - 1,
                   Look(size, true, 0xFFFFFF, 0.45f));
-        AddKeyedState(spec, s, backdrop, KeyOf(entry));
+        AddKeyedState(design, s, backdrop, KeyOf(entry));
         if (state == State::Normal)
             Remember(context, entry, s, backdrop);
     }
     return true;
 }
 
-bool MakeRound(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeRound(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, kPanelGreen);
     std::string icon = entry.Text("icon");
@@ -151,14 +151,14 @@ bool MakeRound(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
             s.Fill(Line(cx - 5.5f, cy - 5.5f, cx + 5.5f, cy + 5.5f, 2.6f), white);
             s.Fill(Line(cx - 5.5f, cy + 5.5f, cx + 5.5f, cy - 5.5f, 2.6f), white);
         }
-        AddKeyedState(spec, s, backdrop, KeyOf(entry));
+        AddKeyedState(design, s, backdrop, KeyOf(entry));
         if (state == State::Normal)
             Remember(context, entry, s, backdrop);
     }
     return true;
 }
 
-bool MakeArrow(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeArrow(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, 0xE0E4E8);
     bool up = entry.Text("icon") == "up";
@@ -169,14 +169,14 @@ bool MakeArrow(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
         float cx = f.left + f.w / 2, cy = f.top + f.h / 2, d = up ? -3.0f : 3.0f;
         s.Fill(Line(cx - 5, cy - d, cx, cy + d, 2.4f), Solid(0xFFFFFF));
         s.Fill(Line(cx, cy + d, cx + 5, cy - d, 2.4f), Solid(0xFFFFFF));
-        AddKeyedState(spec, s, backdrop, KeyOf(entry));
+        AddKeyedState(design, s, backdrop, KeyOf(entry));
         if (state == State::Normal)
             Remember(context, entry, s, backdrop);
     }
     return true;
 }
 
-bool MakeToggle(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeToggle(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, kPanelGreen);
     for (const BoxState& box : kBoxStates) {
@@ -186,14 +186,14 @@ bool MakeToggle(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
         float cy = f.top + f.h / 2;
         DrawLamp(s, f.left + 15, cy, 7, box.checked, RgbOf(0x7CFF9E));
         s.TextFit(entry.Text("label"), f.left + 26, f.top, f.w - 30, f.h - 1, Look(12, true, 0xFFFFFF, 0.45f));
-        AddKeyedState(spec, s, backdrop, KeyOf(entry));
+        AddKeyedState(design, s, backdrop, KeyOf(entry));
         if (!box.checked && box.state == State::Normal)
             Remember(context, entry, s, backdrop);
     }
     return true;
 }
 
-bool MakeItem(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeItem(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, kPanelGreen);
     uint32_t ball = kBallColours[entry.Int("colour") % 7];
@@ -210,14 +210,14 @@ bool MakeItem(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
         uint32_t ink = box.checked ? 0xFFFFFF : 0xB9CDBF;
         s.TextFit(entry.Text("label"), f.left + 28, f.top, f.w - 32, f.h - 1,
                   Look(10, true, ink, box.checked ? 0.5f : 0.3f));
-        AddKeyedState(spec, s, backdrop, KeyOf(entry));
+        AddKeyedState(design, s, backdrop, KeyOf(entry));
         if (!box.checked && box.state == State::Normal)
             Remember(context, entry, s, backdrop);
     }
     return true;
 }
 
-bool MakeLamp(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeLamp(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, 0xEEF1F4);
     for (const BoxState& box : kBoxStates) {
@@ -238,14 +238,14 @@ bool MakeLamp(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
         else
             s.Shade(RoundRectOutline(3, 3 + dy, w - 2, h - 2, 5, 1.5f), Solid(0x8C96A0), 0.35f);
         s.Fill(RoundRectOutline(2, 2 + dy, w, h, 6, 1.0f), Solid(box.checked ? 0x004C7A : 0x7A8590));
-        AddKeyedState(spec, s, backdrop, KeyOf(entry));
+        AddKeyedState(design, s, backdrop, KeyOf(entry));
         if (!box.checked && box.state == State::Normal)
             Remember(context, entry, s, backdrop);
     }
     return true;
 }
 
-bool MakeTick(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeTick(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, 0xEEF1F4);
     for (const BoxState& box : kBoxStates) {
@@ -264,14 +264,14 @@ bool MakeTick(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
             s.Fill(Line(cx - 2, cy + 5, cx + 7, cy - 6, 3.0f), Solid(0xFFFFFF));
         }
         s.Fill(RoundRectOutline(2, 2 + dy, w, h, 5, 1.2f), Solid(box.checked ? 0x004C7A : 0x6E7883));
-        AddKeyedState(spec, s, backdrop, KeyOf(entry));
+        AddKeyedState(design, s, backdrop, KeyOf(entry));
         if (!box.checked && box.state == State::Normal)
             Remember(context, entry, s, backdrop);
     }
     return true;
 }
 
-bool MakeField(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeField(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, 0xDCE9F2);
     const uint32_t borders[3] = {0x7C8894, 0x0072B2, 0x56B4E9};
@@ -285,14 +285,14 @@ bool MakeField(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
             return y < 1 + h / 2 ? std::max(0.0f, 1 - d / 4) : 0.0f;
         }, Solid(0xB4BEC8), 0.5f);
         s.Fill(RoundRectOutline(1, 1, w, h, 6, state == 0 ? 1.0f : 1.6f), Solid(borders[state]));
-        AddKeyedState(spec, s, backdrop, KeyOf(entry));
+        AddKeyedState(design, s, backdrop, KeyOf(entry));
         if (state == 0)
             Remember(context, entry, s, backdrop);
     }
     return true;
 }
 
-bool MakeLogo(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeLogo(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, kPanelGreen);
     for (State state : kButtonStates) {
@@ -311,14 +311,14 @@ bool MakeLogo(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
         s.TextFit(entry.Text("title"), 6, 72 + dy, entry.width - 12, 32, Look(17, true, 0xFFFFFF, 0.6f));
         s.TextFit(entry.Text("text"), 6, 102 + dy, entry.width - 12, 22,
                   Look(9, false, state == State::Hover ? 0xFFFFFF : 0xA8DDB9));
-        AddKeyedState(spec, s, backdrop, KeyOf(entry));
+        AddKeyedState(design, s, backdrop, KeyOf(entry));
         if (state == State::Normal)
             Remember(context, entry, s, backdrop);
     }
     return true;
 }
 
-bool MakeLevel(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeLevel(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, kPanelGreen);
     const uint32_t tones[3] = {0x009E73, 0xE69F00, 0xD55E00};
@@ -336,18 +336,18 @@ bool MakeLevel(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
             s.Fill(Circle(px, 26, 2.6f), Solid(pip <= level ? tone : RgbOf(0x2E4A38)));
         }
         ClipFrame frame;
-        frame.image = spec.AddImage(s.FlattenKeyed(backdrop, KeyOf(entry)));
+        frame.image = design.AddImage(s.FlattenKeyed(backdrop, KeyOf(entry)));
         frame.key = static_cast<int>(KeyOf(entry));
         frame.action = kStop;   // the screen picks the frame; it must not cycle
         frames.push_back(frame);
         if (level == 0)
             Remember(context, entry, s, backdrop);
     }
-    spec.animations.push_back(frames);
+    design.animations.push_back(frames);
     return !frames.empty();
 }
 
-bool MakeBanner(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeBanner(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, kWindowGreen);
     Sprite s(entry.width, entry.height);
@@ -358,14 +358,14 @@ bool MakeBanner(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
     bool small = entry.Int("small") != 0;
     s.TextFit(entry.Text("text"), 16, 7, w - 24, h, Look(small ? 10 : 18, true, 0x2A1C00));
     ClipFrame frame;
-    frame.image = spec.AddImage(s.FlattenKeyed(backdrop, KeyOf(entry)));
+    frame.image = design.AddImage(s.FlattenKeyed(backdrop, KeyOf(entry)));
     frame.key = static_cast<int>(KeyOf(entry));
-    spec.animations.push_back({frame});
+    design.animations.push_back({frame});
     Remember(context, entry, s, backdrop);
     return true;
 }
 
-bool MakeStrip(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeStrip(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, 0xEEF1F4);
     Sprite s(entry.width, entry.height);
@@ -374,9 +374,9 @@ bool MakeStrip(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
     s.Fill(RoundRectOutline(1, 1, w, h, 10, 1.0f), Solid(0x9DB3C4));
     s.TextFit(entry.Text("text"), 10, 4, w - 20, 32, Look(13, true, kInk));
     ClipFrame frame;
-    frame.image = spec.AddImage(s.FlattenKeyed(backdrop, KeyOf(entry)));
+    frame.image = design.AddImage(s.FlattenKeyed(backdrop, KeyOf(entry)));
     frame.key = static_cast<int>(KeyOf(entry));
-    spec.animations.push_back({frame});
+    design.animations.push_back({frame});
     Remember(context, entry, s, backdrop);
     return true;
 }

@@ -64,10 +64,10 @@ void Well(Canvas& c, float left, float top, float w, float h, float radius, uint
     c.FillShape(RoundRectOutline(left, top, w, h, radius, 1.0f), Solid(0xA9B4BE), 0.8f);
 }
 
-void Finish(const ArtEntry& entry, ArtContext& context, ClipSpec& spec, const Canvas& c, bool jpeg = true)
+void Finish(const ArtEntry& entry, ArtContext& context, ClipDesign& design, const Canvas& c, bool jpeg = true)
 {
     context.looks[entry.name] = c;
-    spec.AddStill(c, kNoKey, jpeg);
+    design.AddStill(c, kNoKey, jpeg);
 }
 
 void BallRow(Canvas& c, float cx, float y, float r, float gap)
@@ -78,7 +78,7 @@ void BallRow(Canvas& c, float cx, float y, float r, float gap)
 
 }  // namespace
 
-bool MakeScreen(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeScreen(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     const float W = static_cast<float>(entry.width), H = static_cast<float>(entry.height);
     Canvas c(entry.width, entry.height);
@@ -104,45 +104,45 @@ bool MakeScreen(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
     }, Solid(0x000000), 0.45f);
     c.FillShape(RoundRectOutline(fl - 2, ft - 2, fw + 4, fh + 4, 4, 1.0f), Solid(0x3E9C64), 0.55f);
     c.AddNoise(0.012f, 5);
-    Finish(entry, context, spec, c);
+    Finish(entry, context, design, c);
     return true;
 }
 
-bool MakeQuestion(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeQuestion(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas c = DialogBody(entry.width, entry.height, entry.Text("title"));
     DrawLines(c, entry.Text("text"), entry.width / 2.0f, 62, 24, Look(12, false, kInk), Align::Centre);
-    Finish(entry, context, spec, c);
+    Finish(entry, context, design, c);
     return true;
 }
 
-bool MakeGameOver(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeGameOver(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas c = DialogBody(entry.width, entry.height, entry.Text("title"));
     BallRow(c, entry.width / 2.0f, 68, 10, 26);
-    Finish(entry, context, spec, c);
+    Finish(entry, context, design, c);
     return true;
 }
 
-bool MakeSpare(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeSpare(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas c = DialogBody(entry.width, entry.height, entry.Text("title"));
     BallRow(c, entry.width / 2.0f, entry.height / 2.0f, 14, 40);
-    Finish(entry, context, spec, c);
+    Finish(entry, context, design, c);
     return true;
 }
 
-bool MakeHelp(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeHelp(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas c = DialogBody(entry.width, entry.height, entry.Text("title"));
     // The text box of the dialog is 455 x 430 at (65, 55) here; the page buttons stand
     // at x 520 on its right.
     Well(c, 52, 48, 496, 436, 10, 0xD3D7DB);
-    Finish(entry, context, spec, c);
+    Finish(entry, context, design, c);
     return true;
 }
 
-bool MakeOptions(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeOptions(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas c = DialogBody(entry.width, entry.height, entry.Text("title"));
     TextLook heading = Look(12, true, kInk);
@@ -163,11 +163,11 @@ bool MakeOptions(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
     Well(c, 14, 344, 372, 100, 8, 0xEEF1F4);
     DrawText(c, entry.Text("sound"), 166, 363, label);
     DrawText(c, entry.Text("autosave"), 166, 406, label);
-    Finish(entry, context, spec, c);
+    Finish(entry, context, design, c);
     return true;
 }
 
-bool MakeTopTen(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeTopTen(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas c = DialogBody(entry.width, entry.height, entry.Text("title"));
     TextLook head = Look(9, true, 0x5A6670);
@@ -180,11 +180,11 @@ bool MakeTopTen(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
         TextLook number = Look(12, true, row < 3 ? 0x0072B2 : 0x6A7680);
         DrawText(c, std::to_string(row + 1) + ".", 62, y, number, Align::Right);
     }
-    Finish(entry, context, spec, c);
+    Finish(entry, context, design, c);
     return true;
 }
 
-bool MakeIntro(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeIntro(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     const float W = static_cast<float>(entry.width), H = static_cast<float>(entry.height);
     uint32_t key = static_cast<uint32_t>(entry.Int("key", 0x004129));
@@ -212,9 +212,9 @@ bool MakeIntro(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
     context.looks[entry.name] = c;
     // Raw, so that the key colour stays exact.
     ClipFrame frame;
-    frame.image = spec.AddImage(c);
+    frame.image = design.AddImage(c);
     frame.key = static_cast<int>(key);
-    spec.animations.push_back({frame});
+    design.animations.push_back({frame});
     return true;
 }
 

@@ -34,9 +34,9 @@ void DrawBall(Sprite& sprite, float cx, float cy, float r, const Rgb& base)
         // Light bounced from below onto the shadow side.
         float rim = std::pow(std::max(0.0f, 1 - nz), 2.5f) * std::max(0.0f, ny + nx * 0.3f);
         c = Mix(c, Lighten(base, 0.35f), std::min(0.5f, rim * 0.6f));
-        float spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hn), 60.0f);
+        float design = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hn), 60.0f);
         float sheen = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hn), 8.0f);
-        c = Mix(c, {1, 1, 1}, std::min(1.0f, spec * 0.95f + sheen * 0.18f));
+        c = Mix(c, {1, 1, 1}, std::min(1.0f, design * 0.95f + sheen * 0.18f));
         return c;
     };
     sprite.Fill(Circle(cx, cy, r), shading);
@@ -75,20 +75,20 @@ TextLook Look(int pointSize, bool bold, uint32_t colour, float shadow)
     return look;
 }
 
-void AddKeyedState(ClipSpec& spec, const Sprite& sprite, const Canvas& backdrop, uint32_t key)
+void AddKeyedState(ClipDesign& design, const Sprite& sprite, const Canvas& backdrop, uint32_t key)
 {
     ClipFrame frame;
-    frame.image = spec.AddImage(sprite.FlattenKeyed(backdrop, key));
+    frame.image = design.AddImage(sprite.FlattenKeyed(backdrop, key));
     frame.key = static_cast<int>(key);
     frame.action = kNext;
-    spec.animations.push_back({frame});
+    design.animations.push_back({frame});
 }
 
 }  // namespace art
 
 namespace {
 
-using Maker = bool (*)(const ArtEntry&, ArtContext&, ClipSpec&);
+using Maker = bool (*)(const ArtEntry&, ArtContext&, ClipDesign&);
 
 struct RecipeName {
     const char* name;
@@ -112,11 +112,11 @@ const RecipeName kRecipes[] = {
 
 }  // namespace
 
-bool MakeClip(const ArtEntry& entry, ArtContext& context, ClipSpec& spec, std::string& error)
+bool MakeClip(const ArtEntry& entry, ArtContext& context, ClipDesign& design, std::string& error)
 {
     for (const RecipeName& recipe : kRecipes)
         if (entry.recipe == recipe.name) {
-            if (recipe.make(entry, context, spec))
+            if (recipe.make(entry, context, design))
                 return true;
             error = entry.name + ": the " + entry.recipe + " recipe failed";
             return false;

@@ -2,7 +2,7 @@
 // The drawing recipes of the picture maker, found by the name the inventory gives.
 
 #include "Canvas.h"
-#include "ClipSpec.h"
+#include "ClipDesign.h"
 #include "Inventory.h"
 #include "Sprite.h"
 
@@ -15,8 +15,8 @@ struct ArtContext {
     std::map<std::string, Canvas> looks;
 };
 
-// Fills `spec` with the entry's images and records; false names an unknown recipe.
-bool MakeClip(const ArtEntry& entry, ArtContext& context, ClipSpec& spec, std::string& error);
+// Fills `design` with the entry's images and records; false names an unknown recipe.
+bool MakeClip(const ArtEntry& entry, ArtContext& context, ClipDesign& design, std::string& error);
 
 // Shared by the recipe files.
 namespace art {
@@ -40,33 +40,33 @@ Coverage Glow(float left, float top, float w, float h, float radius, float sprea
 TextLook Look(int pointSize, bool bold, uint32_t colour, float shadow = 0);
 
 // One still image keyed on `key` as the single frame of a new animation.
-void AddKeyedState(ClipSpec& spec, const Sprite& sprite, const Canvas& backdrop, uint32_t key);
+void AddKeyedState(ClipDesign& design, const Sprite& sprite, const Canvas& backdrop, uint32_t key);
 
-bool MakeScreen(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeHelp(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeOptions(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeTopTen(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeQuestion(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeGameOver(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeSpare(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeIntro(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeScreen(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeHelp(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeOptions(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeTopTen(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeQuestion(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeGameOver(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeSpare(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeIntro(const ArtEntry&, ArtContext&, ClipDesign&);
 
-bool MakeButton(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeRound(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeArrow(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeToggle(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeItem(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeLamp(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeTick(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeField(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeLogo(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeLevel(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeBanner(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeStrip(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeButton(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeRound(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeArrow(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeToggle(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeItem(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeLamp(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeTick(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeField(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeLogo(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeLevel(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeBanner(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeStrip(const ArtEntry&, ArtContext&, ClipDesign&);
 
-bool MakeBallPair(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeCrosshair(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeHole(const ArtEntry&, ArtContext&, ClipSpec&);
-bool MakeDigits(const ArtEntry&, ArtContext&, ClipSpec&);
+bool MakeBallPair(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeCrosshair(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeHole(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeDigits(const ArtEntry&, ArtContext&, ClipDesign&);
 
 }  // namespace art

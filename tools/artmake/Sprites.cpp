@@ -14,7 +14,7 @@ uint32_t KeyOf(const ArtEntry& entry) { return static_cast<uint32_t>(entry.Int("
 
 }  // namespace
 
-bool MakeBallPair(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeBallPair(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     if (entry.width != entry.height)
         return false;
@@ -26,18 +26,18 @@ bool MakeBallPair(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
     // Frame 0 over black, frame 1 over white; the game scales both and reads the
     // coverage from their difference, so neither may be keyed or stored lossy.
     ClipAnimation frames(2);
-    frames[0].image = spec.AddImage(onBlack);
-    frames[1].image = spec.AddImage(onWhite);
+    frames[0].image = design.AddImage(onBlack);
+    frames[1].image = design.AddImage(onWhite);
     for (ClipFrame& f : frames) {
         f.key = kNoKey;
         f.action = kStop;
     }
-    spec.animations.push_back(frames);
+    design.animations.push_back(frames);
     context.looks[entry.name] = onBlack;
     return true;
 }
 
-bool MakeCrosshair(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeCrosshair(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, kFieldDark);
     int count = entry.Int("frames", 8);
@@ -64,18 +64,18 @@ bool MakeCrosshair(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
         s.Fill(Circle(cx, cy, 2.6f), Solid(0x000000), 0.75f);
         s.Fill(Circle(cx, cy, 1.5f), Solid(0xF0E442));
         ClipFrame frame;
-        frame.image = spec.AddImage(s.FlattenKeyed(backdrop, KeyOf(entry)));
+        frame.image = design.AddImage(s.FlattenKeyed(backdrop, KeyOf(entry)));
         frame.key = static_cast<int>(KeyOf(entry));
         frame.action = kNext;
         frames.push_back(frame);
         if (k == 0)
             context.looks[entry.name] = s.FlattenOn(backdrop);
     }
-    spec.animations.push_back(frames);
+    design.animations.push_back(frames);
     return count > 0;
 }
 
-bool MakeHole(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeHole(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, kFieldDark);
     int count = entry.Int("frames", 12);
@@ -101,18 +101,18 @@ bool MakeHole(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
         }, swirl);
         s.Fill(Circle(cx, cy, r * 0.32f), RadialGradient(RgbOf(0x000000), RgbOf(0x0A0612), cx, cy, r * 0.32f));
         ClipFrame frame;
-        frame.image = spec.AddImage(s.FlattenKeyed(backdrop, KeyOf(entry)));
+        frame.image = design.AddImage(s.FlattenKeyed(backdrop, KeyOf(entry)));
         frame.key = static_cast<int>(KeyOf(entry));
         frame.action = kNext;
         frames.push_back(frame);
         if (k == 0)
             context.looks[entry.name] = s.FlattenOn(backdrop);
     }
-    spec.animations.push_back(frames);
+    design.animations.push_back(frames);
     return count > 0;
 }
 
-bool MakeDigits(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
+bool MakeDigits(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     int count = entry.Int("frames", 11);
     if (count < 2)
@@ -137,8 +137,8 @@ bool MakeDigits(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
     };
     int still[10], blurred[10];
     for (int d = 0; d < 10; ++d) {
-        still[d] = spec.AddImage(tile(d, false));
-        blurred[d] = spec.AddImage(tile(d, true));
+        still[d] = design.AddImage(tile(d, false));
+        blurred[d] = design.AddImage(tile(d, true));
     }
     // Sub-clip d: frame 0 rests on d; the frames after it roll through the following
     // digits and the last one rests on d again, where a rolled counter settles.
@@ -152,7 +152,7 @@ bool MakeDigits(const ArtEntry& entry, ArtContext& context, ClipSpec& spec)
             frame.action = rest ? kStop : kNext;
             frames.push_back(frame);
         }
-        spec.animations.push_back(frames);
+        design.animations.push_back(frames);
     }
     context.looks[entry.name] = tile(0, false);
     return true;

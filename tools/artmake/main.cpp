@@ -3,7 +3,7 @@
 //   artmake <clips.txt> <output folder>
 //
 // Writes <output folder>/<name>.clp for every entry, in table order.
-#include "ClipSpec.h"
+#include "ClipDesign.h"
 #include "Inventory.h"
 #include "Recipes.h"
 
@@ -32,13 +32,13 @@ int main(int argc, char** argv)
     }
     ArtContext context;
     for (const ArtEntry& entry : entries) {
-        ClipSpec spec;
-        if (!MakeClip(entry, context, spec, error)) {
+        ClipDesign design;
+        if (!MakeClip(entry, context, design, error)) {
             std::fprintf(stderr, "artmake: %s\n", error.c_str());
             return 1;
         }
         std::string path = std::string(argv[2]) + "/" + entry.name + ".clp";
-        if (!WriteClipFile(spec, path)) {
+        if (!WriteClipFile(design, path)) {
             std::fprintf(stderr, "artmake: cannot write %s\n", path.c_str());
             return 1;
         }

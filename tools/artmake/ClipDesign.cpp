@@ -1,12 +1,12 @@
-#include "ClipSpec.h"
+#include "ClipDesign.h"
 
-int ClipSpec::AddImage(const Canvas& canvas, bool jpeg)
+int ClipDesign::AddImage(const Canvas& canvas, bool jpeg)
 {
     images.push_back({canvas.Width(), canvas.Height(), canvas.ToBytes(), jpeg});
     return static_cast<int>(images.size()) - 1;
 }
 
-void ClipSpec::AddStill(const Canvas& canvas, int key, bool jpeg)
+void ClipDesign::AddStill(const Canvas& canvas, int key, bool jpeg)
 {
     ClipFrame frame;
     frame.image = AddImage(canvas, jpeg);

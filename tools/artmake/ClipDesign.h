@@ -30,7 +30,7 @@ struct ClipFrame {
 
 using ClipAnimation = std::vector<ClipFrame>;
 
-struct ClipSpec {
+struct ClipDesign {
     std::vector<ClipImage> images;
     std::vector<ClipAnimation> animations;
 
@@ -40,4 +40,4 @@ struct ClipSpec {
 };
 
 // Writes the clip file; false when the file cannot be written.
-bool WriteClipFile(const ClipSpec& spec, const std::string& path);
+bool WriteClipFile(const ClipDesign& design, const std::string& path);
