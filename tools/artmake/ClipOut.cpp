@@ -1,7 +1,6 @@
 // Hands a ClipDesign to the shared clip-file writer.
 #include "ClipDesign.h"
 
-#ifdef PELLORA_HAVE_CLIPWRITER
 #include "tools/clipwriter/ClipWriter.h"
 
 namespace {
@@ -46,51 +45,3 @@ bool WriteClipFile(const ClipDesign& design, const std::string& path)
     }
     return writer.Save(path);
 }
-
-#else
-
-#include <cstdio>
-
-// Until the shared writer is in the tree: raw images only, in the layout the reader
-// expects (a 28-byte head, the image table, then the animation records).
-namespace {
-
-void PutInt(std::FILE* f, int32_t v)
-{
-    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                    static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
-    std::fwrite(b, 1, 4, f);
-}
-
-}  // namespace
-
-bool WriteClipFile(const ClipDesign& design, const std::string& path)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    std::fwrite("zeltrack clp", 1, 12, f);
-    for (int32_t v : {static_cast<int32_t>(design.images.size()), static_cast<int32_t>(design.animations.size()), 0, 0})
-        PutInt(f, v);
-    for (const ClipImage& image : design.images) {
-        for (int32_t v : {image.width, image.height, 0})
-            PutInt(f, v);
-        std::vector<uint8_t> bgr(image.rgb.size());
-        for (size_t i = 0; i + 2 < image.rgb.size(); i += 3) {
-            bgr[i] = image.rgb[i + 2];
-            bgr[i + 1] = image.rgb[i + 1];
-            bgr[i + 2] = image.rgb[i];
-        }
-        std::fwrite(bgr.data(), 1, bgr.size(), f);
-    }
-    for (const ClipAnimation& animation : design.animations) {
-        PutInt(f, static_cast<int32_t>(animation.size()));
-        for (const ClipFrame& fr : animation)
-            for (int32_t v : {fr.x, fr.y, fr.image, fr.key, fr.action, fr.param1, fr.param2})
-                PutInt(f, v);
-    }
-    bool ok = std::ferror(f) == 0;
-    return std::fclose(f) == 0 && ok;
-}
-
-#endif
