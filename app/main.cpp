@@ -1,0 +1,9 @@
+#include "app/OMainWindow.h"
+#include "platform/Shell.h"
+#include "platform/Window.h"
+
+int main() {
+    int code = WinMain(platform::SW_SHOWDEFAULT);
+    platform::Shutdown();
+    return code;
+}

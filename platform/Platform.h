@@ -1,0 +1,9 @@
+#pragma once
+// The whole platform layer. Each area has a header of its own; sound and text output join here.
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Input.h"
+#include "platform/Keys.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+#include "platform/Window.h"

@@ -1,0 +1,29 @@
+#pragma once
+// Services of the desktop: clipboard, message boxes, the browser, the display and the system.
+#include <string>
+#include "platform/Window.h"
+
+namespace platform {
+
+// The clipboard's text as single bytes (characters beyond 255 become '?'); false when the
+// clipboard cannot be read or holds no text.
+bool GetClipboardText(Window window, std::string* text);
+
+constexpr uint32_t MB_OK = 0x00;
+constexpr uint32_t MB_ICONERROR = 0x10;
+constexpr uint32_t MB_ICONWARNING = 0x30;
+constexpr uint32_t MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1;
+// Blocks until the box is closed; owner may be null (no window yet or any more).
+int MessageBox(Window owner, const char* text, const char* caption, uint32_t flags);
+
+// Opens an address in the desktop's browser; no shell sees the address.
+bool OpenAddress(const char* address);
+
+void GetScreenSize(int* width, int* height);
+void GetSystemVersion(int* major, int* minor);
+
+// Ends the use of the system at program end: windows go and the desktop's display is back.
+void Shutdown();
+
+}  // namespace platform

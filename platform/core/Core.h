@@ -1,0 +1,111 @@
+#pragma once
+// What both backends share: the records behind the handles, the queue and the window's
+// pixels. A backend feeds native events in with Post and the helpers below.
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "platform/Display.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+struct BrushRecord {
+    uint32_t rgb = 0;
+};
+
+struct DrawContextRecord {
+    Window window = nullptr;
+};
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Empty() const { return width <= 0 || height <= 0; }
+};
+
+struct WindowRecord {
+    bool alive = true;
+    WindowProc proc = nullptr;
+    void* userData = nullptr;
+    std::string title;
+    uint32_t style = 0;
+    uint32_t background = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool visible = false, minimised = false;
+    bool needsPaint = false;
+    bool fullScreen = false;           // shown over the whole desktop, picture scaled
+    std::vector<uint32_t> frame;       // width x height pixels, 0xRRGGBB, top row first
+    Rect changed;                      // drawn but not yet on screen
+    DrawContextRecord dc;
+    void* native = nullptr;            // the backend's own part
+};
+
+struct DisplayRecord {
+    int references = 1;
+    bool newer = false;
+    Window exclusive = nullptr;
+    bool modeSet = false;
+};
+
+struct SurfaceRecord {
+    Display display = nullptr;
+    std::vector<uint8_t> bits;
+    int pitch = 0, height = 0;
+    bool locked = false;
+    std::vector<Surface> attached;
+};
+
+// Steps of the full-screen switch that a backend may refuse.
+enum class DisplayStep { CreateDisplay, QueryNewer, ExclusiveLevel, DisplayMode, CreateSurface,
+                         AttachedBackBuffer, LockSurface };
+
+namespace core {
+
+// Puts a message at the back of the queue; messages for dead windows are dropped.
+void Post(const Message& message);
+bool QueueEmpty();
+void Invalidate(Window window);
+// The system changed the client size (not the program): the pixels follow, WM_SIZE is sent.
+void Resize(Window window, int width, int height);
+std::vector<Window> LiveWindows();
+void ResetAll();  // forget every window, class, brush, display and queued message
+
+struct DisplayState {
+    int liveDisplays = 0, liveSurfaces = 0;
+    Window exclusive = nullptr;
+    int modeWidth = 0, modeHeight = 0, modeBits = 0;  // 0: the desktop's own mode
+};
+DisplayState CurrentDisplayState();
+void ReleaseAllDisplays();
+
+int CharForKeyUs(int virtualKey, bool shift, bool ctrl);  // -1: no character
+int ControlCharForKey(int virtualKey, bool ctrl);         // -1: no character
+
+}  // namespace core
+
+// Each backend implements these.
+namespace backend {
+void Pump();                         // turns native events into queued messages
+bool Wait(uint32_t timeoutMs);       // true when something may have arrived
+bool AllowRegisterClass();
+bool CreateNative(WindowRecord& window);
+void DestroyNative(WindowRecord& window);
+void ShowNative(WindowRecord& window);        // follow visible / minimised
+void PlaceNative(WindowRecord& window);       // follow x, y, width, height
+void Flush(WindowRecord& window, const Rect& area);
+void Presented(WindowRecord& window, const Rect& area);
+bool IsForeground(const WindowRecord& window);
+int CharForKey(int virtualKey);               // the character a key down types, or -1
+bool AllowDisplayStep(DisplayStep step);
+bool SetFullScreen(WindowRecord& window, bool on);
+void DesktopSize(int* width, int* height);
+}  // namespace backend
+
+}  // namespace platform
+
+namespace platform::core {
+// Between the core's own files.
+bool Alive(Window window);
+void ResetQueue();
+void ResetDisplays();
+void DropMessagesFor(Window window);
+}  // namespace platform::core

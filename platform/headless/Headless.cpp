@@ -1,0 +1,270 @@
+#include "platform/headless/Headless.h"
+#include <algorithm>
+#include <map>
+#include <set>
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Keys.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+#include "platform/core/Core.h"
+
+namespace platform {
+namespace {
+
+struct Scripted {
+    uint32_t at;
+    uint64_t order;
+    Message message;  // window filled in on delivery
+};
+
+struct System {
+    uint32_t clock = 0;
+    uint32_t runawayLimit = 600000;
+    bool runawayQuitSent = false;
+    uint64_t nextOrder = 0;
+    std::vector<Scripted> script;
+    int screenWidth = 1024, screenHeight = 768;
+    int versionMajor = 10, versionMinor = 0;
+    bool foreground = true;
+    int cursorX = 0, cursorY = 0;
+    std::set<int> keysDown;
+    std::optional<std::string> clipboard;
+    bool clipboardOpenFails = false;
+    std::set<headless::Failure> failures;
+    std::vector<headless::Area> placements, presents;
+    std::vector<headless::MessageBoxRecord> boxes;
+    std::vector<std::string> addresses;
+    std::vector<bool> cursorCalls;
+    int cursorCount = 0;
+    std::vector<uint32_t> periodsBegun, periodsEnded;
+};
+
+System& Sys() {
+    // Never destroyed: handles held by static objects stay valid through program exit.
+    static auto* system = new System;
+    return *system;
+}
+
+bool Fails(headless::Failure f) { return Sys().failures.count(f) > 0; }
+
+// Scripted messages in time order, and in the order given at equal times.
+bool Earlier(const Scripted& a, const Scripted& b) {
+    return a.at != b.at ? static_cast<int32_t>(a.at - b.at) < 0 : a.order < b.order;
+}
+
+bool Due(const Scripted& s) { return static_cast<int32_t>(Sys().clock - s.at) >= 0; }
+
+void Deliver(Message m) {
+    if (m.message != WM_QUIT) m.window = headless::NewestWindow();
+    if (m.message == WM_QUIT || m.window) core::Post(m);
+}
+
+const std::map<DisplayStep, headless::Failure> kStepFailures = {
+    {DisplayStep::CreateDisplay, headless::Failure::CreateDisplay},
+    {DisplayStep::QueryNewer, headless::Failure::QueryNewerDisplay},
+    {DisplayStep::ExclusiveLevel, headless::Failure::ExclusiveLevel},
+    {DisplayStep::DisplayMode, headless::Failure::DisplayMode},
+    {DisplayStep::CreateSurface, headless::Failure::CreateSurface},
+    {DisplayStep::AttachedBackBuffer, headless::Failure::AttachedBackBuffer},
+    {DisplayStep::LockSurface, headless::Failure::LockSurface},
+};
+
+}  // namespace
+
+// ---- backend hooks ----
+
+void backend::Pump() {
+    auto& s = Sys();
+    std::stable_sort(s.script.begin(), s.script.end(), Earlier);
+    auto firstLater = std::find_if_not(s.script.begin(), s.script.end(), Due);
+    std::vector<Scripted> due(s.script.begin(), firstLater);
+    s.script.erase(s.script.begin(), firstLater);
+    for (const Scripted& d : due) Deliver(d.message);
+    if (!s.runawayQuitSent && static_cast<int32_t>(s.clock - s.runawayLimit) >= 0) {
+        s.runawayQuitSent = true;
+        PostQuitMessage(-1);
+    }
+}
+
+bool backend::Wait(uint32_t timeoutMs) {
+    auto& s = Sys();
+    uint32_t until = s.clock + timeoutMs;
+    for (const Scripted& d : s.script)
+        if (static_cast<int32_t>(d.at - until) < 0) until = d.at;
+    if (static_cast<int32_t>(until - s.clock) > 0) s.clock = until;
+    return !s.script.empty() && Due(*std::min_element(s.script.begin(), s.script.end(), Earlier));
+}
+
+bool backend::AllowRegisterClass() { return !Fails(headless::Failure::RegisterClass); }
+bool backend::CreateNative(WindowRecord&) { return !Fails(headless::Failure::CreateWindow); }
+void backend::DestroyNative(WindowRecord&) {}
+void backend::ShowNative(WindowRecord&) {}
+
+void backend::PlaceNative(WindowRecord& w) {
+    Sys().placements.push_back({w.x, w.y, w.width, w.height});
+}
+
+void backend::Flush(WindowRecord&, const Rect&) {}
+
+void backend::Presented(WindowRecord&, const Rect& a) {
+    Sys().presents.push_back({a.x, a.y, a.width, a.height});
+}
+
+bool backend::IsForeground(const WindowRecord&) { return Sys().foreground; }
+
+int backend::CharForKey(int key) {
+    return core::CharForKeyUs(key, IsKeyDown(VK_SHIFT), IsKeyDown(VK_CONTROL));
+}
+
+bool backend::AllowDisplayStep(DisplayStep step) { return !Fails(kStepFailures.at(step)); }
+bool backend::SetFullScreen(WindowRecord&, bool) { return true; }
+
+void backend::DesktopSize(int* width, int* height) {
+    *width = Sys().screenWidth;
+    *height = Sys().screenHeight;
+}
+
+// ---- the rest of the platform interface ----
+
+uint32_t TimeMs() { return Sys().clock; }
+
+bool GetTimerCaps(uint32_t* minPeriod, uint32_t* maxPeriod) {
+    if (Fails(headless::Failure::TimerCaps)) return false;
+    *minPeriod = 1;
+    *maxPeriod = 1000000;
+    return true;
+}
+
+bool BeginTimerPeriod(uint32_t period) {
+    if (Fails(headless::Failure::TimerBegin)) return false;
+    Sys().periodsBegun.push_back(period);
+    return true;
+}
+
+void EndTimerPeriod(uint32_t period) { Sys().periodsEnded.push_back(period); }
+
+bool IsKeyDown(int key) { return Sys().keysDown.count(key) > 0; }
+
+bool GetCursorPos(Window w, int* x, int* y) {
+    if (!IsWindowAlive(w)) return false;
+    *x = Sys().cursorX;
+    *y = Sys().cursorY;
+    return true;
+}
+
+int ShowCursor(bool show) {
+    Sys().cursorCalls.push_back(show);
+    return Sys().cursorCount += show ? 1 : -1;
+}
+
+bool GetClipboardText(Window, std::string* text) {
+    if (Sys().clipboardOpenFails || !Sys().clipboard) return false;
+    *text = *Sys().clipboard;
+    return true;
+}
+
+int MessageBox(Window owner, const char* text, const char* caption, uint32_t flags) {
+    Sys().boxes.push_back({text ? text : "", caption ? caption : "", flags, owner != nullptr});
+    return IDOK;
+}
+
+bool OpenAddress(const char* address) {
+    Sys().addresses.push_back(address ? address : "");
+    return true;
+}
+
+void GetSystemVersion(int* major, int* minor) {
+    *major = Sys().versionMajor;
+    *minor = Sys().versionMinor;
+}
+
+void Shutdown() { core::ReleaseAllDisplays(); }
+
+// ---- test control ----
+
+namespace headless {
+
+void Reset() {
+    core::ResetAll();
+    Sys() = System{};
+}
+
+uint32_t Clock() { return Sys().clock; }
+void AdvanceClock(uint32_t ms) { Sys().clock += ms; }
+void SetRunawayLimit(uint32_t ms) { Sys().runawayLimit = ms; }
+
+void ScriptMessage(uint32_t atMs, uint32_t message, uint32_t wParam, int32_t lParam) {
+    Sys().script.push_back({atMs, Sys().nextOrder++, {nullptr, message, wParam, lParam}});
+}
+
+void ScriptKey(uint32_t atMs, int key, bool down, bool altHeld) {
+    uint32_t message = altHeld || key == VK_F10 ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
+                                                        : (down ? WM_KEYDOWN : WM_KEYUP);
+    uint32_t flags = 1 | (altHeld ? KF_ALTDOWN : 0) | (down ? 0 : KF_REPEAT | KF_UP);
+    ScriptMessage(atMs, message, static_cast<uint32_t>(key), static_cast<int32_t>(flags));
+}
+
+Window NewestWindow() {
+    auto live = core::LiveWindows();
+    return live.empty() ? nullptr : live.back();
+}
+
+void SetScreenSize(int width, int height) {
+    Sys().screenWidth = width;
+    Sys().screenHeight = height;
+}
+
+void SetSystemVersion(int major, int minor) {
+    Sys().versionMajor = major;
+    Sys().versionMinor = minor;
+}
+
+void SetForeground(bool foreground) { Sys().foreground = foreground; }
+
+void SetCursorPos(int x, int y) {
+    Sys().cursorX = x;
+    Sys().cursorY = y;
+}
+
+void SetKeyDown(int key, bool down) {
+    if (down) Sys().keysDown.insert(key);
+    else Sys().keysDown.erase(key);
+}
+
+void SetClipboard(std::optional<std::string> text, bool openFails) {
+    Sys().clipboard = std::move(text);
+    Sys().clipboardOpenFails = openFails;
+}
+
+void Fail(Failure failure, bool fails) {
+    if (fails) Sys().failures.insert(failure);
+    else Sys().failures.erase(failure);
+}
+
+uint32_t Pixel(Window w, int x, int y) {
+    if (!w || x < 0 || y < 0 || x >= w->width || y >= w->height) return 0xFFFFFFFFu;
+    size_t i = static_cast<size_t>(y) * w->width + x;
+    return i < w->frame.size() ? w->frame[i] : 0xFFFFFFFFu;
+}
+
+WindowState StateOf(Window w) {
+    return {w->visible, w->minimised, w->fullScreen, w->x, w->y, w->width, w->height, w->title, w->style};
+}
+
+const std::vector<Area>& Placements() { return Sys().placements; }
+const std::vector<Area>& Presents() { return Sys().presents; }
+const std::vector<MessageBoxRecord>& MessageBoxes() { return Sys().boxes; }
+const std::vector<std::string>& OpenedAddresses() { return Sys().addresses; }
+const std::vector<bool>& CursorCalls() { return Sys().cursorCalls; }
+int CursorCount() { return Sys().cursorCount; }
+const std::vector<uint32_t>& TimerPeriodsBegun() { return Sys().periodsBegun; }
+const std::vector<uint32_t>& TimerPeriodsEnded() { return Sys().periodsEnded; }
+
+DisplayReport Display() {
+    core::DisplayState s = core::CurrentDisplayState();
+    return {s.liveDisplays, s.liveSurfaces, s.exclusive != nullptr, s.modeWidth, s.modeHeight, s.modeBits};
+}
+
+}  // namespace headless
+}  // namespace platform

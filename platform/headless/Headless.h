@@ -1,0 +1,78 @@
+#pragma once
+// Control of the headless backend, for tests: what the "system" reports, the messages it
+// delivers and when, the failures it injects, and what the program did to it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+#include "platform/Window.h"
+
+namespace platform::headless {
+
+// Back to a fresh system: no windows, clock at 0, defaults below, every record empty.
+void Reset();
+
+// The clock only moves when told to, or when the program waits for a message.
+uint32_t Clock();
+void AdvanceClock(uint32_t ms);
+// A program still waiting after this much time gets the quit message (code -1), so a test
+// that forgot its own ending stops instead of hanging. Default 600000 ms.
+void SetRunawayLimit(uint32_t ms);
+
+// Delivers the message once the clock reaches atMs, to the newest live window. WM_QUIT
+// (any window) stands for the quit message with wParam as its code.
+void ScriptMessage(uint32_t atMs, uint32_t message, uint32_t wParam = 0, int32_t lParam = 0);
+// A key as the keyboard makes it: with altHeld the system-key messages.
+void ScriptKey(uint32_t atMs, int virtualKey, bool down, bool altHeld = false);
+Window NewestWindow();
+
+void SetScreenSize(int width, int height);           // default 1024 x 768
+void SetSystemVersion(int major, int minor);         // default 10.0
+void SetForeground(bool foreground);                 // default true
+void SetCursorPos(int clientX, int clientY);         // default 0, 0
+void SetKeyDown(int virtualKey, bool down);
+// No value: the clipboard holds no text. openFails: the clipboard cannot be opened.
+void SetClipboard(std::optional<std::string> text, bool openFails = false);
+
+enum class Failure {
+    RegisterClass, CreateWindow, TimerCaps, TimerBegin,
+    CreateDisplay, QueryNewerDisplay, ExclusiveLevel, DisplayMode,
+    CreateSurface, AttachedBackBuffer, LockSurface,
+};
+void Fail(Failure failure, bool fails = true);
+
+// What the program did.
+// 0xRRGGBB; a destroyed window keeps its last picture. Outside the window: 0xFFFFFFFF.
+uint32_t Pixel(Window window, int x, int y);
+struct Area {
+    int x, y, width, height;
+    bool operator==(const Area&) const = default;
+};
+struct MessageBoxRecord {
+    std::string text, caption;
+    uint32_t flags;
+    bool hadOwner;
+};
+struct WindowState {
+    bool visible, minimised, fullScreen;
+    int x, y, width, height;
+    std::string title;
+    uint32_t style;
+};
+WindowState StateOf(Window window);
+const std::vector<Area>& Placements();           // every PlaceWindow, client area
+const std::vector<Area>& Presents();             // every present after clipping
+const std::vector<MessageBoxRecord>& MessageBoxes();
+const std::vector<std::string>& OpenedAddresses();
+const std::vector<bool>& CursorCalls();          // each ShowCursor argument
+int CursorCount();
+const std::vector<uint32_t>& TimerPeriodsBegun();
+const std::vector<uint32_t>& TimerPeriodsEnded();
+struct DisplayReport {
+    int liveDisplays, liveSurfaces;
+    bool exclusive;
+    int modeWidth, modeHeight, modeBits;  // 0 x 0: the desktop's own mode
+};
+DisplayReport Display();
+
+}  // namespace platform::headless

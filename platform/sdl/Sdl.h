@@ -1,0 +1,15 @@
+#pragma once
+// Between the SDL backend's own files.
+#include <SDL.h>
+#include <string>
+#include <vector>
+#include "platform/core/Core.h"
+
+namespace platform::sdl {
+bool EnsureVideo();
+bool VideoReady();
+std::vector<uint32_t> DecodeUtf8(const char* text);
+std::string ToSingleBytes(const char* utf8);  // beyond 255: '?'
+bool ClientCursorPos(const WindowRecord& window, int* x, int* y);
+SDL_Window* NativeWindow(const WindowRecord* window);
+}  // namespace platform::sdl

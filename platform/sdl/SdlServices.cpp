@@ -1,0 +1,158 @@
+// The clock, the keyboard state, the pointer and the desktop services on SDL.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Keys.h"
+#include "platform/Shell.h"
+#include "platform/sdl/Sdl.h"
+#include "platform/sdl/SdlKeys.h"
+
+namespace platform {
+namespace {
+
+bool videoReady = false;
+int cursorCount = 0;
+
+void QuitVideo() {
+    if (!videoReady) return;
+    videoReady = false;
+    SDL_Quit();
+}
+
+}  // namespace
+
+bool sdl::EnsureVideo() {
+    if (videoReady) return true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "pellora: no display: %s\n", SDL_GetError());
+        return false;
+    }
+    // Without a desktop SDL falls back to drawing nowhere; a game nobody can see or close
+    // must not start unless that was asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !std::getenv("SDL_VIDEODRIVER")) {
+        std::fprintf(stderr, "pellora: no display\n");
+        SDL_Quit();
+        return false;
+    }
+    videoReady = true;
+    SDL_StartTextInput();
+    // Also on exit() after a fatal message: the desktop gets its display back.
+    static bool registered = false;
+    if (!registered) std::atexit(Shutdown);
+    registered = true;
+    return true;
+}
+
+bool sdl::VideoReady() { return videoReady; }
+
+std::vector<uint32_t> sdl::DecodeUtf8(const char* text) {
+    std::vector<uint32_t> out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (p && *p) {
+        int extra = *p >= 0xF0 ? 3 : *p >= 0xE0 ? 2 : *p >= 0xC0 ? 1 : 0;
+        uint32_t cp = extra ? *p & (0x3F >> extra) : *p;
+        ++p;
+        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) cp = (cp << 6) | (*p & 0x3F);
+        out.push_back(extra ? '?' : cp);
+    }
+    return out;
+}
+
+std::string sdl::ToSingleBytes(const char* utf8) {
+    std::string out;
+    for (uint32_t cp : DecodeUtf8(utf8)) out.push_back(static_cast<char>(cp < 256 ? cp : '?'));
+    return out;
+}
+
+uint32_t TimeMs() { return SDL_GetTicks(); }
+
+// The clock is always as fine as a millisecond here; there is no resolution to raise.
+bool GetTimerCaps(uint32_t* minPeriod, uint32_t* maxPeriod) {
+    *minPeriod = 1;
+    *maxPeriod = 1000000;
+    return true;
+}
+bool BeginTimerPeriod(uint32_t) { return true; }
+void EndTimerPeriod(uint32_t) {}
+
+bool IsKeyDown(int vk) {
+    SDL_Keymod mod = SDL_GetModState();
+    switch (vk) {
+    case VK_SHIFT: return mod & KMOD_SHIFT;
+    case VK_CONTROL: return mod & KMOD_CTRL;
+    case VK_MENU: return mod & KMOD_ALT;
+    case VK_LBUTTON: return SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK;
+    case VK_RBUTTON: return SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK;
+    default: break;
+    }
+    SDL_Keycode key = sdl::KeycodeFor(vk);
+    if (key == SDLK_UNKNOWN) return false;
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    SDL_Scancode scancode = SDL_GetScancodeFromKey(key);
+    return scancode < count && state[scancode];
+}
+
+bool GetCursorPos(Window w, int* x, int* y) {
+    return IsWindowAlive(w) && sdl::ClientCursorPos(*w, x, y);
+}
+
+int ShowCursor(bool show) {
+    cursorCount += show ? 1 : -1;
+    if (videoReady) SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return cursorCount;
+}
+
+bool GetClipboardText(Window, std::string* text) {
+    if (!sdl::EnsureVideo() || !SDL_HasClipboardText()) return false;
+    char* utf8 = SDL_GetClipboardText();
+    if (!utf8) return false;
+    *text = sdl::ToSingleBytes(utf8);
+    SDL_free(utf8);
+    return true;
+}
+
+int MessageBox(Window owner, const char* text, const char* caption, uint32_t flags) {
+    uint32_t kind = (flags & 0xF0) == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
+                    : (flags & 0xF0) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                                                       : SDL_MESSAGEBOX_INFORMATION;
+    const char* body = text ? text : "";
+    if (SDL_ShowSimpleMessageBox(kind, caption ? caption : "", body, sdl::NativeWindow(owner)) != 0)
+        std::fprintf(stderr, "%s%s%s\n", caption && *caption ? caption : "", caption && *caption ? ": " : "", body);
+    return IDOK;
+}
+
+// SDL starts the desktop's opener (xdg-open) with the address as its one argument.
+bool OpenAddress(const char* address) { return address && SDL_OpenURL(address) == 0; }
+
+void backend::DesktopSize(int* width, int* height) {
+    SDL_DisplayMode mode;
+    if (sdl::EnsureVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        *width = mode.w;
+        *height = mode.h;
+        return;
+    }
+    *width = 1024;
+    *height = 768;
+}
+
+// Every desktop this runs on can show a window over the whole screen, so it reports a
+// version that the full-screen switch accepts.
+void GetSystemVersion(int* major, int* minor) {
+    *major = 10;
+    *minor = 0;
+}
+
+void Shutdown() {
+    core::ReleaseAllDisplays();
+    core::ResetAll();
+    QuitVideo();
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs the real game on the SDL backend under a private Xvfb: the window must show the
+# background colour, and a window manager's close request must end it with exit code 0.
+# Every wait is bounded. Exit 77 (skipped) when Xvfb is not installed.
+set -u
+game=$1 probe=$2
+command -v Xvfb >/dev/null || { echo "Xvfb not installed"; exit 77; }
+
+work=$(mktemp -d)
+xvfb_pid="" game_pid=""
+# Ends a process, by force when it has not gone after 3 s.
+stop() {
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null
+}
+cleanup() {
+  [ -n "$game_pid" ] && stop "$game_pid"
+  [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number nobody holds; Xvfb reports the one it took through -displayfd.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+exec 3>&-
+display=$(head -n1 "$work/display")
+[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
+# In a sanitizer build the session-bus library that SDL loads and unloads again leaves
+# blocks behind that no suppression can name, so leak checking is off for this one process;
+# every other sanitizer report still fails the test, and the headless tests check our leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+(cd "$(dirname "$game")" && exec "$game") >"$work/game.log" 2>&1 &
+game_pid=$!
+
+if ! "$probe" Pellora 0x003300 800 600 10000; then
+  echo "--- game output"; cat "$work/game.log"; exit 1
+fi
+
+for _ in $(seq 100); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$game_pid" 2>/dev/null; then
+  echo "the game did not end within 10 s of the close request"; exit 1
+fi
+wait "$game_pid"; code=$?
+game_pid=""
+echo "exit code $code"
+[ "$code" -eq 0 ] || { cat "$work/game.log"; exit 1; }

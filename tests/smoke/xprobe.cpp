@@ -1,0 +1,109 @@
+// Looks at the game's window on an X display: waits (bounded) until a viewable top-level
+// window of the given title shows only the expected colour, then asks it to close as a window
+// manager would (WM_DELETE_WINDOW).
+//   pellora_xprobe TITLE 0xRRGGBB WIDTH HEIGHT TIMEOUT_MS
+// Exit 0 when seen and the close request was sent, 1 otherwise.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // a window may vanish while we look
+
+bool HasTitle(Display* d, Window w, const char* title) {
+    char* name = nullptr;
+    bool match = XFetchName(d, w, &name) && name && std::strcmp(name, title) == 0;
+    if (name) XFree(name);
+    return match;
+}
+
+Window FindWindow(Display* d, Window under, const char* title) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, under, &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i)
+        found = HasTitle(d, children[i], title) ? children[i] : FindWindow(d, children[i], title);
+    if (children) XFree(children);
+    return found;
+}
+
+struct Look {
+    bool viewable = false;
+    int width = 0, height = 0;
+    long wrong = -1;  // pixels of another colour
+    unsigned long sample = 0;
+};
+
+Look LookAt(Display* d, Window w, unsigned long colour) {
+    Look look;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return look;
+    look.viewable = a.map_state == IsViewable;
+    look.width = a.width;
+    look.height = a.height;
+    if (!look.viewable) return look;
+    XImage* image = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image) return look;
+    look.wrong = 0;
+    look.sample = XGetPixel(image, a.width / 2, a.height / 2) & 0xFFFFFF;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if ((XGetPixel(image, x, y) & 0xFFFFFF) != colour) ++look.wrong;
+    XDestroyImage(image);
+    return look;
+}
+
+void RequestClose(Display* d, Window w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s TITLE 0xRRGGBB WIDTH HEIGHT TIMEOUT_MS\n", argv[0]);
+        return 1;
+    }
+    const char* title = argv[1];
+    unsigned long colour = std::strtoul(argv[2], nullptr, 16);
+    int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[5]));
+    XSetErrorHandler(IgnoreErrors);
+    Display* d = nullptr;
+    Look last;
+    Window w = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!d) d = XOpenDisplay(nullptr);
+        if (d && (w = FindWindow(d, DefaultRootWindow(d), title))) {
+            last = LookAt(d, w, colour);
+            if (last.wrong == 0 && last.width == width && last.height == height) {
+                std::printf("window %lx %dx%d shows 0x%06lx\n", w, last.width, last.height, colour);
+                RequestClose(d, w);
+                XCloseDisplay(d);
+                return 0;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::fprintf(stderr, "no window \"%s\" %dx%d of colour 0x%06lx: found=%s viewable=%d size=%dx%d "
+                 "wrong=%ld centre=0x%06lx\n", title, width, height, colour, w ? "yes" : "no", last.viewable,
+                 last.width, last.height, last.wrong, last.sample);
+    if (d) XCloseDisplay(d);
+    return 1;
+}
