@@ -1,0 +1,44 @@
+#pragma once
+// Sound output: one device into which every sound is mixed. Sounds are PCM
+// samples; each is converted once to the device's format when it is handed over.
+
+#include <cstdint>
+
+namespace platform {
+
+struct PcmFormat {
+    int32_t channels = 1;            // 1 or 2
+    int32_t bitsPerSample = 8;       // 8 (unsigned) or 16 (signed little-endian)
+    int32_t samplesPerSecond = 22050;
+};
+
+// Takes a hold on the output device, opening it with the first; false when there is
+// no device (then no hold is taken).
+bool OpenAudio();
+// Gives a hold back; the device closes with the last.
+void CloseAudio();
+
+// A static sound buffer: a voice of the mixer over its own samples, played once per
+// start, never looping. 0 is no buffer.
+using SoundBuffer = int32_t;
+
+// A silent buffer of that many bytes in the format; 0 without an open device or for
+// a format the mixer cannot take.
+SoundBuffer CreateSoundBuffer(const PcmFormat& format, uint32_t bytes);
+// The buffer's bytes to write, or null when they cannot be written; the samples
+// count from UnlockSoundBuffer on.
+uint8_t* LockSoundBuffer(SoundBuffer buffer);
+void UnlockSoundBuffer(SoundBuffer buffer);
+// Starts the buffer from where it stands (the start once it has played out), or
+// from the start when restart is set; a playing buffer not restarted goes on.
+void PlaySoundBuffer(SoundBuffer buffer, bool restart);
+bool SoundBufferPlaying(SoundBuffer buffer);
+void DestroySoundBuffer(SoundBuffer buffer);
+
+// The simple wave player: one more voice, one sound at a time. With interrupt the
+// sound replaces the one playing; without, it is skipped while another still plays.
+// The samples are copied. False when the sound was skipped or cannot play.
+bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, bool interrupt);
+bool WavePlaying();
+
+}  // namespace platform

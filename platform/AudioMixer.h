@@ -1,0 +1,236 @@
+#pragma once
+// The mixer behind platform/Audio.h, shared by the backends. The backend owns the
+// device and its lock; everything the device's thread reads (the voices and the map
+// that holds them) changes only under that lock, and sample conversion is done
+// outside it so that the device never waits for it.
+
+#include "platform/Audio.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+constexpr int32_t kMixRate = 44100;   // frames per second of the mix
+constexpr int32_t kMixChannels = 2;   // interleaved signed 16-bit stereo
+
+inline bool MixableFormat(const PcmFormat& f) {
+    return (f.channels == 1 || f.channels == 2) && (f.bitsPerSample == 8 || f.bitsPerSample == 16) &&
+           f.samplesPerSecond >= 1000 && f.samplesPerSecond <= 192000;
+}
+
+inline int32_t SampleAt(const PcmFormat& f, const uint8_t* data, size_t frame, int32_t channel) {
+    size_t index = frame * size_t(f.channels) + size_t(std::min(channel, f.channels - 1));
+    if (f.bitsPerSample == 8) return (int32_t(data[index]) - 128) * 256;
+    return int16_t(uint16_t(data[2 * index] | (data[2 * index + 1] << 8)));
+}
+
+// The samples as mix frames, resampled linearly.
+inline std::vector<int16_t> ConvertToMix(const PcmFormat& f, const uint8_t* data, uint32_t bytes) {
+    const size_t frameBytes = size_t(f.channels) * size_t(f.bitsPerSample / 8);
+    const size_t frames = bytes / frameBytes;
+    const uint64_t rate = uint64_t(f.samplesPerSecond);
+    const size_t outFrames = size_t((uint64_t(frames) * kMixRate + rate - 1) / rate);
+    std::vector<int16_t> out(outFrames * kMixChannels);
+    for (size_t j = 0; j < outFrames; ++j) {
+        uint64_t source = uint64_t(j) * rate;
+        size_t i = size_t(source / kMixRate);
+        int64_t fraction = int64_t(source % kMixRate);
+        size_t next = std::min(i + 1, frames - 1);
+        for (int32_t c = 0; c < kMixChannels; ++c) {
+            int64_t a = SampleAt(f, data, i, c);
+            int64_t b = SampleAt(f, data, next, c);
+            out[j * kMixChannels + size_t(c)] = int16_t(a + (b - a) * fraction / kMixRate);
+        }
+    }
+    return out;
+}
+
+struct MixVoice {
+    std::vector<int16_t> frames;   // interleaved mix samples
+    size_t position = 0;           // in frames
+    bool playing = false;
+
+    size_t FrameCount() const { return frames.size() / kMixChannels; }
+    void Start(bool restart) {
+        if (restart) position = 0;
+        playing = position < FrameCount();
+    }
+    // Adds this voice into the sums; a voice that plays out stops and rewinds.
+    void MixInto(int32_t* sums, size_t count) {
+        if (!playing) return;
+        size_t take = std::min(count, FrameCount() - position);
+        const int16_t* from = frames.data() + position * kMixChannels;
+        for (size_t k = 0; k < take * kMixChannels; ++k) sums[k] += from[k];
+        position += take;
+        if (position >= FrameCount()) {
+            playing = false;
+            position = 0;
+        }
+    }
+};
+
+class AudioService {
+public:
+    class Device {
+    public:
+        virtual ~Device() = default;
+        virtual bool Open() = 0;   // starts pulling AudioService::Mix
+        virtual void Close() = 0;
+        virtual void Lock() = 0;
+        virtual void Unlock() = 0;
+    };
+
+    explicit AudioService(Device& device) : device_(device) {}
+
+    bool Open() {
+        if (holds_ == 0 && !waveHold_ && !device_.Open()) return false;
+        ++holds_;
+        return true;
+    }
+
+    void Close() {
+        if (holds_ == 0) return;
+        if (--holds_ == 0 && !waveHold_) device_.Close();
+    }
+
+    // Closes the device whoever holds it, at the end of the program.
+    void CloseDevice() {
+        if (IsOpen()) device_.Close();
+        holds_ = 0;
+        waveHold_ = false;
+    }
+
+    bool IsOpen() const { return holds_ > 0 || waveHold_; }
+
+    SoundBuffer Create(const PcmFormat& format, uint32_t bytes) {
+        if (holds_ == 0 || !MixableFormat(format)) return 0;
+        Buffer buffer{format, std::vector<uint8_t>(bytes, Silence(format)), {}};
+        Guard guard(device_);
+        SoundBuffer id = nextId_++;
+        buffers_.emplace(id, std::move(buffer));
+        return id;
+    }
+
+    uint8_t* LockBuffer(SoundBuffer id) {
+        Buffer* buffer = Find(id);
+        return buffer ? buffer->bytes.data() : nullptr;
+    }
+
+    void UnlockBuffer(SoundBuffer id) {
+        Buffer* buffer = Find(id);
+        if (!buffer) return;
+        std::vector<int16_t> frames =
+            ConvertToMix(buffer->format, buffer->bytes.data(), uint32_t(buffer->bytes.size()));
+        Guard guard(device_);
+        MixVoice& voice = buffer->voice;
+        voice.frames.swap(frames);
+        if (voice.position >= voice.FrameCount()) {
+            voice.position = 0;
+            voice.playing = false;
+        }
+    }
+
+    void Play(SoundBuffer id, bool restart) {
+        Buffer* buffer = Find(id);
+        if (!buffer) return;
+        Guard guard(device_);
+        buffer->voice.Start(restart);
+    }
+
+    bool Playing(SoundBuffer id) {
+        Buffer* buffer = Find(id);
+        if (!buffer) return false;
+        Guard guard(device_);
+        return buffer->voice.playing;
+    }
+
+    void Destroy(SoundBuffer id) {
+        Guard guard(device_);
+        buffers_.erase(id);
+    }
+
+    bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, bool interrupt) {
+        if (!MixableFormat(format) || !samples) return false;
+        if (!interrupt && WavePlaying()) return false;
+        if (!waveHold_) {
+            if (holds_ == 0 && !device_.Open()) return false;
+            waveHold_ = true;
+        }
+        MixVoice voice{ConvertToMix(format, samples, bytes)};
+        Guard guard(device_);
+        wave_ = std::move(voice);
+        wave_.Start(true);
+        return true;
+    }
+
+    // Stops the wave player and lets go of its hold on the device.
+    void ReleaseWave() {
+        {
+            Guard guard(device_);
+            wave_ = {};
+        }
+        if (waveHold_ && holds_ == 0) device_.Close();
+        waveHold_ = false;
+    }
+
+    bool WavePlaying() {
+        Guard guard(device_);
+        return wave_.playing;
+    }
+
+    // Called by the device (under its lock): the next frames of the mix.
+    void Mix(int16_t* out, size_t frames) {
+        sums_.assign(frames * kMixChannels, 0);
+        for (auto& [id, buffer] : buffers_) buffer.voice.MixInto(sums_.data(), frames);
+        wave_.MixInto(sums_.data(), frames);
+        for (size_t k = 0; k < sums_.size(); ++k)
+            out[k] = int16_t(std::clamp<int32_t>(sums_[k], -32768, 32767));
+    }
+
+    // The voice of a buffer, for the headless backend's checks.
+    const MixVoice* Voice(SoundBuffer id) const {
+        auto it = buffers_.find(id);
+        return it == buffers_.end() ? nullptr : &it->second.voice;
+    }
+    const MixVoice& Wave() const { return wave_; }
+    size_t BufferCount() const { return buffers_.size(); }
+
+private:
+    struct Buffer {
+        PcmFormat format;
+        std::vector<uint8_t> bytes;   // what LockBuffer hands out
+        MixVoice voice;
+    };
+
+    class Guard {
+    public:
+        explicit Guard(Device& device) : device_(device) { device_.Lock(); }
+        ~Guard() { device_.Unlock(); }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+    private:
+        Device& device_;
+    };
+
+    static uint8_t Silence(const PcmFormat& format) { return format.bitsPerSample == 8 ? 128 : 0; }
+
+    Buffer* Find(SoundBuffer id) {
+        auto it = buffers_.find(id);
+        return it == buffers_.end() ? nullptr : &it->second;
+    }
+
+    Device& device_;
+    std::map<SoundBuffer, Buffer> buffers_;
+    SoundBuffer nextId_ = 1;
+    MixVoice wave_;
+    std::vector<int32_t> sums_;   // touched only by Mix
+    int32_t holds_ = 0;
+    bool waveHold_ = false;       // the wave player keeps the device once it has used it
+};
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+#include "platform/headless/HeadlessAudio.h"
+
+#include "platform/AudioMixer.h"
+
+namespace platform::headless {
+namespace {
+
+class HeadlessAudioDevice final : public AudioService::Device {
+public:
+    bool Open() override {
+        open = available;
+        return open;
+    }
+    void Close() override { open = false; }
+    void Lock() override {}
+    void Unlock() override {}
+
+    bool available = true;
+    bool open = false;
+};
+
+struct AudioControl {
+    HeadlessAudioDevice device;
+    AudioService service{device};
+    std::vector<AudioEvent> events;
+    bool failCreation = false;
+    bool failLock = false;
+};
+
+// Never destroyed, as the real device: static banks give their buffers back at exit.
+AudioControl& Control() {
+    static AudioControl* control = new AudioControl;
+    return *control;
+}
+
+}  // namespace
+
+const std::vector<AudioEvent>& AudioEvents() { return Control().events; }
+void ClearAudioEvents() { Control().events.clear(); }
+
+std::vector<int16_t> RunAudio(size_t frames) {
+    std::vector<int16_t> mix(frames * kMixChannels);
+    if (Control().device.open) Control().service.Mix(mix.data(), frames);
+    return mix;
+}
+
+bool AudioDeviceOpen() { return Control().device.open; }
+
+size_t LiveSoundBuffers() { return Control().service.BufferCount(); }
+
+size_t SoundBufferPosition(SoundBuffer buffer) {
+    const MixVoice* voice = Control().service.Voice(buffer);
+    return voice ? voice->position : 0;
+}
+
+size_t SoundBufferFrames(SoundBuffer buffer) {
+    const MixVoice* voice = Control().service.Voice(buffer);
+    return voice ? voice->FrameCount() : 0;
+}
+
+void SetAudioDeviceAvailable(bool available) { Control().device.available = available; }
+void FailBufferCreation(bool fail) { Control().failCreation = fail; }
+void FailBufferLock(bool fail) { Control().failLock = fail; }
+
+void ResetAudio() {
+    AudioControl& control = Control();
+    control.events.clear();
+    control.failCreation = control.failLock = false;
+    control.device.available = true;
+    // Buffers belong to the banks that made them; the wave player is the system's.
+    control.service.ReleaseWave();
+}
+
+}  // namespace platform::headless
+
+namespace platform {
+
+using headless::AudioCall;
+
+bool OpenAudio() { return headless::Control().service.Open(); }
+void CloseAudio() { headless::Control().service.Close(); }
+
+SoundBuffer CreateSoundBuffer(const PcmFormat& format, uint32_t bytes) {
+    if (headless::Control().failCreation) return 0;
+    return headless::Control().service.Create(format, bytes);
+}
+
+uint8_t* LockSoundBuffer(SoundBuffer buffer) {
+    if (headless::Control().failLock) return nullptr;
+    return headless::Control().service.LockBuffer(buffer);
+}
+
+void UnlockSoundBuffer(SoundBuffer buffer) { headless::Control().service.UnlockBuffer(buffer); }
+
+void PlaySoundBuffer(SoundBuffer buffer, bool restart) {
+    headless::Control().events.push_back({AudioCall::PlayBuffer, buffer, restart, {}, 0});
+    headless::Control().service.Play(buffer, restart);
+}
+
+bool SoundBufferPlaying(SoundBuffer buffer) { return headless::Control().service.Playing(buffer); }
+void DestroySoundBuffer(SoundBuffer buffer) { headless::Control().service.Destroy(buffer); }
+
+bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, bool interrupt) {
+    bool played = headless::Control().service.PlayWave(format, samples, bytes, interrupt);
+    AudioCall call = played ? AudioCall::PlayWave : AudioCall::WaveSkipped;
+    headless::Control().events.push_back({call, 0, interrupt, format, bytes});
+    return played;
+}
+
+bool WavePlaying() { return headless::Control().service.WavePlaying(); }
+
+}  // namespace platform

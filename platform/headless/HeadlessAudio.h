@@ -1,0 +1,43 @@
+#pragma once
+// Test controls of the headless audio: the same mixer as the game's, with a device
+// that moves only when a test runs it, and a record of what was asked to play.
+
+#include "platform/Audio.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace platform::headless {
+
+enum class AudioCall { PlayBuffer, PlayWave, WaveSkipped };
+
+struct AudioEvent {
+    AudioCall call;
+    SoundBuffer buffer = 0;     // PlayBuffer
+    bool restart = false;       // the restart or interrupt flag given
+    PcmFormat format;           // PlayWave and WaveSkipped
+    uint32_t bytes = 0;         // PlayWave and WaveSkipped
+};
+
+const std::vector<AudioEvent>& AudioEvents();
+void ClearAudioEvents();
+
+// Pulls that many frames of the mix (interleaved 16-bit stereo at the mix rate) as
+// the sound card would, moving every playing voice on.
+std::vector<int16_t> RunAudio(size_t frames);
+
+bool AudioDeviceOpen();
+size_t LiveSoundBuffers();
+size_t SoundBufferPosition(SoundBuffer buffer);   // frames played of the current start
+size_t SoundBufferFrames(SoundBuffer buffer);     // its length in mix frames
+
+// Faults to provoke: no device at all, buffers that cannot be made or written.
+void SetAudioDeviceAvailable(bool available);
+void FailBufferCreation(bool fail);
+void FailBufferLock(bool fail);
+
+// Between tests: stops the wave player and lets go of its device, clears the
+// faults and the record.
+void ResetAudio();
+
+}  // namespace platform::headless

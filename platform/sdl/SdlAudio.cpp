@@ -1,0 +1,101 @@
+// One SDL audio device for the whole program. SDL calls the mixer on its own thread
+// with the device locked; the main thread takes the same lock around every change
+// to the voices.
+
+#include "platform/Audio.h"
+#include "platform/AudioMixer.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+AudioService& Service();
+
+class SdlAudioDevice final : public AudioService::Device {
+public:
+    bool Open() override {
+        static bool registered = std::atexit(&SdlAudioDevice::CloseAtExit) == 0;
+        if (!registered || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        SDL_AudioSpec want{};
+        want.freq = kMixRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = kMixChannels;
+        want.samples = 1024;
+        want.callback = &SdlAudioDevice::Pull;
+        want.userdata = this;
+        // No changes allowed: SDL converts the mix to whatever the hardware takes.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (device_ == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        SDL_PauseAudioDevice(device_, 0);
+        return true;
+    }
+
+    void Close() override {
+        if (device_ == 0) return;
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void Lock() override {
+        if (device_) SDL_LockAudioDevice(device_);
+    }
+    void Unlock() override {
+        if (device_) SDL_UnlockAudioDevice(device_);
+    }
+
+    AudioService* service = nullptr;
+
+private:
+    // The wave player keeps the device to the end; SDL's thread must stop before the
+    // program's statics go.
+    // SDL_Quit also lets go of what SDL set up for every subsystem (its D-Bus link), so
+    // it runs here when sound was the last SDL still in use.
+    static void CloseAtExit() {
+        Service().CloseDevice();
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+
+    static void SDLCALL Pull(void* self, Uint8* stream, int length) {
+        constexpr int kFrameBytes = kMixChannels * int(sizeof(int16_t));
+        static_cast<SdlAudioDevice*>(self)->service->Mix(reinterpret_cast<int16_t*>(stream),
+                                                         size_t(length / kFrameBytes));
+    }
+
+    SDL_AudioDeviceID device_ = 0;
+};
+
+// Never destroyed: static sound banks give their buffers back during exit.
+AudioService& Service() {
+    static AudioService* service = [] {
+        auto* device = new SdlAudioDevice;
+        device->service = new AudioService(*device);
+        return device->service;
+    }();
+    return *service;
+}
+
+}  // namespace
+
+bool OpenAudio() { return Service().Open(); }
+void CloseAudio() { Service().Close(); }
+SoundBuffer CreateSoundBuffer(const PcmFormat& format, uint32_t bytes) {
+    return Service().Create(format, bytes);
+}
+uint8_t* LockSoundBuffer(SoundBuffer buffer) { return Service().LockBuffer(buffer); }
+void UnlockSoundBuffer(SoundBuffer buffer) { Service().UnlockBuffer(buffer); }
+void PlaySoundBuffer(SoundBuffer buffer, bool restart) { Service().Play(buffer, restart); }
+bool SoundBufferPlaying(SoundBuffer buffer) { return Service().Playing(buffer); }
+void DestroySoundBuffer(SoundBuffer buffer) { Service().Destroy(buffer); }
+bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, bool interrupt) {
+    return Service().PlayWave(format, samples, bytes, interrupt);
+}
+bool WavePlaying() { return Service().WavePlaying(); }
+
+}  // namespace platform

@@ -1,0 +1,314 @@
+// Sound banks over the headless mixer: what plays, what overlaps, what is skipped,
+// and which wave files stay silent.
+
+#include "engine/OSound.h"
+#include "platform/AudioMixer.h"
+#include "platform/headless/HeadlessAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace hl = platform::headless;
+using platform::kMixRate;
+
+struct Wave {
+    uint16_t formatTag = 1;
+    uint16_t channels = 1;
+    uint32_t rate = kMixRate;   // the mix rate keeps one sample one frame
+    uint16_t bits = 8;
+    std::vector<uint8_t> samples;
+    int64_t dataSizeField = -1;   // -1: the true length
+    int64_t fileLength = -1;      // -1: header and samples; else cut or padded
+};
+
+void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    Put16(b, at, v & 0xFFFF);
+    Put16(b, at + 2, v >> 16);
+}
+
+std::string WriteWave(const std::string& name, const Wave& w) {
+    std::vector<uint8_t> b(44);
+    const char* tags[] = {"RIFF", "WAVE", "fmt ", "data"};
+    const size_t at[] = {0, 8, 12, 36};
+    for (int i = 0; i < 4; ++i) std::copy(tags[i], tags[i] + 4, b.begin() + at[i]);
+    uint32_t dataSize = w.dataSizeField < 0 ? uint32_t(w.samples.size()) : uint32_t(w.dataSizeField);
+    Put32(b, 4, 36 + dataSize);
+    Put32(b, 16, 16);
+    Put16(b, 20, w.formatTag);
+    Put16(b, 22, w.channels);
+    Put32(b, 24, w.rate);
+    Put32(b, 28, w.rate * w.channels * w.bits / 8);
+    Put16(b, 32, w.channels * w.bits / 8);
+    Put16(b, 34, w.bits);
+    Put32(b, 40, dataSize);
+    b.insert(b.end(), w.samples.begin(), w.samples.end());
+    if (w.fileLength >= 0) b.resize(size_t(w.fileLength));
+    std::string path = std::string(PELLORA_TEST_TMP) + "/" + name + ".wav";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    return path;
+}
+
+// An 8-bit mono sound of `frames` samples all of `value`: it mixes to (value - 128) * 256.
+Wave Flat8(size_t frames, uint8_t value) {
+    Wave w;
+    w.samples.assign(frames, value);
+    return w;
+}
+
+Wave Flat16(size_t frames, int16_t value) {
+    Wave w;
+    w.bits = 16;
+    for (size_t i = 0; i < frames; ++i) {
+        w.samples.push_back(uint8_t(value));
+        w.samples.push_back(uint8_t(uint16_t(value) >> 8));
+    }
+    return w;
+}
+
+class SoundBank : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { hl::ResetAudio(); }
+    void TearDown() override { hl::ResetAudio(); }
+
+    // A bank in the mode under test, holding A (1000 frames at 2560) and B (400 frames at 1000).
+    void Load(OSound& bank, int mode) {
+        if (mode == 1) {
+            ASSERT_TRUE(bank.SetMode(nullptr, 1));
+        }
+        ASSERT_TRUE(bank.AddWav(1, WriteWave("a", Flat8(1000, 138)).c_str()));
+        ASSERT_TRUE(bank.AddWav(2, WriteWave("b", Flat16(400, 1000)).c_str()));
+        hl::ClearAudioEvents();
+    }
+
+    static std::vector<hl::AudioCall> Calls() {
+        std::vector<hl::AudioCall> calls;
+        for (const auto& e : hl::AudioEvents()) calls.push_back(e.call);
+        return calls;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothModes, SoundBank, ::testing::Values(0, 1));
+
+TEST_P(SoundBank, AbsentIdOrDisabledBankPlaysNothing) {
+    OSound bank;
+    Load(bank, GetParam());
+    bank.Play(7, true);
+    bank.enabled = false;
+    bank.Play(1, true);
+    EXPECT_TRUE(hl::AudioEvents().empty());
+    EXPECT_EQ(hl::RunAudio(10), std::vector<int16_t>(20, 0));
+    bank.enabled = true;
+    bank.Play(1, true);
+    EXPECT_EQ(hl::AudioEvents().size(), 1u);
+}
+
+struct DamagedWave {
+    const char* what;
+    Wave wave;
+};
+
+std::vector<DamagedWave> DamagedWaves() {
+    auto with = [](auto change) {
+        Wave w = Flat8(100, 200);
+        change(w);
+        return w;
+    };
+    return {
+        {"shorter than its header", with([](Wave& w) { w.fileLength = 43; })},
+        {"data length one past the end", with([](Wave& w) { w.dataSizeField = 101; })},
+        {"data length that wraps in 32 bits", with([](Wave& w) { w.dataSizeField = 0xFFFFFFD4; })},
+        {"not PCM", with([](Wave& w) { w.formatTag = 3; })},
+        {"24-bit", with([](Wave& w) { w.bits = 24; })},
+        {"three channels", with([](Wave& w) { w.channels = 3; })},
+        {"no channels", with([](Wave& w) { w.channels = 0; })},
+        {"no sample rate", with([](Wave& w) { w.rate = 0; })},
+    };
+}
+
+TEST_P(SoundBank, DamagedWaveFilesStaySilentAsMissingOnes) {
+    OSound bank;
+    if (GetParam() == 1) {
+        ASSERT_TRUE(bank.SetMode(nullptr, 1));
+    }
+    int id = 0;
+    for (const DamagedWave& d : DamagedWaves()) {
+        SCOPED_TRACE(d.what);
+        std::string path = WriteWave("damaged", d.wave);
+        EXPECT_FALSE(bank.AddWav(++id, path.c_str()));
+        EXPECT_EQ(bank.sounds.count(id), 0u);
+        bank.Play(id, true);
+        OSoundData data;
+        EXPECT_FALSE(data.MapFile(path.c_str()));
+        EXPECT_EQ(data.DataSize(), 0u);
+    }
+    EXPECT_FALSE(bank.AddWav(99, (std::string(PELLORA_TEST_TMP) + "/missing.wav").c_str()));
+    bank.Play(99, true);
+    EXPECT_TRUE(hl::AudioEvents().empty());
+    EXPECT_EQ(hl::LiveSoundBuffers(), 0u);
+}
+
+TEST_F(SoundBank, WavePlayerSkipsASoundWhileAnotherPlays) {
+    OSound bank;
+    Load(bank, 0);
+    bank.Play(1, false);
+    bank.Play(2, false);   // A still plays: B is skipped
+    using C = hl::AudioCall;
+    EXPECT_EQ(Calls(), (std::vector<C>{C::PlayWave, C::WaveSkipped}));
+    EXPECT_EQ(hl::RunAudio(1)[0], 2560);
+    hl::RunAudio(999);     // A has played out
+    bank.Play(2, false);
+    EXPECT_EQ(hl::RunAudio(1)[0], 1000);
+
+    bank.Play(1, true);    // restart interrupts B
+    EXPECT_EQ(Calls().back(), C::PlayWave);
+    EXPECT_EQ(hl::RunAudio(1)[0], 2560);
+}
+
+TEST_F(SoundBank, StaticBuffersOverlapAndRestart) {
+    OSound bank;
+    Load(bank, 1);
+    bank.Play(1, true);
+    hl::RunAudio(100);
+    bank.Play(2, true);
+    EXPECT_EQ(hl::RunAudio(1), (std::vector<int16_t>{3560, 3560}));   // both sound at once
+
+    platform::SoundBuffer a = bank.sounds[1].soundData->buffer;
+    EXPECT_EQ(hl::SoundBufferFrames(a), 1000u);
+    EXPECT_EQ(hl::SoundBufferPosition(a), 101u);
+    bank.Play(1, false);   // a playing sound not restarted goes on
+    EXPECT_EQ(hl::SoundBufferPosition(a), 101u);
+    bank.Play(1, true);
+    EXPECT_EQ(hl::SoundBufferPosition(a), 0u);
+    EXPECT_TRUE(platform::SoundBufferPlaying(a));
+
+    hl::RunAudio(1000);    // played out: the next start is from the beginning
+    EXPECT_FALSE(platform::SoundBufferPlaying(a));
+    bank.Play(1, false);
+    EXPECT_TRUE(platform::SoundBufferPlaying(a));
+    EXPECT_EQ(hl::RunAudio(1)[0], 2560);
+}
+
+TEST_F(SoundBank, ModeSwitchesTakeAndGiveBackTheDevice) {
+    {
+        OSound bank;
+        Load(bank, 0);
+        EXPECT_EQ(hl::LiveSoundBuffers(), 0u);
+        ASSERT_TRUE(bank.SetMode(nullptr, 1));   // sounds already held get their buffers
+        EXPECT_EQ(bank.mode, 1);
+        EXPECT_EQ(hl::LiveSoundBuffers(), 2u);
+        EXPECT_TRUE(bank.SetMode(nullptr, 0));
+        EXPECT_EQ(bank.mode, 0);
+        EXPECT_EQ(hl::LiveSoundBuffers(), 0u);
+        ASSERT_TRUE(bank.SetMode(nullptr, 1));
+    }
+    EXPECT_EQ(hl::LiveSoundBuffers(), 0u);   // the bank's end gives everything back
+    EXPECT_FALSE(hl::AudioDeviceOpen());
+}
+
+TEST_F(SoundBank, WithoutADeviceTheWavePlayerPlays) {
+    hl::SetAudioDeviceAvailable(false);
+    OSound bank;
+    EXPECT_FALSE(bank.SetMode(nullptr, 1));
+    EXPECT_EQ(bank.mode, 0);
+    hl::SetAudioDeviceAvailable(true);
+    ASSERT_TRUE(bank.AddWav(1, WriteWave("a", Flat8(10, 138)).c_str()));
+    bank.Play(1, true);
+    ASSERT_EQ(hl::AudioEvents().size(), 1u);
+    EXPECT_EQ(hl::AudioEvents()[0].call, hl::AudioCall::PlayWave);
+}
+
+TEST_F(SoundBank, ABufferThatCannotBeMadePlaysThroughTheWavePlayer) {
+    OSound bank;
+    ASSERT_TRUE(bank.SetMode(nullptr, 1));
+    hl::FailBufferCreation(true);
+    ASSERT_TRUE(bank.AddWav(1, WriteWave("a", Flat8(10, 138)).c_str()));
+    EXPECT_EQ(bank.sounds[1].soundData, nullptr);
+    bank.Play(1, true);
+    ASSERT_EQ(hl::AudioEvents().size(), 1u);
+    EXPECT_EQ(hl::AudioEvents()[0].call, hl::AudioCall::PlayWave);
+}
+
+TEST_F(SoundBank, AFailedFillIsReportedAndLeavesTheSoundSilent) {
+    std::string path = WriteWave("a", Flat8(10, 138));
+    {
+        OSoundData data;
+        ASSERT_TRUE(platform::OpenAudio());
+        ASSERT_TRUE(data.Create(path.c_str()));
+        hl::FailBufferLock(true);
+        EXPECT_FALSE(data.Fill());
+        data.Play(true);
+        EXPECT_TRUE(hl::AudioEvents().empty());
+        hl::FailBufferLock(false);
+        platform::CloseAudio();
+    }
+    OSound bank;
+    ASSERT_TRUE(bank.SetMode(nullptr, 1));
+    hl::FailBufferLock(true);
+    ASSERT_TRUE(bank.AddWav(1, path.c_str()));
+    bank.Play(1, true);
+    EXPECT_TRUE(hl::AudioEvents().empty());
+    EXPECT_EQ(hl::RunAudio(5), std::vector<int16_t>(10, 0));
+}
+
+TEST(SoundData, MapsOnlyFilesThatHoldTheirData) {
+    Wave w = Flat8(0, 0);
+    w.fileLength = 1044;   // 1,000 bytes of samples after the header
+    for (auto [field, mapped] : {std::pair{1000, true}, std::pair{1001, false}}) {
+        w.dataSizeField = field;
+        OSoundData data;
+        EXPECT_EQ(data.MapFile(WriteWave("sized", w).c_str()), mapped) << field;
+        EXPECT_EQ(data.DataSize(), mapped ? 1000u : 0u);
+    }
+}
+
+TEST(SoundData, ReadPastTheEndFillsWithSilence) {
+    for (auto [bits, silence] : {std::pair{8, 128}, std::pair{16, 0}}) {
+        SCOPED_TRACE(bits);
+        Wave w = bits == 8 ? Flat8(160, 7) : Flat16(80, 0x0707);
+        OSoundData data;
+        ASSERT_TRUE(data.MapFile(WriteWave("read", w).c_str()));
+        std::vector<uint8_t> out(100, 0xAA);
+        EXPECT_EQ(data.Read(out.data(), 100), 100);
+        EXPECT_EQ(data.Read(out.data(), 100), 60);
+        EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 60), std::vector<uint8_t>(60, 7));
+        EXPECT_EQ(std::vector<uint8_t>(out.begin() + 60, out.end()), std::vector<uint8_t>(40, silence));
+        EXPECT_EQ(data.Read(out.data(), 100), 0);
+        data.Rewind();
+        EXPECT_EQ(data.position, 44);
+        EXPECT_EQ(data.Read(out.data(), 10), 10);
+    }
+}
+
+TEST(Mixer, ConvertsEveryFormatToStereoAtTheMixRate) {
+    const uint8_t mono8[] = {200, 56};
+    const uint8_t stereo16[] = {0xE8, 0x03, 0x18, 0xFC, 0x11, 0x22};   // 1000, -1000, a torn frame
+    auto mono = platform::ConvertToMix({1, 8, kMixRate}, mono8, 2);
+    EXPECT_EQ(mono, (std::vector<int16_t>{18432, 18432, -18432, -18432}));
+    EXPECT_EQ(platform::ConvertToMix({2, 16, kMixRate}, stereo16, 4), (std::vector<int16_t>{1000, -1000}));
+    // Half the rate: twice the frames, the new ones between their neighbours.
+    auto slow = platform::ConvertToMix({1, 8, kMixRate / 2}, mono8, 2);
+    EXPECT_EQ(slow, (std::vector<int16_t>{18432, 18432, 0, 0, -18432, -18432, -18432, -18432}));
+    EXPECT_EQ(platform::ConvertToMix({2, 16, kMixRate}, stereo16, 6), (std::vector<int16_t>{1000, -1000}));
+}
+
+TEST_F(SoundBank, LoudSoundsSaturateInsteadOfWrapping) {
+    OSound bank;
+    ASSERT_TRUE(bank.SetMode(nullptr, 1));
+    ASSERT_TRUE(bank.AddWav(1, WriteWave("loud1", Flat16(10, 30000)).c_str()));
+    ASSERT_TRUE(bank.AddWav(2, WriteWave("loud2", Flat16(10, 30000)).c_str()));
+    bank.Play(1, true);
+    bank.Play(2, true);
+    EXPECT_EQ(hl::RunAudio(1)[0], 32767);
+}
+
+}  // namespace
