@@ -54,6 +54,14 @@ public:
     bool ExtractAlpha(const OBitmap* onWhite);
     void SmoothFrom(const OBitmap* source);
 
+    // Text in globalTextStyle (engine/TextStyle.h), drawn through the platform's fonts.
+    void PrintText(const char* text, int x, int y);
+    bool MeasureText(const char* text, int* width, int* height);   // 0 x 0 when false
+    bool BeginDraw();
+    void EndDraw();
+    bool SelectTextStyle();
+    void ReleaseFont();
+
     int Width() const;            // 0 without pixels
     int Height() const;
     int Stride() const;
