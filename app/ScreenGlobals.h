@@ -1,0 +1,36 @@
+#pragma once
+// The globals through which the main window, the game screen and the dialogs find one
+// another, the functions that put each dialog over the current screen, and the message
+// box and browser services.
+
+class OEngine;
+class BattleField;
+
+// Filled once by the main window's creation handler; null until then. The dialogs are
+// held as screens: showing one needs nothing more of it.
+extern BattleField* battleField;
+extern OEngine* introWnd;
+extern OEngine* gameOverWnd;
+extern OEngine* helpWnd;
+extern OEngine* optionsWnd;
+extern OEngine* top10Wnd;
+extern OEngine* restartWnd;
+extern OEngine* clearTop10Wnd;
+extern OEngine* exitWnd;
+
+// Each puts its dialog on top of the current screen; nothing while the dialog is not built.
+void ShowGameOverWnd();
+void ShowHelpWnd();
+void ShowTop10Wnd();
+void ShowExitWnd();
+void ShowOptionsWnd();
+void ShowRestartWnd();
+void ShowClearTop10Wnd();
+
+// A message box with an empty caption, no owner and an OK button; returns when it is
+// closed. The format is always the program's own text: data goes in through "%s".
+void ShowMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Opens an address or file in the desktop's browser. The target is handed over as one
+// argument, never through a command line, so no address can run a command.
+void OpenInShell(const char* target);

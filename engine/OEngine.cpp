@@ -1,0 +1,525 @@
+#include "engine/OEngine.h"
+
+#include <algorithm>
+
+#include "engine/OClipControl.h"
+#include "engine/OWindow.h"
+#include "platform/Keys.h"
+
+OEngine* currentScreen = nullptr;
+
+namespace {
+
+constexpr int kMaxTickFactor = 5;
+// The paste buffer holds this many characters and its terminator.
+constexpr int kPasteBufferSize = 100;
+constexpr int kCtrlModifier = 2;
+
+bool HasImages(const OClip* clip)
+{
+    return !clip->frames.empty() || !clip->subClips.empty();
+}
+
+bool IsEmpty(const tagRECT& r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
+
+bool IsPasteKey(int key, int modifiers)
+{
+    static constexpr int kPasteKeys[] = {'V', platform::VK_INSERT, platform::VK_NUMPAD0};
+    if (!(modifiers & kCtrlModifier))
+        return false;
+    return std::find(std::begin(kPasteKeys), std::end(kPasteKeys), key) != std::end(kPasteKeys);
+}
+
+// A clip with sub-clips changes picture either by switching sub-clip or by stepping the
+// current one's frames; both must count as a change of frame.
+int FrameId(const OClip* clip)
+{
+    if (clip->subClips.empty())
+        return clip->frame;
+    int index = clip->subClip;
+    int subFrame = 0;
+    if (index >= 0 && index < static_cast<int>(clip->subClips.size()))
+        subFrame = clip->subClips[index]->frame;
+    return index * 1000 + subFrame;
+}
+
+tagRECT ClipRect(const OClip* clip, int x, int y)
+{
+    return {x, y, x + clip->width, y + clip->height};
+}
+
+// Where an image of the clip lands in the back bitmap, truncated towards zero.
+int ImageX(const OClip* clip, const OBitmap* image)
+{
+    return static_cast<int>(image->offsetX + clip->x);
+}
+
+int ImageY(const OClip* clip, const OBitmap* image)
+{
+    return static_cast<int>(image->offsetY + clip->y);
+}
+
+// Every entry that overlaps the rectangle is taken into it and leaves the list; one pass,
+// so entries that only overlap the grown rectangle stay where they are.
+void MergeInto(std::list<tagRECT>& list, tagRECT rect)
+{
+    for (auto it = list.begin(); it != list.end();) {
+        if (UniteIfOverlap(rect, rect, *it))
+            it = list.erase(it);
+        else
+            ++it;
+    }
+    if (!IsEmpty(rect))
+        list.push_back(rect);
+}
+
+void DrawImage(OBitmap* target, const OClip* clip, const OBitmap* image, const tagRECT* part)
+{
+    if (clip->smooth)
+        target->DrawSmooth(image, image->offsetX + clip->x, image->offsetY + clip->y, part);
+    else
+        target->Draw(image, ImageX(clip, image), ImageY(clip, image), part);
+}
+
+}  // namespace
+
+bool RectsOverlap(const tagRECT& a, const tagRECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool IntersectRects(tagRECT& out, const tagRECT& a, const tagRECT& b)
+{
+    if (!RectsOverlap(a, b)) {
+        out = tagRECT{};
+        return false;
+    }
+    out = {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    return true;
+}
+
+bool UniteIfOverlap(tagRECT& out, const tagRECT& a, const tagRECT& b)
+{
+    if (!RectsOverlap(a, b))
+        return false;
+    out = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+           std::max(a.bottom, b.bottom)};
+    return true;
+}
+
+bool CompareClipDepth(const OClip* a, const OClip* b)
+{
+    return a->depth > b->depth;
+}
+
+OEngine::OEngine(OWindow* window, int x, int y, int width, int height)
+{
+    Reset();
+    this->window = window;
+    SetPlacement(x, y, width, height);
+}
+
+OEngine::~OEngine()
+{
+    delete backBitmap;
+    backBitmap = nullptr;
+    DeleteAllClips();
+}
+
+void OEngine::Reset()
+{
+    skipNextDraw = false;
+    window = nullptr;
+    redrawMode = kRedrawWhole;
+    leftButtonDown = false;
+    originX = originY = width = height = 0;
+    backBitmap = nullptr;
+    below = nullptr;
+    stackSlot = nullptr;
+    blitToWindow = true;
+    backgroundColour = 0;
+}
+
+int OEngine::SetPlacement(int x, int y, int width, int height)
+{
+    originX = x;
+    originY = y;
+    this->width = width;
+    this->height = height;
+    return 1;
+}
+
+void OEngine::AddClip(OClip* clip)
+{
+    if (!clip || !HasImages(clip))
+        return;
+    clips.push_back(clip);
+}
+
+void OEngine::AddControl(OClipControl* control)
+{
+    if (!control || !HasImages(control))
+        return;
+    clips.push_back(control);
+    controls.push_back(control);
+}
+
+void OEngine::RemoveClip(OClip* clip)
+{
+    auto it = std::find(clips.begin(), clips.end(), clip);
+    if (it == clips.end())
+        return;
+    // The area spans where each image was last drawn and where it would be drawn now, so
+    // whatever the clip left behind is repainted whichever of the two the window shows.
+    for (const OBitmap* image : clip->drawList) {
+        if (!image)
+            continue;
+        int lastX = image->offsetX + clip->lastDrawnX;
+        int lastY = image->offsetY + clip->lastDrawnY;
+        int nowX = ImageX(clip, image);
+        int nowY = ImageY(clip, image);
+        dirtyRects.push_back({std::min(lastX, nowX), std::min(lastY, nowY),
+                              std::max(lastX, nowX) + image->Width(),
+                              std::max(lastY, nowY) + image->Height()});
+    }
+    clips.erase(it);
+    delete clip;
+}
+
+void OEngine::RemoveControl(OClipControl* control)
+{
+    RemoveClip(control);
+    controls.erase(std::remove(controls.begin(), controls.end(), control), controls.end());
+}
+
+void OEngine::DeleteAllClips()
+{
+    controls.clear();
+    for (OClip* clip : clips)
+        delete clip;
+    clips.clear();
+}
+
+void OEngine::SortClipsByDepth()
+{
+    std::sort(clips.begin(), clips.end(), CompareClipDepth);
+}
+
+void OEngine::SetClipVisible(OClip* clip, bool visible)
+{
+    if (clip)
+        clip->visible = visible;
+}
+
+int OEngine::TickFactor(int elapsedMs, int tickPeriod)
+{
+    if (tickPeriod <= 0 || elapsedMs <= 0)
+        return 0;
+    return std::min(elapsedMs / tickPeriod, kMaxTickFactor);
+}
+
+void OEngine::Tick(int elapsedMs)
+{
+    int factor = TickFactor(elapsedMs, window ? window->GetTickPeriod() : 0);
+    TickClips(elapsedMs, factor);
+    if (skipNextDraw) {
+        skipNextDraw = false;
+        return;
+    }
+    Redraw();
+}
+
+void OEngine::TickClips(int elapsedMs, int factor)
+{
+    // An expired clip's place is taken by the next one, which must still be ticked; the
+    // size is read again because removal shortens the list.
+    for (size_t i = 0; i < clips.size();) {
+        OClip* clip = clips[i];
+        if (clip->moving) {
+            clip->x += clip->vx * factor;
+            clip->y += clip->vy * factor;
+            clip->depth += clip->vdepth * factor;
+        }
+        clip->Tick(elapsedMs);
+        if (clip->life != 0) {
+            ++i;
+            continue;
+        }
+        OnClipRemoved(clip);
+        clip->OnExpired();
+        RemoveClip(clip);
+    }
+}
+
+void OEngine::Redraw()
+{
+    if (redrawMode == kRedrawWhole)
+        DrawAll();
+    else if (redrawMode == kRedrawDirty)
+        DrawDirtyRects();
+}
+
+OClipControl* OEngine::MouseMove(int x, int y)
+{
+    OClipControl* answer = nullptr;
+    for (OClipControl* control : controls) {
+        if (control->visible && control->MouseMove(x - originX, y - originY, leftButtonDown))
+            answer = control;
+    }
+    return answer;
+}
+
+int OEngine::RButtonDown(int, int)
+{
+    return 0;
+}
+
+int OEngine::RButtonUp(int, int)
+{
+    return 0;
+}
+
+OClipControl* OEngine::LButtonDown(int x, int y)
+{
+    leftButtonDown = true;
+    OClipControl* answer = nullptr;
+    for (OClipControl* control : controls) {
+        if (control->visible && control->MouseDown(x - originX, y - originY))
+            answer = control;
+    }
+    return answer;
+}
+
+OClipControl* OEngine::LButtonUp(int x, int y)
+{
+    leftButtonDown = false;
+    OClipControl* answer = nullptr;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        OClipControl* control = controls[i];
+        bool released = control->visible && control->MouseUp(x - originX, y - originY);
+        if (released)
+            answer = control;
+        if (released && control->pressed) {
+            // This press is used up, here and on the controls not visited; a flag left
+            // set would let a later release click without a press.
+            for (size_t j = i; j < controls.size(); ++j)
+                controls[j]->pressed = false;
+            OnButtonClick(dynamic_cast<OClipButton*>(control));
+            return control;
+        }
+        control->pressed = false;
+    }
+    return answer;
+}
+
+int OEngine::KeyDown(int key, int modifiers)
+{
+    if (key == platform::VK_TAB) {
+        MoveFocusOn();
+        return 0;
+    }
+    if (IsPasteKey(key, modifiers)) {
+        Paste();
+        return 0;
+    }
+    for (OClipControl* control : controls) {
+        if (control->focused)
+            control->KeyDown(key, modifiers);
+    }
+    return 0;
+}
+
+void OEngine::MoveFocusOn()
+{
+    size_t count = controls.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!controls[i]->focused)
+            continue;
+        size_t next = (i + 1) % count;
+        controls[i]->SetFocus(false);
+        controls[next]->SetFocus(true);
+        // The scan goes on after the control that now has the focus; wrapping ends it.
+        if (next <= i)
+            break;
+        i = next;
+    }
+}
+
+void OEngine::Paste()
+{
+    // Empty until the clipboard is read, so a clipboard without text pastes nothing.
+    char buffer[kPasteBufferSize] = {};
+    if (window)
+        window->GetClipboardText(buffer, kPasteBufferSize);
+    for (OClipControl* control : controls) {
+        if (!control->focused)
+            continue;
+        for (const char* c = buffer; *c; ++c)
+            control->KeyChar(static_cast<unsigned char>(*c), 0);
+    }
+}
+
+int OEngine::KeyUp(int, int)
+{
+    return 0;
+}
+
+void OEngine::OnButtonClick(OClipButton*) {}
+
+void OEngine::Char(int ch, int modifiers)
+{
+    for (OClipControl* control : controls) {
+        if (control->focused)
+            control->KeyChar(ch & 0xFF, modifiers);
+    }
+}
+
+void OEngine::OnChildClosed(OEngine*, int) {}
+
+void OEngine::OnClipRemoved(OClip*) {}
+
+void OEngine::OnClipWaypoint(OClip*, PointSpeed) {}
+
+void OEngine::OnClipPathEnd(OClip*, PointSpeed) {}
+
+void OEngine::Show(OEngine** stack)
+{
+    delete backBitmap;
+    backBitmap = new OBitmap(width, height);
+    if (!stack)
+        return;
+    stackSlot = stack;
+    below = *stack;
+    *stack = this;
+    if (below)
+        below->skipNextDraw = true;
+    SortClipsByDepth();
+    DrawAll();
+    MouseMoveAtCursor();
+}
+
+void OEngine::Close(int result)
+{
+    delete backBitmap;
+    backBitmap = nullptr;
+    if (below && stackSlot) {
+        OEngine* next = below;
+        *stackSlot = next;
+        next->DrawAll();
+        next->MouseMoveAtCursor();
+        next->OnChildClosed(this, result);
+    }
+    below = nullptr;
+    stackSlot = nullptr;
+    skipNextDraw = true;
+}
+
+void OEngine::MouseMoveAtCursor()
+{
+    if (!window)
+        return;
+    int x = 0, y = 0;
+    window->GetCursorPos(&x, &y);
+    MouseMove(x, y);
+}
+
+void OEngine::RedrawBelow()
+{
+    if (!below)
+        return;
+    below->RedrawBelow();
+    below->DrawAll();
+}
+
+void OEngine::DrawAll()
+{
+    if (!backBitmap)
+        return;
+    backBitmap->fillColour = backgroundColour;
+    backBitmap->Fill(nullptr);
+    for (OClip* clip : clips) {
+        clip->drawnX = clip->lastDrawnX = static_cast<int>(clip->x);
+        clip->drawnY = clip->lastDrawnY = static_cast<int>(clip->y);
+        // What is on screen now is this picture; a partial redraw that thought the clip
+        // unseen would not repaint where it stands, and a later move would leave a ghost.
+        clip->lastDrawnVisible = clip->visible;
+        clip->lastFrameId = FrameId(clip);
+        if (!clip->visible)
+            continue;
+        for (const OBitmap* image : clip->drawList) {
+            if (image)
+                DrawImage(backBitmap, clip, image, nullptr);
+        }
+    }
+    if (blitToWindow && window)
+        window->Blit(backBitmap, originX, originY, nullptr);
+}
+
+void OEngine::CollectDirtyRects(OClip* clip, std::list<tagRECT>& list)
+{
+    int frameId = FrameId(clip);
+    clip->drawnX = static_cast<int>(clip->x);
+    clip->drawnY = static_cast<int>(clip->y);
+    bool changed = clip->smooth || clip->visible != clip->lastDrawnVisible ||
+                   clip->drawnX != clip->lastDrawnX || clip->drawnY != clip->lastDrawnY ||
+                   frameId != clip->lastFrameId;
+    if (!changed)
+        return;
+    if (clip->lastDrawnVisible)
+        MergeInto(list, ClipRect(clip, clip->lastDrawnX, clip->lastDrawnY));
+    // Merged also when the clip is now hidden, so the place it leaves is repainted.
+    MergeInto(list, ClipRect(clip, clip->drawnX, clip->drawnY));
+    clip->lastDrawnX = clip->drawnX;
+    clip->lastDrawnY = clip->drawnY;
+    clip->lastDrawnVisible = clip->visible;
+    clip->lastFrameId = frameId;
+}
+
+void OEngine::DrawDirtyRects()
+{
+    if (!backBitmap)
+        return;
+    for (OClip* clip : clips)
+        CollectDirtyRects(clip, dirtyRects);
+    backBitmap->fillColour = backgroundColour;
+    for (const tagRECT& area : dirtyRects) {
+        backBitmap->Fill(&area);
+        for (OClip* clip : clips) {
+            if (clip->visible)
+                DrawClipPart(clip, area);
+        }
+    }
+    if (blitToWindow && window) {
+        for (const tagRECT& area : dirtyRects)
+            window->Blit(backBitmap, originX, originY, &area);
+    }
+    dirtyRects.clear();
+}
+
+// Draws the part of the clip inside the area and inside the clip's own rectangle. A clip
+// that misses the area draws nothing: drawn anyway, a translucent clip would be blended
+// over its own picture again outside the area.
+void OEngine::DrawClipPart(OClip* clip, const tagRECT& area)
+{
+    tagRECT visible;
+    if (!IntersectRects(visible, ClipRect(clip, clip->drawnX, clip->drawnY), area))
+        return;
+    for (const OBitmap* image : clip->drawList) {
+        if (!image)
+            continue;
+        int ix = ImageX(clip, image);
+        int iy = ImageY(clip, image);
+        tagRECT part;
+        if (!IntersectRects(part, {ix, iy, ix + image->Width(), iy + image->Height()}, visible))
+            continue;
+        part.left -= ix;
+        part.right -= ix;
+        part.top -= iy;
+        part.bottom -= iy;
+        DrawImage(backBitmap, clip, image, &part);
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The base of every screen and dialog: a rectangle of the main window with its own back
+// bitmap, a draw list of clips ordered by depth, the controls that take input, and the
+// dirty rectangles of the partial redraw. Screens stack through `currentScreen`.
+
+#include <list>
+#include <vector>
+
+#include "engine/OBitmap.h"
+#include "engine/OClip.h"
+
+class OWindow;
+class OClipControl;
+class OClipButton;
+
+// Redraw modes of a screen; any other value draws nothing at the end of a tick.
+constexpr int kRedrawWhole = 1;
+constexpr int kRedrawDirty = 3;
+
+class OEngine {
+public:
+    OEngine(OWindow* window, int x, int y, int width, int height);
+    OEngine(const OEngine&) = delete;
+    OEngine& operator=(const OEngine&) = delete;
+
+    // Virtual operations; subclasses override them and usually call these.
+    virtual ~OEngine();
+    virtual void AddClip(OClip* clip);
+    virtual void AddControl(OClipControl* control);
+    virtual void Tick(int elapsedMs);
+    virtual OClipControl* MouseMove(int x, int y);
+    virtual int RButtonDown(int x, int y);
+    virtual int RButtonUp(int x, int y);
+    virtual OClipControl* LButtonDown(int x, int y);
+    virtual OClipControl* LButtonUp(int x, int y);
+    virtual int KeyDown(int key, int modifiers);
+    virtual int KeyUp(int key, int modifiers);
+    virtual void OnButtonClick(OClipButton* button);
+    virtual void Char(int ch, int modifiers);
+    virtual void OnChildClosed(OEngine* child, int result);
+    virtual void OnClipRemoved(OClip* clip);
+    virtual void OnClipWaypoint(OClip* clip, PointSpeed point);
+    virtual void OnClipPathEnd(OClip* clip, PointSpeed point);
+    virtual void Show(OEngine** stack);
+    virtual void Close(int result);
+
+    void Reset();
+    int SetPlacement(int x, int y, int width, int height);
+    void RemoveClip(OClip* clip);
+    void RemoveControl(OClipControl* control);
+    void DeleteAllClips();
+    void SortClipsByDepth();
+    void SetClipVisible(OClip* clip, bool visible);
+
+    // Redraw.
+    void DrawAll();
+    void DrawDirtyRects();
+    void RedrawBelow();
+    static void CollectDirtyRects(OClip* clip, std::list<tagRECT>& list);
+
+    // How many whole tick periods an elapsed time stands for, at most five.
+    static int TickFactor(int elapsedMs, int tickPeriod);
+
+    OWindow* window = nullptr;
+    std::list<tagRECT> dirtyRects;
+    std::vector<OClip*> clips;
+    std::vector<OClipControl*> controls;
+    int redrawMode = kRedrawWhole;
+    int backgroundColour = 0;
+    int width = 0;
+    int height = 0;
+    int originX = 0;
+    int originY = 0;
+    bool blitToWindow = true;
+    bool leftButtonDown = false;
+    OBitmap* backBitmap = nullptr;
+    OEngine* below = nullptr;
+    bool skipNextDraw = false;
+    OEngine** stackSlot = nullptr;
+
+private:
+    void TickClips(int elapsedMs, int factor);
+    void Redraw();
+    void DrawClipPart(OClip* clip, const tagRECT& area);
+    void Paste();
+    void MoveFocusOn();
+    void MouseMoveAtCursor();
+};
+
+// The top of the screen stack: the screen that receives ticks and input.
+extern OEngine* currentScreen;
+
+// Rectangles are half-open: sharing only an edge is not an overlap.
+bool RectsOverlap(const tagRECT& a, const tagRECT& b);
+bool IntersectRects(tagRECT& out, const tagRECT& a, const tagRECT& b);
+bool UniteIfOverlap(tagRECT& out, const tagRECT& a, const tagRECT& b);
+
+bool CompareClipDepth(const OClip* a, const OClip* b);

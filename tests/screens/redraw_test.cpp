@@ -1,0 +1,296 @@
+// The two redraw modes: the rectangle rules of the dirty-rectangle redraw, and that it
+// shows the same picture as a whole redraw.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "engine/OEngine.h"
+#include "screens/ScreenTestSupport.h"
+
+using namespace screentest;
+using platform::headless::Presents;
+
+namespace {
+
+std::vector<std::vector<int>> Rects(const std::list<tagRECT>& list)
+{
+    std::vector<std::vector<int>> out;
+    for (const tagRECT& r : list)
+        out.push_back({r.left, r.top, r.right, r.bottom});
+    return out;
+}
+
+// A clip as the screen left it after drawing it at (x, y).
+OClip* DrawnClip(int x, int y)
+{
+    OClip* clip = SolidClip(20, 20, 0xFF0000, x, y);
+    clip->lastDrawnX = clip->drawnX = x;
+    clip->lastDrawnY = clip->drawnY = y;
+    clip->lastDrawnVisible = true;
+    return clip;
+}
+
+TEST(DirtyRects, SmallMoveMergesIntoOneRectangle)
+{
+    std::unique_ptr<OClip> clip(DrawnClip(100, 100));
+    std::list<tagRECT> list;
+    clip->x = 103;
+    OEngine::CollectDirtyRects(clip.get(), list);
+    EXPECT_EQ(Rects(list), (std::vector<std::vector<int>>{{100, 100, 123, 120}}));
+    EXPECT_EQ(clip->lastDrawnX, 103);
+}
+
+TEST(DirtyRects, FarMoveGivesOldAndNewRectangles)
+{
+    std::unique_ptr<OClip> clip(DrawnClip(100, 100));
+    std::list<tagRECT> list;
+    clip->x = 200;
+    OEngine::CollectDirtyRects(clip.get(), list);
+    EXPECT_EQ(Rects(list),
+              (std::vector<std::vector<int>>{{100, 100, 120, 120}, {200, 100, 220, 120}}));
+}
+
+TEST(DirtyRects, UnchangedClipAddsNothingAndSubPixelMovesDoNotCount)
+{
+    std::unique_ptr<OClip> clip(DrawnClip(100, 100));
+    std::list<tagRECT> list;
+    clip->x = 100.9;
+    OEngine::CollectDirtyRects(clip.get(), list);
+    EXPECT_TRUE(list.empty());
+    clip->smooth = true;
+    OEngine::CollectDirtyRects(clip.get(), list);
+    EXPECT_EQ(list.size(), 1u);
+}
+
+TEST(DirtyRects, HidingAddsTheAreaLeftBehind)
+{
+    std::unique_ptr<OClip> clip(DrawnClip(10, 10));
+    std::list<tagRECT> list;
+    clip->visible = false;
+    OEngine::CollectDirtyRects(clip.get(), list);
+    EXPECT_EQ(Rects(list), (std::vector<std::vector<int>>{{10, 10, 30, 30}}));
+    // Hidden and still: nothing more.
+    list.clear();
+    OEngine::CollectDirtyRects(clip.get(), list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(DirtyRects, MergeIsOnePassAndAbsorbsOverlappingEntries)
+{
+    std::unique_ptr<OClip> clip(DrawnClip(0, 0));
+    std::list<tagRECT> list = {{5, 5, 8, 8}, {100, 100, 110, 110}, {15, 15, 25, 25}};
+    clip->x = 2;
+    OEngine::CollectDirtyRects(clip.get(), list);
+    EXPECT_EQ(Rects(list),
+              (std::vector<std::vector<int>>{{100, 100, 110, 110}, {0, 0, 25, 25}}));
+}
+
+TEST(Rectangles, TouchingEdgesStayApart)
+{
+    tagRECT a{0, 0, 10, 10}, b{10, 0, 20, 10}, c{0, 10, 10, 20}, d{5, 5, 15, 15};
+    tagRECT out{1, 2, 3, 4};
+    EXPECT_FALSE(RectsOverlap(a, b));
+    EXPECT_FALSE(RectsOverlap(a, c));
+    EXPECT_FALSE(UniteIfOverlap(out, a, b));
+    EXPECT_EQ(out.left, 1);  // left unchanged
+    EXPECT_FALSE(IntersectRects(out, a, c));
+    EXPECT_EQ(std::vector<int>({out.left, out.top, out.right, out.bottom}),
+              (std::vector<int>{0, 0, 0, 0}));
+
+    EXPECT_TRUE(IntersectRects(out, a, d));
+    EXPECT_EQ(std::vector<int>({out.left, out.top, out.right, out.bottom}),
+              (std::vector<int>{5, 5, 10, 10}));
+    EXPECT_TRUE(UniteIfOverlap(a, a, d));
+    EXPECT_EQ(std::vector<int>({a.left, a.top, a.right, a.bottom}),
+              (std::vector<int>{0, 0, 15, 15}));
+}
+
+class RedrawTest : public ::testing::Test {
+protected:
+    static constexpr int kX = 30, kY = 20, kW = 200, kH = 150;
+
+    void SetUp() override
+    {
+        window = MakeWindow();
+        screen = std::make_unique<OEngine>(window.get(), kX, kY, kW, kH);
+        screen->backgroundColour = 0x203040;
+        screen->redrawMode = kRedrawDirty;
+    }
+
+    uint32_t WindowPixel(int x, int y) const
+    {
+        return platform::headless::Pixel(window->hwnd, kX + x, kY + y);
+    }
+
+    std::vector<uint32_t> WindowPixels() const
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                pixels.push_back(WindowPixel(x, y));
+        return pixels;
+    }
+
+    std::vector<int> BackPixels() const
+    {
+        std::vector<int> pixels;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                pixels.push_back(screen->backBitmap->GetPixel(x, y));
+        return pixels;
+    }
+
+    std::unique_ptr<TestWindow> window;
+    std::unique_ptr<OEngine> screen;
+};
+
+TEST_F(RedrawTest, NoChangeMeansNoBlit)
+{
+    screen->AddClip(SolidClip(20, 20, 0xFF0000, 10, 10));
+    screen->Show(nullptr);
+    screen->DrawAll();
+    screen->Tick(30);  // the first collection draws the new clip
+    size_t before = Presents().size();
+    screen->Tick(30);
+    EXPECT_EQ(Presents().size(), before);
+    screen->clips[0]->x = 12;
+    screen->Tick(30);
+    ASSERT_EQ(Presents().size(), before + 1);
+    EXPECT_EQ(Presents().back(), (platform::headless::Area{kX + 10, kY + 10, 22, 20}));
+}
+
+TEST_F(RedrawTest, PositionsAreTruncatedUnlessSmooth)
+{
+    screen->redrawMode = kRedrawWhole;
+    screen->AddClip(SolidClip(5, 5, 0xFF0000, 10.7, 3.2));
+    screen->Show(nullptr);
+    screen->DrawAll();
+    EXPECT_EQ(WindowPixel(10, 3), 0xFF0000u);
+    EXPECT_EQ(WindowPixel(14, 7), 0xFF0000u);
+    EXPECT_EQ(WindowPixel(15, 3), 0x203040u);
+    EXPECT_EQ(WindowPixel(9, 3), 0x203040u);
+}
+
+TEST_F(RedrawTest, ClipMovedAfterAWholeRedrawLeavesNoGhost)
+{
+    OClip* clip = SolidClip(20, 20, 0xFF0000, 10, 10);
+    screen->AddClip(clip);
+    screen->Show(&currentScreen);
+    currentScreen = nullptr;
+    clip->x = 110;
+    screen->Tick(30);
+    EXPECT_EQ(WindowPixel(15, 15), 0x203040u);
+    EXPECT_EQ(WindowPixel(115, 15), 0xFF0000u);
+}
+
+TEST_F(RedrawTest, RemovedClipLeavesNoTrace)
+{
+    OClip* under = SolidClip(40, 40, 0x00FF00, 0, 0);
+    OClip* over = SolidClip(20, 20, 0xFF0000, 10, 10);
+    screen->AddClip(under);
+    screen->AddClip(over);
+    screen->Show(nullptr);
+    screen->DrawAll();
+    screen->Tick(30);
+    over->x = 15.5;  // moved but not yet drawn there
+    screen->RemoveClip(over);
+    screen->Tick(30);
+    EXPECT_EQ(WindowPixel(12, 12), 0x00FF00u);
+    EXPECT_EQ(WindowPixel(34, 29), 0x00FF00u);
+    EXPECT_EQ(WindowPixel(45, 12), 0x203040u);
+}
+
+// A small deterministic generator for the script below.
+class Script {
+public:
+    int Next(int bound)
+    {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % static_cast<uint32_t>(bound));
+    }
+    uint32_t state = 7;
+};
+
+// Frames with a keyed checkerboard so that what lies under a clip shows through it.
+OBitmap* KeyedFrame(int width, int height, int colour)
+{
+    OBitmap* image = SolidFrame(width, height, colour);
+    for (int y = 0; y < height; y += 2)
+        for (int x = y % 4; x < width; x += 4)
+            image->SetPixel(x, y, 0xFF00FF);
+    image->colourKey = 0xFF00FF;
+    return image;
+}
+
+OClip* SpriteClip(Script& script)
+{
+    auto* clip = new OClip;
+    if (script.Next(2)) {
+        clip->AddFrame(KeyedFrame(8 + script.Next(20), 8 + script.Next(20), 0x400000 + script.Next(0xFFFF)));
+        clip->AddFrame(KeyedFrame(8 + script.Next(20), 8 + script.Next(20), 0x004000 + script.Next(0xFF)));
+        clip->period = 60;
+    } else {
+        for (int n = 0; n < 3; ++n)
+            clip->AddSubClip()->AddFrame(SolidFrame(6 + 4 * n, 10, 0x000040 + 0x101000 * n));
+        clip->SelectFrame(0, 0);
+    }
+    if (script.Next(4) == 0)
+        clip->SetAlphaAll(128);  // translucent: drawing it twice would show
+    clip->x = script.Next(kWindowWidth) - 100 + script.Next(10) / 10.0;
+    clip->y = script.Next(kWindowHeight) - 100;
+    clip->moving = script.Next(2);
+    clip->vx = script.Next(7) - 3;
+    clip->vy = script.Next(5) - 2;
+    if (script.Next(5) == 0)
+        clip->life = 30 * (1 + script.Next(20));
+    return clip;
+}
+
+void ScriptStep(OEngine& screen, Script& script)
+{
+    if (screen.clips.empty() || script.Next(6) == 0) {
+        screen.AddClip(SpriteClip(script));
+        return;
+    }
+    OClip* clip = screen.clips[script.Next(static_cast<int>(screen.clips.size()))];
+    switch (script.Next(5)) {
+    case 0: clip->x += script.Next(41) - 20 + script.Next(10) / 10.0; break;
+    case 1: clip->y += script.Next(41) - 20; break;
+    case 2: screen.SetClipVisible(clip, !clip->visible); break;
+    case 3: clip->SelectFrame(0, script.Next(3)); break;
+    default: screen.RemoveClip(clip); break;
+    }
+}
+
+TEST_F(RedrawTest, DirtyRedrawShowsWhatAWholeRedrawShows)
+{
+    Script script;
+    OClip* backdrop = SolidClip(120, 80, 0x808080, 40, 30);
+    backdrop->depth = 10;
+    screen->AddClip(backdrop);
+    for (int i = 0; i < 12; ++i)
+        screen->AddClip(SpriteClip(script));
+    screen->Show(nullptr);
+    screen->DrawAll();
+
+    int partialBlits = 0;
+    for (int tick = 0; tick < 80; ++tick) {
+        for (int step = script.Next(4); step > 0; --step)
+            ScriptStep(*screen, script);
+        size_t before = Presents().size();
+        screen->Tick(30 + script.Next(40));
+        partialBlits += static_cast<int>(Presents().size() - before);
+        std::vector<uint32_t> shown = WindowPixels();
+        std::vector<int> composed = BackPixels();
+        screen->DrawAll();
+        ASSERT_EQ(shown, WindowPixels()) << "tick " << tick;
+        // Nothing may be drawn outside the repainted areas either.
+        ASSERT_EQ(composed, BackPixels()) << "tick " << tick;
+    }
+    EXPECT_GT(partialBlits, 80);  // the script did exercise the partial redraw
+}
+
+}  // namespace
