@@ -1,7 +1,9 @@
 #include "storage/OConfig.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -62,14 +64,38 @@ int32_t ReadHex(const std::string& value, int32_t fallback)
     return i == 2 ? fallback : static_cast<int32_t>(result);
 }
 
-// Where the exponent of a number ends up too large or too small for a double.
+// The power of ten of a number's leading digit, from its text (digits, an optional point and
+// exponent). Saturating the exponent is harmless: it only has to tell huge from tiny.
+int64_t LeadingPowerOfTen(const char* text, const char* end)
+{
+    while (text < end && *text == '0')
+        ++text;
+    int64_t power = -1;
+    for (; text < end && IsDigit(*text); ++text)
+        ++power;
+    if (power < 0 && text < end && *text == '.') {
+        for (++text; text < end && *text == '0'; ++text)
+            --power;
+    }
+    while (text < end && *text != 'e' && *text != 'E')
+        ++text;
+    if (text + 1 >= end)
+        return power;
+    ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    int64_t exponent = 0;
+    for (; text < end && IsDigit(*text); ++text)
+        exponent = std::min<int64_t>(exponent * 10 + (*text - '0'), 1000000000);
+    return negative ? power - exponent : power + exponent;
+}
+
+// A number too large or too small for a double. The digits count as much as the exponent:
+// 0.000...1 without an exponent is tiny, 1000...0e-50 can still be huge.
 double OutOfRange(const char* number, const char* end, bool negative)
 {
-    const char* exponent = number;
-    while (exponent < end && *exponent != 'e' && *exponent != 'E')
-        ++exponent;
-    const bool shrinks = exponent + 1 < end && exponent[1] == '-';
-    const double magnitude = shrinks ? 0.0 : HUGE_VAL;
+    const double magnitude = LeadingPowerOfTen(number, end) >= 0 ? HUGE_VAL : 0.0;
     return negative ? -magnitude : magnitude;
 }
 

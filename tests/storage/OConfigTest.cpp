@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "storage/OConfig.h"
@@ -63,6 +64,16 @@ TEST(OConfigTest, DoubleConversions)
     for (const Case& c : cases) {
         store.SetValueText("k", c.value);
         EXPECT_EQ(store.GetDouble("k", 99.0), c.expected) << '"' << c.value << '"';
+    }
+    // Out of range through the length of the digits, which the exponent alone does not show.
+    const std::string zeros(400, '0');
+    const std::pair<std::string, double> longCases[] = {
+        {"0." + zeros + "1", 0.0}, {"0." + zeros + "1e5", 0.0}, {"1" + zeros + "e-50", HUGE_VAL},
+        {"-1" + zeros, -HUGE_VAL}, {"1" + zeros + "e-390", 1e10},
+    };
+    for (const auto& [value, expected] : longCases) {
+        store.SetValueText("k", value);
+        EXPECT_EQ(store.GetDouble("k", 99.0), expected) << value.size() << " characters";
     }
 }
 
