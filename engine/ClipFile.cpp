@@ -170,13 +170,13 @@ bool ReadFrame(ClipFileInput& in, ImageTable& table, OClip* target, int index) {
     return true;
 }
 
+// Counts are not checked against the file's size up front: a count that claims too much
+// ends in a short read, and what was read before it stays in the clip.
 bool ReadAnimations(ClipFileInput& in, ImageTable& table, OClip* clip, int32_t count) {
-    if (!in.Holds(int64_t{count} * 4)) return false;
     for (int32_t a = 0; a < count; ++a) {
         int32_t frames;
         if (!in.ReadInts(&frames, 1)) return false;
         if (frames < 0) frames = 0;
-        if (!in.Holds(int64_t{frames} * clipfile::kFrameRecordSize)) return false;
         OClip* target = count == 1 ? clip : clip->AddSubClip();
         for (int32_t j = 0; j < frames; ++j)
             if (!ReadFrame(in, table, target, j)) return false;

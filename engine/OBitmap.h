@@ -53,6 +53,9 @@ public:
     void DrawSmooth(const OBitmap* source, double x, double y, const tagRECT* rect = nullptr);
     bool ExtractAlpha(const OBitmap* onWhite);
     void SmoothFrom(const OBitmap* source);
+    // This image resampled to width x height inside a one-pixel border of fillColour, keyed
+    // on that border; null for a size of 0. The caller owns it. Lives with the resampler.
+    OBitmap* Scaled(int width, int height) const;
 
     // Text in globalTextStyle (engine/TextStyle.h), drawn through the platform's fonts.
     void PrintText(const char* text, int x, int y);

@@ -63,6 +63,8 @@ OClip* OClip::AddFrame(OBitmap* image) {
     height = std::max(height, image->Height());
     frames.push_back(image);
     frameCount = static_cast<int>(frames.size());
+    // Clear without Reset leaves no entry 0; the first frame must still be shown.
+    if (drawList.empty()) drawList.push_back(nullptr);
     drawList[0] = frames[0];
     if (parent != nullptr) {
         parent->width = std::max(parent->width, width);
@@ -77,6 +79,8 @@ OClip* OClip::AddSubClip() {
         Clear();
         Reset();
     }
+    // The sub-clips show their frames through our entry 0.
+    if (drawList.empty()) drawList.push_back(nullptr);
     OClip* child = new OClip();
     child->parent = this;
     subClips.push_back(child);

@@ -125,19 +125,19 @@ void StretchPixels(const uint8_t* source, uint16_t sw, uint16_t sh, uint8_t* des
     }
 }
 
-OBitmap* Scaled(const OBitmap* image, int width, int height) {
-    if (image == nullptr || !image->HasPixels() || width <= 0 || height <= 0) return nullptr;
-    const int sw = image->Width();
-    const int sh = image->Height();
+OBitmap* OBitmap::Scaled(int width, int height) const {
+    if (!HasPixels() || width <= 0 || height <= 0) return nullptr;
+    const int sw = Width();
+    const int sh = Height();
     OBitmap resampled;
     if (!resampled.Create(width, height, -1)) return nullptr;
     const bool grows = sw < width || sh < height;
     auto resample = grows ? StretchPixels : ShrinkPixels;
-    resample(image->pixels->bits, static_cast<uint16_t>(sw), static_cast<uint16_t>(sh), resampled.Bits(),
+    resample(pixels->bits, static_cast<uint16_t>(sw), static_cast<uint16_t>(sh), resampled.Bits(),
              static_cast<uint16_t>(width), static_cast<uint16_t>(height));
 
     auto result = std::make_unique<OBitmap>();
-    if (!result->Create(width + 2, height + 2, image->fillColour)) return nullptr;
+    if (!result->Create(width + 2, height + 2, fillColour)) return nullptr;
     result->Draw(&resampled, 1, 1);
     result->SetColorKey(-1);
     return result.release();
@@ -156,8 +156,8 @@ void ShiftHalfPixel(OBitmap* image) {
 }
 
 OBitmap* GrowingFrame(OBitmap* onBlackSource, OBitmap* onWhiteSource, int n, int toSize) {
-    std::unique_ptr<OBitmap> onBlack(Scaled(onBlackSource, n, n));
-    std::unique_ptr<OBitmap> onWhite(Scaled(onWhiteSource, n, n));
+    std::unique_ptr<OBitmap> onBlack(onBlackSource->Scaled(n, n));
+    std::unique_ptr<OBitmap> onWhite(onWhiteSource->Scaled(n, n));
     if (!onBlack || !onWhite) return nullptr;
     if ((n + 2) % 2 == 1) {
         ShiftHalfPixel(onBlack.get());

@@ -29,10 +29,6 @@ void ShrinkPixels(const uint8_t* source, uint16_t sourceWidth, uint16_t sourceHe
 void StretchPixels(const uint8_t* source, uint16_t sourceWidth, uint16_t sourceHeight,
                    uint8_t* destination, uint16_t destinationWidth, uint16_t destinationHeight);
 
-// The image resampled to width x height inside a one-pixel border of its fill colour, keyed
-// on that border. Null for a size of 0 or less or an image without pixels. Caller owns it.
-OBitmap* Scaled(const OBitmap* image, int width, int height);
-
 // One soft-edged frame per size from fromSize up to (not including) toSize, each centred in a
 // toSize box, from a clip file whose frame 0 shows the picture on black and frame 1 on white.
 // Null for an empty path, fromSize >= toSize, a step below 1 or a file that does not load.

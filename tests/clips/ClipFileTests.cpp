@@ -330,6 +330,30 @@ TEST(ClipFileReader, FramesBuiltBeforeAFailureStay) {
     EXPECT_EQ(clip.subClips[0]->frameCount, 1);
 }
 
+// A file cut short inside its animation records keeps what was read before the cut.
+TEST(ClipFileReader, FramesReadBeforeAShortReadStay) {
+    ClipWriter cut;
+    cut.AddRaw(Picture::Filled(1, 1, 0));
+    for (int j = 0; j < 3; ++j) cut.AddFrame({.image = 0, .action = j});
+    std::vector<uint8_t> bytes = cut.Bytes();
+    bytes.erase(bytes.end() - clipfile::kFrameRecordSize, bytes.end());
+    OClip one;
+    const std::string path = TestPath("cut-frames.clp");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    EXPECT_FALSE(one.LoadFromFile(path.c_str()));
+    ASSERT_EQ(one.frameCount, 2);
+    EXPECT_EQ(one.frames[1]->frameAction, 1);
+
+    ClipWriter missing;
+    missing.AddRaw(Picture::Filled(1, 1, 0));
+    missing.AddFrame({.image = 0});
+    missing.animationCountOverride = 1000;
+    OClip many;
+    EXPECT_FALSE(Load(many, missing, "missing-animations.clp"));
+    ASSERT_EQ(many.subClipCount, 1);
+    EXPECT_EQ(many.subClips[0]->frameCount, 1);
+}
+
 TEST(ClipFileJpeg, DecodesColourAndGreyPictures) {
     Picture picture = Picture::Filled(16, 8, 0);
     for (int y = 0; y < 8; ++y)

@@ -247,6 +247,22 @@ TEST(ClipFrames, SizeGrowsToTheLargestFrameAndTheFirstStaysCurrent) {
     EXPECT_EQ(clip.CurrentImage(), first);
 }
 
+TEST(ClipFrames, FrameAddedAfterAPlainClearIsShown) {
+    OClip clip;
+    AddFrames(&clip, 2);
+    clip.Clear();
+    OBitmap* image = new OBitmap(3, 3);
+    clip.AddFrame(image);
+    ASSERT_EQ(clip.drawList.size(), 1u);
+    EXPECT_EQ(clip.CurrentImage(), image);
+
+    clip.Clear();
+    OClip* child = clip.AddSubClip();
+    AddFrames(child, 1);
+    ASSERT_EQ(clip.drawList.size(), 1u);
+    EXPECT_EQ(clip.CurrentImage(), child->frames[0]);
+}
+
 TEST(ClipFrames, FramesAndSubClipsReplaceEachOther) {
     OClip clip;
     AddFrames(&clip, 2);

@@ -78,17 +78,17 @@ TEST(StretchPixels, MixedDirectionsStayInsideTheImages) {
 
 TEST(Scaled, ZeroSizeGivesNull) {
     const OBitmap image = Filled(4, 4, 0x123456);
-    EXPECT_EQ(Scaled(&image, 0, 5), nullptr);
-    EXPECT_EQ(Scaled(&image, 5, 0), nullptr);
+    EXPECT_EQ(image.Scaled(0, 5), nullptr);
+    EXPECT_EQ(image.Scaled(5, 0), nullptr);
     OBitmap empty;
-    EXPECT_EQ(Scaled(&empty, 3, 3), nullptr);
+    EXPECT_EQ(empty.Scaled(3, 3), nullptr);
 }
 
 TEST(Scaled, AddsAKeyedBorderOfTheFillColour) {
     for (int side : {2, 6}) {
         OBitmap image = Filled(side, side, 0x00FF00);
         image.fillColour = 0xABCDEF;
-        std::unique_ptr<OBitmap> out(Scaled(&image, 3, 3));
+        std::unique_ptr<OBitmap> out(image.Scaled(3, 3));
         ASSERT_NE(out, nullptr);
         ASSERT_EQ(out->Width(), 5);
         ASSERT_EQ(out->Height(), 5);
