@@ -65,9 +65,6 @@ public:
     double vx = 0;
     double vy = 0;
     double vdepth = 0;
-    // The screens and games speak of depth as z; both names reach the same field.
-    double& z = depth;
-    double& vz = vdepth;
     int frame = 0;
     int frameCount = 0;
     int subClip = 0;

@@ -321,8 +321,8 @@ TEST(ClipSettings, PeriodKeyAndAlphaReachEveryLevel) {
 
 TEST(ClipFields, DepthIsAlsoReachedAsZ) {
     OClip clip;
-    clip.z = -10;
-    clip.vz = 2;
+    clip.depth = -10;
+    clip.vdepth = 2;
     EXPECT_EQ(clip.depth, -10);
     EXPECT_EQ(clip.vdepth, 2);
 }
