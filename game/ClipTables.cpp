@@ -1,0 +1,85 @@
+#include "game/ClipTables.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/ScreenGlobals.h"
+#include "engine/OClip.h"
+#include "engine/OClipControl.h"
+
+std::vector<OClipButton*> buttonClips;
+std::vector<OClip*> bgClips;
+std::vector<OClip*> jpClips;
+OSound uiSound;
+
+namespace {
+
+constexpr int kMissingFileExitCode = 255;
+constexpr int kPathSize = 64;
+
+std::string NumberedPath(const char* pattern, int n)
+{
+    char path[kPathSize];
+    std::snprintf(path, sizeof path, pattern, n);
+    return path;
+}
+
+[[noreturn]] void MissingFile(const std::string& path)
+{
+    ShowMessage("Error: file %s not found!", path.c_str());
+    std::exit(kMissingFileExitCode);
+}
+
+// Reads clips 0 to count - 1 of a numbered file pattern into table, in order.
+template <class Clip>
+void LoadTable(std::vector<Clip*>& table, const char* pattern, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::string path = NumberedPath(pattern, i);
+        auto* clip = new Clip;
+        if (!clip->LoadFromFile(path.c_str())) {
+            delete clip;
+            MissingFile(path);
+        }
+        table.push_back(clip);
+    }
+}
+
+template <class Clip>
+void FreeTable(std::vector<Clip*>& table)
+{
+    for (Clip* clip : table)
+        delete clip;
+    table.clear();
+}
+
+}  // namespace
+
+// A table that holds clips has been loaded: a failed load never returns.
+void LoadButtonClips()
+{
+    if (buttonClips.empty())
+        LoadTable(buttonClips, "clp/but%d.clp", kButtonClipCount);
+}
+
+void LoadBgClips()
+{
+    if (bgClips.empty())
+        LoadTable(bgClips, "clp/bg%d.clp", kBgClipCount);
+}
+
+void LoadJpClips() { LoadTable(jpClips, "clp/jp%d.clp", kJpClipCount); }
+
+bool LoadUiSounds(OWindow* window)
+{
+    uiSound.SetMode(window, 1);
+    bool added = false;
+    for (int i = 0; i < kUiSoundCount; ++i)
+        added = uiSound.AddWav(i, NumberedPath("wav/i%d.wav", i).c_str());
+    return added;
+}
+
+void FreeButtonClips() { FreeTable(buttonClips); }
+void FreeBgClips() { FreeTable(bgClips); }
+void FreeJpClips() { FreeTable(jpClips); }

@@ -1,0 +1,45 @@
+#pragma once
+// The template clips that every screen and dialog copies its pictures and controls from,
+// and the interface sounds. Loaded once while the main window is created, they live until
+// the program ends; users copy a template (the copy shares its pixels) and never change it.
+
+#include <vector>
+
+#include "engine/OSound.h"
+
+class OClip;
+class OClipButton;
+class OWindow;
+
+// Button clips 0 to 32 from "clp/but%d.clp"; the sub-clips are the control's states.
+extern std::vector<OClipButton*> buttonClips;
+// Background and overlay clips 0 to 5 from "clp/bg%d.clp".
+extern std::vector<OClip*> bgClips;
+// The body pictures of the screens, 0 to 9 from "clp/jp%d.clp".
+extern std::vector<OClip*> jpClips;
+// Interface sounds: 0 the click, 1 a game that ended with its field cleared, 2 any other
+// end of a game. Always played without restart.
+extern OSound uiSound;
+
+constexpr int kButtonClipCount = 33;
+constexpr int kBgClipCount = 6;
+constexpr int kJpClipCount = 10;
+constexpr int kUiSoundCount = 3;
+
+enum UiSoundId { kUiClick = 0, kUiFieldCleared = 1, kUiGameLost = 2 };
+
+// A clip file that cannot be read ends the program with a message and exit code 255; the
+// clips read before it stay in the table. A table already loaded is left as it is.
+void LoadButtonClips();
+void LoadBgClips();
+// Meant to be called once: a second call appends ten more.
+void LoadJpClips();
+
+// Switches uiSound to the audio device and reads "wav/i0.wav" to "wav/i2.wav"; a missing
+// file leaves its sound silent. Returns whether the last one was read.
+bool LoadUiSounds(OWindow* window);
+
+// Each deletes its table's clips and empties it, so that a new load reads the files again.
+void FreeButtonClips();
+void FreeBgClips();
+void FreeJpClips();

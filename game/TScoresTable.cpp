@@ -1,0 +1,174 @@
+#include "game/TScoresTable.h"
+
+#include <limits>
+
+namespace {
+
+constexpr char kTab = '\t';
+constexpr char kLineFeed = '\n';
+constexpr char kReturn = '\r';
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The record's texts in the order their TABs end them.
+std::string TScoresTableRec::* const kFieldOrder[] = {
+    &TScoresTableRec::date, &TScoresTableRec::name, &TScoresTableRec::category};
+constexpr int kFieldsBeforeScore = sizeof kFieldOrder / sizeof kFieldOrder[0];
+
+// Splits a line at its TABs: the first three TABs end date, name and category, any
+// later TAB only starts a fresh field.
+class LineFields {
+public:
+    void Tab()
+    {
+        if (tabs < kFieldsBeforeScore)
+            record.*kFieldOrder[tabs] = current;
+        ++tabs;
+        current.clear();
+    }
+    void Append(char c) { current += c; }
+    int Tabs() const { return tabs; }
+    int32_t Score() const { return TScoresTable::ScoreValue(current); }
+    const TScoresTableRec& Record() const { return record; }
+    void Restart() { *this = LineFields(); }
+
+private:
+    TScoresTableRec record;
+    std::string current;
+    int tabs = 0;
+};
+
+}  // namespace
+
+TScoresTable::TScoresTable() = default;
+
+TScoresTable::~TScoresTable() = default;
+
+int32_t TScoresTable::ScoreValue(const std::string& field)
+{
+    size_t i = 0;
+    while (i < field.size() && IsBlank(field[i]))
+        ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
+        negative = field[i++] == '-';
+    // Past the int range the value stops at its end instead of wrapping round.
+    const int64_t limit = negative ? -int64_t{std::numeric_limits<int32_t>::min()}
+                                   : int64_t{std::numeric_limits<int32_t>::max()};
+    int64_t value = 0;
+    for (; i < field.size() && IsDigit(field[i]); ++i) {
+        value = value * 10 + (field[i] - '0');
+        if (value > limit)
+            value = limit;
+    }
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
+void TScoresTable::AddLine(const std::string& line)
+{
+    LineFields fields;
+    for (char c : line) {
+        if (c == kTab)
+            fields.Tab();
+        else
+            fields.Append(c);
+    }
+    records.emplace(fields.Score(), fields.Record());
+}
+
+void TScoresTable::LoadFromText(const std::string& text)
+{
+    LineFields fields;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool lastOfText = i + 1 == text.size();
+        // The text's last character ends its line even without a line feed, and counts
+        // as an ordinary character then.
+        if (c != kLineFeed && !lastOfText) {
+            if (c == kTab)
+                fields.Tab();
+            else if (c != kReturn)
+                fields.Append(c);
+            continue;
+        }
+        if (c != kLineFeed)
+            fields.Append(c);
+        if (fields.Tabs() == kFieldsBeforeScore)
+            records.emplace(fields.Score(), fields.Record());
+        fields.Restart();
+    }
+}
+
+void TScoresTable::SaveToText(std::string& out)
+{
+    for (auto& [key, count] : counts)
+        count = 0;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        const TScoresTableRec& rec = it->second;
+        int& count = counts[rec.name + rec.category];
+        if (++count > kKeptPerPlayer)
+            continue;
+        out += rec.date;
+        out += kTab;
+        out += rec.name;
+        out += kTab;
+        out += rec.category;
+        out += kTab;
+        out += std::to_string(it->first);
+        out += kLineFeed;
+    }
+}
+
+void TScoresTable::RemoveGame(std::string category)
+{
+    for (auto it = records.begin(); it != records.end();) {
+        if (it->second.category == category)
+            it = records.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TScoresTable::Clear()
+{
+    records.clear();
+    counts.clear();
+}
+
+std::vector<TScoresTable::Entry> TScoresTable::Best(const std::string& category, size_t limit) const
+{
+    std::vector<Entry> best;
+    for (auto it = records.rbegin(); it != records.rend() && best.size() < limit; ++it) {
+        if (it->second.category == category)
+            best.emplace_back(it->first, &it->second);
+    }
+    return best;
+}
+
+bool TScoresTable::TopTenBar(const std::string& category, int32_t* bar) const
+{
+    if (records.empty())
+        return false;
+    int matches = 0;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (it->second.category == category && ++matches == kBarPlace) {
+            *bar = it->first;
+            return true;
+        }
+    }
+    *bar = records.begin()->first;
+    return true;
+}
+
+bool TScoresTable::Qualifies(const std::string& category, int32_t score) const
+{
+    int32_t bar = 0;
+    if (!TopTenBar(category, &bar))
+        return score > 0;
+    return score >= bar && score > 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The score records of every game and skill level in one table ordered by score. A
+// record's category is the decimal text of GameKind * 100 + Level; the score is the key.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct TScoresTableRec {
+    std::string date;
+    std::string name;
+    std::string category;
+};
+
+class TScoresTable {
+public:
+    // How many records of one player and category a save keeps, best first.
+    static constexpr int kKeptPerPlayer = 10;
+    // The game-over dialog's bar is the record of a category at this place, best first.
+    static constexpr int kBarPlace = 11;
+
+    using Entry = std::pair<int32_t, const TScoresTableRec*>;
+
+    TScoresTable();
+    ~TScoresTable();
+
+    // One line: date TAB name TAB category TAB score. Always adds a record.
+    void AddLine(const std::string& line);
+    // Adds the records of a saved text; lines without exactly three TABs are dropped.
+    void LoadFromText(const std::string& text);
+    // Appends the saved text: ten records at most per player and category.
+    void SaveToText(std::string& out);
+    void RemoveGame(std::string category);
+    void Clear();
+
+    // The records of one category from the highest score down (among equal scores the
+    // newest first), at most limit of them.
+    std::vector<Entry> Best(const std::string& category, size_t limit) const;
+    // The score a game of that category must reach for the top ten: that of the
+    // category's eleventh record, or of the table's lowest record when the category has
+    // fewer. False for an empty table, which has no bar.
+    bool TopTenBar(const std::string& category, int32_t* bar) const;
+    bool Qualifies(const std::string& category, int32_t score) const;
+
+    // The leading decimal number of a score field: blanks skipped, an optional sign, the
+    // digits up to the first other character; 0 without digits.
+    static int32_t ScoreValue(const std::string& field);
+
+    // Ascending; a record goes after those of an equal score.
+    std::multimap<int32_t, TScoresTableRec> records;
+    // Working table of SaveToText: records met per name and category.
+    std::map<std::string, int> counts;
+};

@@ -1,0 +1,296 @@
+#include "game/TScoresTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "storage/OConfig.h"
+
+namespace {
+
+std::string Line(const std::string& name, const std::string& category, int32_t score,
+                 const std::string& date = "01-02-03")
+{
+    return date + "\t" + name + "\t" + category + "\t" + std::to_string(score);
+}
+
+// Every record from the highest score down, as "name:category:score".
+std::vector<std::string> Walk(const TScoresTable& table)
+{
+    std::vector<std::string> out;
+    for (auto it = table.records.rbegin(); it != table.records.rend(); ++it)
+        out.push_back(it->second.name + ":" + it->second.category + ":" + std::to_string(it->first));
+    return out;
+}
+
+std::string Saved(TScoresTable& table)
+{
+    std::string text;
+    table.SaveToText(text);
+    return text;
+}
+
+// The table after a save and a load into a fresh table, as the next start sees it.
+std::unique_ptr<TScoresTable> Reloaded(TScoresTable& table)
+{
+    auto next = std::make_unique<TScoresTable>();
+    next->LoadFromText(Saved(table));
+    return next;
+}
+
+TEST(ScoresTable, EqualScoresNewestFirstAndReversedByASaveAndLoad)
+{
+    TScoresTable table;
+    table.AddLine(Line("A", "0", 50));
+    table.AddLine(Line("low", "0", 10));
+    table.AddLine(Line("B", "0", 50));
+    EXPECT_EQ(Walk(table), (std::vector<std::string>{"B:0:50", "A:0:50", "low:0:10"}));
+
+    auto next = Reloaded(table);
+    EXPECT_EQ(Walk(*next), (std::vector<std::string>{"A:0:50", "B:0:50", "low:0:10"}));
+
+    // A record added after the load comes before the loaded equal ones.
+    next->AddLine(Line("C", "0", 50));
+    EXPECT_EQ(Walk(*next)[0], "C:0:50");
+}
+
+TEST(ScoresTable, SavedTextIsExactLines)
+{
+    TScoresTable table;
+    table.AddLine("d1\tAnn\t102\t   7");
+    table.AddLine("d2\tBob\t0\t-15");
+    EXPECT_EQ(Saved(table), "d1\tAnn\t102\t7\nd2\tBob\t0\t-15\n");
+}
+
+TEST(ScoresTable, SaveKeepsTenBestPerNameAndCategoryButMemoryKeepsAll)
+{
+    TScoresTable table;
+    for (int score = 1; score <= 12; ++score)
+        table.AddLine(Line("P", "300", score));
+    table.AddLine(Line("Q", "300", 0));
+    auto next = Reloaded(table);
+    EXPECT_EQ(table.records.size(), 13u);
+    ASSERT_EQ(next->records.size(), 11u);
+    EXPECT_EQ(next->records.count(1), 0u);
+    EXPECT_EQ(next->records.count(2), 0u);
+    EXPECT_EQ(next->records.begin()->second.name, "Q");
+    // Counting starts afresh at every save.
+    EXPECT_EQ(Saved(table), Saved(table));
+}
+
+TEST(ScoresTable, SaveCountsByNameAndCategoryJoined)
+{
+    TScoresTable table;
+    // X in 0 and X in 100 are two keys; X10 in 0 and X in 100 are both "X100".
+    for (int i = 0; i < 10; ++i) {
+        table.AddLine(Line("X", "0", 100 + i));
+        table.AddLine(Line("X", "100", 200 + i));
+    }
+    table.AddLine(Line("X10", "0", 50));
+    table.AddLine(Line("X", "0", 40));
+    auto next = Reloaded(table);
+    int x0 = 0, x100 = 0, x10 = 0;
+    for (const auto& [score, rec] : next->records) {
+        x0 += rec.name == "X" && rec.category == "0";
+        x100 += rec.name == "X" && rec.category == "100";
+        x10 += rec.name == "X10";
+    }
+    EXPECT_EQ(x0, 10);
+    EXPECT_EQ(x100, 10);
+    EXPECT_EQ(x10, 0);
+}
+
+struct ScoreCase {
+    const char* field;
+    int32_t value;
+};
+
+TEST(ScoresTable, ScoreValueOfAField)
+{
+    const ScoreCase cases[] = {
+        {"42", 42},          {" 42", 42},          {"     123", 123}, {"-7", -7},
+        {"+8", 8},           {"12abc", 12},        {"abc", 0},       {"", 0},
+        {" - 3", 0},         {"\r\n 9", 9},        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"99999999999", INT32_MAX},  {"-99999999999", INT32_MIN},
+    };
+    for (const ScoreCase& c : cases)
+        EXPECT_EQ(TScoresTable::ScoreValue(c.field), c.value) << '"' << c.field << '"';
+}
+
+struct AddLineCase {
+    const char* line;
+    const char* date;
+    const char* name;
+    const char* category;
+    int32_t score;
+};
+
+TEST(ScoresTable, AddLineFields)
+{
+    const AddLineCase cases[] = {
+        {"d\tn\tc\t5", "d", "n", "c", 5},
+        {"d\tn\tc\t5\t9", "d", "n", "c", 9},
+        {"5", "", "", "", 5},
+        {"d\tn\t7", "d", "n", "", 7},
+        {"d\tna\rme\tc\t 42\n", "d", "na\rme", "c", 42},
+        {"", "", "", "", 0},
+    };
+    for (const AddLineCase& c : cases) {
+        TScoresTable table;
+        table.AddLine(c.line);
+        ASSERT_EQ(table.records.size(), 1u) << c.line;
+        const auto& [score, rec] = *table.records.begin();
+        EXPECT_EQ(rec.date, c.date) << c.line;
+        EXPECT_EQ(rec.name, c.name) << c.line;
+        EXPECT_EQ(rec.category, c.category) << c.line;
+        EXPECT_EQ(score, c.score) << c.line;
+    }
+}
+
+struct LoadCase {
+    const char* text;
+    std::vector<std::string> walk;
+};
+
+TEST(ScoresTable, LoadFromTextLines)
+{
+    const LoadCase cases[] = {
+        {"d\tn\tc\t7", {"n:c:7"}},
+        {"d\tn\t7\n", {}},
+        {"x\tbad\nd\tn\tc\t3\n", {"n:c:3"}},
+        {"d\tn\tc\t3\r\nd\tm\tc\t 42\r\n", {"m:c:42", "n:c:3"}},
+        {"d\tn\tc\tzz\n", {"n:c:0"}},
+        {"d\tn\tc\t5\t6\nd\tm\tc\t1\n", {"m:c:1"}},
+        {"\n\nd\tn\tc\t2\n\n", {"n:c:2"}},
+        {"", {}},
+        // The text's last character is an ordinary one, a TAB included.
+        {"d\tn\tc\t5\t", {"n:c:5"}},
+        {"d\tn\t\t", {}},
+        {"d\tn\tc", {}},
+    };
+    for (const LoadCase& c : cases) {
+        TScoresTable table;
+        table.LoadFromText(c.text);
+        EXPECT_EQ(Walk(table), c.walk) << '"' << c.text << '"';
+    }
+}
+
+TEST(ScoresTable, MalformedLineLeavesNoTraceOnTheNext)
+{
+    TScoresTable table;
+    table.LoadFromText("old\tx\n00-00-00\tNOBODY\t5\t0\n");
+    ASSERT_EQ(table.records.size(), 1u);
+    EXPECT_EQ(table.records.begin()->second.date, "00-00-00");
+}
+
+TEST(ScoresTable, LoadAddsToWhatIsThere)
+{
+    TScoresTable table;
+    table.AddLine(Line("A", "0", 5));
+    table.LoadFromText(Line("B", "0", 5) + "\n");
+    EXPECT_EQ(Walk(table), (std::vector<std::string>{"B:0:5", "A:0:5"}));
+}
+
+TEST(ScoresTable, RemoveGameMatchesTheWholeCategory)
+{
+    TScoresTable table;
+    table.AddLine(Line("A", "1", 5));
+    table.AddLine(Line("B", "100", 6));
+    table.AddLine(Line("C", "1", 7));
+    table.AddLine(Line("D", "10", 8));
+    table.RemoveGame("1");
+    EXPECT_EQ(Walk(table), (std::vector<std::string>{"D:10:8", "B:100:6"}));
+    table.RemoveGame("702");
+    EXPECT_EQ(table.records.size(), 2u);
+}
+
+TEST(ScoresTable, ClearEmptiesRecordsAndCounts)
+{
+    TScoresTable table;
+    table.AddLine(Line("A", "1", 5));
+    Saved(table);
+    EXPECT_FALSE(table.counts.empty());
+    table.Clear();
+    EXPECT_TRUE(table.records.empty());
+    EXPECT_TRUE(table.counts.empty());
+    EXPECT_EQ(Saved(table), "");
+}
+
+TEST(ScoresTable, BestListsOneCategoryFromTheTop)
+{
+    TScoresTable table;
+    for (int i = 0; i < 12; ++i)
+        table.AddLine(Line("P" + std::to_string(i), "300", i * 10));
+    table.AddLine(Line("other", "301", 1000));
+    table.AddLine(Line("late", "300", 110));
+    auto best = table.Best("300", 10);
+    ASSERT_EQ(best.size(), 10u);
+    EXPECT_EQ(best[0].first, 110);
+    EXPECT_EQ(best[0].second->name, "late");
+    EXPECT_EQ(best[1].second->name, "P11");
+    EXPECT_EQ(best[9].first, 30);
+    EXPECT_EQ(table.Best("702", 10).size(), 0u);
+}
+
+TEST(ScoresTable, QualificationBarIsTheEleventhOfTheCategory)
+{
+    TScoresTable table;
+    EXPECT_FALSE(table.Qualifies("0", 0));
+    EXPECT_TRUE(table.Qualifies("0", 1));
+
+    for (int i = 1; i <= 12; ++i)
+        table.AddLine(Line("P", "0", i * 10));   // the eleventh best is 20
+    table.AddLine(Line("other", "1", 15));
+    int32_t bar = 0;
+    ASSERT_TRUE(table.TopTenBar("0", &bar));
+    EXPECT_EQ(bar, 20);
+    EXPECT_TRUE(table.Qualifies("0", 20));
+    EXPECT_FALSE(table.Qualifies("0", 19));
+
+    // Fewer than eleven in the category: the table's lowest record, whatever its category.
+    ASSERT_TRUE(table.TopTenBar("1", &bar));
+    EXPECT_EQ(bar, 10);
+    EXPECT_FALSE(table.Qualifies("1", 9));
+    EXPECT_TRUE(table.Qualifies("1", 10));
+}
+
+TEST(ScoresTable, PlaceholdersLetAnyPositiveScoreQualify)
+{
+    TScoresTable table;
+    for (int i = 0; i < 10; ++i)
+        table.AddLine(Line("P", "401", 100 + i));
+    for (int i = 0; i < 11; ++i)
+        table.AddLine("00-00-00\tNOBODY\t401\t0");
+    EXPECT_TRUE(table.Qualifies("401", 1));
+    EXPECT_FALSE(table.Qualifies("401", 0));
+    EXPECT_FALSE(table.Qualifies("401", -5));
+    table.AddLine(Line("me", "401", 1));
+    auto best = table.Best("401", 10);
+    EXPECT_EQ(best.back().first, 100);
+}
+
+TEST(ScoresTable, RoundTripThroughTheSavedStateStore)
+{
+    TScoresTable table;
+    table.AddLine("12-05-24\tAnn Lee\t702\t   900");
+    table.AddLine("12-05-24\tBob \"B\"\\\t0\t  50");
+    table.AddLine("00-00-00\tNOBODY\t0\t0");
+
+    OConfig saved;
+    saved.SetString("Game.Scores.Table", Saved(table));
+    OConfig restored;
+    ASSERT_EQ(restored.Parse(saved.ToText()), 0);
+    std::unique_ptr<char[]> text(restored.GetString("Game.Scores.Table", ""));
+    ASSERT_EQ(restored.notFound, 0);
+
+    TScoresTable next;
+    next.LoadFromText(text.get());
+    EXPECT_EQ(Walk(next), Walk(table));
+    EXPECT_EQ(Saved(next), Saved(table));
+}
+
+}  // namespace
