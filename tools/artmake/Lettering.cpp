@@ -1,63 +1,15 @@
 #include "Lettering.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "engine/OBitmap.h"
+#include "engine/TextStyle.h"
+#include "platform/fonts/FreeTypeFont.h"
+#include "platform/headless/HeadlessFont.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-
-namespace {
-
-const char* FontPath(bool bold)
-{
-    static const char* const candidates[2][2] = {
-        {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-         "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"},
-        {"/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
-         "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"}};
-    for (const char* path : candidates[bold ? 1 : 0])
-        if (FILE* f = std::fopen(path, "rb")) {
-            std::fclose(f);
-            return path;
-        }
-    return candidates[bold ? 1 : 0][0];
-}
-
-struct Fonts {
-    FT_Library library = nullptr;
-    FT_Face faces[2] = {nullptr, nullptr};
-    Fonts()
-    {
-        if (FT_Init_FreeType(&library) != 0)
-            return;
-        for (int bold = 0; bold < 2; ++bold)
-            if (FT_New_Face(library, FontPath(bold != 0), 0, &faces[bold]) != 0) {
-                std::fprintf(stderr, "artmake: cannot open %s\n", FontPath(bold != 0));
-                std::exit(1);
-            }
-    }
-    ~Fonts()
-    {
-        for (FT_Face face : faces)
-            if (face)
-                FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
-    }
-};
-
-FT_Face Face(bool bold, int pixels)
-{
-    static Fonts fonts;
-    FT_Face face = fonts.faces[bold ? 1 : 0];
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
-    return face;
-}
-
-}  // namespace
+#include <cstring>
 
 float TextMask::At(int x, int y) const
 {
@@ -66,36 +18,48 @@ float TextMask::At(int x, int y) const
     return coverage[static_cast<size_t>(y) * width + x];
 }
 
+// The letters come from the game's own text output: white on black into a bitmap,
+// whose grey levels are then how much of each pixel the letters cover. The maker runs
+// without a window, so the headless backend draws, with the system's real fonts.
 TextMask RenderText(const std::string& text, int pointSize, bool bold)
 {
-    int pixels = std::max(1, static_cast<int>(std::lround(pointSize * 96.0 / 72.0)));
-    FT_Face face = Face(bold, pixels);
-    int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
-    int descent = static_cast<int>(-(face->size->metrics.descender >> 6));
-    int pen = 0;
-    for (unsigned char ch : text)
-        if (FT_Load_Char(face, ch, FT_LOAD_DEFAULT) == 0)
-            pen += static_cast<int>(face->glyph->advance.x >> 6);
+    static const bool fontsReady = [] {
+        platform::headless::SetFontFactory(&platform::freetype::CreateFont);
+        return true;
+    }();
+    (void)fontsReady;
+
+    TextStyle style{};
+    style.textColour = 0xFFFFFF;
+    style.backColour = 0x000000;
+    style.flags = bold ? kTextBold : 0;
+    style.pointSize = pointSize;
+    std::strncpy(style.face, "Arial", sizeof style.face - 1);
+    globalTextStyle = style;
+
     TextMask mask;
-    mask.width = std::max(pen, 1);
-    mask.height = ascent + descent;
-    mask.coverage.assign(static_cast<size_t>(mask.width) * mask.height, 0.0f);
-    pen = 0;
-    for (unsigned char ch : text) {
-        if (FT_Load_Char(face, ch, FT_LOAD_RENDER) != 0)
-            continue;
-        const FT_Bitmap& bm = face->glyph->bitmap;
-        int ox = pen + face->glyph->bitmap_left;
-        int oy = ascent - face->glyph->bitmap_top;
-        for (unsigned r = 0; r < bm.rows; ++r)
-            for (unsigned c = 0; c < bm.width; ++c) {
-                int x = ox + static_cast<int>(c), y = oy + static_cast<int>(r);
-                if (x < 0 || y < 0 || x >= mask.width || y >= mask.height)
-                    continue;
-                float& cell = mask.coverage[static_cast<size_t>(y) * mask.width + x];
-                cell = std::max(cell, bm.buffer[r * bm.pitch + c] / 255.0f);
-            }
-        pen += static_cast<int>(face->glyph->advance.x >> 6);
+    OBitmap bitmap(1, 1);
+    int width = 0, height = 0;
+    if (!bitmap.MeasureText(text.c_str(), &width, &height) || height <= 0) {
+        std::fprintf(stderr, "artmake: the text output cannot lay out \"%s\"\n", text.c_str());
+        std::exit(1);
+    }
+    width = std::max(width, 1);
+    if (!bitmap.Create(width, height, 0x000000)) {
+        std::fprintf(stderr, "artmake: no %dx%d bitmap for lettering\n", width, height);
+        std::exit(1);
+    }
+    bitmap.PrintText(text.c_str(), 0, 0);
+    mask.width = width;
+    mask.height = height;
+    mask.coverage.assign(static_cast<size_t>(width) * height, 0.0f);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bitmap.Row(y);
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* px = row + x * 3;
+            int level = std::max({px[0], px[1], px[2]});
+            mask.coverage[static_cast<size_t>(y) * width + x] = level / 255.0f;
+        }
     }
     return mask;
 }
