@@ -4,17 +4,8 @@
 
 #include <string>
 
+#include "TestPath.h"
 #include "tools/clipwriter/ClipWriter.h"
-
-// ctest runs every test in a process of its own and in parallel, so each test's files carry
-// its own name.
-inline std::string TestPath(const std::string& name) {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string prefix = test ? std::string(test->test_suite_name()) + "." + test->name() : "none";
-    for (char& c : prefix)
-        if (c == '/') c = '_';
-    return std::string(PELLORA_TEST_TMP) + "/" + prefix + "." + name;
-}
 
 inline std::string SaveClip(const clipwriter::ClipWriter& writer, const std::string& name) {
     const std::string path = TestPath(name);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPath.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -163,7 +165,7 @@ TEST(WaveRecipes, RenderIsRepeatableAndReachesTheLevel)
     }));
     EXPECT_NEAR(peak, 0.5 * 32767, 1);
 
-    const std::string path = std::string(PELLORA_TEST_TMP) + "/x.wav";
+    const std::string path = TestPath("x.wav");
     ASSERT_TRUE(WriteWave(path, first));
     const auto bytes = ReadBytes(path);
     ExpectCanonicalWave(bytes, path);

@@ -1,6 +1,8 @@
 #include "game/ClipTables.h"
 
 #include <gtest/gtest.h>
+
+#include "TestPath.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,7 +36,7 @@ const fs::path kRunDir = PELLORA_RUN_DIR;
 // A folder that holds copies of some of the run folder's files.
 fs::path PartialFolder(const std::string& name, const std::vector<std::string>& files)
 {
-    fs::path dir = fs::path(PELLORA_TEST_TMP) / name;
+    fs::path dir = TestPath(name);
     fs::remove_all(dir);
     for (const std::string& file : files) {
         fs::create_directories((dir / file).parent_path());

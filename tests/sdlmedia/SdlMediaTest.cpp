@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPath.h"
+
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -109,7 +111,7 @@ std::string WriteTone(const char* name, int frames) {
     std::memcpy(b.data(), header, 44);
     for (int i = 0; i < 4; ++i) b[40 + i] = uint8_t(uint32_t(frames) >> (8 * i));
     for (int i = 0; i < frames; ++i) b[44 + i] = uint8_t(128 + ((i / 25) % 2 ? 40 : -40));
-    std::string path = std::string(PELLORA_TEST_TMP) + "/" + name + ".wav";
+    std::string path = TestPath(std::string(name) + ".wav");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     return path;
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPath.h"
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -53,7 +55,7 @@ std::string WriteWave(const std::string& name, const Wave& w) {
     Put32(b, 40, dataSize);
     b.insert(b.end(), w.samples.begin(), w.samples.end());
     if (w.fileLength >= 0) b.resize(size_t(w.fileLength));
-    std::string path = std::string(PELLORA_TEST_TMP) + "/" + name + ".wav";
+    std::string path = TestPath(name + ".wav");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     return path;
 }
@@ -151,7 +153,7 @@ TEST_P(SoundBank, DamagedWaveFilesStaySilentAsMissingOnes) {
         EXPECT_FALSE(data.MapFile(path.c_str()));
         EXPECT_EQ(data.DataSize(), 0u);
     }
-    EXPECT_FALSE(bank.AddWav(99, (std::string(PELLORA_TEST_TMP) + "/missing.wav").c_str()));
+    EXPECT_FALSE(bank.AddWav(99, TestPath("missing.wav").c_str()));
     bank.Play(99, true);
     EXPECT_TRUE(hl::AudioEvents().empty());
     EXPECT_EQ(hl::LiveSoundBuffers(), 0u);
