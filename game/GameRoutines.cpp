@@ -1,0 +1,253 @@
+// The routines that the games share: wall bounces, bursts into splinters, the records of
+// ball lists and colour sets, and the search for a free place for a new ball.
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/OEngine.h"
+#include "engine/OSound.h"
+#include "game/Ball.h"
+#include "game/GameField.h"
+#include "storage/Random.h"
+
+namespace {
+
+constexpr int kCentredSplinters = 3;
+constexpr char kColourSeparator = ' ';
+
+OVector Minus(const OVector& a, const OVector& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+OVector Plus(const OVector& a, const OVector& b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+double Dot(const OVector& a, const OVector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// The point of the wall nearest the centre, when it lies within the radius.
+bool NearestWallPoint(const OSegment* wall, const OVector& centre, double radius, OVector& point)
+{
+    const OVector p0{wall->x1, wall->y1, wall->z1};
+    const OVector p1{wall->x2, wall->y2, wall->z2};
+    const OVector d = Minus(p1, p0);
+    const double t = Dot(d, Minus(centre, p0)) / Dot(d, d);
+    if (t >= 0 && t <= 1) {
+        OVector along;
+        point = Plus(p0, ScaleVector(along, t, d));
+        return true;
+    }
+    // Past either end only the end point itself can touch.
+    const double r2 = radius * radius;
+    for (const OVector& end : {p0, p1}) {
+        const OVector off = Minus(end, centre);
+        if (Dot(off, off) <= r2) {
+            point = end;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string RecordPrefix(const char* prefix, const char* listName, int index)
+{
+    return std::string(prefix) + "." + listName + ".ball" + std::to_string(index);
+}
+
+// The fields of a ball record that hold doubles, in the order they are written around the colour.
+struct DoubleField {
+    const char* name;
+    double (*value)(const Ball& ball);
+};
+
+const DoubleField kPlaceFields[] = {
+    {"x", [](const Ball& b) { return b.Centre().x; }},
+    {"y", [](const Ball& b) { return b.Centre().y; }},
+    {"z", [](const Ball& b) { return b.Centre().z; }},
+    {"Vx", [](const Ball& b) { return b.vx; }},
+    {"Vy", [](const Ball& b) { return b.vy; }},
+    {"Vz", [](const Ball& b) { return b.vdepth; }},
+};
+
+const DoubleField kSizeFields[] = {
+    {"diameter", [](const Ball& b) { return b.diameter; }},
+    {"gspeed", [](const Ball& b) { return b.growthSpeed; }},
+};
+
+template <size_t N>
+void SaveFields(OConfig* store, const std::string& record, const Ball& ball, const DoubleField (&fields)[N])
+{
+    for (const DoubleField& field : fields)
+        store->SetDouble((record + "." + field.name).c_str(), field.value(ball));
+}
+
+double ReadField(OConfig* store, const std::string& record, const char* name)
+{
+    return store->GetDouble((record + "." + name).c_str(), 0);
+}
+
+}  // namespace
+
+bool GameField::CollideWithWall(Ball* ball, const OSegment* wall)
+{
+    OVector centre = ball->Centre();
+    const double radius = ball->diameter / 2;
+    OVector contact;
+    if (!NearestWallPoint(wall, centre, radius, contact))
+        return false;
+    const OVector normal = Minus(contact, centre);
+    const double s = Dot(normal, normal);
+    // A centre on the wall gives no normal to bounce on.
+    if (s > radius * radius || s == 0)
+        return false;
+
+    // Reflected whichever way the ball moves, so one moving away is turned back too.
+    OVector velocity{ball->vx, ball->vy, ball->vdepth};
+    OVector reflection;
+    velocity = Minus(velocity, ScaleVector(reflection, 2 * Dot(velocity, normal) / s, normal));
+    ball->vx = velocity.x;
+    ball->vy = velocity.y;
+    ball->vdepth = velocity.z;
+
+    OVector push;
+    centre = Plus(centre, ScaleVector(push, 1 - radius / std::sqrt(s), normal));
+    ball->SetCentre(centre.x, centre.y, centre.z);
+    return true;
+}
+
+GameField::BurstSite GameField::SiteOf(const Ball* ball)
+{
+    return {ball->FrameWidth(), ball->Centre(), ball->colour};
+}
+
+void GameField::Explode(Ball* ball, double borndiametermax)
+{
+    AddSplinters(SiteOf(ball), splintersnumber, SplinterPlacement::Scattered, borndiametermax);
+    sound->Play(kSoundBurst, true);
+}
+
+void GameField::ExplodeCentred(Ball* ball)
+{
+    AddSplinters(SiteOf(ball), kCentredSplinters, SplinterPlacement::Centred, 0);
+}
+
+void GameField::AddSplinters(const BurstSite& site, int count, SplinterPlacement placement,
+                             double borndiametermax)
+{
+    const OClip* source = TemplateOf(splinterClips, site.colour);
+    if (source == nullptr)
+        return;
+    const double spread = site.frameWidth - borndiametermax;
+    for (int k = 0; k < count; ++k) {
+        auto* splinter = new Ball;
+        splinter->CopyFrom(source);
+        splinter->colour = site.colour;
+        splinter->smooth = false;
+        if (placement == SplinterPlacement::Scattered) {
+            const double px = site.centre.x + RandomRange(0, spread);
+            const double py = site.centre.y + RandomRange(0, spread);
+            splinter->SetDiameter(RandomRange(explosediametermin, explosediametermax));
+            splinter->PlaceByFrame(px, py);
+        } else {
+            splinter->SetDiameter(RandomRange(explosediametermin, explosediametermax));
+            splinter->SetCentre(site.centre.x, site.centre.y, 0);
+        }
+        splinter->vy = RandomRange(explosespeedmin, explosespeedmax);
+        splinter->vx = RandomRange(explosespeedmin, explosespeedmax);
+        splinter->vdepth = 0;
+        splinter->stopped = true;
+        splinter->moving = true;
+        splinter->life = static_cast<int>(RandomRange(exploseperiodmin, exploseperiodmax));
+        engine->AddClip(splinter);
+    }
+}
+
+void GameField::SaveBallList(OConfig* store, const char* prefix, const char* listName,
+                             const std::vector<Ball*>& list)
+{
+    for (size_t k = 0; k < list.size(); ++k) {
+        const Ball& ball = *list[k];
+        const std::string record = RecordPrefix(prefix, listName, static_cast<int>(k));
+        SaveFields(store, record, ball, kPlaceFields);
+        store->SetInt((record + ".color").c_str(), ball.colour);
+        SaveFields(store, record, ball, kSizeFields);
+    }
+}
+
+void GameField::LoadBallList(OConfig* store, const char* prefix, const char* listName,
+                             std::vector<Ball*>& list, std::optional<MassRange> mass)
+{
+    for (int k = 0;; ++k) {
+        const std::string record = RecordPrefix(prefix, listName, k);
+        if (!store->HasSection(record.c_str()))
+            return;
+        // A colour the games never write has no picture to show.
+        std::unique_ptr<Ball> ball(NewBall(store->GetInt((record + ".color").c_str(), 0)));
+        if (!ball)
+            continue;
+        ball->SetCentre(ReadField(store, record, "x"), ReadField(store, record, "y"),
+                        ReadField(store, record, "z"));
+        ball->vx = ReadField(store, record, "Vx");
+        ball->vy = ReadField(store, record, "Vy");
+        ball->vdepth = ReadField(store, record, "Vz");
+        ball->SetDiameter(ReadField(store, record, "diameter"));
+        ball->growthSpeed = ReadField(store, record, "gspeed");
+        if (mass)
+            ball->mass = RandomRange(mass->min, mass->max);
+        AddBall(list, ball.release());
+    }
+}
+
+std::string GameField::GlobalKey(const char* prefix, const char* name)
+{
+    return std::string(prefix) + ".globals." + name;
+}
+
+void GameField::SaveColourSet(OConfig* store, const char* prefix, const std::vector<int>& colours)
+{
+    store->SetIntArray(GlobalKey(prefix, "cset").c_str(), colours.data(),
+                       static_cast<int>(colours.size()), kColourSeparator);
+}
+
+void GameField::LoadColourSet(OConfig* store, const char* prefix, std::vector<int>& colours)
+{
+    colours.clear();
+    int count = 0;
+    std::unique_ptr<int[]> values(
+        store->GetIntArray(GlobalKey(prefix, "cset").c_str(), &count, kColourSeparator));
+    if (values)
+        colours.assign(values.get(), values.get() + count);
+}
+
+bool GameField::PlaceIsFree(const BornPlace& place, const std::vector<Ball*>& balls)
+{
+    // The candidate stands kBornDepth in front of the balls, which are at depth 0, so some
+    // overlap in the plane is allowed.
+    const double depthGap2 = kBornDepth * kBornDepth;
+    for (const Ball* ball : balls) {
+        const OVector c = ball->Centre();
+        const double reach = place.diameter + ball->diameter;
+        const double dx = place.x - c.x;
+        const double dy = place.y - c.y;
+        if (reach * reach * 0.25 >= dx * dx + dy * dy + depthGap2)
+            return false;
+    }
+    return true;
+}
+
+std::optional<GameField::BornPlace> GameField::FindFreePlace(const std::vector<Ball*>& balls,
+                                                             const std::function<BornPlace()>& draw)
+{
+    for (int attempt = 0; attempt < kFreePlaceAttempts; ++attempt) {
+        const BornPlace place = draw();
+        if (PlaceIsFree(place, balls))
+            return place;
+    }
+    return std::nullopt;
+}

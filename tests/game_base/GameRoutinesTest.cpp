@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "GameBaseSupport.h"
+
+namespace {
+
+using namespace gamebase;
+
+constexpr int kTopWall = 0;
+constexpr int kRightWall = 1;
+
+// Balls of diameter 20 (radius 10) against the walls of the test field (top at y 30, right
+// at x 321).
+TEST_F(GameBase, WallContactReflectsOnTheNormalAndPushesBackToTouching)
+{
+    TestField& field = MakeGame();
+    const struct {
+        const char* what;
+        int wall;
+        double cx, cy, vx, vy;
+        bool contact;
+        double ecx, ecy, evx, evy;
+    } cases[] = {
+        {"just reaching", kTopWall, 100, 40, 0.3, -1, true, 100, 40, 0.3, 1},
+        {"overlapping, moving away", kTopWall, 100, 36, 0, 1, true, 100, 40, 0, -1},
+        {"overlapping, moving along", kTopWall, 200, 32, 2, 0, true, 200, 40, 2, 0},
+        {"right wall", kRightWall, 315, 100, 1, 0.5, true, 311, 100, -1, 0.5},
+        {"just out of reach", kTopWall, 100, 40.5, 0, -1, false, 100, 40.5, 0, -1},
+        {"centre on the wall", kTopWall, 100, 30, 0, -1, false, 100, 30, 0, -1},
+        {"past the end, corner out of reach", kTopWall, 330, 25, -1, 0, false, 330, 25, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ball* ball = PlacedBall(0, 20, c.cx, c.cy, GameField::kBornDepth);
+        ball->vx = c.vx;
+        ball->vy = c.vy;
+        EXPECT_EQ(TestField::CollideWithWall(ball, field.walls[c.wall]), c.contact);
+        EXPECT_DOUBLE_EQ(ball->Centre().x, c.ecx);
+        EXPECT_DOUBLE_EQ(ball->Centre().y, c.ecy);
+        EXPECT_DOUBLE_EQ(ball->vx, c.evx);
+        EXPECT_DOUBLE_EQ(ball->vy, c.evy);
+        EXPECT_EQ(ball->depth, c.contact ? 0 : GameField::kBornDepth);
+        screen->RemoveClip(ball);
+    }
+}
+
+TEST_F(GameBase, BeyondAWallsEndTheCornerIsTheContactPoint)
+{
+    TestField& field = MakeGame();
+    // The top wall ends at (321, 30); the centre lies past that end, 5 to the right and 8
+    // above it, sqrt(89) from the corner and so within its radius.
+    Ball* ball = PlacedBall(0, 20, 326, 22);
+    ball->vx = -1;
+    ASSERT_TRUE(TestField::CollideWithWall(ball, field.walls[kTopWall]));
+    const OVector c = ball->Centre();
+    const double ox = c.x - 321;
+    const double oy = c.y - 30;
+    EXPECT_NEAR(std::hypot(ox, oy), 10, 1e-9);
+    EXPECT_NEAR(ox * 8 + oy * 5, 0, 1e-9);   // pushed straight away from the corner
+    EXPECT_GT(ox, 0);
+    // Reflected on the normal (-5, 8): the speed stays, the normal component turns.
+    EXPECT_NEAR(std::hypot(ball->vx, ball->vy), 1, 1e-12);
+    EXPECT_NEAR(ball->vx, -1 + 50.0 / 89, 1e-12);
+    EXPECT_NEAR(ball->vy, -80.0 / 89, 1e-12);
+    screen->RemoveClip(ball);
+}
+
+class Bursts : public GameBase {
+protected:
+    void SetUp() override
+    {
+        GameBase::SetUp();
+        params.SetInt("splintersnumber", 5);
+        params.SetDouble("explosediametermin", 3);
+        params.SetDouble("explosediametermax", 8);
+        params.SetInt("exploseperiodmin", 100);
+        params.SetInt("exploseperiodmax", 400);
+        MakeGame();
+        game->explosespeedmin = -2;
+        game->explosespeedmax = 2;
+        ball = PlacedBall(3, 20, 150, 100, GameField::kBornDepth);   // a 21-wide image
+        game->balls.push_back(ball);
+        platform::headless::ClearAudioEvents();
+    }
+
+    std::vector<Ball*> Splinters() const
+    {
+        std::vector<Ball*> found;
+        for (OClip* clip : screen->clips)
+            if (clip != ball)
+                found.push_back(static_cast<Ball*>(clip));
+        return found;
+    }
+
+    // Every splinter as the screen needs it: its colour's picture, sized by its diameter,
+    // moved and expired by the screen.
+    void ExpectSplinters(size_t count) const
+    {
+        const std::vector<Ball*> splinters = Splinters();
+        ASSERT_EQ(splinters.size(), count);
+        for (const Ball* s : splinters) {
+            EXPECT_EQ(s->colour, 3);
+            EXPECT_EQ(s->CurrentImage()->GetPixel(0, 0), SplinterColour(3));
+            EXPECT_GE(s->diameter, 3);
+            EXPECT_LT(s->diameter, 8);
+            EXPECT_EQ(s->FrameWidth(), std::floor(s->diameter) + (int(s->diameter) % 2 == 0));
+            EXPECT_FALSE(s->smooth);
+            EXPECT_TRUE(s->stopped);
+            EXPECT_TRUE(s->moving);
+            EXPECT_EQ(s->depth, 0);
+            EXPECT_EQ(s->vdepth, 0);
+            for (double v : {s->vx, s->vy}) {
+                EXPECT_GE(v, -2);
+                EXPECT_LT(v, 2);
+            }
+            EXPECT_GE(s->life, 100);
+            EXPECT_LT(s->life, 400);
+        }
+    }
+
+    // Each splinter image's top-left corner lies, on both axes, from the ball's centre
+    // (150, 100) towards the centre plus spread: at the centre itself, never at the far end.
+    void ExpectCornersFromCentre(double spread) const
+    {
+        for (const Ball* s : Splinters()) {
+            const double margin = (s->width - s->FrameWidth()) / 2;
+            for (double offset : {s->x + margin - 150, s->y + margin - 100}) {
+                EXPECT_GE(offset / spread, 0) << offset;
+                EXPECT_LT(offset / spread, 1) << offset;
+            }
+        }
+    }
+
+    Ball* ball = nullptr;
+};
+
+TEST_F(Bursts, ExplodeScattersSplintersDownRightOfTheCentreAndPlaysTheBurst)
+{
+    game->Explode(ball, 6);
+    ExpectSplinters(5);
+    ExpectCornersFromCentre(21 - 6);
+    EXPECT_TRUE(OnScreen(ball));   // the caller takes the ball away
+    bool restarted = false;
+    EXPECT_EQ(BurstSoundsPlayed(&restarted), 1);
+    EXPECT_TRUE(restarted);
+}
+
+TEST_F(Bursts, ABallNarrowerThanTheBornMaximumScattersUpLeft)
+{
+    game->Explode(ball, 30);
+    ExpectSplinters(5);
+    ExpectCornersFromCentre(21 - 30);
+}
+
+TEST_F(Bursts, WithoutSplintersExplodeStillSounds)
+{
+    game->splintersnumber = 0;
+    game->Explode(ball, 6);
+    ExpectSplinters(0);
+    EXPECT_EQ(BurstSoundsPlayed(), 1);
+}
+
+TEST_F(Bursts, CentredVariantMakesThreeSilentSplintersOnTheCentre)
+{
+    game->splintersnumber = 0;
+    game->ExplodeCentred(ball);
+    ExpectSplinters(3);
+    for (const Ball* s : Splinters()) {
+        EXPECT_DOUBLE_EQ(s->Centre().x, 150);
+        EXPECT_DOUBLE_EQ(s->Centre().y, 100);
+    }
+    EXPECT_EQ(BurstSoundsPlayed(), 0);
+}
+
+TEST_F(Bursts, SplintersAreMadeFromTheSiteAfterTheBallIsGone)
+{
+    const TestField::BurstSite site = TestField::SiteOf(ball);
+    game->balls.clear();
+    screen->RemoveClip(ball);
+    ball = nullptr;
+    game->AddSplinters(site, 4, GameField::SplinterPlacement::Scattered, 6);
+    ExpectSplinters(4);
+    EXPECT_EQ(BurstSoundsPlayed(), 0);
+}
+
+// Radii summing to 20: the 10 of the candidate's depth lets the circles overlap by up to 2.
+TEST_F(GameBase, FreePlaceCountsTheBornDepthAsAThirdCoordinate)
+{
+    MakeGame();
+    std::vector<Ball*> balls = {PlacedBall(0, 20, 100, 100)};
+    const struct {
+        double x, y;
+        bool free;
+    } cases[] = {
+        {118, 100, true}, {117, 100, false}, {100, 100, false},
+        {100 + 10.8, 100 + 14.4, true},   // 18 away on a slant
+        {100 - 10.2, 100 - 13.6, false},  // 17 away
+        {200, 200, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TestField::PlaceIsFree({c.x, c.y, 20}, balls), c.free) << c.x << "," << c.y;
+    EXPECT_TRUE(TestField::PlaceIsFree({100, 100, 20}, {}));
+    screen->RemoveClip(balls[0]);
+}
+
+TEST_F(GameBase, FreePlaceSearchTakesTheFirstFreeCandidateAndGivesUpAtItsBound)
+{
+    MakeGame();
+    std::vector<Ball*> balls = {PlacedBall(0, 20, 100, 100)};
+    int draws = 0;
+    auto placeFree = TestField::FindFreePlace(balls, [&draws] {
+        ++draws;
+        return draws < 4 ? TestField::BornPlace{100, 100, 20} : TestField::BornPlace{150, 60, 20};
+    });
+    ASSERT_TRUE(placeFree);
+    EXPECT_EQ(draws, 4);
+    EXPECT_EQ(placeFree->x, 150);
+
+    draws = 0;
+    auto none = TestField::FindFreePlace(balls, [&draws] {
+        ++draws;
+        return TestField::BornPlace{105, 95, 20};
+    });
+    EXPECT_FALSE(none);
+    EXPECT_EQ(draws, GameField::kFreePlaceAttempts);
+    screen->RemoveClip(balls[0]);
+}
+
+TEST_F(GameBase, ABornRoundKeepsItsBallsApartAndStopsWhenTheFieldIsFull)
+{
+    params.SetInt("novice.tf.bornnumber", 40);
+    params.SetDouble("novice.tf.basediameter", 1);
+    params.SetDouble("novice.tf.borndiametermin", 16);
+    params.SetDouble("novice.tf.borndiametermax", 30);
+    TestField& field = MakeGame();
+    ASSERT_EQ(field.BallCount(), 40);
+    for (size_t i = 0; i < field.balls.size(); ++i) {
+        const Ball* b = field.balls[i];
+        EXPECT_EQ(b->depth, GameField::kBornDepth);
+        const std::vector<Ball*> earlier(field.balls.begin(), field.balls.begin() + i);
+        const OVector c = b->Centre();
+        EXPECT_TRUE(TestField::PlaceIsFree({c.x, c.y, b->diameter}, earlier)) << "ball " << i;
+    }
+
+    // Balls wider than the field: the first always fits, no second one ever does.
+    params.SetDouble("novice.tf.borndiametermin", 500);
+    params.SetDouble("novice.tf.borndiametermax", 501);
+    field.NewGame();
+    EXPECT_EQ(field.BallCount(), 1);
+    EXPECT_EQ(screen->clips.size(), 1u);
+}
+
+class BallRecords : public GameBase {
+protected:
+    void SetUp() override
+    {
+        GameBase::SetUp();
+        MakeGame();
+        saved = {
+            Made(1, 150.25, 100.5, -10, 0.125, -0.5, 0.25, 21.5, 0.002),
+            Made(6, 40.1234567, 60, 0, -1, 0, 0, 9.75, 0),
+            Made(0, 300, 220.75, 0, 0, 2, 0, 33, -0.01),
+        };
+    }
+
+    Ball* Made(int colour, double cx, double cy, double z, double vx, double vy, double vz,
+               double d, double g)
+    {
+        Ball* b = PlacedBall(colour, d, cx, cy, z);
+        b->vx = vx;
+        b->vy = vy;
+        b->vdepth = vz;
+        b->growthSpeed = g;
+        b->mass = 9;
+        b->marked = true;
+        game->balls.push_back(b);
+        return b;
+    }
+
+    std::vector<Ball*> saved;
+    std::vector<Ball*> loaded;
+};
+
+TEST_F(BallRecords, ABallIsNineFieldsUnderPrefixListAndIndex)
+{
+    OConfig store;
+    TestField::SaveBallList(&store, "ab", "crazzyballs", {saved[0]});
+    std::vector<std::string> keys;
+    for (const auto& entry : store.GetEntries())
+        keys.push_back(entry.first);
+    const std::string r = "ab.crazzyballs.ball0.";
+    EXPECT_EQ(keys, (std::vector<std::string>{r + "Vx", r + "Vy", r + "Vz", r + "color", r + "diameter",
+                                              r + "gspeed", r + "x", r + "y", r + "z"}));
+    EXPECT_EQ(store.GetInt((r + "color").c_str(), -1), 1);
+    EXPECT_EQ(store.GetDouble((r + "x").c_str(), -1), 150.25);   // the centre, not the corner
+    EXPECT_EQ(store.GetDouble((r + "z").c_str(), -1), 0);        // whatever the depth
+    EXPECT_EQ(store.GetDouble((r + "Vz").c_str(), -1), 0.25);
+}
+
+// Through the text form, as the saved-state file keeps it.
+TEST_F(BallRecords, SaveAndLoadKeepEverythingButMassAndDepth)
+{
+    OConfig store;
+    TestField::SaveBallList(&store, "tf", "balls", saved);
+    OConfig file;
+    ASSERT_EQ(file.Parse(store.ToText()), 0);
+
+    game->LoadBallList(&file, "tf", "balls", loaded, TestField::MassRange{2.0, 3.0});
+    ASSERT_EQ(loaded.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Ball* a = saved[i];
+        const Ball* b = loaded[i];
+        EXPECT_EQ(b->colour, a->colour);
+        EXPECT_EQ(b->CurrentImage()->GetPixel(0, 0), BallColour(a->colour));
+        EXPECT_NEAR(b->Centre().x, a->Centre().x, 5e-7);
+        EXPECT_NEAR(b->Centre().y, a->Centre().y, 5e-7);
+        EXPECT_EQ(b->vx, a->vx);
+        EXPECT_EQ(b->vy, a->vy);
+        EXPECT_EQ(b->vdepth, a->vdepth);
+        EXPECT_EQ(b->diameter, a->diameter);
+        EXPECT_EQ(b->frame, a->frame);
+        EXPECT_EQ(b->growthSpeed, a->growthSpeed);
+        EXPECT_EQ(b->depth, 0);
+        EXPECT_GE(b->mass, 2.0);
+        EXPECT_LT(b->mass, 3.0);
+        EXPECT_FALSE(b->marked);
+        EXPECT_TRUE(b->stopped);
+        EXPECT_FALSE(b->moving);
+        EXPECT_TRUE(b->smooth);
+        EXPECT_TRUE(OnScreen(b));
+    }
+    game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
+}
+
+TEST_F(BallRecords, ListsWithoutAMassRangeDrawNone)
+{
+    OConfig store;
+    TestField::SaveBallList(&store, "pt", "guns", saved);
+    SeedRandom(7);
+    game->LoadBallList(&store, "pt", "guns", loaded);
+    const int next = NextRandom();
+    ASSERT_EQ(loaded.size(), 3u);
+    for (const Ball* b : loaded)
+        EXPECT_EQ(b->mass, 0);
+    SeedRandom(7);
+    EXPECT_EQ(next, NextRandom());   // the load took no draw
+    game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
+}
+
+TEST_F(BallRecords, ReadingStopsAtTheFirstMissingIndexAndPassesOverUnknownColours)
+{
+    OConfig store;
+    store.SetDouble("tf.balls.ball0.x", 5);   // every other field missing: 0
+    store.SetInt("tf.balls.ball1.color", 9);
+    store.SetInt("tf.balls.ball2.color", -1);
+    store.SetInt("tf.balls.ball3.color", 4);
+    store.SetInt("tf.balls.ball5.color", 2);   // after the gap at 4
+    store.SetInt("tf.ballsextra.ball4.color", 2);
+    game->LoadBallList(&store, "tf", "balls", loaded);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0]->colour, 0);
+    EXPECT_DOUBLE_EQ(loaded[0]->Centre().x, 5);
+    EXPECT_DOUBLE_EQ(loaded[0]->Centre().y, 0);
+    EXPECT_EQ(loaded[0]->diameter, 0);
+    EXPECT_EQ(loaded[1]->colour, 4);
+    EXPECT_EQ(screen->clips.size(), saved.size() + 2);
+    game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
+}
+
+TEST_F(BallRecords, ColourSetRoundTripsInOrderAndAMissingOneIsEmpty)
+{
+    OConfig store;
+    TestField::SaveColourSet(&store, "cm", {4, 0, 5});
+    std::vector<int> colours = {1, 1};
+    TestField::LoadColourSet(&store, "cm", colours);
+    EXPECT_EQ(colours, (std::vector<int>{4, 0, 5}));
+    TestField::LoadColourSet(&store, "bs", colours);
+    EXPECT_TRUE(colours.empty());
+    ASSERT_EQ(store.GetEntries().size(), 1u);
+    EXPECT_EQ(store.GetEntries().begin()->first, "cm.globals.cset");
+}
+
+TEST_F(BallRecords, GameStateGoesThroughAStoreItEmptiesFirst)
+{
+    OConfig store;
+    store.SetInt("Game.Options.Sound", 1);
+    game->SaveState(&store);
+    EXPECT_FALSE(store.HasSection("Game"));
+    EXPECT_TRUE(store.HasSection("tf.balls.ball2"));
+    EXPECT_FALSE(store.HasSection("tf.balls.ball3"));
+    game->score = 77;
+    game->LoadState(&store);
+    EXPECT_EQ(game->BallCount(), 3);
+    EXPECT_EQ(screen->clips.size(), 3u);
+    EXPECT_EQ(game->score, 77);
+}
+
+}  // namespace
