@@ -1,0 +1,654 @@
+#include "game/AGameWnd.h"
+
+#include <algorithm>
+#include <locale>
+#include <sstream>
+#include <vector>
+
+#include "app/ScreenGlobals.h"
+#include "engine/OClip.h"
+#include "engine/OClipControl.h"
+#include "engine/OWindow.h"
+#include "game/AClipNum.h"
+#include "game/ARadioGroup.h"
+#include "game/ClipTables.h"
+#include "game/GameSettings.h"
+#include "platform/Clock.h"
+#include "platform/Keys.h"
+#include "platform/Window.h"
+#include "storage/EncipheredFile.h"
+#include "storage/Random.h"
+#include "storage/StorageSettings.h"
+
+bool NewGameNeeded = false;
+int pendingKind = 0;
+int overlayAlpha = 0;
+int overlayStep = 0;
+std::optional<int> lastShownScore;
+
+namespace {
+
+constexpr int kDragStripHeight = 10;
+// The title lettering in the middle of the top edge is no handle for the window.
+constexpr int kDragGapLeft = 298;
+constexpr int kDragGapRight = 396;
+
+constexpr int kOverlayPulseStep = 20;
+constexpr int kOverlayOpaque = 255;
+
+constexpr int kKindCount = 8;
+constexpr int kKindGroupX = 12;
+constexpr int kKindGroupY = 60;
+constexpr int kKindGroupDepth = -1;
+constexpr double kKindGroupGap = 16;
+
+constexpr char kDigitClip[] = "clp/num1.clp";
+constexpr int kScoreDigits = 10;
+constexpr int kScoreX = 143;
+constexpr int kScoreY = 572;
+constexpr int kScoreSpacing = 4;
+constexpr int kScoreDepth = 0;
+
+constexpr int kBackgroundPicture = 5;
+constexpr int kBackgroundDepth = 5;
+constexpr int kControlDepth = -1;
+
+constexpr int kLevelClip = 0;
+constexpr double kLevelX = 683, kLevelY = 220, kLevelDepth = -10;
+
+constexpr int kPauseClip = 1;
+constexpr int kAutoModeClip = 2;
+constexpr int kSideClip = 5;
+constexpr double kOverlayX = 132, kSideX = 487, kOverlayY = 530;
+constexpr double kPauseDepth = -10, kAutoModeDepth = -100;
+
+constexpr int kDefaultGameSpeed = 3;
+
+constexpr char kKeyAutosave[] = "Game.Options.Autosave";
+constexpr char kKeySound[] = "Game.Options.Sound";
+constexpr char kKeyPaused[] = "Game.Options.Paused";
+constexpr char kKeyLevel[] = "Game.Options.Level";
+constexpr char kKeyGameSpeed[] = "Game.Options.GameSpeed";
+constexpr char kKeyScore[] = "Game.Options.Score";
+constexpr char kKeyGameKind[] = "Game.Options.GameKind";
+constexpr char kKeyPlayerName[] = "Game.Options.PlayerName";
+constexpr char kKeyNewGameNeeded[] = "Game.Options.NewGameNeeded";
+constexpr char kKeyScoresTable[] = "Game.Scores.Table";
+
+// The template at index, or null past the end of a table that is not (fully) loaded.
+template <class Clip>
+const OClip* Template(const std::vector<Clip*>& table, int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= table.size())
+        return nullptr;
+    return table[static_cast<size_t>(index)];
+}
+
+void Place(OClip* clip, const OClip* source, double x, double y, double depth)
+{
+    clip->CopyFrom(source);
+    clip->x = x;
+    clip->y = y;
+    clip->depth = depth;
+}
+
+bool Holds(const std::vector<OClip*>& clips, const OClip* clip)
+{
+    return std::find(clips.begin(), clips.end(), clip) != clips.end();
+}
+
+// The store's text is the caller's to free.
+std::string TakeString(char* text)
+{
+    std::string value = text ? text : "";
+    delete[] text;
+    return value;
+}
+
+}  // namespace
+
+AGameWnd::AGameWnd(OWindow* window, int x, int y, int width, int height)
+    : OEngine(window, x, y, width, height)
+{
+    background = new OClip;
+    levelIndicator = new OClip;
+    linkButton = new OClipButton;
+    optionsButton = new OClipButton;
+    newGameButton = new OClipButton;
+    topTenButton = new OClipButton;
+    linkButton2 = new OClipButton;
+    minimiseButton = new OClipButton;
+    helpButton = new OClipButton;
+    closeButton = new OClipButton;
+    autoModeBox = new OClipCheckBox;
+}
+
+AGameWnd::~AGameWnd()
+{
+    // The counter and the group take their clips off this screen, so they go while the
+    // screen still holds them.
+    delete scoreCounter;
+    scoreCounter = nullptr;
+    delete kindGroup;
+    kindGroup = nullptr;
+    // Elements the screen never took (Init not run, or no picture to copy) are still ours.
+    OClip* own[] = {background,     levelIndicator, linkButton, optionsButton,
+                    newGameButton,  topTenButton,   linkButton2, minimiseButton,
+                    helpButton,     closeButton,    autoModeBox};
+    for (OClip* clip : own) {
+        if (!Holds(clips, clip))
+            delete clip;
+    }
+}
+
+bool AGameWnd::StartUp()
+{
+    LoadResources();
+    Init();
+    return true;
+}
+
+bool AGameWnd::Init()
+{
+    SeedRandom(platform::TimeMs());
+    Sound = true;
+    PlayerName.clear();
+    dragging = false;
+    autoMode = false;
+
+    Place(background, Template(jpClips, kBackgroundPicture), 0, 0, kBackgroundDepth);
+    AddClip(background);
+    PlaceControls();
+
+    scoreCounter = new AClipNum(this, kDigitClip, 0, kScoreDigits, kScoreX, kScoreY, kScoreSpacing,
+                                kScoreDepth);
+    Score = 0;
+    kindGroup = new ARadioGroup(this, kKindCount, kKindGroupX, kKindGroupY, kKindGroupDepth,
+                                kKindGroupGap, true);
+    SelectKind(GameKind);
+
+    LoadState();
+
+    Place(levelIndicator, Template(bgClips, kLevelClip), kLevelX, kLevelY, kLevelDepth);
+    ShowLevel();
+    AddClip(levelIndicator);
+    ShowScore(Score, false);
+    uiSound.enabled = Sound;
+    SortClipsByDepth();
+    return true;
+}
+
+void AGameWnd::PlaceControls()
+{
+    struct ControlPlace {
+        OClipControl* control;
+        int clip;
+        double x, y;
+        bool pixelHitTest;
+    };
+    // In the order of the control list, which is the Tab order and the release order.
+    const ControlPlace places[] = {
+        {linkButton, 6, 678, 62, false},    {newGameButton, 0, 675, 264, true},
+        {optionsButton, 2, 675, 379, true}, {topTenButton, 7, 675, 494, true},
+        {linkButton2, 8, 675, 434, true},   {autoModeBox, 1, 675, 324, true},
+        {closeButton, 5, 757, 10, true},    {minimiseButton, 4, 713, 10, false},
+        {helpButton, 3, 670, 10, false},
+    };
+    for (const ControlPlace& place : places) {
+        Place(place.control, Template(buttonClips, place.clip), place.x, place.y, kControlDepth);
+        place.control->pixelHitTest = place.pixelHitTest;
+        AddControl(place.control);
+    }
+}
+
+// ---- Ticks
+
+void AGameWnd::Tick(int elapsedMs)
+{
+    if (NewGameNeeded && !gameOverShown) {
+        NewGame();
+        NewGameNeeded = false;
+        DrawAll();
+        OEngine::Tick(elapsedMs);
+        return;
+    }
+    if (!IsForeground() && !Paused && !autoMode) {
+        Pause();
+        OEngine::Tick(elapsedMs);
+        return;
+    }
+    if (dragging) {
+        FollowDrag();
+        OEngine::Tick(elapsedMs);
+        return;
+    }
+    if (autoMode || Paused)
+        PulseOverlays();
+    if (lastShownScore != Score) {
+        bool first = !lastShownScore.has_value();
+        lastShownScore = Score;
+        // The first look only learns the score; there is nothing to roll from yet.
+        if (!first)
+            ShowScore(Score, true);
+    }
+    if (IsGameOver() != 0 && !autoMode) {
+        // The game's last picture stays as it is under the dialog: no engine tick here.
+        ShowGameOver();
+        return;
+    }
+    OEngine::Tick(elapsedMs);
+}
+
+bool AGameWnd::IsForeground() const
+{
+    return !window || platform::IsForegroundWindow(window->hwnd);
+}
+
+// The point pressed stays under the cursor.
+void AGameWnd::FollowDrag()
+{
+    if (!window)
+        return;
+    int cursorX = 0, cursorY = 0;
+    window->GetCursorPos(&cursorX, &cursorY);
+    window->SetPosition(window->x + cursorX - dragAnchorX, window->y + cursorY - dragAnchorY,
+                        window->width, window->height);
+}
+
+void AGameWnd::PulseOverlays()
+{
+    overlayAlpha += kOverlayPulseStep * overlayStep;
+    if (overlayAlpha > kOverlayOpaque) {
+        overlayAlpha = kOverlayOpaque;
+        overlayStep = -1;
+    } else if (overlayAlpha < 0) {
+        overlayAlpha = 0;
+        overlayStep = 1;
+    }
+    for (OClip* overlay : {autoModeOverlay, pauseOverlay, sideOverlay}) {
+        if (overlay)
+            overlay->SetAlphaAll(overlayAlpha);
+    }
+}
+
+void AGameWnd::ShowGameOver()
+{
+    ShowScore(Score, false);
+    if (scoreCounter)
+        scoreCounter->Spin(false);
+    DrawAll();
+    ShowGameOverWnd();
+    gameOverShown = true;
+}
+
+void AGameWnd::ShowScore(int value, bool roll)
+{
+    if (scoreCounter)
+        scoreCounter->SetValue(value, roll);
+}
+
+void AGameWnd::ShowLevel()
+{
+    levelIndicator->SelectFrame(Level, -1);
+}
+
+void AGameWnd::SelectKind(int kind)
+{
+    // A kind outside the group (a damaged saved state) leaves the selection as it is.
+    if (kindGroup)
+        kindGroup->Select(static_cast<unsigned>(kind));
+}
+
+// ---- Input
+
+bool AGameWnd::InDragStrip(int x, int y)
+{
+    return y < kDragStripHeight && (x < kDragGapLeft || x > kDragGapRight);
+}
+
+int AGameWnd::RButtonDown(int, int)
+{
+    if (!Paused && !autoMode)
+        Pause();
+    return 0;
+}
+
+OClipControl* AGameWnd::LButtonDown(int x, int y)
+{
+    if (InDragStrip(x, y)) {
+        dragAnchorX = x;
+        dragAnchorY = y;
+        dragging = true;
+        return nullptr;
+    }
+    OClipControl* pressed = OEngine::LButtonDown(x, y);
+    if (autoMode)
+        StopAutoMode();
+    else if (Paused)
+        Resume();
+    return pressed;
+}
+
+OClipControl* AGameWnd::LButtonUp(int x, int y)
+{
+    dragging = false;
+    OClipControl* released = OEngine::LButtonUp(x, y);
+    pendingKind = GameKind;
+    bool kindItem = kindGroup && kindGroup->HandleClick(released);
+    if (released && released == autoModeBox) {
+        if (Paused)
+            Resume();
+        StartAutoMode();
+        return nullptr;
+    }
+    if (kindItem)
+        KindChosen(kindGroup->selected);
+    if (released)
+        uiSound.Play(kUiClick, false);
+    return released;
+}
+
+// A running game with a score is not given up without asking.
+void AGameWnd::KindChosen(int kind)
+{
+    if (Score > 0) {
+        pendingKind = kind;
+        SelectKind(kind);
+        DrawAll();
+        ShowRestartWnd();
+        return;
+    }
+    GameKind = kind;
+    NewGameNeeded = true;
+}
+
+int AGameWnd::KeyDown(int key, int modifiers)
+{
+    if (autoMode) {
+        StopAutoMode();
+    } else {
+        if (Paused)
+            Resume();
+        // Resumed just above, so Escape and Pause while paused pause afresh.
+        if ((key == platform::VK_ESCAPE || key == platform::VK_PAUSE) && !Paused)
+            Pause();
+        if (key == platform::VK_F1)
+            ShowHelpWnd();
+    }
+    return OEngine::KeyDown(key, modifiers);
+}
+
+void AGameWnd::OnButtonClick(OClipButton* button)
+{
+    if (!button || IsGameOver() != 0)
+        return;
+    struct ButtonAction {
+        OClipButton* AGameWnd::*button;
+        void (AGameWnd::*action)();
+    };
+    static constexpr ButtonAction actions[] = {
+        {&AGameWnd::optionsButton, &AGameWnd::OpenOptions},
+        {&AGameWnd::topTenButton, &AGameWnd::OpenTopTen},
+        {&AGameWnd::closeButton, &AGameWnd::CloseClicked},
+        {&AGameWnd::minimiseButton, &AGameWnd::Minimise},
+        {&AGameWnd::helpButton, &AGameWnd::OpenHelp},
+        {&AGameWnd::linkButton, &AGameWnd::OpenHomePage},
+        {&AGameWnd::linkButton2, &AGameWnd::OpenHomePage},
+        {&AGameWnd::newGameButton, &AGameWnd::NewGameClicked},
+    };
+    for (const ButtonAction& entry : actions) {
+        if (this->*entry.button == button) {
+            (this->*entry.action)();
+            return;
+        }
+    }
+}
+
+void AGameWnd::OpenOptions() { ShowOptionsWnd(); }
+
+void AGameWnd::OpenTopTen() { ShowTop10Wnd(); }
+
+void AGameWnd::OpenHelp() { ShowHelpWnd(); }
+
+void AGameWnd::OpenHomePage() { OpenInShell(game_settings::kHomePage); }
+
+void AGameWnd::Minimise()
+{
+    if (window)
+        window->MinimizeOrRestore(false);
+}
+
+// With Autosave on nothing is lost by leaving, so nobody is asked; the state is saved at exit.
+void AGameWnd::CloseClicked()
+{
+    if (!Autosave)
+        ShowExitWnd();
+    else if (window)
+        window->Close();
+}
+
+void AGameWnd::NewGameClicked()
+{
+    if (Score > 0)
+        ShowRestartWnd();
+    else
+        NewGameNeeded = true;
+}
+
+void AGameWnd::OnChildClosed(OEngine* child, int result)
+{
+    if (child && child == restartWnd) {
+        RestartAnswered(result);
+    } else if (child && child == exitWnd && result == 0) {
+        if (window)
+            window->Close();
+        return;
+    }
+    // The options dialog's choices are taken here once that dialog exists.
+    DrawAll();
+}
+
+void AGameWnd::RestartAnswered(int result)
+{
+    if (result == 0) {
+        NewGameNeeded = true;
+        GameKind = pendingKind;
+        return;
+    }
+    NewGameNeeded = false;
+    pendingKind = GameKind;
+    SelectKind(GameKind);
+}
+
+// ---- Games, pause and Auto Mode
+
+void AGameWnd::NewGame()
+{
+    Score = 0;
+    ShowScore(0, false);
+    NewGameNeeded = false;
+    gameOverShown = false;
+    SelectKind(GameKind);
+}
+
+void AGameWnd::Pause()
+{
+    Paused = true;
+    RemoveOverlay(pauseOverlay);
+    RemoveOverlay(sideOverlay);
+    pauseOverlay = AddCopy(Template(bgClips, kPauseClip), kOverlayX, kOverlayY, kPauseDepth);
+    sideOverlay = AddCopy(Template(bgClips, kSideClip), kSideX, kOverlayY, kPauseDepth);
+    overlayAlpha = kOverlayOpaque;
+    overlayStep = -1;
+}
+
+void AGameWnd::Resume()
+{
+    Paused = false;
+    RemoveOverlay(pauseOverlay);
+    RemoveOverlay(sideOverlay);
+}
+
+void AGameWnd::StartAutoMode()
+{
+    if (Paused)
+        Resume();
+    if (autoMode)
+        return;
+    RemoveOverlay(autoModeOverlay);
+    RemoveOverlay(sideOverlay);
+    autoModeOverlay =
+        AddCopy(Template(bgClips, kAutoModeClip), kOverlayX, kOverlayY, kAutoModeDepth);
+    sideOverlay = AddCopy(Template(bgClips, kSideClip), kSideX, kOverlayY, kAutoModeDepth);
+    overlayAlpha = kOverlayOpaque;
+    overlayStep = -1;
+    // The release has already drawn its own picture of the box; this one must replace it.
+    dirtyRects.push_back({static_cast<int>(autoModeBox->x), static_cast<int>(autoModeBox->y),
+                          static_cast<int>(autoModeBox->x) + autoModeBox->width,
+                          static_cast<int>(autoModeBox->y) + autoModeBox->height});
+    autoModeBox->Check();
+    RememberOptions();
+    autoMode = true;
+}
+
+void AGameWnd::StopAutoMode()
+{
+    autoMode = false;
+    if (snapshotValid)
+        RestoreOptions();
+    RemoveOverlay(autoModeOverlay);
+    RemoveOverlay(sideOverlay);
+    autoModeBox->Uncheck();
+    DrawAll();
+}
+
+OClip* AGameWnd::AddCopy(const OClip* source, double x, double y, double depth)
+{
+    auto* clip = new OClip;
+    Place(clip, source, x, y, depth);
+    AddClip(clip);
+    if (Holds(clips, clip))
+        return clip;
+    delete clip;
+    return nullptr;
+}
+
+void AGameWnd::RemoveOverlay(OClip*& overlay)
+{
+    if (overlay)
+        RemoveClip(overlay);
+    overlay = nullptr;
+}
+
+void AGameWnd::ApplyOptions() {}
+
+void AGameWnd::LoadResources() {}
+
+int AGameWnd::IsGameOver()
+{
+    return 0;
+}
+
+// ---- Options and saved state
+
+bool AGameWnd::SaveState()
+{
+    savedState.Clear();
+    return SaveOptionsToFile();
+}
+
+bool AGameWnd::SaveOptionsToFile()
+{
+    savedState.SetInt(kKeyAutosave, Autosave);
+    savedState.SetInt(kKeySound, Sound);
+    savedState.SetInt(kKeyPaused, Paused);
+    savedState.SetInt(kKeyLevel, Level);
+    savedState.SetInt(kKeyGameSpeed, GameSpeed);
+    savedState.SetInt(kKeyScore, Score);
+    savedState.SetInt(kKeyGameKind, GameKind);
+    savedState.SetString(kKeyPlayerName, PlayerName);
+    savedState.SetInt(kKeyNewGameNeeded, NewGameNeeded);
+    std::string scores;
+    scoresTable.SaveToText(scores);
+    savedState.SetString(kKeyScoresTable, scores);
+    return WriteEncipheredFile(stateFileName.c_str(), savedState.ToText(),
+                               storage_settings::kStateKey, storage_settings::kKeyLength);
+}
+
+void AGameWnd::LoadState()
+{
+    std::string text;
+    bool readable = ReadEncipheredFile(stateFileName.c_str(), text, storage_settings::kStateKey,
+                                       storage_settings::kKeyLength);
+    if (readable) {
+        savedState.LoadFromText(text.c_str());
+        ReadOptions();
+    }
+    // Without the scores the file is not one this program finished writing.
+    if (!readable || savedState.notFound)
+        ResetOptions();
+    if (!Autosave)
+        NewGame();
+    ShowScore(Score, false);
+    ShowLevel();
+    uiSound.enabled = Sound;
+}
+
+// In this order: only the last key's not-found flag survives, and it tells whether the
+// scores were there.
+void AGameWnd::ReadOptions()
+{
+    Autosave = savedState.GetInt(kKeyAutosave, 0) != 0;
+    Sound = savedState.GetInt(kKeySound, 0) != 0;
+    Paused = savedState.GetInt(kKeyPaused, 0) != 0;
+    Level = savedState.GetInt(kKeyLevel, 0);
+    GameSpeed = savedState.GetInt(kKeyGameSpeed, kDefaultGameSpeed);
+    Score = savedState.GetInt(kKeyScore, 0);
+    GameKind = savedState.GetInt(kKeyGameKind, 0);
+    NewGameNeeded = savedState.GetInt(kKeyNewGameNeeded, 0) != 0;
+    PlayerName = TakeString(savedState.GetString(kKeyPlayerName, ""));
+    scoresTable.LoadFromText(TakeString(savedState.GetString(kKeyScoresTable, "")));
+}
+
+// NewGameNeeded keeps what was read: a game-over dialog left open at exit still wants
+// its new game.
+void AGameWnd::ResetOptions()
+{
+    Sound = true;
+    Autosave = false;
+    Level = 0;
+    GameSpeed = kDefaultGameSpeed;
+    Score = 0;
+    GameKind = 0;
+    Paused = false;
+    autoMode = false;
+    snapshotValid = false;
+    optionsSnapshot.clear();
+    PlayerName.clear();
+    scoresTable.Clear();
+}
+
+void AGameWnd::RememberOptions()
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    for (int value : {int(Sound), int(Autosave), int(Paused), Level, GameSpeed, Score, GameKind})
+        out << value << ' ';
+    optionsSnapshot = out.str();
+    snapshotValid = true;
+}
+
+void AGameWnd::RestoreOptions()
+{
+    if (!snapshotValid)
+        return;
+    std::istringstream in(optionsSnapshot);
+    in.imbue(std::locale::classic());
+    int sound = 0, autosave = 0, paused = 0;
+    in >> sound >> autosave >> paused >> Level >> GameSpeed >> Score >> GameKind;
+    Sound = sound != 0;
+    Autosave = autosave != 0;
+    Paused = paused != 0;
+    ShowScore(Score, false);
+    DrawAll();
+}

@@ -1,0 +1,645 @@
+#include "game/AGameWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestPath.h"
+#include "app/ScreenGlobals.h"
+#include "engine/OClip.h"
+#include "engine/OClipControl.h"
+#include "game/AClipNum.h"
+#include "game/ARadioGroup.h"
+#include "game/ClipTables.h"
+#include "game/GameSettings.h"
+#include "platform/Keys.h"
+#include "platform/Window.h"
+#include "platform/headless/Headless.h"
+#include "screens/ScreenTestSupport.h"
+#include "storage/EncipheredFile.h"
+#include "storage/OConfig.h"
+#include "storage/StorageSettings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTick = 30;
+
+// The screen part alone: the game is only the end word the test sets, and the seams the
+// running game would fill record that they were used.
+class TestGameWnd : public AGameWnd {
+public:
+    using AGameWnd::AGameWnd;
+
+    int IsGameOver() override { return gameOverWord; }
+    void NewGame() override
+    {
+        started.push_back({GameKind, Level, NewGameNeeded});
+        AGameWnd::NewGame();
+    }
+    void LoadResources() override { ++resourceLoads; }
+
+    struct Start {
+        int kind, level;
+        bool requested;   // NewGameNeeded when the game was created
+    };
+    int gameOverWord = 0;
+    std::vector<Start> started;
+    int resourceLoads = 0;
+};
+
+class GameScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = screentest::MakeWindow();
+        // The screen reads clp/ and pellra.dat from the current directory, as the program
+        // does; each test has a folder of its own that sees the run folder's clips.
+        before = fs::current_path();
+        fs::path dir = TestPath("run");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::create_directory_symlink(fs::path(PELLORA_RUN_DIR) / "clp", dir / "clp");
+        fs::current_path(dir);
+        LoadButtonClips();
+        LoadBgClips();
+        LoadJpClips();
+
+        NewGameNeeded = false;
+        pendingKind = 0;
+        overlayAlpha = overlayStep = 0;
+        lastShownScore.reset();
+        currentScreen = nullptr;
+        OEngine** slots[] = {&restartWnd, &exitWnd, &gameOverWnd, &top10Wnd, &helpWnd, &optionsWnd};
+        for (OEngine** slot : slots) {
+            dialogs.push_back(std::make_unique<OEngine>(window.get(), 200, 150, 400, 300));
+            *slot = dialogs.back().get();
+        }
+    }
+
+    void TearDown() override
+    {
+        currentScreen = nullptr;
+        screen.reset();
+        for (OEngine** slot : {&restartWnd, &exitWnd, &gameOverWnd, &top10Wnd, &helpWnd, &optionsWnd})
+            *slot = nullptr;
+        dialogs.clear();
+        FreeButtonClips();
+        FreeBgClips();
+        FreeJpClips();
+        fs::current_path(before);
+    }
+
+    std::unique_ptr<TestGameWnd> MakeScreen()
+    {
+        auto made = std::make_unique<TestGameWnd>(window.get(), 0, 0, 800, 600);
+        made->StartUp();
+        return made;
+    }
+
+    // A started game screen, current as the main window makes it.
+    void Start()
+    {
+        currentScreen = nullptr;
+        screen = MakeScreen();
+        screen->Show(&currentScreen);
+    }
+
+    void Press(const OClip* clip) { screen->LButtonDown(CentreX(clip), CentreY(clip)); }
+    void Release(const OClip* clip) { screen->LButtonUp(CentreX(clip), CentreY(clip)); }
+    void Click(const OClip* clip)
+    {
+        Press(clip);
+        Release(clip);
+    }
+    static int CentreX(const OClip* clip) { return int(clip->x) + clip->width / 2; }
+    static int CentreY(const OClip* clip) { return int(clip->y) + clip->height / 2; }
+
+    // The value the score counter shows: the sub-clip of each place is its digit.
+    int CounterValue() const
+    {
+        int value = 0;
+        for (const OClip* digit : screen->scoreCounter->digits)
+            value = value * 10 + digit->subClip;
+        return value;
+    }
+
+    static void WriteState(const OConfig& state, const char* key = storage_settings::kStateKey)
+    {
+        ASSERT_TRUE(WriteEncipheredFile("pellra.dat", state.ToText(), key, storage_settings::kKeyLength));
+    }
+
+    std::unique_ptr<screentest::TestWindow> window;
+    std::vector<std::unique_ptr<OEngine>> dialogs;
+    std::unique_ptr<TestGameWnd> screen;
+    fs::path before;
+};
+
+TEST_F(GameScreen, BuildsTheSidePanelAndStartsAGameWithoutASavedState)
+{
+    Start();
+    EXPECT_EQ(screen->resourceLoads, 1);
+    // Every element got its picture, and the controls keep the panel's order.
+    const std::vector<OClipControl*> panel = {
+        screen->linkButton,  screen->newGameButton, screen->optionsButton,
+        screen->topTenButton, screen->linkButton2,  screen->autoModeBox,
+        screen->closeButton, screen->minimiseButton, screen->helpButton};
+    ASSERT_EQ(screen->controls.size(), panel.size() + 8);
+    for (size_t i = 0; i < panel.size(); ++i)
+        EXPECT_EQ(screen->controls[i], panel[i]) << i;
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(screen->controls[panel.size() + i], screen->kindGroup->items[i]) << i;
+    EXPECT_EQ(screen->background->width, 800);
+    EXPECT_TRUE(screen->newGameButton->pixelHitTest);
+    EXPECT_FALSE(screen->helpButton->pixelHitTest);
+    EXPECT_DOUBLE_EQ(screen->closeButton->x, 757);
+    EXPECT_DOUBLE_EQ(screen->levelIndicator->y, 220);
+    // Furthest back first: the background, then the rest.
+    EXPECT_EQ(screen->clips.front(), screen->background);
+
+    // No pellra.dat: the first start's options and a game of kind 0 at level 0.
+    EXPECT_TRUE(screen->Sound);
+    EXPECT_FALSE(screen->Autosave);
+    EXPECT_EQ(screen->GameSpeed, 3);
+    EXPECT_TRUE(screen->scoresTable.records.empty());
+    ASSERT_EQ(screen->started.size(), 1u);
+    EXPECT_EQ(screen->started[0].kind, 0);
+    EXPECT_EQ(screen->started[0].level, 0);
+    EXPECT_EQ(screen->kindGroup->selected, 0);
+    EXPECT_TRUE(screen->kindGroup->items[0]->checked);
+    EXPECT_TRUE(uiSound.enabled);
+}
+
+TEST_F(GameScreen, OnlyTheTopRowsOutsideTheTitleDragTheWindow)
+{
+    Start();
+    struct Case {
+        int x, y;
+        bool drag;
+    };
+    const Case cases[] = {{300, 5, false}, {297, 9, true}, {397, 0, true},
+                          {298, 0, false}, {396, 9, false}, {100, 10, false}};
+    for (const Case& c : cases) {
+        screen->Pause();
+        OClipControl* pressed = screen->LButtonDown(c.x, c.y);
+        EXPECT_EQ(screen->dragging, c.drag) << c.x << "," << c.y;
+        // A drag press leaves the pause alone; any other press ends it.
+        EXPECT_EQ(screen->Paused, c.drag) << c.x << "," << c.y;
+        EXPECT_EQ(pressed, nullptr);
+        screen->LButtonUp(c.x, c.y);
+        EXPECT_FALSE(screen->dragging);
+        screen->Resume();
+    }
+
+    // While the drag lasts every tick keeps the pressed point under the cursor.
+    int startX = window->x, startY = window->y;
+    screen->LButtonDown(297, 9);
+    platform::headless::SetCursorPos(310, 20);
+    screen->Tick(kTick);
+    EXPECT_EQ(window->x, startX + 13);
+    EXPECT_EQ(window->y, startY + 11);
+    EXPECT_EQ(window->width, screentest::kWindowWidth);
+    const platform::headless::Area last = platform::headless::Placements().back();
+    EXPECT_EQ(last.x, startX + 13);
+    EXPECT_EQ(last.y, startY + 11);
+    screen->LButtonUp(310, 20);
+    size_t placements = platform::headless::Placements().size();
+    screen->Tick(kTick);
+    EXPECT_EQ(platform::headless::Placements().size(), placements);
+}
+
+TEST_F(GameScreen, AutoModeStartsOnReleaseOverTheBoxAndAPressBringsTheGameBack)
+{
+    Start();
+    screen->Score = 40;
+    screen->GameKind = 2;
+    screen->Pause();
+    Click(screen->autoModeBox);   // the press ends the pause, the release starts Auto Mode
+    ASSERT_TRUE(screen->autoMode);
+    EXPECT_FALSE(screen->Paused);
+    EXPECT_EQ(screen->pauseOverlay, nullptr);
+    EXPECT_NE(screen->autoModeOverlay, nullptr);
+    EXPECT_NE(screen->sideOverlay, nullptr);
+    EXPECT_TRUE(screen->autoModeBox->checked);
+    EXPECT_EQ(screen->optionsSnapshot, "1 0 0 0 3 40 2 ");
+
+    // What Auto Mode plays does not stay: a press on the field restores the options.
+    screen->Score = 999;
+    screen->GameKind = 5;
+    screen->GameSpeed = 6;
+    screen->LButtonDown(400, 300);
+    EXPECT_FALSE(screen->autoMode);
+    EXPECT_EQ(screen->Score, 40);
+    EXPECT_EQ(screen->GameKind, 2);
+    EXPECT_EQ(screen->GameSpeed, 3);
+    EXPECT_EQ(CounterValue(), 40);
+    EXPECT_EQ(screen->autoModeOverlay, nullptr);
+    EXPECT_EQ(screen->sideOverlay, nullptr);
+    EXPECT_FALSE(screen->autoModeBox->checked);
+    screen->LButtonUp(400, 300);
+    EXPECT_FALSE(screen->autoMode);
+
+    // A press on the box while Auto Mode runs stops it; its release starts a new one.
+    Click(screen->autoModeBox);
+    ASSERT_TRUE(screen->autoMode);
+    Press(screen->autoModeBox);
+    EXPECT_FALSE(screen->autoMode);
+    Release(screen->autoModeBox);
+    EXPECT_TRUE(screen->autoMode);
+    EXPECT_TRUE(screen->autoModeBox->checked);
+
+    // Any key leaves it too, and is no pause.
+    screen->KeyDown(platform::VK_ESCAPE, 0);
+    EXPECT_FALSE(screen->autoMode);
+    EXPECT_FALSE(screen->Paused);
+
+    // Pressed on the box but released elsewhere: no Auto Mode.
+    Press(screen->autoModeBox);
+    screen->LButtonUp(400, 300);
+    EXPECT_FALSE(screen->autoMode);
+    EXPECT_FALSE(screen->autoModeBox->checked);
+}
+
+TEST_F(GameScreen, EscapeWhilePausedPausesAfreshWithTheOverlaysAtFullStrength)
+{
+    Start();
+    screen->RButtonDown(400, 300);
+    ASSERT_TRUE(screen->Paused);
+    size_t clipsPaused = screen->clips.size();
+    // From 255 falling the pulse reaches 0 in 13 ticks and 255 again 13 ticks later.
+    for (int i = 0; i < 13; ++i)
+        screen->Tick(kTick);
+    EXPECT_EQ(overlayAlpha, 0);
+    EXPECT_EQ(overlayStep, 1);
+    for (int i = 0; i < 13; ++i)
+        screen->Tick(kTick);
+    EXPECT_EQ(overlayAlpha, 255);
+    EXPECT_EQ(overlayStep, -1);
+    for (int i = 0; i < 3; ++i)
+        screen->Tick(kTick);
+    EXPECT_EQ(overlayAlpha, 195);
+
+    screen->KeyDown(platform::VK_ESCAPE, 0);
+    EXPECT_TRUE(screen->Paused);
+    EXPECT_EQ(overlayAlpha, 255);
+    EXPECT_EQ(overlayStep, -1);
+    ASSERT_NE(screen->pauseOverlay, nullptr);
+    ASSERT_NE(screen->sideOverlay, nullptr);
+    EXPECT_EQ(screen->clips.size(), clipsPaused);   // replaced, not piled up
+    // The pause overlay goes in before the side one.
+    auto at = [&](const OClip* clip) { return std::find(screen->clips.begin(), screen->clips.end(), clip); };
+    EXPECT_LT(at(screen->pauseOverlay), at(screen->sideOverlay));
+
+    // A second right press changes nothing; any other key goes on with the game.
+    OClip* overlay = screen->pauseOverlay;
+    screen->RButtonDown(400, 300);
+    EXPECT_EQ(screen->pauseOverlay, overlay);
+    screen->KeyDown(platform::VK_SPACE, 0);
+    EXPECT_FALSE(screen->Paused);
+    EXPECT_EQ(screen->pauseOverlay, nullptr);
+    EXPECT_EQ(screen->sideOverlay, nullptr);
+    EXPECT_EQ(screen->clips.size(), clipsPaused - 2);
+}
+
+TEST_F(GameScreen, LosingTheForegroundPausesOnlyANormalGame)
+{
+    struct Case {
+        const char* name;
+        bool autoMode, paused;
+    };
+    for (const Case c : {Case{"normal", false, false}, Case{"auto", true, false}, Case{"paused", false, true}}) {
+        Start();
+        if (c.autoMode)
+            screen->StartAutoMode();
+        if (c.paused)
+            screen->Pause();
+        OClip* overlay = screen->pauseOverlay;
+        platform::headless::SetForeground(false);
+        screen->Tick(kTick);
+        platform::headless::SetForeground(true);
+        EXPECT_EQ(screen->autoMode, c.autoMode) << c.name;
+        EXPECT_EQ(screen->Paused, !c.autoMode) << c.name;
+        if (c.paused)
+            EXPECT_EQ(screen->pauseOverlay, overlay) << c.name;
+        else
+            EXPECT_EQ(screen->pauseOverlay != nullptr, !c.autoMode) << c.name;
+    }
+}
+
+TEST_F(GameScreen, AKindItemAsksBeforeGivingUpAGameWithAScore)
+{
+    Start();
+    // No score: the game of that kind starts at the next tick, nobody asked.
+    Click(screen->kindGroup->items[3]);
+    EXPECT_EQ(currentScreen, screen.get());
+    EXPECT_EQ(screen->GameKind, 3);
+    EXPECT_TRUE(NewGameNeeded);
+    screen->Tick(kTick);
+    ASSERT_EQ(screen->started.size(), 2u);
+    EXPECT_EQ(screen->started.back().kind, 3);
+    EXPECT_FALSE(NewGameNeeded);
+
+    // A score of 1: the restart dialog asks; No puts the selection back on the running kind.
+    screen->Score = 1;
+    Click(screen->kindGroup->items[5]);
+    EXPECT_EQ(currentScreen, restartWnd);
+    EXPECT_EQ(pendingKind, 5);
+    EXPECT_EQ(screen->GameKind, 3);
+    EXPECT_EQ(screen->kindGroup->selected, 5);
+    EXPECT_FALSE(NewGameNeeded);
+    restartWnd->Close(1);
+    EXPECT_EQ(currentScreen, screen.get());
+    EXPECT_EQ(screen->kindGroup->selected, 3);
+    EXPECT_TRUE(screen->kindGroup->items[3]->checked);
+    EXPECT_FALSE(screen->kindGroup->items[5]->checked);
+    EXPECT_EQ(pendingKind, 3);
+    EXPECT_FALSE(NewGameNeeded);
+
+    // Yes takes the kind picked.
+    Click(screen->kindGroup->items[5]);
+    restartWnd->Close(0);
+    EXPECT_EQ(screen->GameKind, 5);
+    EXPECT_TRUE(NewGameNeeded);
+
+    // The New game button with a score asks too, and Yes keeps the kind.
+    NewGameNeeded = false;
+    Click(screen->newGameButton);
+    EXPECT_EQ(currentScreen, restartWnd);
+    restartWnd->Close(0);
+    EXPECT_EQ(screen->GameKind, 5);
+    EXPECT_TRUE(NewGameNeeded);
+}
+
+TEST_F(GameScreen, ButtonsDoNothingWhileTheGameReportsItsEnd)
+{
+    Start();
+    screen->gameOverWord = 1;
+    const std::vector<const OClip*> buttons = {screen->newGameButton, screen->topTenButton,
+                                               screen->helpButton, screen->linkButton2,
+                                               screen->closeButton};
+    for (const OClip* button : buttons) {
+        Click(button);
+        EXPECT_EQ(currentScreen, screen.get());
+    }
+    EXPECT_FALSE(NewGameNeeded);
+    EXPECT_TRUE(platform::headless::OpenedAddresses().empty());
+    EXPECT_TRUE(platform::IsWindowAlive(window->hwnd));
+
+    screen->gameOverWord = 0;
+    Click(screen->linkButton);
+    Click(screen->linkButton2);
+    const std::vector<std::string> home = {game_settings::kHomePage, game_settings::kHomePage};
+    EXPECT_EQ(platform::headless::OpenedAddresses(), home);
+    Click(screen->newGameButton);
+    EXPECT_TRUE(NewGameNeeded);
+    Click(screen->topTenButton);
+    EXPECT_EQ(currentScreen, top10Wnd);
+    top10Wnd->Close(0);
+    Click(screen->minimiseButton);
+    EXPECT_TRUE(platform::headless::StateOf(window->hwnd).minimised);
+}
+
+TEST_F(GameScreen, CloseWithoutAutosaveAsksFirst)
+{
+    Start();
+    screen->Autosave = false;
+    Click(screen->closeButton);
+    EXPECT_EQ(currentScreen, exitWnd);
+    exitWnd->Close(1);
+    EXPECT_EQ(currentScreen, screen.get());
+    EXPECT_TRUE(platform::IsWindowAlive(window->hwnd));
+    Click(screen->closeButton);
+    exitWnd->Close(0);
+    EXPECT_FALSE(platform::IsWindowAlive(window->hwnd));
+}
+
+TEST_F(GameScreen, CloseWithAutosaveEndsAtOnce)
+{
+    Start();
+    screen->Autosave = true;
+    Click(screen->closeButton);
+    EXPECT_EQ(currentScreen, screen.get());
+    EXPECT_FALSE(platform::IsWindowAlive(window->hwnd));
+}
+
+TEST_F(GameScreen, TheGameOverTickShowsTheDialogAndLeavesTheClipsAlone)
+{
+    Start();
+    OClip* mover = screentest::SolidClip(10, 10, 0x123456, 300, 300);
+    mover->vx = 2;
+    OClip* expiring = screentest::SolidClip(10, 10, 0x654321, 350, 300);
+    expiring->life = 10;
+    screen->AddClip(mover);
+    screen->AddClip(expiring);
+    screen->Score = 1234;
+    screen->gameOverWord = 2;
+    screen->Tick(kTick);
+    EXPECT_EQ(currentScreen, gameOverWnd);
+    EXPECT_TRUE(screen->gameOverShown);
+    EXPECT_DOUBLE_EQ(mover->x, 300);
+    EXPECT_NE(std::find(screen->clips.begin(), screen->clips.end(), expiring), screen->clips.end());
+    EXPECT_EQ(CounterValue(), 1234);
+    for (const OClip* digit : screen->scoreCounter->digits)
+        EXPECT_TRUE(digit->stopped);
+
+    // A new game waits while the dialog holds the finished one.
+    gameOverWnd->Close(0);
+    NewGameNeeded = true;
+    screen->Tick(kTick);
+    gameOverWnd->Close(0);
+    EXPECT_EQ(screen->started.size(), 1u);
+    screen->gameOverShown = false;
+    screen->gameOverWord = 0;
+    screen->Tick(kTick);
+    ASSERT_EQ(screen->started.size(), 2u);
+    EXPECT_FALSE(NewGameNeeded);
+    EXPECT_EQ(screen->Score, 0);
+
+    // In Auto Mode an end shows nothing and the engine goes on.
+    screen->StartAutoMode();
+    screen->gameOverWord = 1;
+    double x = mover->x;
+    screen->Tick(kTick);
+    EXPECT_EQ(currentScreen, screen.get());
+    EXPECT_DOUBLE_EQ(mover->x, x + 2);
+}
+
+TEST_F(GameScreen, TheOptionSnapshotIsSevenNumbersEachFollowedByASpace)
+{
+    Start();
+    screen->Sound = true;
+    screen->Autosave = true;
+    screen->Paused = false;
+    screen->Level = 2;
+    screen->GameSpeed = 3;
+    screen->Score = 1250;
+    screen->GameKind = 4;
+    screen->RememberOptions();
+    EXPECT_EQ(screen->optionsSnapshot, "1 1 0 2 3 1250 4 ");
+    EXPECT_TRUE(screen->snapshotValid);
+
+    screen->Sound = screen->Autosave = false;
+    screen->Paused = true;
+    screen->Level = 0;
+    screen->GameSpeed = 6;
+    screen->Score = 7;
+    screen->GameKind = 1;
+    screen->RestoreOptions();
+    EXPECT_TRUE(screen->Sound);
+    EXPECT_TRUE(screen->Autosave);
+    EXPECT_FALSE(screen->Paused);
+    EXPECT_EQ(screen->Level, 2);
+    EXPECT_EQ(screen->GameSpeed, 3);
+    EXPECT_EQ(screen->Score, 1250);
+    EXPECT_EQ(screen->GameKind, 4);
+    EXPECT_EQ(CounterValue(), 1250);
+    EXPECT_TRUE(screen->snapshotValid);
+
+    // Auto Mode resumes a pause before it remembers, so the snapshot never holds one.
+    screen->Pause();
+    screen->StartAutoMode();
+    EXPECT_EQ(screen->optionsSnapshot, "1 1 0 2 3 1250 4 ");
+}
+
+TEST_F(GameScreen, TheSavedStateComesBackInTheNextRun)
+{
+    Start();
+    screen->Autosave = true;
+    screen->Sound = false;
+    screen->Paused = true;
+    screen->Level = 2;
+    screen->GameSpeed = 5;
+    screen->Score = 321;
+    screen->GameKind = 6;
+    screen->PlayerName = "Ann \"Q\"";
+    screen->scoresTable.AddLine("2024-01-02\tAnn\t602\t1500");
+    screen->scoresTable.AddLine("2024-01-03\tBob\t602\t900");
+    NewGameNeeded = false;
+    ASSERT_TRUE(screen->SaveState());
+
+    std::string text;
+    EXPECT_FALSE(ReadEncipheredFile("pellra.dat", text, storage_settings::kConfigKey, storage_settings::kKeyLength));
+    ASSERT_TRUE(ReadEncipheredFile("pellra.dat", text, storage_settings::kStateKey, storage_settings::kKeyLength));
+
+    std::unique_ptr<TestGameWnd> next = MakeScreen();
+    EXPECT_TRUE(next->Autosave);
+    EXPECT_FALSE(next->Sound);
+    EXPECT_FALSE(uiSound.enabled);
+    EXPECT_TRUE(next->Paused);
+    EXPECT_EQ(next->Level, 2);
+    EXPECT_EQ(next->GameSpeed, 5);
+    EXPECT_EQ(next->Score, 321);
+    EXPECT_EQ(next->GameKind, 6);
+    EXPECT_EQ(next->PlayerName, "Ann \"Q\"");
+    EXPECT_FALSE(NewGameNeeded);
+    // With Autosave on the screen starts no game: the interrupted one is to come back.
+    EXPECT_TRUE(next->started.empty());
+    const auto best = next->scoresTable.Best("602", 10);
+    ASSERT_EQ(best.size(), 2u);
+    EXPECT_EQ(best[0].first, 1500);
+    EXPECT_EQ(best[0].second->name, "Ann");
+    EXPECT_EQ(best[1].second->name, "Bob");
+    EXPECT_EQ(next->levelIndicator->frame, 2);
+
+    // A pause that comes back has no overlays, and the first key ends it.
+    screen = std::move(next);
+    screen->Show(&currentScreen);
+    EXPECT_EQ(CounterValue(), 321);
+    EXPECT_EQ(screen->pauseOverlay, nullptr);
+    screen->KeyDown(platform::VK_SPACE, 0);
+    EXPECT_FALSE(screen->Paused);
+}
+
+TEST_F(GameScreen, AnUnreadableOrIncompleteStateGivesTheDefaults)
+{
+    auto full = [] {
+        OConfig state;
+        state.SetInt("Game.Options.Autosave", 0);
+        state.SetInt("Game.Options.Sound", 0);
+        state.SetInt("Game.Options.Level", 2);
+        state.SetInt("Game.Options.GameSpeed", 5);
+        state.SetInt("Game.Options.GameKind", 6);
+        state.SetInt("Game.Options.Score", 77);
+        state.SetInt("Game.Options.NewGameNeeded", 1);
+        state.SetString("Game.Options.PlayerName", "Cy");
+        state.SetString("Game.Scores.Table", "2024-01-02\tCy\t602\t50\n");
+        return state;
+    };
+    struct Case {
+        const char* name;
+        const char* dropped;   // the key left out; null: a file of bytes no key opens
+        bool reset;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"scores missing", "Game.Scores.Table", true, true},
+        {"sound missing", "Game.Options.Sound", false, false},
+        {"garbage", nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        if (c.dropped) {
+            const OConfig source = full();
+            OConfig state;
+            for (const auto& [key, value] : source.GetEntries())
+                if (key != c.dropped)
+                    state.SetValueText(key.c_str(), value);
+            WriteState(state);
+        } else {
+            std::ofstream("pellra.dat", std::ios::binary) << "not a saved state at all, 40 bytes long.";
+        }
+        NewGameNeeded = false;
+        std::unique_ptr<TestGameWnd> loaded = MakeScreen();
+        EXPECT_EQ(loaded->Sound, c.sound) << c.name;
+        EXPECT_FALSE(loaded->Autosave) << c.name;
+        EXPECT_EQ(loaded->Level, c.reset ? 0 : 2) << c.name;
+        EXPECT_EQ(loaded->GameSpeed, c.reset ? 3 : 5) << c.name;
+        EXPECT_EQ(loaded->GameKind, c.reset ? 0 : 6) << c.name;
+        EXPECT_EQ(loaded->PlayerName, c.reset ? "" : "Cy") << c.name;
+        EXPECT_EQ(loaded->scoresTable.records.size(), c.reset ? 0u : 1u) << c.name;
+        // Autosave off: a game of the loaded kind and level starts at once, and with it the
+        // request read from the file (an unreadable file has none) is answered.
+        ASSERT_EQ(loaded->started.size(), 1u) << c.name;
+        EXPECT_EQ(loaded->started[0].kind, loaded->GameKind) << c.name;
+        EXPECT_EQ(loaded->started[0].level, loaded->Level) << c.name;
+        EXPECT_EQ(loaded->started[0].requested, c.dropped != nullptr) << c.name;
+        EXPECT_EQ(loaded->Score, 0) << c.name;
+        EXPECT_FALSE(NewGameNeeded) << c.name;
+    }
+
+    // A file sealed with another key is as good as none.
+    OConfig state = full();
+    state.SetInt("Game.Options.Autosave", 1);
+    WriteState(state, storage_settings::kConfigKey);
+    std::unique_ptr<TestGameWnd> loaded = MakeScreen();
+    EXPECT_FALSE(loaded->Autosave);
+    EXPECT_EQ(loaded->Level, 0);
+    EXPECT_EQ(loaded->started.size(), 1u);
+}
+
+TEST_F(GameScreen, AGameOverLeftOpenAtExitStartsANewGameAtTheFirstTick)
+{
+    OConfig state;
+    state.SetInt("Game.Options.Autosave", 1);
+    state.SetInt("Game.Options.Sound", 1);
+    state.SetInt("Game.Options.GameKind", 4);
+    state.SetInt("Game.Options.Score", 500);
+    state.SetInt("Game.Options.NewGameNeeded", 1);
+    state.SetString("Game.Scores.Table", "");
+    WriteState(state);
+    Start();
+    EXPECT_TRUE(screen->started.empty());
+    EXPECT_TRUE(NewGameNeeded);
+    screen->Tick(kTick);
+    ASSERT_EQ(screen->started.size(), 1u);
+    EXPECT_EQ(screen->started[0].kind, 4);
+    EXPECT_FALSE(NewGameNeeded);
+    EXPECT_EQ(screen->Score, 0);
+}
+
+}  // namespace
