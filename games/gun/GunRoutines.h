@@ -189,6 +189,26 @@ struct GunRoutines {
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     }
 
+    // Movers, from the first and while reaches(mover) holds, meet the others in order: a mover
+    // and the first of them it touches are handed to meet and then both leave, the next mover
+    // taking the place of the one gone. A mover takes part in one meeting at most.
+    template <class Reaches, class Meet>
+    static void PairOff(Game& game, std::vector<Ball*>& movers, std::vector<Ball*>& others,
+                        Reaches&& reaches, Meet&& meet)
+    {
+        size_t i = 0;
+        while (i < movers.size() && reaches(movers[i])) {
+            const size_t j = FirstTouching(movers[i], others);
+            if (j == others.size()) {
+                ++i;
+                continue;
+            }
+            meet(movers[i], others[j]);
+            RemoveAt(game, movers, i);
+            RemoveAt(game, others, j);
+        }
+    }
+
     static void BounceOffWall(const std::vector<Ball*>& list, const OSegment* wall)
     {
         for (Ball* ball : list)
@@ -270,22 +290,19 @@ struct GunRoutines {
         const OVector centre = burst->Centre();
         const OVector velocity{burst->vx, burst->vy, burst->vdepth};
         game.engine->RemoveClip(burst);
+        // Grey balls exist only where the ball table holds the grey clip, so the small one
+        // is always made.
         Ball* replacement = Made(
             game, {kGreyColour, game.borndiametermin, centre, 0, velocity, game.borngrovspeedmax});
-        if (replacement == nullptr) {
-            game.balls.erase(game.balls.begin() + index);
-        } else {
-            game.engine->AddClip(replacement);
-            game.balls[static_cast<size_t>(index)] = replacement;
-        }
+        game.engine->AddClip(replacement);
+        game.balls[static_cast<size_t>(index)] = replacement;
         for (int k = 0; k < count; ++k) {
             const int colour = DrawColour(game.colourSet);
             const Flight flight = aim();
             Spawn(game, game.paratroopers,
                   {colour, game.ptdiameter, centre, 0, Heading(centre, flight.target, flight.speed), 0});
         }
-        if (replacement != nullptr)
-            game.Explode(replacement);
+        game.Explode(replacement);
         game.engine->SortClipsByDepth();
     }
 
