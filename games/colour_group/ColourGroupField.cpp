@@ -196,6 +196,22 @@ void ColourGroupField::LoadPlayableColours(OConfig* store, const char* prefix)
     std::erase_if(colourSet, [](int colour) { return colour < 0 || colour >= kBallColours; });
 }
 
+void ColourGroupField::SaveCountdownRound(OConfig* store, const char* prefix) const
+{
+    SaveColourSet(store, prefix, colourSet);
+    store->SetInt(GlobalKey(prefix, "timeremaining").c_str(), timeLeft);
+    store->SetDouble(GlobalKey(prefix, "borngrovspeedmax").c_str(), borngrovspeedmax);
+    store->SetDouble(GlobalKey(prefix, "borngrovspeedmin").c_str(), borngrovspeedmin);
+}
+
+void ColourGroupField::LoadCountdownRound(OConfig* store, const char* prefix)
+{
+    LoadPlayableColours(store, prefix);
+    timeLeft = store->GetInt(GlobalKey(prefix, "timeremaining").c_str(), 0);
+    borngrovspeedmax = store->GetDouble(GlobalKey(prefix, "borngrovspeedmax").c_str(), 0);
+    borngrovspeedmin = store->GetDouble(GlobalKey(prefix, "borngrovspeedmin").c_str(), 0);
+}
+
 OVector ColourGroupField::ReferenceOf(ReferencePoint point) const
 {
     const double column = left + width / 2;

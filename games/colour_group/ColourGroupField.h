@@ -79,6 +79,10 @@ public:
     void RemoveAllBalls();
     // The stored colour set, without colours that have no ball picture.
     void LoadPlayableColours(OConfig* store, const char* prefix);
+    // The values of a round with a countdown besides its lists: the colour set, the time
+    // left and the born growth range, which the colours that left have raised.
+    void SaveCountdownRound(OConfig* store, const char* prefix) const;
+    void LoadCountdownRound(OConfig* store, const char* prefix);
 
     const ColourGroupRules& rules;
     std::string skill;

@@ -22,11 +22,7 @@ protected:
     void SetUp() override
     {
         ColourGroup::SetUp();
-        params.SetInt("splintersnumber", 3);
-        params.SetDouble("explosediametermin", 3);
-        params.SetDouble("explosediametermax", 8);
-        params.SetInt("exploseperiodmin", 100);
-        params.SetInt("exploseperiodmax", 400);
+        SetSplinterKeys(params);
     }
 
     GroupField& MakeBurstField(const ColourGroupRules& rules)
@@ -82,10 +78,11 @@ protected:
             const double margin = (s->width - s->FrameWidth()) / 2;
             for (double offset : {s->x + margin - cx, s->y + margin - cy}) {
                 EXPECT_GE(offset, 0);
-                if (spread == 0)
+                if (spread == 0) {
                     EXPECT_EQ(offset, 0);
-                else
+                } else {
                     EXPECT_LT(offset, spread);
+                }
             }
         }
         EXPECT_EQ(found, count) << "splinters of colour " << colour;

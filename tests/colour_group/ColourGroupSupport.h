@@ -15,6 +15,16 @@ namespace colourtest {
 
 using namespace gamebase;
 
+// Root keys for a few short-lived splinters per burst ball.
+inline void SetSplinterKeys(OConfig& params)
+{
+    params.SetInt("splintersnumber", 3);
+    params.SetDouble("explosediametermin", 3);
+    params.SetDouble("explosediametermax", 8);
+    params.SetInt("exploseperiodmin", 100);
+    params.SetInt("exploseperiodmax", 400);
+}
+
 // A colour-group field with the routines only, under the rules of one of the games.
 class GroupField : public ColourGroupField {
 public:
