@@ -549,6 +549,7 @@ TEST_F(GameScreen, TheSavedStateComesBackInTheNextRun)
 
     // A pause that comes back has no overlays, and the first key ends it.
     screen = std::move(next);
+    currentScreen = nullptr;   // the first screen is gone with the first run
     screen->Show(&currentScreen);
     EXPECT_EQ(CounterValue(), 321);
     EXPECT_EQ(screen->pauseOverlay, nullptr);
