@@ -209,6 +209,56 @@ struct GunRoutines {
         }
     }
 
+    // Each target meets the bullets in order; with the first that touches it both explode and
+    // leave, and the score gains the points.
+    static void ShotsAt(Game& game, std::vector<Ball*>& targets, int points)
+        requires HasBullets<Game>
+    {
+        PairOff(
+            game, targets, game.bullets, [](const Ball*) { return true; },
+            [&game, points](Ball* target, Ball* bullet) {
+                game.Explode(target);
+                game.Explode(bullet);
+                game.score = SaturatedScore(static_cast<long long>(game.score) + points);
+            });
+    }
+
+    // Every grey ball meets the bullets in order. A hit bursts it and doubles the score; one
+    // hit below lastingHit x borndiametermin is gone for good, a larger one leaves its small
+    // replacement in the slot for the remaining bullets.
+    static void ShotsAtGreyBalls(Game& game, double lastingHit)
+        requires HasBullets<Game>
+    {
+        size_t i = 0;
+        while (i < game.balls.size())
+            if (!ShootGreyBall(game, i, lastingHit))
+                ++i;
+    }
+
+    // True when the slot's ball is gone for good, which leaves the slot to the next one.
+    static bool ShootGreyBall(Game& game, size_t index, double lastingHit)
+        requires HasBullets<Game>
+    {
+        size_t bullet = 0;
+        while (bullet < game.bullets.size()) {
+            if (!BallsTouch(game.bullets[bullet], game.balls[index])) {
+                ++bullet;
+                continue;
+            }
+            game.Explode(game.bullets[bullet]);
+            game.Explode(game.balls[index]);
+            const double hitDiameter = game.balls[index]->diameter;
+            game.BurstGreyBall(static_cast<int>(index));
+            RemoveAt(game, game.bullets, bullet);
+            game.score = SaturatedScore(2LL * game.score);
+            if (hitDiameter < lastingHit * game.borndiametermin) {
+                RemoveAt(game, game.balls, index);
+                return true;
+            }
+        }
+        return false;
+    }
+
     static void BounceOffWall(const std::vector<Ball*>& list, const OSegment* wall)
     {
         for (Ball* ball : list)

@@ -1,0 +1,303 @@
+#include "games/gun/ColoredTroopers.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/OEngine.h"
+#include "engine/OSound.h"
+#include "game/Ball.h"
+#include "storage/OConfig.h"
+
+namespace {
+
+constexpr const char* kPrefix = "ct";
+
+using Ct = ColoredTroopers;
+
+// In the order the keys are read; basediameter first, since the scaled rows need it. The
+// bullet keys and coef are read with the others though this game has no use for them.
+const ParameterRow<Ct> kParameters[] = {
+    {"basediameter", &Ct::basediameter},
+    {"bornnumber", &Ct::bornnumber},
+    {"boxsize", &Ct::boxsize},
+    {"borndiametermin", &Ct::borndiametermin, kScaled},
+    {"borndiametermax", &Ct::borndiametermax, kScaled},
+    {"bornspeedmin", &Ct::bornspeedmin},
+    {"bornspeedmax", &Ct::bornspeedmax},
+    {"borngrovspeedmin", &Ct::borngrovspeedmin, kScaled},
+    {"borngrovspeedmax", &Ct::borngrovspeedmax, kScaled},
+    {"maximalgrovingdiameter", &Ct::maximalgrovingdiameter, kScaled},
+    {"ptnumbermin", &Ct::ptnumbermin},
+    {"ptnumbermax", &Ct::ptnumbermax},
+    {"ptdiameter", &Ct::ptdiameter, kScaled},
+    {"ptspeed", &Ct::ptspeed},
+    {"gundiameter", &Ct::gundiameter, kScaled},
+    {"bulletdiameter", &Ct::bulletdiameter, kScaled},
+    {"bulletspeed", &Ct::bulletspeed},
+    {"maxbullets", &Ct::maxbullets},
+    {"coef", &Ct::coef},
+};
+
+// The lists of a saved state, in the order they are written and read back.
+const std::pair<const char*, std::vector<Ball*> Ct::*> kSavedLists[] = {
+    {"balls", &Ct::balls},
+    {"paratroopers", &Ct::paratroopers},
+    {"guns", &Ct::guns},
+};
+
+// The order in which a round's balls leave the screen.
+std::vector<Ball*> Ct::* const kAllLists[] = {&Ct::balls, &Ct::guns, &Ct::paratroopers};
+
+// a + k b
+OVector AddScaled(const OVector& a, double k, const OVector& b)
+{
+    return {a.x + k * b.x, a.y + k * b.y, a.z + k * b.z};
+}
+
+double Dot(const OVector& a, const OVector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+OVector VelocityOf(const Ball* ball)
+{
+    return {ball->vx, ball->vy, ball->vdepth};
+}
+
+void SetVelocity(Ball* ball, const OVector& v)
+{
+    ball->vx = v.x;
+    ball->vy = v.y;
+    ball->vdepth = v.z;
+}
+
+}  // namespace
+
+ColoredTroopers::ColoredTroopers(OEngine* engine, OConfig* params, std::string skill, int left,
+                                 int top, int width, int height, ClipTable* ballClips,
+                                 ClipTable* splinterClips, ClipTable* gunClips, OSound* sound)
+    : GameField(engine, params, left, top, width, height, ballClips, splinterClips, gunClips, sound),
+      skill(std::move(skill))
+{
+    BuildWalls(walls);
+    NewGame();
+}
+
+ColoredTroopers::~ColoredTroopers()
+{
+    RemoveAllBalls();
+    DeleteWalls(walls);
+}
+
+void ColoredTroopers::Tick(int elapsedMs)
+{
+    Routines::Tick(*this, elapsedMs);
+}
+
+void ColoredTroopers::KeyDown(int key, int modifiers)
+{
+    GameField::KeyDown(key, modifiers);
+}
+
+void ColoredTroopers::LButtonDown(int x, int y)
+{
+    if (AcceptsClick(x, y)) {
+        const int gun = GunAt(x, y);
+        if (gun >= 0)
+            NextGunColour(gun);
+    }
+    GameField::LButtonDown(x, y);
+}
+
+int ColoredTroopers::BallCount()
+{
+    return static_cast<int>(paratroopers.size());
+}
+
+void ColoredTroopers::StartAutoMode()
+{
+    EnterAutoMode([this] { NewGame(); });
+}
+
+void ColoredTroopers::SaveState(OConfig* store)
+{
+    store->Clear();
+    SaveColourSet(store, kPrefix, colourSet);
+    for (const auto& [name, list] : kSavedLists)
+        SaveBallList(store, kPrefix, name, this->*list);
+}
+
+void ColoredTroopers::StopAutoMode()
+{
+    LeaveAutoMode();
+}
+
+void ColoredTroopers::LoadState(OConfig* store)
+{
+    RemoveAllBalls();
+    LoadColourSet(store, kPrefix, colourSet);
+    for (const auto& [name, list] : kSavedLists)
+        LoadBallList(store, kPrefix, name, this->*list);
+}
+
+void ColoredTroopers::NewGame()
+{
+    Routines::BeginNewGame(*this);
+    Routines::AddGradedGreyBalls(*this, kGrading);
+    Routines::AddRowOfGuns(*this);
+    engine->SortClipsByDepth();
+}
+
+void ColoredTroopers::ReadParameters()
+{
+    ReadParameterRows(*this, GameParameters(params, skill, kPrefix), kParameters);
+}
+
+void ColoredTroopers::RemoveAllBalls()
+{
+    for (std::vector<Ball*> Ct::*list : kAllLists)
+        RemoveBallList(this->*list);
+    colourSet.clear();
+}
+
+void ColoredTroopers::MoveBalls(double dt)
+{
+    Routines::MoveBalls(*this, dt);
+}
+
+// The picture is copied again in place, which puts the clip's place, velocity and flags back
+// to a fresh clip's; what the gun is made of is put back after it. It stays the same object,
+// in its place in the row and in the screen's draw list.
+void ColoredTroopers::NextGunColour(int gunIndex)
+{
+    Ball* gun = guns[static_cast<size_t>(gunIndex)];
+    const OVector centre = gun->Centre();
+    const OVector velocity = VelocityOf(gun);
+    const double diameter = gun->diameter;
+    int colour = gun->colour + 1;
+    if (colour >= kGunColours)
+        colour = 0;
+    gun->CopyFrom((*ballClips)[static_cast<size_t>(colour)]);
+    gun->colour = colour;
+    gun->SetCentre(centre.x, centre.y, 0);
+    SetVelocity(gun, velocity);
+    gun->SetDiameter(diameter);
+    gun->moving = false;
+    gun->stopped = true;
+    sound->Play(kSoundGunColour, true);
+    engine->SortClipsByDepth();
+}
+
+bool ColoredTroopers::CollideWithGun(Ball* paratrooper, Ball* gun)
+{
+    OVector n = AddScaled(paratrooper->Centre(), -1, gun->Centre());
+    const double q = Dot(n, n);
+    const double reach = paratrooper->diameter / 2 + gun->diameter / 2;
+    if (q > reach * reach)
+        return false;
+    // Centres on one another give no line between them; the paratrooper is taken to come
+    // from straight above, and it is removed at once anyway.
+    if (q == 0)
+        n = {0, -1, 0};
+    else
+        ScaleVector(n, 1 / std::sqrt(q), n);
+
+    constexpr double kMass = 1.0;
+    OVector vp = VelocityOf(paratrooper);
+    OVector vg = VelocityOf(gun);
+    const double impulse = 2 * Dot(AddScaled(vp, -1, vg), n) / (kMass + kMass);
+    vp = AddScaled(vp, -impulse, n);
+    vg = AddScaled(vg, impulse, n);
+    for (OVector* v : {&vp, &vg})
+        if (v->y > 0)
+            v->y = -v->y;
+    SetVelocity(paratrooper, vp);
+    SetVelocity(gun, vg);
+    return true;
+}
+
+void ColoredTroopers::BurstGreyBall(int index)
+{
+    Routines::BurstTowardGuns(*this, index, [this] { return ptspeed; });
+}
+
+void ColoredTroopers::Explode(Ball* ball)
+{
+    GameField::Explode(ball, borndiametermax);
+}
+
+int ColoredTroopers::GunAt(int x, int y) const
+{
+    const OVector press{static_cast<double>(x), static_cast<double>(y), 0};
+    const double reach2 = gundiameter * gundiameter / 4;
+    for (size_t k = 0; k < guns.size(); ++k)
+        if (SquaredDistance(guns[k]->Centre(), press) < reach2)
+            return static_cast<int>(k);
+    return -1;
+}
+
+// Each gun looks for the lowest paratrooper above it, within half a gun and half a
+// paratrooper sideways, and steps one colour toward it; a gun with none keeps its colour.
+void ColoredTroopers::AutoModeStep(int)
+{
+    if (paratroopers.empty())
+        return;
+    SortLowestFirst(paratroopers);
+    const double window = gundiameter + ptdiameter;
+    const double window2 = window * window / 4;
+    for (size_t k = 0; k < guns.size(); ++k) {
+        const double gx = guns[k]->Centre().x;
+        for (const Ball* paratrooper : paratroopers) {
+            const double dx = paratrooper->Centre().x - gx;
+            if (dx * dx > window2)
+                continue;
+            if (paratrooper->colour != guns[k]->colour)
+                NextGunColour(static_cast<int>(k));
+            break;
+        }
+    }
+}
+
+void ColoredTroopers::WallPass()
+{
+    Routines::ExplodingWallPass(*this);
+}
+
+void ColoredTroopers::ContactTests()
+{
+    SortLowestFirst(paratroopers);
+    Landings();
+}
+
+// The paratroopers are sorted lowest first, so the first one above the landing band ends the
+// pass.
+void ColoredTroopers::Landings()
+{
+    size_t i = 0;
+    while (i < paratroopers.size() && Routines::InLandingBand(*this, paratroopers[i]))
+        if (!Land(i))
+            ++i;
+}
+
+// A gun of the paratrooper's colour takes it in; a gun of another colour is lost with it and
+// costs kLostGunPoints. Either way the landing scores the guns then left.
+bool ColoredTroopers::Land(size_t paratrooperIndex)
+{
+    Ball* paratrooper = paratroopers[paratrooperIndex];
+    size_t gun = 0;
+    while (gun < guns.size() && !CollideWithGun(paratrooper, guns[gun]))
+        ++gun;
+    if (gun == guns.size())
+        return false;
+    long long points = 0;
+    if (guns[gun]->colour != paratrooper->colour) {
+        Explode(guns[gun]);
+        Routines::RemoveAt(*this, guns, gun);
+        points -= kLostGunPoints;
+    }
+    Explode(paratrooper);
+    Routines::RemoveAt(*this, paratroopers, paratrooperIndex);
+    points += static_cast<long long>(guns.size());
+    score = SaturatedScore(score + points);
+    return true;
+}

@@ -1,0 +1,335 @@
+#include "games/gun/GroundTroopers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "engine/OEngine.h"
+#include "engine/OSound.h"
+#include "game/Ball.h"
+#include "storage/OConfig.h"
+#include "storage/Random.h"
+
+namespace {
+
+constexpr const char* kPrefix = "gt";
+
+using Gt = GroundTroopers;
+
+// In the order the keys are read; basediameter first, since the scaled rows need it.
+const ParameterRow<Gt> kParameters[] = {
+    {"basediameter", &Gt::basediameter},
+    {"bornnumber", &Gt::bornnumber},
+    {"boxsize", &Gt::boxsize},
+    {"borndiametermin", &Gt::borndiametermin, kScaled},
+    {"borndiametermax", &Gt::borndiametermax, kScaled},
+    {"bornspeedmin", &Gt::bornspeedmin},
+    {"bornspeedmax", &Gt::bornspeedmax},
+    {"borngrovspeedmin", &Gt::borngrovspeedmin, kScaled},
+    {"borngrovspeedmax", &Gt::borngrovspeedmax, kScaled},
+    {"maximalgrovingdiameter", &Gt::maximalgrovingdiameter, kScaled},
+    {"ptnumbermin", &Gt::ptnumbermin},
+    {"ptnumbermax", &Gt::ptnumbermax},
+    {"ptdiameter", &Gt::ptdiameter, kScaled},
+    {"ptspeedmin", &Gt::ptspeedmin},
+    {"ptspeedmax", &Gt::ptspeedmax},
+    {"gundiameter", &Gt::gundiameter, kScaled},
+    {"gundiametermin", &Gt::gundiametermin, kScaled},
+    {"gundiametermax", &Gt::gundiametermax, kScaled},
+    {"gunangle", &Gt::gunangle},
+    {"gungrovingspeed", &Gt::gungrovingspeed, kScaled},
+    {"gundecreasebybullet", &Gt::gundecreasebybullet, kScaled},
+    {"bulletdiameter", &Gt::bulletdiameter, kScaled},
+    {"bulletspeed", &Gt::bulletspeed},
+    {"maxbullets", &Gt::maxbullets},
+    {"coef", &Gt::coef},
+    {"crazzyballx1", &Gt::crazzyballx1},
+    {"crazzyballx2", &Gt::crazzyballx2},
+    {"crazzyballspeedmin", &Gt::crazzyballspeedmin},
+    {"crazzyballspeedmax", &Gt::crazzyballspeedmax},
+    {"crazzyballdiametermin", &Gt::crazzyballdiametermin, kScaled},
+    {"crazzyballdiametermax", &Gt::crazzyballdiametermax, kScaled},
+    {"crazzyballcoef", &Gt::crazzyballcoef},
+};
+
+// The lists of a saved state, in the order they are written and read back.
+const std::pair<const char*, std::vector<Ball*> Gt::*> kSavedLists[] = {
+    {"balls", &Gt::balls},
+    {"paratroopers", &Gt::paratroopers},
+    {"bullets", &Gt::bullets},
+    {"crazzyballs", &Gt::crazyBalls},
+};
+
+// The gun is no list: a state keeps its colour and size, and its place follows from the size.
+const std::string kGunColourKey = std::string(kPrefix) + ".gun.color";
+const std::string kGunDiameterKey = std::string(kPrefix) + ".gun.diameter";
+
+// The walls as BuildWalls makes them; paratroopers meet the ground at the bottom one.
+constexpr size_t kBottomWall = 2;
+
+}  // namespace
+
+GroundTroopers::GroundTroopers(OEngine* engine, OConfig* params, std::string skill, int left,
+                               int top, int width, int height, ClipTable* ballClips,
+                               ClipTable* splinterClips, ClipTable* gunClips, OSound* sound)
+    : GameField(engine, params, left, top, width, height, ballClips, splinterClips, gunClips, sound),
+      skill(std::move(skill))
+{
+    BuildWalls(walls);
+    NewGame();
+}
+
+GroundTroopers::~GroundTroopers()
+{
+    RemoveAllBalls();
+    DeleteWalls(walls);
+}
+
+void GroundTroopers::Tick(int elapsedMs)
+{
+    Routines::Tick(*this, elapsedMs);
+}
+
+void GroundTroopers::KeyDown(int key, int modifiers)
+{
+    GameField::KeyDown(key, modifiers);
+}
+
+void GroundTroopers::LButtonDown(int x, int y)
+{
+    if (AcceptsClick(x, y))
+        Fire(x, y);
+    GameField::LButtonDown(x, y);
+}
+
+int GroundTroopers::BallCount()
+{
+    return static_cast<int>(paratroopers.size());
+}
+
+void GroundTroopers::StartAutoMode()
+{
+    EnterAutoMode([this] { NewGame(); });
+}
+
+void GroundTroopers::SaveState(OConfig* store)
+{
+    store->Clear();
+    SaveColourSet(store, kPrefix, colourSet);
+    store->SetInt(kGunColourKey.c_str(), gun->colour);
+    store->SetDouble(kGunDiameterKey.c_str(), gun->diameter);
+    for (const auto& [name, list] : kSavedLists)
+        SaveBallList(store, kPrefix, name, this->*list);
+}
+
+void GroundTroopers::StopAutoMode()
+{
+    LeaveAutoMode();
+}
+
+void GroundTroopers::LoadState(OConfig* store)
+{
+    RemoveAllBalls();
+    LoadColourSet(store, kPrefix, colourSet);
+    MakeGun(store->GetInt(kGunColourKey.c_str(), 0), store->GetDouble(kGunDiameterKey.c_str(), 0));
+    for (const auto& [name, list] : kSavedLists)
+        LoadBallList(store, kPrefix, name, this->*list);
+}
+
+void GroundTroopers::NewGame()
+{
+    Routines::BeginNewGame(*this);
+    Routines::AddGradedGreyBalls(*this, kGrading);
+    MakeGun(DrawColour(colourSet), gundiameter);
+    engine->SortClipsByDepth();
+}
+
+void GroundTroopers::ReadParameters()
+{
+    aimTimer = 0;
+    ReadParameterRows(*this, GameParameters(params, skill, kPrefix), kParameters);
+}
+
+void GroundTroopers::RemoveAllBalls()
+{
+    for (const auto& entry : kSavedLists)
+        RemoveBallList(this->*entry.second);
+    if (gun != nullptr)
+        engine->RemoveClip(gun);
+    gun = nullptr;
+    colourSet.clear();
+}
+
+// A stored colour that has no picture, which no game writes, gives a gun of the first colour
+// rather than none.
+void GroundTroopers::MakeGun(int colour, double diameter)
+{
+    Ball* made = NewBall(colour);
+    if (made == nullptr)
+        made = NewBall(0);
+    made->SetDiameter(diameter);
+    made->growthSpeed = gungrovingspeed;
+    gun = made;
+    PlaceGun();
+    engine->AddClip(gun);
+}
+
+void GroundTroopers::PlaceGun()
+{
+    gun->SetCentre(left + width / 2, top + height - gun->diameter / 2, GameField::kBornDepth);
+}
+
+// The gun grows back only while it is under gundiametermax, so it may end a step above it.
+void GroundTroopers::MoveBalls(double dt)
+{
+    Routines::MoveBalls(*this, dt);
+    if (gun->diameter < gundiametermax) {
+        gun->Grow(dt);
+        PlaceGun();
+    }
+}
+
+// A press on the gun's very centre gives no direction; the bullet then goes straight up.
+void GroundTroopers::Fire(int x, int y)
+{
+    if (static_cast<int>(bullets.size()) >= maxbullets)
+        return;
+    const OVector from = gun->Centre();
+    OVector to{static_cast<double>(x), static_cast<double>(y), 0};
+    if (to.x == from.x && to.y == from.y)
+        to.y -= 1;
+    Routines::Spawn(*this, bullets, {gun->colour, bulletdiameter, from, 0, Heading(from, to, bulletspeed), 0});
+    sound->Play(kSoundShot, true);
+}
+
+void GroundTroopers::BurstGreyBall(int index)
+{
+    const int bottom = top + height;
+    Routines::BurstGreyBall(*this, index, BurstSize(ptnumbermin, ptnumbermax), [this, bottom] {
+        const OVector target{RandomRange(left + ptdiameter, left + width - ptdiameter), static_cast<double>(bottom), 0};
+        return Flight{target, RandomRange(ptspeedmin, ptspeedmax)};
+    });
+}
+
+void GroundTroopers::Explode(Ball* ball)
+{
+    GameField::Explode(ball, borndiametermax);
+}
+
+// Every kAimPeriodMs with paratroopers in the air: one of the lowest is picked, and a bullet
+// goes where it will meet it, when it can.
+void GroundTroopers::AutoModeStep(int elapsedMs)
+{
+    if (paratroopers.empty())
+        return;
+    aimTimer += elapsedMs;
+    if (aimTimer < kAimPeriodMs)
+        return;
+    aimTimer = 0;
+    SortLowestFirst(paratroopers);
+    // The target is one of the lowest paratroopers, as many as bullets may fly, but never
+    // the highest of those, so that one or two candidates mean the lowest. Without a bullet
+    // to spend there is nothing to aim.
+    const int candidates = std::min(static_cast<int>(paratroopers.size()), maxbullets);
+    if (candidates < 1)
+        return;
+    const Ball* target = paratroopers[static_cast<size_t>(RandomRange(0, candidates - 1))];
+    OVector point;
+    if (AimAt(target, point))
+        Fire(static_cast<int>(point.x), static_cast<int>(point.y));
+}
+
+// The paratrooper is followed step by step down to the gun's height; the first step at which
+// a bullet from the gun toward it would be there too is where to fire.
+bool GroundTroopers::AimAt(const Ball* target, OVector& point) const
+{
+    if (target->vy == 0)
+        return false;
+    const OVector g = gun->Centre();
+    const OVector v{target->vx, target->vy, target->vdepth};
+    OVector p = target->Centre();
+    const double reachSteps = std::trunc((g.y - p.y) / v.y);
+    if (!(reachSteps >= 0))
+        return false;
+    // Kept within what the loop's counter can count.
+    const int steps = static_cast<int>(std::min(reachSteps, static_cast<double>(std::numeric_limits<int>::max() - 1)));
+    const double reach = bulletdiameter + ptdiameter;
+    const double reach2 = reach * reach * 0.25;
+    for (int m = 0; m <= steps; ++m) {
+        p = {p.x + v.x, p.y + v.y, p.z + v.z};
+        const OVector u = Heading(g, p, bulletspeed);
+        const OVector q{g.x + (m - 1) * u.x, g.y + (m - 1) * u.y, g.z + (m - 1) * u.z};
+        if (SquaredDistance(p, q) < reach2) {
+            point = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+void GroundTroopers::WallPass()
+{
+    for (size_t k = 0; k < walls.size(); ++k) {
+        Routines::BounceOffWall(balls, walls[k]);
+        ParatroopersAtWall(k);
+        Routines::ExplodeAtWall(*this, bullets, walls[k]);
+        Routines::ExplodeAtWall(*this, crazyBalls, walls[k]);
+    }
+}
+
+void GroundTroopers::ParatroopersAtWall(size_t wallIndex)
+{
+    for (size_t i = 0; i < paratroopers.size();) {
+        Ball* paratrooper = paratroopers[i];
+        if (!CollideWithWall(paratrooper, walls[wallIndex])) {
+            ++i;
+            continue;
+        }
+        if (wallIndex != kBottomWall) {
+            Explode(paratrooper);
+            Routines::RemoveAt(*this, paratroopers, i);
+            continue;
+        }
+        const OVector roll = Heading(paratrooper->Centre(), gun->Centre(), kRollingSpeed * ptspeedmax);
+        paratrooper->vx = roll.x;
+        paratrooper->vy = roll.y;
+        paratrooper->vdepth = roll.z;
+        ++i;
+    }
+}
+
+void GroundTroopers::ContactTests()
+{
+    SortLowestFirst(paratroopers);
+    Landings();
+    Routines::ShotsAt(*this, paratroopers, kParatrooperPoints);
+    Routines::ShotsAt(*this, crazyBalls, kCrazyBallPoints);
+    Routines::ShotsAtGreyBalls(*this, kLastingHit);
+    if (balls.empty())
+        Routines::EndGame(*this, kGameCleared);
+}
+
+// Every paratrooper that reaches the gun makes it smaller. The paratroopers are sorted
+// lowest first, so the first one above the landing band ends the pass; so does the one that
+// leaves the gun too small, and it stays on the field.
+void GroundTroopers::Landings()
+{
+    size_t i = 0;
+    while (i < paratroopers.size() && Routines::InLandingBand(*this, paratroopers[i])) {
+        if (!BallsTouch(paratroopers[i], gun)) {
+            ++i;
+            continue;
+        }
+        Explode(gun);
+        Explode(paratroopers[i]);
+        gun->SetDiameter(gun->diameter - gundecreasebybullet);
+        PlaceGun();
+        if (gun->diameter < gundiametermin) {
+            Routines::EndGame(*this, kGameLost);
+            return;
+        }
+        Routines::RemoveAt(*this, paratroopers, i);
+    }
+}

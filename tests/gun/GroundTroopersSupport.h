@@ -1,0 +1,56 @@
+#pragma once
+// A GroundTroopers game with parameters that keep every ball inside the 39-pixel box of the
+// test clips, and the means to stage a position around its gun.
+
+#include "TroopersSupport.h"
+#include "games/gun/GroundTroopers.h"
+
+namespace gttest {
+
+using namespace troopers;
+
+// The gun stands on the middle of the bottom edge: x 20 + 301 / 2, by integer halving.
+constexpr double kGunX = kLeft + kWidth / 2;   // 170
+inline double GunY(double diameter) { return kBottom - diameter / 2; }
+
+class GroundTroopersTest : public TroopersTest<GroundTroopers> {
+protected:
+    void SetUp() override
+    {
+        TroopersTest::SetUp();
+        SetUpGame("gt", {
+            {"basediameter", 1}, {"bornnumber", 3}, {"boxsize", 60},
+            {"borndiametermin", 10}, {"borndiametermax", 14}, {"bornspeedmin", -0.05},
+            {"bornspeedmax", 0.05}, {"borngrovspeedmin", 0.002}, {"borngrovspeedmax", 0.002},
+            {"maximalgrovingdiameter", 30}, {"ptnumbermin", 1}, {"ptnumbermax", 2},
+            {"ptdiameter", 8}, {"ptspeedmin", 0.05}, {"ptspeedmax", 0.08}, {"gundiameter", 30},
+            {"gundiametermin", 14}, {"gundiametermax", 36}, {"gunangle", 0.5},
+            {"gungrovingspeed", 0.001}, {"gundecreasebybullet", 6}, {"bulletdiameter", 6},
+            {"bulletspeed", 0.6}, {"maxbullets", 3}, {"coef", 0},
+            {"crazzyballx1", 100}, {"crazzyballx2", 150}, {"crazzyballspeedmin", 0.1},
+            {"crazzyballspeedmax", 0.18}, {"crazzyballdiametermin", 12},
+            {"crazzyballdiametermax", 18}, {"crazzyballcoef", -1},
+        });
+    }
+
+    // Every grey ball, paratrooper, bullet and crazy ball gone, and one small grey ball that
+    // neither moves nor grows in the top-left corner, so that the field is not cleared.
+    void Stage()
+    {
+        Empty({&made->balls, &made->paratroopers, &made->bullets, &made->crazyBalls});
+        anchor = Put(made->balls, 6, 10, kLeft + 5, kTop + 5);
+    }
+
+    // The gun at that size, standing where the game stands it.
+    void SizeGun(double diameter)
+    {
+        made->gun->SetDiameter(diameter);
+        made->PlaceGun();
+    }
+
+    static int ShotSounds() { return SoundsPlayed(kOtherSoundBytes); }
+
+    Ball* anchor = nullptr;
+};
+
+}  // namespace gttest

@@ -1,0 +1,165 @@
+#pragma once
+// What the tests of the gun games after ParaTroopers share: one of the games on the game
+// base's test screen, its parameters written under its own prefix, and the means to stage a
+// position and play it as the game screen does.
+
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_base/GameBaseSupport.h"
+#include "games/gun/GunRoutines.h"
+
+namespace troopers {
+
+using namespace gamebase;
+
+// The play rectangle of GameBaseSupport: left 20, top 30, 301 by 201.
+constexpr int kRight = kLeft + kWidth;    // 321
+constexpr int kBottom = kTop + kHeight;   // 231
+
+// One game parameter and its value, as the tests write them.
+struct Param {
+    const char* name;
+    double value;
+};
+
+// The number of requests for the sound whose wave has this many bytes.
+inline int SoundsPlayed(uint32_t bytes)
+{
+    int count = 0;
+    for (const auto& event : platform::headless::AudioEvents())
+        count += event.bytes == bytes && event.restart;
+    return count;
+}
+
+struct ListOf {
+    const char* name;
+    std::vector<Ball*>* list;
+};
+
+// The keys of a store, in the store's order.
+inline std::vector<std::string> Keys(const OConfig& store)
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : store.GetEntries())
+        keys.push_back(entry.first);
+    return keys;
+}
+
+inline bool AnyKeyBegins(const OConfig& store, const std::string& prefix)
+{
+    for (const std::string& key : Keys(store))
+        if (key.compare(0, prefix.size(), prefix) == 0)
+            return true;
+    return false;
+}
+
+template <class Game>
+class TroopersTest : public GameBase {
+protected:
+    // prefix: the game's two letters; rows: its novice parameters.
+    void SetUpGame(const char* gamePrefix, std::initializer_list<Param> rows)
+    {
+        prefix = gamePrefix;
+        for (const Param& row : rows)
+            SetParam(row.name, row.value);
+        params.SetInt("splintersnumber", 2);
+        params.SetInt("exploseperiodmin", 60);
+        params.SetInt("exploseperiodmax", 200);
+    }
+
+    void TearDown() override
+    {
+        made.reset();
+        GameBase::TearDown();
+    }
+
+    void SetParam(const char* name, double value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        params.SetValueText(("novice." + prefix + "." + name).c_str(), text);
+    }
+
+    std::unique_ptr<Game> MakeOther(const std::string& skill = "novice")
+    {
+        return std::make_unique<Game>(screen.get(), &params, skill, kLeft, kTop, kWidth, kHeight,
+                                      &ballClips, &splinterClips, &gunClips, &sound);
+    }
+
+    Game& Make(const std::string& skill = "novice")
+    {
+        made = MakeOther(skill);
+        return *made;
+    }
+
+    Ball* Put(std::vector<Ball*>& list, int colour, double diameter, double cx, double cy,
+              double vx = 0, double vy = 0, double growth = 0)
+    {
+        return GunRoutines<Game>::Spawn(*made, list, {colour, diameter, {cx, cy, 0}, 0, {vx, vy, 0}, growth});
+    }
+
+    void Remove(std::vector<Ball*>& list, size_t index) { GunRoutines<Game>::RemoveAt(*made, list, index); }
+
+    void Empty(std::initializer_list<std::vector<Ball*>*> lists)
+    {
+        for (std::vector<Ball*>* list : lists)
+            while (!list->empty())
+                Remove(*list, 0);
+    }
+
+    // Ticks as the game screen gives them: the game, then the screen's own clips.
+    void Play(int ticks)
+    {
+        for (int t = 0; t < ticks; ++t) {
+            made->Tick(kTickMs);
+            screen->Tick(kTickMs);
+        }
+    }
+
+    // The game's own balls on the screen: splinters are the only clips the screen moves.
+    size_t BallsOnScreen() const
+    {
+        size_t count = 0;
+        for (const OClip* clip : screen->clips)
+            count += clip->moving ? 0 : 1;
+        return count;
+    }
+
+    // Every list the state keeps: the same balls, in the same order, to six decimals, each
+    // with its own picture and lying at depth 0.
+    static void ExpectSameLists(const std::vector<ListOf>& saved, const std::vector<ListOf>& loaded)
+    {
+        ASSERT_EQ(saved.size(), loaded.size());
+        for (size_t l = 0; l < saved.size(); ++l) {
+            SCOPED_TRACE(saved[l].name);
+            const std::vector<Ball*>& a = *saved[l].list;
+            const std::vector<Ball*>& b = *loaded[l].list;
+            ASSERT_EQ(b.size(), a.size());
+            for (size_t k = 0; k < a.size(); ++k) {
+                SCOPED_TRACE(k);
+                EXPECT_EQ(b[k]->colour, a[k]->colour);
+                EXPECT_EQ(b[k]->CurrentImage()->GetPixel(0, 0), BallColour(a[k]->colour));
+                EXPECT_NEAR(b[k]->Centre().x, a[k]->Centre().x, 5e-7);
+                EXPECT_NEAR(b[k]->Centre().y, a[k]->Centre().y, 5e-7);
+                EXPECT_NEAR(b[k]->vx, a[k]->vx, 5e-7);
+                EXPECT_NEAR(b[k]->vy, a[k]->vy, 5e-7);
+                EXPECT_NEAR(b[k]->diameter, a[k]->diameter, 5e-7);
+                EXPECT_NEAR(b[k]->growthSpeed, a[k]->growthSpeed, 5e-7);
+                EXPECT_EQ(b[k]->depth, 0);
+                EXPECT_TRUE(b[k]->stopped);
+                EXPECT_FALSE(b[k]->moving);
+            }
+        }
+    }
+
+    static constexpr int kTickMs = 30;
+
+    std::string prefix;
+    std::unique_ptr<Game> made;
+};
+
+}  // namespace troopers
