@@ -6,6 +6,7 @@
 #include "app/ScreenGlobals.h"
 #include "dialogs/DialogClips.h"
 #include "dialogs/ScoreCategory.h"
+#include "dialogs/ScoreReport.h"
 #include "engine/OClipControl.h"
 #include "game/AClipText.h"
 #include "game/AGameWnd.h"
@@ -165,6 +166,8 @@ void ATop10Wnd::ClearCategory()
 void ATop10Wnd::OnButtonClick(OClipButton* control)
 {
     AFramedWnd::OnButtonClick(control);
+    if (control && control == submitButton)
+        SubmitScore();
     if (control && control == clearButton)
         ShowClearTop10Wnd();
 }
@@ -173,6 +176,23 @@ void ATop10Wnd::OnChildClosed(OEngine* child, int result)
 {
     if (child && child == clearTop10Wnd && result == 0)
         ClearCategory();
+}
+
+// The report travels as digits only, and the address takes them percent-encoded all the
+// same, so no name can reach the address as anything but data.
+void ATop10Wnd::SubmitScore()
+{
+    if (gameScreen) {
+        const auto best = gameScreen->scoresTable.Best(ScoreCategoryText(*gameScreen), 1);
+        if (!best.empty()) {
+            const int gameNumber = gameScreen->GameKind * 3 + gameScreen->Level + 1;
+            std::string code;
+            EncodeScoreReport(ScoreReportLine(best[0].first, gameNumber, best[0].second->name),
+                              code);
+            OpenInShell((ScoreReportAddress + EncodeQueryValue(code)).c_str());
+        }
+    }
+    Close(0);
 }
 
 void ATop10Wnd::OnOk() { Close(0); }

@@ -33,6 +33,9 @@ public:
     void FillRows();
     // Replaces every record of the shown category by "NOBODY" records and saves the state.
     void ClearCategory();
+    // Opens the score-report address with the best record of the shown category in the
+    // browser, when the category has one, and closes the dialog with 0.
+    void SubmitScore();
 
     OClipButton* ok = nullptr;
     OClipButton* clearButton = nullptr;
