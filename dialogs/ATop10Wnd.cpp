@@ -23,7 +23,7 @@ constexpr int kPositiveOkX = 60;
 constexpr int kSubmitShift = 15;
 constexpr int kSubmitY = 470;
 constexpr int kClearRightMargin = 25;
-// The centred OK stands this much left of the middle, where the body picture leaves room.
+// OK alone stands half this much left of the middle.
 constexpr int kCentredOkShift = 10;
 
 constexpr double kNameX = 80;
@@ -69,9 +69,11 @@ bool ATop10Wnd::Init()
     body->CopyFrom(BodyPicture(kBodyPicture));
     AFramedWnd::Init();
     for (int row = 0; row < kRows; ++row) {
-        nameCells[size_t(row)] = new AClipText(nullptr, int(kNameX), 0, kNameWidth, kCellHeight, "");
-        scoreCells[size_t(row)] = new AClipText(nullptr, int(kScoreX), 0, kScoreWidth, kCellHeight, "");
-        for (AClipText* cell : {nameCells[size_t(row)], scoreCells[size_t(row)]}) {
+        AClipText*& name = nameCells[size_t(row)];
+        AClipText*& score = scoreCells[size_t(row)];
+        name = new AClipText(nullptr, int(kNameX), 0, kNameWidth, kCellHeight, "");
+        score = new AClipText(nullptr, int(kScoreX), 0, kScoreWidth, kCellHeight, "");
+        for (AClipText* cell : {name, score}) {
             cell->y = RowY(row);
             cell->depth = kCellDepth;
             AddClip(cell);

@@ -143,8 +143,9 @@ TEST_F(Help, EnterEscapeAndOkCloseFromAnyPageAndTheNextOpeningStartsAtTheFirst)
         int key;   // 0: the OK button
         int result;
     };
-    for (const Case c : {Case{"Enter", platform::VK_RETURN, 0}, Case{"Escape", platform::VK_ESCAPE, 1},
-                         Case{"OK", 0, 0}}) {
+    const Case cases[] = {
+        {"Enter", platform::VK_RETURN, 0}, {"Escape", platform::VK_ESCAPE, 1}, {"OK", 0, 0}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         below->closings.clear();
         help->Show(&currentScreen);
