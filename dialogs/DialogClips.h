@@ -19,3 +19,4 @@ const Clip* TableEntry(const std::vector<Clip*>& table, int index)
 
 inline const OClipButton* ButtonPicture(int index) { return TableEntry(buttonClips, index); }
 inline const OClip* BodyPicture(int index) { return TableEntry(jpClips, index); }
+inline const OClip* BackgroundPicture(int index) { return TableEntry(bgClips, index); }

@@ -1,0 +1,225 @@
+#include "dialogs/AGameOverWnd.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/ScreenGlobals.h"
+#include "dialogs/DialogClips.h"
+#include "dialogs/ScoreCategory.h"
+#include "engine/OClipControl.h"
+#include "engine/OClipEdit.h"
+#include "game/AClipNum.h"
+#include "game/AGameWnd.h"
+#include "game/ClipTables.h"
+
+namespace {
+
+constexpr int kBodyPicture = 6;
+constexpr int kOkPicture = 15;
+constexpr int kScoreBoxPicture = 9;
+constexpr int kStripPicture = 3;
+constexpr int kBackdropPicture = 4;
+constexpr int kEditPicture = 9;
+
+constexpr int kOkDepth = -10;
+constexpr int kPlainOkMargin = 30;
+constexpr int kStripX = 75;
+constexpr int kStripDepth = -2;
+constexpr int kScoreBoxShift = 20;
+constexpr int kScoreBoxDepth = -1;
+
+constexpr char kDigitClip[] = "clp/num1.clp";
+constexpr int kScoreDigits = 10;
+constexpr int kDigitsX = 23;
+constexpr int kDigitsY = 7;
+constexpr int kDigitSpacing = 13;
+
+constexpr double kBackdropX = 75, kBackdropY = 191;
+constexpr int kEditShift = 20;
+constexpr double kEditY = 230;
+constexpr int kEditDepth = -20;
+// The box picture's frame leaves these margins around the text.
+constexpr OTextRect kEditMargins = {12, 7, 15, 5};
+// The background is keyed out of the text image, so the box picture shows through.
+constexpr TextStyle kEditStyle = {0x323232, 0xC3C3C3, 0, 12, "Arial"};
+
+constexpr int kGameCleared = 2;
+constexpr char kAnonymous[] = "Anonymous";
+
+bool OnlyBlanks(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+// Where the score stands: higher up when the name box must fit below it.
+struct Layout {
+    double scoreBoxY;
+    double stripY;
+    int counterDepth;
+    int okMargin;
+};
+
+constexpr Layout kPlainLayout = {190, 140, -20, kPlainOkMargin};
+constexpr Layout kNameLayout = {141, 101, -10, 20};
+
+}  // namespace
+
+AGameOverWnd::AGameOverWnd(OWindow* window, int x, int y, int width, int height)
+    : AFramedWnd(window, x, y, width, height, nullptr, nullptr, nullptr)
+{
+    ok = new OClipButton;
+    strip = new OClip;
+    scoreBox = new OClip;
+}
+
+AGameOverWnd::~AGameOverWnd()
+{
+    delete scoreCounter;
+    DeleteUnlessAdded(ok);
+    DeleteUnlessAdded(strip);
+    DeleteUnlessAdded(scoreBox);
+}
+
+bool AGameOverWnd::Init()
+{
+    ok->CopyFrom(ButtonPicture(kOkPicture));
+    ok->pixelHitTest = true;
+    okButton = ok;
+    body->CopyFrom(BodyPicture(kBodyPicture));
+    AFramedWnd::Init();
+    Place(ok, (width - ok->width) / 2, height - ok->height - kPlainOkMargin, kOkDepth);
+    strip->CopyFrom(BackgroundPicture(kStripPicture));
+    scoreBox->CopyFrom(ButtonPicture(kScoreBoxPicture));
+    AddClip(strip);
+    AddClip(scoreBox);
+    SortClipsByDepth();
+    return true;
+}
+
+// The state is saved with the new game already requested, so a program that ends while the
+// dialog is open begins a new game at its next start instead of the finished one.
+void AGameOverWnd::Show(OEngine** current)
+{
+    NewGameNeeded = true;
+    int score = 0;
+    bool qualifies = false;
+    if (gameScreen) {
+        gameScreen->SaveState();
+        uiSound.Play(gameScreen->IsGameOver() == kGameCleared ? kUiFieldCleared : kUiGameLost,
+                     false);
+        score = gameScreen->Score;
+        qualifies = gameScreen->scoresTable.Qualifies(ScoreCategoryText(*gameScreen), score);
+    }
+    ApplyLayout(qualifies, score);
+    AFramedWnd::Show(current);
+}
+
+void AGameOverWnd::ApplyLayout(bool nameEntry, int score)
+{
+    const Layout& layout = nameEntry ? kNameLayout : kPlainLayout;
+    Place(scoreBox, (width - scoreBox->width) / 2 + kScoreBoxShift, layout.scoreBoxY,
+          kScoreBoxDepth);
+    Place(strip, kStripX, layout.stripY, kStripDepth);
+    delete scoreCounter;
+    scoreCounter = new AClipNum(this, kDigitClip, score, kScoreDigits, scoreBox->x + kDigitsX,
+                                scoreBox->y + kDigitsY, kDigitSpacing, layout.counterDepth);
+    Place(ok, (width - ok->width) / 2, height - ok->height - layout.okMargin, kOkDepth);
+    RemoveNameBox();
+    if (nameEntry)
+        AddNameBox();
+}
+
+void AGameOverWnd::AddNameBox()
+{
+    nameBackdrop = new OClip;
+    nameBackdrop->CopyFrom(BackgroundPicture(kBackdropPicture));
+    Place(nameBackdrop, kBackdropX, kBackdropY, kStripDepth);
+    AddClip(nameBackdrop);
+
+    nameEdit = new OClipEdit;
+    nameEdit->CopyFrom(ButtonPicture(kEditPicture));
+    nameEdit->style = kEditStyle;
+    nameEdit->maxLength = kMaxNameLength;
+    nameEdit->textRect = {kEditMargins.left, kEditMargins.top,
+                          nameEdit->width - kEditMargins.right,
+                          nameEdit->height - kEditMargins.bottom};
+    Place(nameEdit, (width - nameEdit->width) / 2 + kEditShift, kEditY, kEditDepth);
+    AddControl(nameEdit);
+
+    std::string& name = gameScreen->PlayerName;
+    if (OnlyBlanks(name))
+        name = kAnonymous;
+    nameEdit->text = name;
+    nameEdit->RenderText();
+    nameEdit->SetFocus(true);
+}
+
+// A box the screen did not take (its picture missing) is deleted here instead.
+void AGameOverWnd::RemoveNameBox()
+{
+    if (Holds(nameEdit))
+        RemoveControl(nameEdit);
+    else
+        delete nameEdit;
+    if (Holds(nameBackdrop))
+        RemoveClip(nameBackdrop);
+    else
+        delete nameBackdrop;
+    nameEdit = nullptr;
+    nameBackdrop = nullptr;
+}
+
+bool AGameOverWnd::Holds(const OClip* clip) const
+{
+    return clip && std::find(clips.begin(), clips.end(), clip) != clips.end();
+}
+
+void AGameOverWnd::OnOk()
+{
+    if (nameEdit && gameScreen) {
+        FileScore();
+    } else {
+        Close(0);
+        NewGameNeeded = true;
+        if (gameScreen)
+            gameScreen->gameOverShown = false;
+    }
+    RemoveNameBox();
+}
+
+// The top ten opens over the game screen, whose new game waits until the top ten closes.
+void AGameOverWnd::FileScore()
+{
+    std::string name = nameEdit->text.substr(0, kMaxNameLength);
+    if (name.empty())
+        name = kAnonymous;
+    gameScreen->PlayerName = name;
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    gameScreen->scoresTable.AddLine(ScoreRecordLine(local ? *local : std::tm{}, name,
+                                                    ScoreCategoryText(*gameScreen),
+                                                    gameScreen->Score));
+    gameScreen->SaveState();
+    Close(0);
+    ShowTop10Wnd();
+}
+
+void AGameOverWnd::OnCancel()
+{
+    RemoveNameBox();
+    Close(1);
+    if (gameScreen)
+        gameScreen->NewGame();
+}
+
+void AGameOverWnd::OnChildClosed(OEngine*, int result) { Close(result); }
+
+std::string ScoreRecordLine(const std::tm& when, const std::string& name,
+                            const std::string& category, int score)
+{
+    char date[40];
+    std::snprintf(date, sizeof date, "%d-%d-%d", when.tm_mday, when.tm_mon + 1, when.tm_year);
+    char scoreText[16];
+    std::snprintf(scoreText, sizeof scoreText, "%7d", score);
+    return std::string(date) + '\t' + name + '\t' + category + '\t' + scoreText;
+}

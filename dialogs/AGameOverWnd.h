@@ -1,0 +1,55 @@
+#pragma once
+// The dialog that closes every finished game: it requests the next game, saves the state,
+// plays the win or loss sound and shows the final score. A score that makes the top ten of
+// its game and level also gets a box holding the last player name; OK then files the score
+// under that name and opens the top ten. Escape starts the next game at once, filing nothing.
+
+#include <ctime>
+#include <string>
+
+#include "dialogs/AFramedWnd.h"
+
+class AClipNum;
+class AGameWnd;
+class OClip;
+class OClipButton;
+class OClipEdit;
+class OWindow;
+
+class AGameOverWnd : public AFramedWnd {
+public:
+    static constexpr int kMaxNameLength = 15;
+
+    AGameOverWnd(OWindow* window, int x, int y, int width, int height);
+    ~AGameOverWnd() override;
+
+    // Whatever closes over this dialog closes it too, with the same result.
+    void OnChildClosed(OEngine* child, int result) override;
+    void Show(OEngine** current) override;
+    bool Init() override;
+    void OnOk() override;
+    void OnCancel() override;
+
+    OClip* strip = nullptr;
+    OClip* scoreBox = nullptr;
+    OClipButton* ok = nullptr;
+    AClipNum* scoreCounter = nullptr;
+    // Only while the dialog is shown for a score that makes the top ten.
+    OClipEdit* nameEdit = nullptr;
+    OClip* nameBackdrop = nullptr;
+    // The finished game's screen; the main window sets it before the dialog is first shown.
+    AGameWnd* gameScreen = nullptr;
+
+private:
+    void ApplyLayout(bool nameEntry, int score);
+    void AddNameBox();
+    void RemoveNameBox();
+    void FileScore();
+    bool Holds(const OClip* clip) const;
+};
+
+// The line a score is filed under in the scores table: the day, month and year since 1900
+// of `when`, the name, the category and the score right-aligned in seven places, joined by
+// TABs.
+std::string ScoreRecordLine(const std::tm& when, const std::string& name,
+                            const std::string& category, int score);
