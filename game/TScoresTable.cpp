@@ -110,7 +110,9 @@ void TScoresTable::SaveToText(std::string& out)
         count = 0;
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         const TScoresTableRec& rec = it->second;
-        int& count = counts[rec.name + rec.category];
+        // Joined bare, "X10" in 0 and "X" in 100 would share one count and a save would
+        // drop one player's records; a TAB cannot stand in either field.
+        int& count = counts[rec.name + kTab + rec.category];
         if (++count > kKeptPerPlayer)
             continue;
         out += rec.date;

@@ -81,10 +81,11 @@ TEST(ScoresTable, SaveKeepsTenBestPerNameAndCategoryButMemoryKeepsAll)
     EXPECT_EQ(Saved(table), Saved(table));
 }
 
-TEST(ScoresTable, SaveCountsByNameAndCategoryJoined)
+TEST(ScoresTable, SaveCountsEachNameAndCategoryPairApart)
 {
     TScoresTable table;
-    // X in 0 and X in 100 are two keys; X10 in 0 and X in 100 are both "X100".
+    // X in 0 and X in 100 are two pairs, and X10 in 0 is a third: joined without a
+    // separator it would share a count with X in 100 and be dropped.
     for (int i = 0; i < 10; ++i) {
         table.AddLine(Line("X", "0", 100 + i));
         table.AddLine(Line("X", "100", 200 + i));
@@ -100,7 +101,7 @@ TEST(ScoresTable, SaveCountsByNameAndCategoryJoined)
     }
     EXPECT_EQ(x0, 10);
     EXPECT_EQ(x100, 10);
-    EXPECT_EQ(x10, 0);
+    EXPECT_EQ(x10, 1);
 }
 
 struct ScoreCase {
