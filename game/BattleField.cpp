@@ -9,6 +9,7 @@
 #include "engine/OClip.h"
 #include "engine/Resample.h"
 #include "game/AClipNum.h"
+#include "games/gun/ParaTroopers.h"
 #include "storage/EncipheredFile.h"
 #include "storage/StorageSettings.h"
 
@@ -46,14 +47,14 @@ GameField* Make(BattleField* screen, const std::string& skill)
 // Index = game kind; the last entry also plays every kind past it (a damaged saved state).
 // A game this build does not have yet is null, and its kind runs the screen without a game.
 constexpr BattleField::GameMaker kGames[] = {
-    nullptr,   // 0
-    nullptr,   // 1
-    nullptr,   // 2
-    nullptr,   // 3
-    nullptr,   // 4
-    nullptr,   // 5
-    nullptr,   // 6
-    nullptr,   // 7 and every other kind
+    nullptr,               // 0
+    nullptr,               // 1
+    nullptr,               // 2
+    &Make<ParaTroopers>,   // 3
+    nullptr,               // 4
+    nullptr,               // 5
+    nullptr,               // 6
+    nullptr,               // 7 and every other kind
 };
 constexpr int kLastKind = static_cast<int>(std::size(kGames)) - 1;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TestPath.h"
+#include "BattleFieldSupport.h"
 #include "app/ScreenGlobals.h"
 #include "engine/OClip.h"
 #include "game/AClipNum.h"
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kTick = 30;
-const fs::path kRunDir = PELLORA_RUN_DIR;
+using bftest::kRunDir;
 
 // The root keys the screen reads, with a splinter speed that shows the game-speed factor.
 constexpr char kParameters[] =
@@ -137,52 +137,24 @@ public:
     int gamesMade = 0;
 };
 
-// Runs in a folder of its own that sees the run folder's clips and sounds, with the
-// parameter file the test writes.
-class BattleFieldTest : public ::testing::Test {
+// With the parameter file the test writes.
+class BattleFieldTest : public bftest::RunFolder {
 protected:
     void SetUp() override
     {
-        window = screentest::MakeWindow();
-        platform::headless::ResetAudio();
-        before = fs::current_path();
-        dir = TestPath("run");
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::create_directory_symlink(kRunDir / "clp", dir / "clp");
-        fs::create_directory_symlink(kRunDir / "wav", dir / "wav");
-        fs::current_path(dir);
+        RunFolder::SetUp();
         WriteParameters(kParameters);
-        LoadButtonClips();
-        LoadBgClips();
-        LoadJpClips();
-        NewGameNeeded = false;
-        pendingKind = 0;
-        lastShownScore.reset();
-        currentScreen = nullptr;
     }
 
     void TearDown() override
     {
-        currentScreen = nullptr;
         screen.reset();
-        FreeButtonClips();
-        FreeBgClips();
-        FreeJpClips();
-        uiSound.enabled = true;
-        platform::headless::ResetAudio();
-        fs::current_path(before);
+        RunFolder::TearDown();
     }
 
     static void WriteParameters(const std::string& text)
     {
         ASSERT_TRUE(WriteEncipheredFile("pellra.cfg", text, storage_settings::kConfigKey,
-                                        storage_settings::kKeyLength));
-    }
-
-    static void WriteState(OConfig& state)
-    {
-        ASSERT_TRUE(WriteEncipheredFile("pellra.dat", state.ToText(), storage_settings::kStateKey,
                                         storage_settings::kKeyLength));
     }
 
@@ -227,11 +199,9 @@ protected:
         return value;
     }
 
-    std::unique_ptr<screentest::TestWindow> window;
     std::unique_ptr<TestBattleField> screen;
     std::vector<Event> log;
     std::vector<std::string> startUpCalls;
-    fs::path before, dir;
 };
 
 TEST_F(BattleFieldTest, BuildsTheClipTablesCounterAndSoundsFromTheParameterFile)
