@@ -1,0 +1,108 @@
+#include "dialogs/AIntroWnd.h"
+
+#include <cstdlib>
+
+#include "app/ScreenGlobals.h"
+#include "engine/OClip.h"
+#include "engine/OWindow.h"
+#include "engine/TextStyle.h"
+#include "game/AClipText.h"
+
+namespace {
+
+constexpr char kPicturePath[] = "clp/i1.clp";
+constexpr int kMissingPictureExitCode = 255;
+// Pixels of the picture in this colour show the screen's background.
+constexpr int kPictureKey = 0x004129;
+
+constexpr TextStyle kCaptionStyle = {0xFFFFFF, 0xB46400, kTextBold, 9, "ARIAL"};
+constexpr char kCaptionText[] = "Version 1.0 \n ";
+constexpr int kCaptionX = 8;
+constexpr int kCaptionRise = 40;   // from the bottom of the screen to the caption's top
+constexpr int kCaptionExtraWidth = 5;
+constexpr int kCaptionHeight = 50;
+constexpr int kCaptionDepth = -5;
+
+AClipText* MakeCaption(int screenWidth, int screenHeight)
+{
+    auto* caption = new AClipText(nullptr, 0, 0, 0, 0, "");
+    caption->x = kCaptionX;
+    caption->y = screenHeight - kCaptionRise;
+    caption->depth = kCaptionDepth;
+    caption->width = screenWidth + kCaptionExtraWidth;
+    caption->height = kCaptionHeight;
+    caption->shadow = true;
+    caption->style = kCaptionStyle;
+    caption->Clear();
+    caption->AddText(kCaptionText, AlignLeft, 0);
+    return caption;
+}
+
+}  // namespace
+
+AIntroWnd::AIntroWnd(OWindow* window, int x, int y, int width, int height)
+    : OEngine(window, x, y, width, height)
+{
+    picture = new OClip;
+    if (!picture->LoadFromFile(kPicturePath)) {
+        ShowMessage("File i1.clp not found!!!");
+        std::exit(kMissingPictureExitCode);
+    }
+    picture->SetColorKeyAll(kPictureKey);
+    AClipText* caption = MakeCaption(width, height);
+    AddClip(picture);
+    AddClip(caption);
+}
+
+bool AIntroWnd::Init()
+{
+    return true;
+}
+
+void AIntroWnd::Show(OEngine** current)
+{
+    elapsedMs = 0;
+    OEngine::Show(current);
+}
+
+void AIntroWnd::Tick(int elapsed)
+{
+    elapsedMs += static_cast<uint32_t>(elapsed);
+    if (elapsedMs > kShowMs) {
+        Close(0);
+        elapsedMs = 0;
+        return;
+    }
+    OEngine::Tick(elapsed);
+}
+
+OClipControl* AIntroWnd::LButtonUp(int, int)
+{
+    Close(0);
+    return nullptr;
+}
+
+int AIntroWnd::KeyDown(int key, int modifiers)
+{
+    Close(0);
+    return OEngine::KeyDown(key, modifiers);
+}
+
+// The intro lies at the bottom of the stack, so the base Close leaves currentScreen alone;
+// it is emptied here for the game screen to go on at the bottom in its place.
+void AIntroWnd::Close(int result)
+{
+    currentScreen = nullptr;
+    OEngine::Close(result);
+    if (!gameScreen)
+        return;
+    if (window) {
+        int desktopWidth = 0;
+        int desktopHeight = 0;
+        window->GetScreenSize(&desktopWidth, &desktopHeight);
+        window->SetPosition((desktopWidth - gameScreen->width) / 2,
+                            (desktopHeight - gameScreen->height) / 2, gameScreen->width,
+                            gameScreen->height);
+    }
+    gameScreen->Show(&currentScreen);
+}

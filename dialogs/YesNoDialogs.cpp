@@ -1,0 +1,78 @@
+#include "dialogs/YesNoDialogs.h"
+
+#include "dialogs/DialogClips.h"
+#include "engine/OClipControl.h"
+#include "game/AGameWnd.h"
+
+namespace {
+
+constexpr int kYesPicture = 22;
+constexpr int kNoPicture = 23;
+constexpr int kYesButtonX = 56;
+constexpr int kButtonY = 146;
+constexpr int kButtonDepth = -4;
+
+constexpr AYesNoWnd::Layout kExitLayout = {9, 181};
+constexpr AYesNoWnd::Layout kRestartLayout = {7, 181};
+constexpr AYesNoWnd::Layout kClearTop10Layout = {4, 180};
+
+}  // namespace
+
+AYesNoWnd::AYesNoWnd(OWindow* owner, int x, int y, int width, int height, Layout layout)
+    : ASmallWnd(owner, x, y, width, height, nullptr, nullptr, nullptr), layout(layout)
+{
+    yesButton = new OClipButton;
+    noButton = new OClipButton;
+}
+
+AYesNoWnd::~AYesNoWnd()
+{
+    DeleteUnlessAdded(yesButton);
+    DeleteUnlessAdded(noButton);
+}
+
+bool AYesNoWnd::Init()
+{
+    yesButton->CopyFrom(ButtonPicture(kYesPicture));
+    noButton->CopyFrom(ButtonPicture(kNoPicture));
+    body->CopyFrom(BodyPicture(layout.bodyPicture));
+    yesButton->pixelHitTest = true;
+    noButton->pixelHitTest = true;
+    okButton = yesButton;
+    cancelButton = noButton;
+    ASmallWnd::Init();
+    Place(yesButton, kYesButtonX, kButtonY, kButtonDepth);
+    Place(noButton, layout.noButtonX, kButtonY, kButtonDepth);
+    return true;
+}
+
+void AYesNoWnd::OnOk() { Close(0); }
+
+void AYesNoWnd::OnCancel() { Close(1); }
+
+AExitWnd::AExitWnd(OWindow* owner, int x, int y, int width, int height)
+    : AYesNoWnd(owner, x, y, width, height, kExitLayout)
+{
+}
+
+ARestartWnd::ARestartWnd(OWindow* owner, int x, int y, int width, int height)
+    : AYesNoWnd(owner, x, y, width, height, kRestartLayout)
+{
+}
+
+void ARestartWnd::OnOk()
+{
+    Close(0);
+    NewGameNeeded = true;
+}
+
+void ARestartWnd::OnCancel()
+{
+    NewGameNeeded = false;
+    Close(1);
+}
+
+AClearTop10Wnd::AClearTop10Wnd(OWindow* owner, int x, int y, int width, int height)
+    : AYesNoWnd(owner, x, y, width, height, kClearTop10Layout)
+{
+}
