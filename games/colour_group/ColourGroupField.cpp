@@ -1,0 +1,236 @@
+#include "games/colour_group/ColourGroupField.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/OEngine.h"
+#include "game/AClipText.h"
+#include "game/Ball.h"
+#include "games/colour_group/PlaneVector.h"
+
+using namespace colourgroup;
+
+namespace {
+
+// The bullet rests this far above the bottom wall.
+constexpr double kBulletClearance = 2.0;
+
+void MoveCentre(Ball* ball, const OVector& centre)
+{
+    ball->SetCentre(centre.x, centre.y, 0);
+}
+
+void SetVelocity(Ball* ball, const OVector& v)
+{
+    ball->vx = v.x;
+    ball->vy = v.y;
+    ball->vdepth = v.z;
+}
+
+OVector VelocityOf(const Ball* ball)
+{
+    return {ball->vx, ball->vy, ball->vdepth};
+}
+
+void NeverDownward(Ball* ball)
+{
+    if (ball->vy > 0)
+        ball->vy = -ball->vy;
+}
+
+}  // namespace
+
+bool BallLeftLess(const Ball* a, const Ball* b)
+{
+    return a->x < b->x;
+}
+
+ColourGroupField::ColourGroupField(OEngine* engine, OConfig* params, std::string skill, int left,
+                                   int top, int width, int height, ClipTable* ballClips,
+                                   ClipTable* splinterClips, ClipTable* gunClips, OSound* sound,
+                                   const ColourGroupRules& rules)
+    : GameField(engine, params, left, top, width, height, ballClips, splinterClips, gunClips, sound),
+      rules(rules), skill(std::move(skill))
+{
+    BuildWalls(walls);
+}
+
+ColourGroupField::~ColourGroupField()
+{
+    RemoveAllBalls();
+    DeleteWalls(walls);
+    if (countdown)
+        engine->RemoveClip(countdown);
+}
+
+void ColourGroupField::MarkGroup(int index)
+{
+    Ball* ball = balls[index];
+    ball->marked = true;
+    markedList.push_back(index);
+    const OVector centre = ball->Centre();
+    for (size_t j = 0; j < balls.size(); ++j) {
+        const Ball* other = balls[j];
+        if (other->marked)
+            continue;
+        // The reach is not symmetric: the whole diameter of the ball being expanded counts.
+        const double reach = ball->diameter + other->diameter * 0.5 + minimalspace;
+        if (reach * reach >= Distance2(centre, other->Centre()) && other->colour == ball->colour)
+            MarkGroup(static_cast<int>(j));
+    }
+}
+
+int ColourGroupField::CountMarked() const
+{
+    return static_cast<int>(std::count_if(balls.begin(), balls.end(),
+                                          [](const Ball* ball) { return ball->marked; }));
+}
+
+void ColourGroupField::ClearMarks()
+{
+    markedList.clear();
+    for (Ball* ball : balls)
+        ball->marked = false;
+}
+
+void ColourGroupField::MarkAlone(int index)
+{
+    ClearMarks();
+    balls[index]->marked = true;
+    markedList.push_back(index);
+}
+
+void ColourGroupField::SortBalls()
+{
+    std::sort(balls.begin(), balls.end(), BallLeftLess);
+}
+
+void ColourGroupField::SweepPairs()
+{
+    for (size_t k = 0; k < balls.size(); ++k) {
+        for (size_t j = k + 1; j < balls.size(); ++j) {
+            // Past this reach no ball further on can touch ball k.
+            if (balls[k]->x + maximalgrovingdiameter < balls[j]->x)
+                break;
+            CollideBalls(balls[k], balls[j]);
+        }
+    }
+}
+
+bool ColourGroupField::CollideBalls(Ball* a, Ball* b)
+{
+    const OVector ca = a->Centre();
+    const OVector cb = b->Centre();
+    const double touching = a->diameter * 0.5 + b->diameter * 0.5;
+    const double d2 = Distance2(ca, cb);
+    // Coincident centres give no direction to push along.
+    if (d2 > touching * touching || d2 == 0)
+        return false;
+    const OVector n = (1 / std::sqrt(d2)) * (ca - cb);
+
+    if (rules.impulse) {
+        // Balls without mass exchange nothing rather than infinite speeds.
+        const double massSum = a->mass + b->mass;
+        const double t = massSum == 0 ? 0 : 2 * Dot(VelocityOf(a) - VelocityOf(b), n) / massSum;
+        SetVelocity(a, VelocityOf(a) - (b->mass * t) * n);
+        SetVelocity(b, VelocityOf(b) + (a->mass * t) * n);
+    }
+    if (rules.upwardOnly) {
+        NeverDownward(a);
+        NeverDownward(b);
+    }
+
+    const OVector reference = ReferenceOf(rules.reference);
+    const double da = Distance2(ca, reference);
+    const double db = Distance2(cb, reference);
+    const bool moveA = rules.moved == MovedBall::NearerToReference ? db > da : db < da;
+    if (moveA)
+        MoveCentre(a, cb + touching * n);
+    else
+        MoveCentre(b, ca - touching * n);
+    return true;
+}
+
+void ColourGroupField::MoveBullet(double dt)
+{
+    MoveBall(bullet, dt);
+}
+
+void ColourGroupField::NewBullet()
+{
+    Ball* ball = NewBall(DrawColour());
+    const OVector at = LaunchPointOf(rules.launch);
+    ball->SetCentre(at.x, at.y, kBornDepth);
+    ball->vx = 0;
+    ball->vy = 0;
+    ball->SetDiameter(bulletdiameter);
+    ball->growthSpeed = 0;
+    ball->mass = DrawMass();
+    ball->marked = false;
+    engine->AddClip(ball);
+    bullet = ball;
+}
+
+void ColourGroupField::EndRound(int word, const std::function<void()>& newRound)
+{
+    if (autoMode)
+        newRound();
+    else
+        gameOver = word;
+}
+
+void ColourGroupField::RemoveAllBalls()
+{
+    // A bullet that has joined the field goes with the balls.
+    if (bullet && std::find(balls.begin(), balls.end(), bullet) == balls.end())
+        engine->RemoveClip(bullet);
+    bullet = nullptr;
+    RemoveBallList(balls);
+    colourSet.clear();
+}
+
+void ColourGroupField::LoadPlayableColours(OConfig* store, const char* prefix)
+{
+    LoadColourSet(store, prefix, colourSet);
+    std::erase_if(colourSet, [](int colour) { return colour < 0 || colour >= kBallColours; });
+}
+
+void ColourGroupField::SaveCountdownRound(OConfig* store, const char* prefix) const
+{
+    SaveColourSet(store, prefix, colourSet);
+    store->SetInt(GlobalKey(prefix, "timeremaining").c_str(), timeLeft);
+    store->SetDouble(GlobalKey(prefix, "borngrovspeedmax").c_str(), borngrovspeedmax);
+    store->SetDouble(GlobalKey(prefix, "borngrovspeedmin").c_str(), borngrovspeedmin);
+}
+
+void ColourGroupField::LoadCountdownRound(OConfig* store, const char* prefix)
+{
+    LoadPlayableColours(store, prefix);
+    timeLeft = store->GetInt(GlobalKey(prefix, "timeremaining").c_str(), 0);
+    borngrovspeedmax = store->GetDouble(GlobalKey(prefix, "borngrovspeedmax").c_str(), 0);
+    borngrovspeedmin = store->GetDouble(GlobalKey(prefix, "borngrovspeedmin").c_str(), 0);
+}
+
+OVector ColourGroupField::ReferenceOf(ReferencePoint point) const
+{
+    const double column = left + width / 2;
+    if (point == ReferencePoint::LaunchColumn)
+        return {column, static_cast<double>(top + height), 0};
+    return {column, static_cast<double>(top + height / 2), 0};
+}
+
+OVector ColourGroupField::LaunchPointOf(LaunchPoint point) const
+{
+    if (point != LaunchPoint::BottomEdge)
+        return ReferenceOf(ReferencePoint::FieldCentre);
+    const double bottom = top + height;
+    return {static_cast<double>(left + width / 2), bottom - bulletdiameter * 0.5 - kBulletClearance, 0};
+}
+
+int ColourGroupField::DrawColour() const
+{
+    if (colourSet.empty())
+        return 0;
+    return colourSet[RandomIndex(colourSet.size())];
+}

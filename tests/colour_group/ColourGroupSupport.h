@@ -1,0 +1,99 @@
+#pragma once
+// The colour-group tests build on the game base fixture: its screen, clip tables (ball
+// images 1 to 39 pixels, odd diameters only), sound bank and parameter store.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_base/GameBaseSupport.h"
+#include "games/colour_group/ColourGroupField.h"
+
+namespace colourtest {
+
+using namespace gamebase;
+
+// Root keys for a few short-lived splinters per burst ball.
+inline void SetSplinterKeys(OConfig& params)
+{
+    params.SetInt("splintersnumber", 3);
+    params.SetDouble("explosediametermin", 3);
+    params.SetDouble("explosediametermax", 8);
+    params.SetInt("exploseperiodmin", 100);
+    params.SetInt("exploseperiodmax", 400);
+}
+
+// A colour-group field with the routines only, under the rules of one of the games.
+class GroupField : public ColourGroupField {
+public:
+    GroupField(OEngine* engine, OConfig* params, int left, int top, int width, int height,
+               ClipTable* ballClips, ClipTable* splinterClips, ClipTable* gunClips, OSound* sound,
+               const ColourGroupRules& rules)
+        : ColourGroupField(engine, params, "novice", left, top, width, height, ballClips,
+                           splinterClips, gunClips, sound, rules)
+    {
+    }
+
+    void StartAutoMode() override { EnterAutoMode([this] { ++newRounds; }); }
+    void StopAutoMode() override { LeaveAutoMode(); }
+    void SaveState(OConfig* store) override { store->Clear(); }
+    void LoadState(OConfig*) override {}
+
+    using GameField::AddBall;
+    using GameField::NewBall;
+
+    int newRounds = 0;
+};
+
+class ColourGroup : public GameBase {
+protected:
+    void TearDown() override
+    {
+        field.reset();
+        GameBase::TearDown();
+    }
+
+    GroupField& MakeField(const ColourGroupRules& rules)
+    {
+        field = std::make_unique<GroupField>(screen.get(), &params, kLeft, kTop, kWidth, kHeight,
+                                             &ballClips, &splinterClips, &gunClips, &sound, rules);
+        field->colourSet = {0, 1, 2, 3, 4, 5};
+        return *field;
+    }
+
+    // A ball of the field, at depth 0 unless told.
+    Ball* Add(int colour, double diameter, double cx, double cy, double depth = 0)
+    {
+        Ball* ball = field->NewBall(colour);
+        ball->SetDiameter(diameter);
+        ball->SetCentre(cx, cy, depth);
+        field->AddBall(field->balls, ball);
+        return ball;
+    }
+
+    // Ball clips with images up to frames - 1 pixels, for balls wider than the shared tables'.
+    void WiderBallClips(int frames)
+    {
+        for (OClip*& clip : ballClips) {
+            const int colour = static_cast<int>(&clip - ballClips.data());
+            delete clip;
+            clip = SizesClip(frames, BallColour(colour));
+        }
+    }
+
+    std::vector<const Ball*> SplintersOnScreen() const
+    {
+        std::vector<const Ball*> found;
+        for (const OClip* clip : screen->clips) {
+            if (clip->moving && clip->life >= 0)
+                found.push_back(static_cast<const Ball*>(clip));
+        }
+        return found;
+    }
+
+    std::unique_ptr<GroupField> field;
+};
+
+}  // namespace colourtest

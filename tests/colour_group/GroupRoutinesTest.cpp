@@ -1,0 +1,320 @@
+// Group marking, the pair sweep, ball-ball collisions and the bullet, under each game's rules.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "ColourGroupSupport.h"
+#include "engine/OEngine.h"
+
+namespace {
+
+using namespace colourtest;
+
+struct NamedRules {
+    const char* name;
+    const ColourGroupRules* rules;
+};
+
+const NamedRules kAllRules[] = {
+    {"ClickoMania", &kClickoManiaRules},
+    {"BubbleShuter", &kBubbleShuterRules},
+    {"AsteroidBlaster", &kAsteroidBlasterRules},
+    {"QuickShuter", &kQuickShuterRules},
+};
+
+// The test field's centre is (170, 130) and the middle of its bottom wall (170, 231).
+constexpr double kCentreX = 170;
+constexpr double kCentreY = 130;
+constexpr double kBottom = 231;
+
+TEST_F(ColourGroup, MarkGroupFollowsTouchingBallsOfOneColourOnly)
+{
+    GroupField& f = MakeField(kClickoManiaRules);
+    // A chain of colour 1 along y 100, 20 apart, listed out of order; a ball of colour 2
+    // stands between its end and another ball of colour 1, which it keeps out.
+    Add(1, 20, 100, 100);   // 0
+    Add(1, 20, 140, 100);   // 1: 40 from ball 0, out of its reach of 20 + 10
+    Add(1, 20, 120, 100);   // 2
+    Add(2, 20, 160, 100);   // 3
+    Add(1, 20, 180, 100);   // 4: 40 from ball 1
+    Add(1, 20, 100, 131);   // 5: 31 below ball 0, just out of reach
+
+    f.MarkGroup(0);
+    EXPECT_EQ(f.markedList, (std::vector<int>{0, 2, 1}));   // depth first, through ball 2
+    EXPECT_EQ(f.CountMarked(), 3);
+    for (int i : {3, 4, 5})
+        EXPECT_FALSE(f.balls[i]->marked) << i;
+
+    f.ClearMarks();
+    f.MarkGroup(4);
+    EXPECT_EQ(f.markedList, (std::vector<int>{4}));
+
+    // minimalspace widens every reach.
+    f.ClearMarks();
+    f.minimalspace = 1;
+    f.MarkGroup(0);
+    EXPECT_EQ(f.markedList, (std::vector<int>{0, 2, 1, 5}));
+}
+
+TEST_F(ColourGroup, ReachCountsTheWholeDiameterOfTheBallBeingExpanded)
+{
+    GroupField& f = MakeField(kClickoManiaRules);
+    Add(3, 40, 100, 100);
+    Add(3, 20, 145, 100);   // 45 apart: 40 + 10 reaches, 20 + 20 does not
+    f.MarkGroup(0);
+    EXPECT_EQ(f.CountMarked(), 2);
+    f.ClearMarks();
+    f.MarkGroup(1);
+    EXPECT_EQ(f.CountMarked(), 1);
+}
+
+TEST_F(ColourGroup, CountAndClearWorkOnTheMarksOfTheBalls)
+{
+    GroupField& f = MakeField(kBubbleShuterRules);
+    Add(0, 20, 100, 100);
+    Add(0, 20, 200, 100);
+    f.colourSet = {4};
+    f.NewBullet();
+    f.bullet->marked = true;   // fired: a bullet outside the field keeps its mark
+
+    f.balls[1]->marked = true;   // marked without going through markedList
+    f.markedList = {0};
+    EXPECT_EQ(f.CountMarked(), 1);
+    f.ClearMarks();
+    EXPECT_TRUE(f.markedList.empty());
+    EXPECT_FALSE(f.balls[1]->marked);
+    EXPECT_TRUE(f.bullet->marked);
+
+    f.MarkAlone(0);
+    EXPECT_EQ(f.markedList, (std::vector<int>{0}));
+    EXPECT_EQ(f.CountMarked(), 1);
+}
+
+// Overlapping balls of diameter 20, both 18 apart on a line: which one is put back to just
+// touch the other depends on the game's reference point and whether the nearer or the
+// farther ball gives way; on a tie the second one always does.
+TEST_F(ColourGroup, CollisionPutsOneBallBackToTouchingByTheGamesRule)
+{
+    const struct {
+        const char* what;
+        double ax, ay, bx, by;
+        // Where a and b end up under ClickoMania, BubbleShuter, AsteroidBlaster, QuickShuter.
+        double expected[4][4];
+    } cases[] = {
+        {"b nearer the centre and the launch column", 100, 130, 118, 130,
+         {{98, 130, 118, 130}, {100, 130, 120, 130}, {100, 130, 120, 130}, {100, 130, 120, 130}}},
+        {"a nearer the centre and the launch column", 222, 130, 240, 130,
+         {{222, 130, 242, 130}, {220, 130, 240, 130}, {220, 130, 240, 130}, {220, 130, 240, 130}}},
+        {"a nearer the centre, b nearer the bottom", 170, 140, 170, 158,
+         {{170, 140, 170, 160}, {170, 140, 170, 160}, {170, 138, 170, 158}, {170, 140, 170, 160}}},
+        {"equally far from both", kCentreX - 9, 100, kCentreX + 9, 100,
+         {{161, 100, 181, 100}, {161, 100, 181, 100}, {161, 100, 181, 100}, {161, 100, 181, 100}}},
+    };
+    for (int r = 0; r < 4; ++r) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kAllRules[r].name) + ": " + c.what);
+            MakeField(*kAllRules[r].rules);
+            Ball* a = Add(0, 20, c.ax, c.ay, GameField::kBornDepth);
+            Ball* b = Add(0, 20, c.bx, c.by, GameField::kBornDepth);
+            ASSERT_TRUE(field->CollideBalls(a, b));
+            EXPECT_NEAR(a->Centre().x, c.expected[r][0], 1e-9);
+            EXPECT_NEAR(a->Centre().y, c.expected[r][1], 1e-9);
+            EXPECT_NEAR(b->Centre().x, c.expected[r][2], 1e-9);
+            EXPECT_NEAR(b->Centre().y, c.expected[r][3], 1e-9);
+            // Only the moved ball comes to depth 0.
+            const bool aMoved = a->Centre().x != c.ax || a->Centre().y != c.ay;
+            EXPECT_EQ(a->depth, aMoved ? 0 : GameField::kBornDepth);
+            EXPECT_EQ(b->depth, aMoved ? GameField::kBornDepth : 0);
+        }
+    }
+}
+
+TEST_F(ColourGroup, CollisionContactRange)
+{
+    for (const NamedRules& r : kAllRules) {
+        SCOPED_TRACE(r.name);
+        GroupField& f = MakeField(*r.rules);
+        Ball* a = Add(0, 20, 100, 100);
+        Ball* b = Add(0, 10, 115, 100);   // exactly touching: 15 = 10 + 5
+        Ball* far = Add(0, 10, 100, 115.01);
+        Ball* same = Add(0, 10, 100, 100);
+        EXPECT_TRUE(f.CollideBalls(a, b));
+        EXPECT_DOUBLE_EQ(b->Centre().x, 115);   // already touching: nothing moves
+        EXPECT_DOUBLE_EQ(a->Centre().x, 100);
+        EXPECT_FALSE(f.CollideBalls(a, far));
+        EXPECT_DOUBLE_EQ(far->Centre().y, 115.01);
+        // Coincident centres give no direction: the pair is passed over.
+        EXPECT_FALSE(f.CollideBalls(a, same));
+        EXPECT_DOUBLE_EQ(same->Centre().x, 100);
+        EXPECT_DOUBLE_EQ(same->Centre().y, 100);
+    }
+}
+
+TEST_F(ColourGroup, CollisionVelocitiesByTheGamesRule)
+{
+    const struct {
+        const char* what;
+        double ax, ay, avx, avy, am;
+        double bx, by, bvx, bvy, bm;
+        // a's and b's velocities afterwards under each game, in kAllRules order.
+        double expected[4][4];
+    } cases[] = {
+        // Head-on along x, equal masses: the velocities are exchanged.
+        {"equal masses", 100, 100, 1, 0, 1, 118, 100, -1, 0, 1,
+         {{-1, 0, 1, 0}, {-1, 0, 1, 0}, {-1, 0, 1, 0}, {1, 0, -1, 0}}},
+        // Masses 1 and 3: momentum -2 and energy 2 are kept.
+        {"unequal masses", 100, 100, 1, 0, 1, 118, 100, -1, 0, 3,
+         {{-2, 0, 0, 0}, {-2, 0, 0, 0}, {-2, 0, 0, 0}, {1, 0, -1, 0}}},
+        // a falls onto b from above: b is knocked downward, which ClickoMania turns upward.
+        {"knocked downward", 100, 100, 0, 1, 1, 100, 118, 0, 0, 1,
+         {{0, 0, 0, -1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}}},
+        // Separating balls still get the impulse.
+        {"separating", 100, 100, -1, 0, 1, 118, 100, 1, 0, 1,
+         {{1, 0, -1, 0}, {1, 0, -1, 0}, {1, 0, -1, 0}, {-1, 0, 1, 0}}},
+        // Without mass there is nothing to exchange.
+        {"massless", 100, 100, 1, 0, 0, 118, 100, -1, 0, 0,
+         {{1, 0, -1, 0}, {1, 0, -1, 0}, {1, 0, -1, 0}, {1, 0, -1, 0}}},
+    };
+    for (int r = 0; r < 4; ++r) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kAllRules[r].name) + ": " + c.what);
+            MakeField(*kAllRules[r].rules);
+            Ball* a = Add(0, 20, c.ax, c.ay);
+            Ball* b = Add(0, 20, c.bx, c.by);
+            a->vx = c.avx;
+            a->vy = c.avy;
+            a->mass = c.am;
+            b->vx = c.bvx;
+            b->vy = c.bvy;
+            b->mass = c.bm;
+            ASSERT_TRUE(field->CollideBalls(a, b));
+            EXPECT_NEAR(a->vx, c.expected[r][0], 1e-12);
+            EXPECT_NEAR(a->vy, c.expected[r][1], 1e-12);
+            EXPECT_NEAR(b->vx, c.expected[r][2], 1e-12);
+            EXPECT_NEAR(b->vy, c.expected[r][3], 1e-12);
+        }
+    }
+}
+
+TEST_F(ColourGroup, SweepTestsPairsOnlyWithinReachInLeftEdgeOrder)
+{
+    GroupField& f = MakeField(kAsteroidBlasterRules);
+    f.maximalgrovingdiameter = 20;
+    Ball* a = Add(0, 20, 100, 100);
+    Ball* far = Add(0, 20, 150, 100);
+    Ball* close = Add(0, 20, 110, 100);   // overlaps a, but listed after far
+
+    // Unsorted, the run from a stops at far, so a and close are never tried.
+    f.SweepPairs();
+    EXPECT_DOUBLE_EQ(close->Centre().x, 110);
+
+    f.SortBalls();
+    EXPECT_EQ(f.balls, (std::vector<Ball*>{a, close, far}));
+    f.SweepPairs();
+    // Now they were tried: close, nearer the centre, was put back to touch a.
+    EXPECT_DOUBLE_EQ(a->Centre().x, 100);
+    EXPECT_DOUBLE_EQ(close->Centre().x, 120);
+    EXPECT_DOUBLE_EQ(far->Centre().x, 150);
+}
+
+TEST_F(ColourGroup, NewBulletRestsAtTheGamesLaunchPoint)
+{
+    params.SetInt("splintersnumber", 0);
+    const struct {
+        const NamedRules& game;
+        double cx, cy;
+    } cases[] = {
+        {kAllRules[1], kCentreX, kBottom - 7.5 - 2},
+        {kAllRules[2], kCentreX, kCentreY},
+        {kAllRules[3], kCentreX, kBottom - 7.5 - 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.game.name);
+        GroupField& f = MakeField(*c.game.rules);
+        f.bulletdiameter = 15;
+        f.bornmassmin = 2;
+        f.bornmassmax = 3;
+        f.colourSet = {4};
+        f.NewBullet();
+        Ball* first = f.bullet;
+        f.colourSet = {};   // only in the step that clears the field
+        f.NewBullet();
+        for (const Ball* b : {first, f.bullet}) {
+            EXPECT_NEAR(b->Centre().x, c.cx, 1e-9);
+            EXPECT_NEAR(b->Centre().y, c.cy, 1e-9);
+            EXPECT_EQ(b->depth, GameField::kBornDepth);
+            EXPECT_EQ(b->diameter, 15);
+            EXPECT_EQ(b->FrameWidth(), 15);
+            EXPECT_EQ(b->vx, 0);
+            EXPECT_EQ(b->vy, 0);
+            EXPECT_EQ(b->growthSpeed, 0);
+            EXPECT_GE(b->mass, 2);
+            EXPECT_LT(b->mass, 3);
+            EXPECT_FALSE(b->marked);
+            EXPECT_TRUE(b->stopped);
+            EXPECT_FALSE(b->moving);
+            EXPECT_TRUE(b->smooth);
+            EXPECT_TRUE(OnScreen(b));   // the earlier bullet is left where it is
+        }
+        EXPECT_EQ(first->colour, 4);
+        EXPECT_EQ(f.bullet->colour, 0);
+        EXPECT_TRUE(f.balls.empty());
+
+        f.bullet->vx = 2;
+        f.bullet->vy = -1;
+        f.bullet->vdepth = 1;
+        f.MoveBullet(3.0);
+        EXPECT_NEAR(f.bullet->Centre().x, c.cx + 6, 1e-9);
+        EXPECT_NEAR(f.bullet->Centre().y, c.cy - 3, 1e-9);
+        EXPECT_EQ(f.bullet->depth, GameField::kBornDepth + 3);
+    }
+}
+
+TEST_F(ColourGroup, RemoveAllBallsTakesTheBulletOnceEvenWhenItJoinedTheField)
+{
+    GroupField& f = MakeField(kBubbleShuterRules);
+    Add(0, 20, 100, 100);
+    f.NewBullet();
+    f.balls.push_back(f.bullet);   // joined, before the next bullet is made
+    const size_t before = screen->clips.size();
+    f.RemoveAllBalls();
+    EXPECT_EQ(screen->clips.size(), before - 2);
+    EXPECT_EQ(f.bullet, nullptr);
+    EXPECT_TRUE(f.balls.empty());
+    EXPECT_TRUE(f.colourSet.empty());
+
+    f.NewBullet();
+    f.RemoveAllBalls();
+    EXPECT_EQ(screen->clips.size(), before - 2);
+}
+
+TEST_F(ColourGroup, EndRoundLosesOrStartsAnAutoRound)
+{
+    GroupField& f = MakeField(kQuickShuterRules);
+    int rounds = 0;
+    f.EndRound(kGameCleared, [&rounds] { ++rounds; });
+    EXPECT_EQ(f.gameOver, kGameCleared);
+    EXPECT_EQ(rounds, 0);
+
+    f.gameOver = kGameRunning;
+    f.StartAutoMode();
+    f.EndRound(kGameLost, [&rounds] { ++rounds; });
+    EXPECT_EQ(f.gameOver, kGameRunning);
+    EXPECT_EQ(rounds, 1);
+}
+
+TEST_F(ColourGroup, LoadedColourSetKeepsOnlyBallColours)
+{
+    GroupField& f = MakeField(kClickoManiaRules);
+    OConfig store;
+    const int stored[] = {3, 6, -1, 0, 42, 5};
+    store.SetIntArray("cm.globals.cset", stored, 6, ' ');
+    f.LoadPlayableColours(&store, "cm");
+    EXPECT_EQ(f.colourSet, (std::vector<int>{3, 0, 5}));
+    f.LoadPlayableColours(&params, "cm");
+    EXPECT_TRUE(f.colourSet.empty());
+}
+
+}  // namespace
