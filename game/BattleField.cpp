@@ -9,6 +9,7 @@
 #include "engine/OClip.h"
 #include "engine/Resample.h"
 #include "game/AClipNum.h"
+#include "games/colour_group/ClickoMania.h"
 #include "games/gun/ParaTroopers.h"
 #include "storage/EncipheredFile.h"
 #include "storage/StorageSettings.h"
@@ -47,7 +48,7 @@ GameField* Make(BattleField* screen, const std::string& skill)
 // Index = game kind; the last entry also plays every kind past it (a damaged saved state).
 // A game this build does not have yet is null, and its kind runs the screen without a game.
 constexpr BattleField::GameMaker kGames[] = {
-    nullptr,               // 0
+    &Make<ClickoMania>,    // 0
     nullptr,               // 1
     nullptr,               // 2
     &Make<ParaTroopers>,   // 3

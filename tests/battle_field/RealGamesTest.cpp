@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "BattleFieldSupport.h"
 #include "game/Ball.h"
 #include "game/ClipTables.h"
+#include "games/colour_group/ClickoMania.h"
 #include "games/gun/ParaTroopers.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/HeadlessAudio.h"
@@ -63,23 +65,38 @@ protected:
     std::unique_ptr<BattleField> screen;
 };
 
+// The skill word the game was made with.
+std::string SkillOf(GameField* game)
+{
+    if (auto* clicko = dynamic_cast<ClickoMania*>(game))
+        return clicko->skill;
+    if (auto* para = dynamic_cast<ParaTroopers*>(game))
+        return para->skill;
+    return "no game of a known kind";
+}
+
 TEST_F(RealGames, EachKindCreatesItsGameWithTheSkillWordOfTheLevel)
 {
     struct Case {
-        int level;
+        int kind, level;
+        const std::type_info& game;
         const char* skill;
     };
     // A level outside the three plays as expert.
-    for (const Case& c : {Case{0, "novice"}, Case{2, "master"}, Case{7, "expert"}}) {
-        WriteOptions(3, c.level, false);
+    const Case cases[] = {{0, 0, typeid(ClickoMania), "novice"},
+                          {0, 7, typeid(ClickoMania), "expert"},
+                          {3, 2, typeid(ParaTroopers), "master"},
+                          {3, -1, typeid(ParaTroopers), "expert"}};
+    for (const Case& c : cases) {
+        WriteOptions(c.kind, c.level, false);
         Start();
-        auto* game = dynamic_cast<ParaTroopers*>(screen->game);
-        ASSERT_NE(game, nullptr) << c.level;
-        EXPECT_EQ(game->skill, c.skill);
-        EXPECT_EQ(game->left, 135);
-        EXPECT_EQ(game->ballClips, &screen->ballClips);
-        EXPECT_EQ(game->sound, &screen->sound);
-        EXPECT_EQ(screen->currentKind, 3);
+        ASSERT_NE(screen->game, nullptr) << c.kind;
+        EXPECT_EQ(typeid(*screen->game), c.game) << c.kind;
+        EXPECT_EQ(SkillOf(screen->game), c.skill) << c.kind << " " << c.level;
+        EXPECT_EQ(screen->game->left, 135);
+        EXPECT_EQ(screen->game->ballClips, &screen->ballClips);
+        EXPECT_EQ(screen->game->sound, &screen->sound);
+        EXPECT_EQ(screen->currentKind, c.kind);
     }
 }
 
