@@ -1,33 +1,246 @@
 #include "app/OMainWindow.h"
+
+#include "app/ScreenGlobals.h"
+#include "dialogs/AGameOverWnd.h"
+#include "dialogs/AHelpWnd.h"
+#include "dialogs/AIntroWnd.h"
+#include "dialogs/AOptionsWnd.h"
+#include "dialogs/ATop10Wnd.h"
+#include "dialogs/YesNoDialogs.h"
+#include "engine/OEngine.h"
+#include "game/BattleField.h"
+#include "game/ClipTables.h"
+#include "platform/Input.h"
 #include "platform/Keys.h"
 #include "platform/Window.h"
 
 OMainWindow mainWindow;
+bool cursorShown = true;
 
-bool OMainWindow::OnCreate() {
-    back.Create(kWidth, kHeight, backgroundColour);
-    int screenWidth = 0, screenHeight = 0;
-    GetScreenSize(&screenWidth, &screenHeight);
-    SetPosition((screenWidth - kWidth) / 2, (screenHeight - kHeight) / 2, kWidth, kHeight);
+namespace {
+
+constexpr int kGameWidth = 800, kGameHeight = 600;
+constexpr int kIntroSize = 400;
+constexpr int kIntroColour = 0xC8C8C8;
+constexpr int kWindowColour = 0x003300;
+constexpr int kTickPeriodMs = 30;
+
+// The play field of the game of kind 7, exclusive on every side.
+constexpr int kSightGameKind = 7;
+constexpr int kSightLeft = 135, kSightRight = 659, kSightTop = 10, kSightBottom = 540;
+
+struct DialogPlace {
+    int x, y, width, height;
+    int redrawMode;
+};
+constexpr DialogPlace kHelpPlace = {120, 25, 560, 560, kRedrawWhole};
+constexpr DialogPlace kGameOverPlace = {192, 110, 410, 363, kRedrawWhole};
+// The options and the top ten share one place.
+constexpr DialogPlace kOptionsPlace = {192, 15, 410, 560, kRedrawWhole};
+// The three confirmations share one place.
+constexpr DialogPlace kQuestionPlace = {240, 170, 309, 210, kRedrawDirty};
+
+// Built once, filled from the clip tables, shown later through its Show function.
+template <class Dialog>
+Dialog* MakeDialog(OWindow* window, const DialogPlace& place)
+{
+    auto* dialog = new Dialog(window, place.x, place.y, place.width, place.height);
+    dialog->Init();
+    dialog->redrawMode = place.redrawMode;
+    return dialog;
+}
+
+template <class Screen>
+void DeleteScreen(Screen*& screen)
+{
+    delete screen;
+    screen = nullptr;
+}
+
+}  // namespace
+
+// ---- Start-up and exit
+
+bool OMainWindow::OnCreate()
+{
+    battleField = new BattleField(this, 0, 0, kGameWidth, kGameHeight);
+    introWnd = new AIntroWnd(this, 0, 0, kIntroSize, kIntroSize);
+    introWnd->backgroundColour = kIntroColour;
+    introWnd->Init();
+    introWnd->gameScreen = battleField;
+    // Placing the window is what makes it visible.
+    CentreOnDesktop(kIntroSize, kIntroSize);
+    currentScreen = nullptr;
+    introWnd->redrawMode = kRedrawWhole;
+    introWnd->Show(&currentScreen);
+
+    // Every later screen copies its pictures from these.
+    LoadBgClips();
+    LoadButtonClips();
+    LoadJpClips();
+    battleField->redrawMode = kRedrawDirty;
+    auto* help = new AHelpWnd(this, kHelpPlace.x, kHelpPlace.y, kHelpPlace.width,
+                              kHelpPlace.height, nullptr);
+    help->Init();
+    help->redrawMode = kHelpPlace.redrawMode;
+    helpWnd = help;
+    battleField->StartUp();
+    BuildDialogs();
+    LoadUiSounds(this);
     return true;
 }
 
-void OMainWindow::OnTick(int) { Blit(&back, 0, 0, nullptr); }
-
-void OMainWindow::OnPaint() { Blit(&back, 0, 0, nullptr); }
-
-void OMainWindow::OnKeyDown(int key, int) {
-    if (key == platform::VK_F3) MinimizeOrRestore(false);
-    if (key == platform::VK_F4) fullScreen ? LeaveFullScreen() : EnterFullScreen();
+// The dialogs that read or change the game screen are built once it has started.
+void OMainWindow::BuildDialogs()
+{
+    auto* gameOver = MakeDialog<AGameOverWnd>(this, kGameOverPlace);
+    gameOver->gameScreen = battleField;
+    gameOverWnd = gameOver;
+    optionsWnd = MakeDialog<AOptionsWnd>(this, kOptionsPlace);
+    optionsWnd->gameScreen = battleField;
+    auto* top10 = MakeDialog<ATop10Wnd>(this, kOptionsPlace);
+    top10->gameScreen = battleField;
+    top10Wnd = top10;
+    restartWnd = MakeDialog<ARestartWnd>(this, kQuestionPlace);
+    clearTop10Wnd = MakeDialog<AClearTop10Wnd>(this, kQuestionPlace);
+    exitWnd = MakeDialog<AExitWnd>(this, kQuestionPlace);
 }
 
-int WinMain(int showCommand) {
-    mainWindow.backgroundColour = 0x003300;
+void OMainWindow::CentreOnDesktop(int width, int height)
+{
+    int desktopWidth = 0, desktopHeight = 0;
+    GetScreenSize(&desktopWidth, &desktopHeight);
+    SetPosition((desktopWidth - width) / 2, (desktopHeight - height) / 2, width, height);
+}
+
+// Auto Mode ends first, so that the game it interrupted is the one saved, with the options
+// from before it.
+void OMainWindow::OnDestroy()
+{
+    if (!cursorShown)
+        ShowPointer(true);
+    if (battleField) {
+        if (battleField->autoMode)
+            battleField->StopAutoMode();
+        battleField->SaveState();
+    }
+    currentScreen = nullptr;
+    DeleteScreen(introWnd);
+    DeleteScreen(battleField);
+    DeleteScreen(gameOverWnd);
+    DeleteScreen(helpWnd);
+    DeleteScreen(exitWnd);
+    DeleteScreen(restartWnd);
+    DeleteScreen(clearTop10Wnd);
+    DeleteScreen(top10Wnd);
+    DeleteScreen(optionsWnd);
+    FreeButtonClips();
+    FreeBgClips();
+    FreeJpClips();
+}
+
+// ---- Ticks and painting
+
+// The intro closes itself from its own handlers; it goes only once none of them runs.
+void OMainWindow::OnTick(int elapsedMs)
+{
+    if (currentScreen)
+        currentScreen->Tick(elapsedMs);
+    if (introWnd && currentScreen != introWnd)
+        DeleteScreen(introWnd);
+}
+
+void OMainWindow::OnPaint()
+{
+    if (battleField)
+        battleField->DrawAll();
+    if (!currentScreen)
+        return;
+    currentScreen->RedrawBelow();
+    currentScreen->DrawAll();
+}
+
+// ---- Input, all of it for the current screen
+
+bool OMainWindow::PointerHidesSight(int x, int y)
+{
+    return battleField && currentScreen == battleField && !battleField->autoMode &&
+           !battleField->Paused && battleField->GameKind == kSightGameKind && x > kSightLeft &&
+           x < kSightRight && y > kSightTop && y < kSightBottom;
+}
+
+void OMainWindow::ShowPointer(bool show)
+{
+    platform::ShowCursor(show);
+    cursorShown = show;
+}
+
+void OMainWindow::OnMouseMove(int x, int y)
+{
+    const bool show = !PointerHidesSight(x, y);
+    if (show != cursorShown)
+        ShowPointer(show);
+    if (currentScreen)
+        currentScreen->MouseMove(x, y);
+}
+
+void OMainWindow::OnLButtonDown(int x, int y)
+{
+    if (currentScreen)
+        currentScreen->LButtonDown(x, y);
+}
+
+void OMainWindow::OnRButtonDown(int x, int y)
+{
+    if (currentScreen)
+        currentScreen->RButtonDown(x, y);
+}
+
+void OMainWindow::OnLButtonUp(int x, int y)
+{
+    if (currentScreen)
+        currentScreen->LButtonUp(x, y);
+}
+
+void OMainWindow::OnRButtonUp(int x, int y)
+{
+    if (currentScreen)
+        currentScreen->RButtonUp(x, y);
+}
+
+// F3 and F4 reach the current screen too.
+void OMainWindow::OnKeyDown(int key, int modifiers)
+{
+    if (key == platform::VK_F3)
+        MinimizeOrRestore(false);
+    if (key == platform::VK_F4)
+        fullScreen ? LeaveFullScreen() : EnterFullScreen();
+    if (currentScreen)
+        currentScreen->KeyDown(key, modifiers);
+}
+
+void OMainWindow::OnKeyUp(int key, int modifiers)
+{
+    if (currentScreen)
+        currentScreen->KeyUp(key, modifiers);
+}
+
+void OMainWindow::OnChar(int ch, int modifiers)
+{
+    if (currentScreen)
+        currentScreen->Char(ch, modifiers);
+}
+
+// ---- Entry point
+
+int WinMain(int showCommand)
+{
+    mainWindow.backgroundColour = kWindowColour;
     mainWindow.noCaption = true;
     mainWindow.noFrame = true;
-    if (!mainWindow.Create("Pellora", "OMainWindow", OMainWindow::kWidth, OMainWindow::kHeight, showCommand))
+    if (!mainWindow.Create("Pellora", "OMainWindow", kGameWidth, kGameHeight, showCommand))
         return 0;
-    mainWindow.SetTickPeriod(30);
+    mainWindow.SetTickPeriod(kTickPeriodMs);
     mainWindow.Show();
     return mainWindow.Run();
 }

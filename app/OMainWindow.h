@@ -1,21 +1,37 @@
 #pragma once
-// The main window: for now it shows its back picture, ticks, and handles F3 and F4.
-#include "engine/OBitmap.h"
+// The main window: it builds every screen and dialog once when it is created and deletes
+// them when it goes, forwards every tick and input event to the current screen, handles F3
+// and F4 itself, hides the pointer over the play field of game kind 7, and saves the state
+// at exit.
 #include "engine/OWindow.h"
 
 class OMainWindow : public OWindow {
 public:
-    static constexpr int kWidth = 800, kHeight = 600;
-
+    // Always true: a missing resource ends the program inside the loaders.
     bool OnCreate() override;
+    void OnDestroy() override;
     void OnTick(int elapsedMs) override;
     void OnPaint() override;
+    void OnMouseMove(int x, int y) override;
+    void OnLButtonDown(int x, int y) override;
+    void OnRButtonDown(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
+    void OnRButtonUp(int x, int y) override;
     void OnKeyDown(int key, int modifiers) override;
+    void OnKeyUp(int key, int modifiers) override;
+    void OnChar(int ch, int modifiers) override;
 
-    OBitmap back;  // the picture the window shows
+private:
+    void BuildDialogs();
+    void CentreOnDesktop(int width, int height);
+    // The game of kind 7 aims with a sight of its own, which the system pointer would hide.
+    static bool PointerHidesSight(int x, int y);
+    static void ShowPointer(bool show);
 };
 
 extern OMainWindow mainWindow;
+// Keeps the program's show and hide calls of the system pointer paired.
+extern bool cursorShown;
 
 // The entry point's work: configures, creates and shows mainWindow and runs its loop.
 // Returns the exit code.

@@ -7,14 +7,14 @@
 #include "platform/Shell.h"
 
 BattleField* battleField = nullptr;
-OEngine* introWnd = nullptr;
+AIntroWnd* introWnd = nullptr;
 OEngine* gameOverWnd = nullptr;
 OEngine* helpWnd = nullptr;
-OEngine* optionsWnd = nullptr;
+AOptionsWnd* optionsWnd = nullptr;
 OEngine* top10Wnd = nullptr;
-OEngine* restartWnd = nullptr;
-OEngine* clearTop10Wnd = nullptr;
-OEngine* exitWnd = nullptr;
+ARestartWnd* restartWnd = nullptr;
+AClearTop10Wnd* clearTop10Wnd = nullptr;
+AExitWnd* exitWnd = nullptr;
 
 namespace {
 

@@ -3,20 +3,26 @@
 // another, the functions that put each dialog over the current screen, and the message
 // box and browser services.
 
+// The dialog classes are complete here: whoever compares a closed child with one of these
+// pointers needs to know it is a screen.
+#include "dialogs/AIntroWnd.h"
+#include "dialogs/AOptionsWnd.h"
+#include "dialogs/YesNoDialogs.h"
+
 class OEngine;
 class BattleField;
 
-// Filled once by the main window's creation handler; null until then. The dialogs are
-// held as screens: showing one needs nothing more of it.
+// Filled once by the main window's creation handler; null until then. The dialogs this
+// program does not have yet are held as plain screens: showing one needs nothing more.
 extern BattleField* battleField;
-extern OEngine* introWnd;
+extern AIntroWnd* introWnd;
 extern OEngine* gameOverWnd;
 extern OEngine* helpWnd;
-extern OEngine* optionsWnd;
+extern AOptionsWnd* optionsWnd;
 extern OEngine* top10Wnd;
-extern OEngine* restartWnd;
-extern OEngine* clearTop10Wnd;
-extern OEngine* exitWnd;
+extern ARestartWnd* restartWnd;
+extern AClearTop10Wnd* clearTop10Wnd;
+extern AExitWnd* exitWnd;
 
 // Each puts its dialog on top of the current screen; nothing while the dialog is not built.
 void ShowGameOverWnd();

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "app/ScreenGlobals.h"
+#include "dialogs/AOptionsWnd.h"
+#include "dialogs/AProgressBar.h"
+#include "dialogs/YesNoDialogs.h"
 #include "engine/OClip.h"
 #include "engine/OClipControl.h"
 #include "engine/OWindow.h"
@@ -439,13 +442,28 @@ void AGameWnd::OnChildClosed(OEngine* child, int result)
 {
     if (child && child == restartWnd) {
         RestartAnswered(result);
+    } else if (child && child == optionsWnd) {
+        if (result == 0)
+            OptionsChosen(*optionsWnd);
+        return;
     } else if (child && child == exitWnd && result == 0) {
         if (window)
             window->Close();
         return;
     }
-    // The options dialog's choices are taken here once that dialog exists.
     DrawAll();
+}
+
+// A changed level waits for the next new game; the dialog has asked about that already.
+void AGameWnd::OptionsChosen(const AOptionsWnd& options)
+{
+    Level = options.chosenLevel;
+    Sound = options.soundBox->checked;
+    uiSound.enabled = Sound;
+    Autosave = options.autosaveBox->checked;
+    GameSpeed = options.speedBar->value;
+    ShowLevel();
+    ApplyOptions();
 }
 
 void AGameWnd::RestartAnswered(int result)

@@ -12,6 +12,7 @@
 #include "game/TScoresTable.h"
 
 class AClipNum;
+class AOptionsWnd;
 class ARadioGroup;
 class OClip;
 class OClipButton;
@@ -119,6 +120,7 @@ private:
     void SelectKind(int kind);
     void KindChosen(int kind);
     void RestartAnswered(int result);
+    void OptionsChosen(const AOptionsWnd& options);
     void ReadOptions();
     void ResetOptions();
     void PlaceControls();

@@ -11,6 +11,9 @@
 
 #include "TestPath.h"
 #include "app/ScreenGlobals.h"
+#include "dialogs/AOptionsWnd.h"
+#include "dialogs/AProgressBar.h"
+#include "dialogs/YesNoDialogs.h"
 #include "engine/OClip.h"
 #include "engine/OClipControl.h"
 #include "game/AClipNum.h"
@@ -44,6 +47,7 @@ public:
         AGameWnd::NewGame();
     }
     void LoadResources() override { ++resourceLoads; }
+    void ApplyOptions() override { ++optionsApplied; }
 
     struct Start {
         int kind, level;
@@ -52,6 +56,7 @@ public:
     int gameOverWord = 0;
     std::vector<Start> started;
     int resourceLoads = 0;
+    int optionsApplied = 0;
 };
 
 class GameScreen : public ::testing::Test {
@@ -76,20 +81,41 @@ protected:
         overlayAlpha = overlayStep = 0;
         lastShownScore.reset();
         currentScreen = nullptr;
-        OEngine** slots[] = {&restartWnd, &exitWnd, &gameOverWnd, &top10Wnd, &helpWnd, &optionsWnd};
+        // The dialogs that exist are the real ones; plain screens stand in for the others.
+        restart = MakeDialog<ARestartWnd>(240, 170, 309, 210);
+        restartWnd = restart.get();
+        exit = MakeDialog<AExitWnd>(240, 170, 309, 210);
+        exitWnd = exit.get();
+        options = MakeDialog<AOptionsWnd>(192, 15, 410, 560);
+        optionsWnd = options.get();
+        OEngine** slots[] = {&gameOverWnd, &top10Wnd, &helpWnd};
         for (OEngine** slot : slots) {
             dialogs.push_back(std::make_unique<OEngine>(window.get(), 200, 150, 400, 300));
             *slot = dialogs.back().get();
         }
     }
 
+    template <class Dialog>
+    std::unique_ptr<Dialog> MakeDialog(int x, int y, int width, int height)
+    {
+        auto dialog = std::make_unique<Dialog>(window.get(), x, y, width, height);
+        dialog->Init();
+        return dialog;
+    }
+
     void TearDown() override
     {
         currentScreen = nullptr;
         screen.reset();
-        for (OEngine** slot : {&restartWnd, &exitWnd, &gameOverWnd, &top10Wnd, &helpWnd, &optionsWnd})
+        for (OEngine** slot : {&gameOverWnd, &top10Wnd, &helpWnd})
             *slot = nullptr;
+        restartWnd = nullptr;
+        exitWnd = nullptr;
+        optionsWnd = nullptr;
         dialogs.clear();
+        restart.reset();
+        exit.reset();
+        options.reset();
         FreeButtonClips();
         FreeBgClips();
         FreeJpClips();
@@ -108,6 +134,7 @@ protected:
     {
         currentScreen = nullptr;
         screen = MakeScreen();
+        options->gameScreen = screen.get();
         screen->Show(&currentScreen);
     }
 
@@ -137,6 +164,9 @@ protected:
 
     std::unique_ptr<screentest::TestWindow> window;
     std::vector<std::unique_ptr<OEngine>> dialogs;
+    std::unique_ptr<ARestartWnd> restart;
+    std::unique_ptr<AExitWnd> exit;
+    std::unique_ptr<AOptionsWnd> options;
     std::unique_ptr<TestGameWnd> screen;
     fs::path before;
 };
@@ -641,6 +671,54 @@ TEST_F(GameScreen, AGameOverLeftOpenAtExitStartsANewGameAtTheFirstTick)
     EXPECT_EQ(screen->started[0].kind, 4);
     EXPECT_FALSE(NewGameNeeded);
     EXPECT_EQ(screen->Score, 0);
+}
+
+TEST_F(GameScreen, OptionsDialogOkHandsItsChoicesOver)
+{
+    Start();
+    ShowOptionsWnd();
+    ASSERT_EQ(currentScreen, optionsWnd);
+    // It opened with the screen's options: level 0, sound on, autosave off, speed 3.
+    EXPECT_EQ(options->speedBar->value, 3);
+    options->soundBox->checked = false;
+    options->autosaveBox->checked = true;
+    options->speedBar->SetValue(5);
+    options->OnOk();
+    EXPECT_EQ(currentScreen, screen.get());
+    EXPECT_FALSE(screen->Sound);
+    EXPECT_FALSE(uiSound.enabled);
+    EXPECT_TRUE(screen->Autosave);
+    EXPECT_EQ(screen->GameSpeed, 6);
+    EXPECT_EQ(screen->Level, 0);
+    EXPECT_EQ(screen->optionsApplied, 1);
+
+    // A new level goes through the restart question; its Yes closes both.
+    ShowOptionsWnd();
+    options->chosenLevel = 2;
+    options->OnOk();
+    ASSERT_EQ(currentScreen, restartWnd);
+    restart->OnOk();
+    EXPECT_EQ(currentScreen, screen.get());
+    EXPECT_EQ(screen->Level, 2);
+    EXPECT_EQ(screen->levelIndicator->frame, 2);
+    EXPECT_TRUE(NewGameNeeded);
+    EXPECT_EQ(screen->optionsApplied, 2);
+    EXPECT_EQ(screen->started.size(), 1u);   // the level waits for the next game
+}
+
+TEST_F(GameScreen, OptionsDialogCancelChangesNothing)
+{
+    Start();
+    ShowOptionsWnd();
+    options->soundBox->checked = false;
+    options->chosenLevel = 1;
+    options->speedBar->SetValue(0);
+    options->OnCancel();
+    EXPECT_EQ(currentScreen, screen.get());
+    EXPECT_TRUE(screen->Sound);
+    EXPECT_EQ(screen->Level, 0);
+    EXPECT_EQ(screen->GameSpeed, 3);
+    EXPECT_EQ(screen->optionsApplied, 0);
 }
 
 }  // namespace

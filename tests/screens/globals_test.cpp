@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "app/ScreenGlobals.h"
@@ -12,6 +14,16 @@
 using namespace screentest;
 
 namespace {
+
+// Puts a screen of the slot's own class into the slot: the dialogs that exist are held by
+// their class, the others as plain screens.
+template <class Dialog>
+std::unique_ptr<OEngine> Install(Dialog*& slot, OWindow* window)
+{
+    auto dialog = std::make_unique<Dialog>(window, 10, 10, 20, 20);
+    slot = dialog.get();
+    return dialog;
+}
 
 class GlobalsTest : public ::testing::Test {
 protected:
@@ -23,13 +35,11 @@ protected:
     void TearDown() override
     {
         currentScreen = nullptr;
-        for (OEngine** slot : Slots())
-            *slot = nullptr;
-    }
-    static std::vector<OEngine**> Slots()
-    {
-        return {&gameOverWnd, &helpWnd, &top10Wnd, &exitWnd, &optionsWnd, &restartWnd,
-                &clearTop10Wnd};
+        gameOverWnd = helpWnd = top10Wnd = nullptr;
+        exitWnd = nullptr;
+        optionsWnd = nullptr;
+        restartWnd = nullptr;
+        clearTop10Wnd = nullptr;
     }
     std::unique_ptr<TestWindow> window;
 };
@@ -37,25 +47,35 @@ protected:
 TEST_F(GlobalsTest, ShowFunctionsPutTheirDialogOnTopAndDoNothingWithoutOne)
 {
     using ShowFunction = void (*)();
-    const ShowFunction shows[] = {ShowGameOverWnd, ShowHelpWnd,    ShowTop10Wnd,
-                                  ShowExitWnd,     ShowOptionsWnd, ShowRestartWnd,
-                                  ShowClearTop10Wnd};
+    using InstallFunction = std::unique_ptr<OEngine> (*)(OWindow*);
+    struct Case {
+        ShowFunction show;
+        InstallFunction install;
+    };
+    const Case cases[] = {
+        {ShowGameOverWnd, [](OWindow* w) { return Install(gameOverWnd, w); }},
+        {ShowHelpWnd, [](OWindow* w) { return Install(helpWnd, w); }},
+        {ShowTop10Wnd, [](OWindow* w) { return Install(top10Wnd, w); }},
+        {ShowExitWnd, [](OWindow* w) { return Install(exitWnd, w); }},
+        {ShowOptionsWnd, [](OWindow* w) { return Install(optionsWnd, w); }},
+        {ShowRestartWnd, [](OWindow* w) { return Install(restartWnd, w); }},
+        {ShowClearTop10Wnd, [](OWindow* w) { return Install(clearTop10Wnd, w); }},
+    };
     OEngine game(window.get(), 0, 0, 100, 100);
     game.Show(&currentScreen);
-    for (ShowFunction show : shows)
-        show();
+    for (const Case& c : cases)
+        c.show();
     EXPECT_EQ(currentScreen, &game);
 
-    std::vector<OEngine**> slots = Slots();
-    for (size_t i = 0; i < slots.size(); ++i) {
-        OEngine dialog(window.get(), 10, 10, 20, 20);
-        *slots[i] = &dialog;
-        shows[i]();
-        EXPECT_EQ(currentScreen, &dialog) << i;
-        EXPECT_EQ(dialog.below, &game) << i;
-        dialog.Close(0);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::unique_ptr<OEngine> dialog = cases[i].install(window.get());
+        cases[i].show();
+        EXPECT_EQ(currentScreen, dialog.get()) << i;
+        EXPECT_EQ(dialog->below, &game) << i;
+        dialog->Close(0);
         EXPECT_EQ(currentScreen, &game) << i;
-        *slots[i] = nullptr;
+        TearDown();
+        currentScreen = &game;
     }
 }
 
@@ -63,7 +83,7 @@ TEST_F(GlobalsTest, SecondDialogGoesOverTheFirst)
 {
     OEngine game(window.get(), 0, 0, 100, 100);
     OEngine top10(window.get(), 10, 10, 50, 50);
-    OEngine clear(window.get(), 20, 20, 20, 20);
+    AClearTop10Wnd clear(window.get(), 20, 20, 20, 20);
     top10Wnd = &top10;
     clearTop10Wnd = &clear;
     game.Show(&currentScreen);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the real game on the SDL backend under a private Xvfb: the window must show the
-# background colour, and a window manager's close request must end it with exit code 0.
-# Every wait is bounded. Exit 77 (skipped) when Xvfb is not installed.
+# Runs the real game on the SDL backend under a private Xvfb: the window must show the intro
+# at 400 x 400, then the game screen at 800 x 600, and a window manager's close request must
+# end it with exit code 0 after it saved its state. Every wait is bounded. Exit 77 (skipped)
+# when Xvfb is not installed.
 set -u
 game=$1 probe=$2
 command -v Xvfb >/dev/null || { echo "Xvfb not installed"; exit 77; }
@@ -35,10 +36,16 @@ export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
 # every other sanitizer report still fails the test, and the headless tests check our leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-(cd "$(dirname "$game")" && exec "$game") >"$work/game.log" 2>&1 &
+# The game writes its saved state to the folder it runs in: a private one that sees the run
+# folder's data, so that the run folder keeps no state from the test.
+run=$(dirname "$game")
+mkdir "$work/run"
+for data in clp wav pellra.cfg; do ln -s "$run/$data" "$work/run/$data"; done
+
+(cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
 
-if ! "$probe" Pellora 0x003300 800 600 10000; then
+if ! "$probe" Pellora picture 400 400 10000 keep || ! "$probe" Pellora picture 800 600 15000; then
   echo "--- game output"; cat "$work/game.log"; exit 1
 fi
 
@@ -53,3 +60,4 @@ wait "$game_pid"; code=$?
 game_pid=""
 echo "exit code $code"
 [ "$code" -eq 0 ] || { cat "$work/game.log"; exit 1; }
+[ -s "$work/run/pellra.dat" ] || { echo "no saved state at exit"; exit 1; }

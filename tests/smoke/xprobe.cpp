@@ -1,8 +1,9 @@
 // Looks at the game's window on an X display: waits (bounded) until a viewable top-level
-// window of the given title shows only the expected colour, then asks it to close as a window
-// manager would (WM_DELETE_WINDOW).
-//   pellora_xprobe TITLE 0xRRGGBB WIDTH HEIGHT TIMEOUT_MS
-// Exit 0 when seen and the close request was sent, 1 otherwise.
+// window of the given title and size shows only the expected colour, or with "picture" more
+// than one colour, then asks it to close as a window manager would (WM_DELETE_WINDOW), unless
+// told to keep it open.
+//   pellora_xprobe TITLE 0xRRGGBB|picture WIDTH HEIGHT TIMEOUT_MS [keep]
+// Exit 0 when seen (and the close request was sent), 1 otherwise.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -40,6 +41,7 @@ struct Look {
     int width = 0, height = 0;
     long wrong = -1;  // pixels of another colour
     unsigned long sample = 0;
+    bool mixed = false;  // more than one colour
 };
 
 Look LookAt(Display* d, Window w, unsigned long colour) {
@@ -54,9 +56,13 @@ Look LookAt(Display* d, Window w, unsigned long colour) {
     if (!image) return look;
     look.wrong = 0;
     look.sample = XGetPixel(image, a.width / 2, a.height / 2) & 0xFFFFFF;
+    const unsigned long first = XGetPixel(image, 0, 0) & 0xFFFFFF;
     for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if ((XGetPixel(image, x, y) & 0xFFFFFF) != colour) ++look.wrong;
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+            if (pixel != colour) ++look.wrong;
+            if (pixel != first) look.mixed = true;
+        }
     XDestroyImage(image);
     return look;
 }
@@ -76,12 +82,14 @@ void RequestClose(Display* d, Window w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s TITLE 0xRRGGBB WIDTH HEIGHT TIMEOUT_MS\n", argv[0]);
+    if (argc != 6 && !(argc == 7 && std::strcmp(argv[6], "keep") == 0)) {
+        std::fprintf(stderr, "usage: %s TITLE 0xRRGGBB|picture WIDTH HEIGHT TIMEOUT_MS [keep]\n", argv[0]);
         return 1;
     }
     const char* title = argv[1];
-    unsigned long colour = std::strtoul(argv[2], nullptr, 16);
+    const bool picture = std::strcmp(argv[2], "picture") == 0;
+    const bool keep = argc == 7;
+    unsigned long colour = picture ? 0 : std::strtoul(argv[2], nullptr, 16);
     int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[5]));
     XSetErrorHandler(IgnoreErrors);
@@ -92,18 +100,23 @@ int main(int argc, char** argv) {
         if (!d) d = XOpenDisplay(nullptr);
         if (d && (w = FindWindow(d, DefaultRootWindow(d), title))) {
             last = LookAt(d, w, colour);
-            if (last.wrong == 0 && last.width == width && last.height == height) {
-                std::printf("window %lx %dx%d shows 0x%06lx\n", w, last.width, last.height, colour);
-                RequestClose(d, w);
+            const bool shows = picture ? last.mixed : last.wrong == 0;
+            if (shows && last.width == width && last.height == height) {
+                if (picture)
+                    std::printf("window %lx %dx%d shows a picture\n", w, last.width, last.height);
+                else
+                    std::printf("window %lx %dx%d shows 0x%06lx\n", w, last.width, last.height, colour);
+                if (!keep)
+                    RequestClose(d, w);
                 XCloseDisplay(d);
                 return 0;
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    std::fprintf(stderr, "no window \"%s\" %dx%d of colour 0x%06lx: found=%s viewable=%d size=%dx%d "
-                 "wrong=%ld centre=0x%06lx\n", title, width, height, colour, w ? "yes" : "no", last.viewable,
-                 last.width, last.height, last.wrong, last.sample);
+    std::fprintf(stderr, "no window \"%s\" %dx%d showing %s: found=%s viewable=%d size=%dx%d "
+                 "wrong=%ld mixed=%d centre=0x%06lx\n", title, width, height, argv[2], w ? "yes" : "no",
+                 last.viewable, last.width, last.height, last.wrong, last.mixed, last.sample);
     if (d) XCloseDisplay(d);
     return 1;
 }

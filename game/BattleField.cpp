@@ -1,0 +1,304 @@
+#include "game/BattleField.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+#include "app/ScreenGlobals.h"
+#include "engine/OClip.h"
+#include "engine/Resample.h"
+#include "game/AClipNum.h"
+#include "games/colour_group/AsteroidBlaster.h"
+#include "games/colour_group/ClickoMania.h"
+#include "games/gun/ColoredTroopers.h"
+#include "games/gun/GroundTroopers.h"
+#include "games/gun/ParaTroopers.h"
+#include "storage/EncipheredFile.h"
+#include "storage/StorageSettings.h"
+
+namespace {
+
+constexpr char kParameterFile[] = "pellra.cfg";
+constexpr int kBadParametersExitCode = 255;
+// A clip that cannot be built has always ended the program this way; launchers may know it.
+constexpr int kBadClipExitCode = 0;
+
+constexpr int kBallColours = 7;
+// One ball frame for every diameter below this, so that no ball is resampled in play.
+constexpr int kBallBoxSize = 100;
+constexpr int kGunClips = 2;
+constexpr int kPathSize = 64;
+
+constexpr char kDigitClip[] = "clp/num1.clp";
+constexpr int kBallCounterDigits = 4;
+constexpr int kBallCounterX = 585;
+constexpr int kBallCounterY = 572;
+constexpr int kBallCounterSpacing = 4;
+constexpr int kBallCounterDepth = -2000;
+
+constexpr int kGameSounds = 6;
+constexpr int kSoundDeviceMode = 1;
+
+template <class Game>
+GameField* Make(BattleField* screen, const std::string& skill)
+{
+    return new Game(screen, &screen->params, skill, screen->playLeft, screen->playTop,
+                    screen->playWidth, screen->playHeight, &screen->ballClips,
+                    &screen->splinterClips, &screen->gunClips, &screen->sound);
+}
+
+// Index = game kind; the last entry also plays every kind past it (a damaged saved state).
+// A game this build does not have yet is null, and its kind runs the screen without a game.
+constexpr BattleField::GameMaker kGames[] = {
+    &Make<ClickoMania>,    // 0
+    nullptr,               // 1
+    &Make<AsteroidBlaster>, // 2
+    &Make<ParaTroopers>,   // 3
+    &Make<ColoredTroopers>, // 4
+    &Make<GroundTroopers>, // 5
+    nullptr,               // 6
+    nullptr,               // 7 and every other kind
+};
+constexpr int kLastKind = static_cast<int>(std::size(kGames)) - 1;
+
+// Three digits with leading zeros: clp/sclp001.clp.
+std::string GunClipPath(int n)
+{
+    char path[kPathSize];
+    std::snprintf(path, sizeof path, "clp/sclp%.3d.clp", n);
+    return path;
+}
+
+[[noreturn]] void UnableLoading(const std::string& path)
+{
+    ShowMessage("unable loading %s. Plese reinstall!", path.c_str());
+    std::exit(kBadClipExitCode);
+}
+
+void DeleteTable(ClipTable& table)
+{
+    for (OClip* clip : table)
+        delete clip;
+    table.clear();
+}
+
+}  // namespace
+
+BattleField::BattleField(OWindow* window, int x, int y, int width, int height)
+    : AGameWnd(window, x, y, width, height)
+{
+}
+
+BattleField::~BattleField()
+{
+    // The game and the counter take their clips off this screen, which must still hold them.
+    DeleteGame();
+    delete ballCounter;
+    ballCounter = nullptr;
+    DeleteTable(ballClips);
+    DeleteTable(splinterClips);
+    DeleteTable(gunClips);
+}
+
+BattleField::GameMaker BattleField::MakerOf(int kind)
+{
+    if (kind < 0 || kind > kLastKind)
+        kind = kLastKind;
+    return kGames[kind];
+}
+
+// ---- Resources
+
+void BattleField::LoadResources()
+{
+    ReadParameters();
+    LoadGameClips();
+    game = nullptr;
+    ballCounter = new AClipNum(this, kDigitClip, 0, kBallCounterDigits, kBallCounterX,
+                               kBallCounterY, kBallCounterSpacing, kBallCounterDepth);
+    LoadGameSounds();
+}
+
+void BattleField::ReadParameters()
+{
+    std::string text;
+    if (!ReadEncipheredFile(kParameterFile, text, storage_settings::kConfigKey,
+                            storage_settings::kKeyLength)) {
+        ShowMessage("Error loading confiruration.\n Please reinstall.");
+        std::exit(kBadParametersExitCode);
+    }
+    // A syntax error keeps what was read before it; the keys after it read as 0.
+    params.Parse(text);
+    // Only for the record: every new game takes its kind from GameKind.
+    currentKind = params.GetInt("gamekind", 0);
+    playLeft = params.GetInt("left", 0);
+    playTop = params.GetInt("top", 0);
+    playWidth = params.GetInt("width", 0);
+    playHeight = params.GetInt("height", 0);
+    explosionSpeedMax = params.GetDouble("explosespeedmax", 0);
+}
+
+// Balls and splinters of a colour come from the same picture file.
+void BattleField::LoadGameClips()
+{
+    const int splinterBox = static_cast<int>(params.GetDouble("explosediametermax", 0));
+    for (int colour = 0; colour < kBallColours; ++colour) {
+        const std::string path = "clp/clp" + std::to_string(colour) + ".clp";
+        OClip* ball = BuildGrowingClip(path.c_str(), 1, kBallBoxSize, 1);
+        if (!ball)
+            UnableLoading(path);
+        ballClips.push_back(ball);
+        OClip* splinter = BuildGrowingClip(path.c_str(), 1, splinterBox, 1);
+        if (!splinter)
+            UnableLoading(path);
+        splinterClips.push_back(splinter);
+    }
+    for (int n = 1; n <= kGunClips; ++n) {
+        const std::string path = GunClipPath(n);
+        auto* gun = new OClip;
+        if (!gun->LoadFromFile(path.c_str())) {
+            delete gun;
+            UnableLoading(path);
+        }
+        gunClips.push_back(gun);
+    }
+}
+
+// A missing file leaves its number silent. The bank starts enabled whatever the Sound
+// option says: only the options dialog's OK hands that option to the game sounds.
+void BattleField::LoadGameSounds()
+{
+    sound.SetMode(window, kSoundDeviceMode);
+    for (int id = 0; id < kGameSounds; ++id)
+        sound.AddWav(id, ("wav/g" + std::to_string(id) + ".wav").c_str());
+    sound.enabled = true;
+}
+
+// ---- The running game
+
+void BattleField::NewGame()
+{
+    AGameWnd::NewGame();
+    DeleteGame();
+    const std::string skill = SkillWord(Level);
+    currentKind = GameKind;
+    if (GameMaker make = MakerOf(currentKind)) {
+        game = make(this, skill);
+        game->score = 0;
+    }
+    DrawAll();
+}
+
+void BattleField::DeleteGame()
+{
+    delete game;
+    game = nullptr;
+}
+
+// The game moves first, so the screen's own tick reads this tick's score and shows a new
+// game requested now only after the old one's last move.
+void BattleField::Tick(int elapsedMs)
+{
+    if (game) {
+        const double speed = GameSpeed * explosionSpeedMax;
+        game->explosespeedmin = -speed;
+        game->explosespeedmax = speed;
+        game->Tick(elapsedMs);
+        Score = game->score;
+        if (ballCounter)
+            ballCounter->SetValue(game->BallCount(), false);
+    }
+    AGameWnd::Tick(elapsedMs);
+}
+
+int BattleField::IsGameOver()
+{
+    return game ? game->gameOver : kGameRunning;
+}
+
+// ---- Input: the game sees every event first, and decides itself what counts in its field.
+
+OClipControl* BattleField::MouseMove(int x, int y)
+{
+    if (game)
+        game->MouseMove(x, y);
+    return AGameWnd::MouseMove(x, y);
+}
+
+OClipControl* BattleField::LButtonDown(int x, int y)
+{
+    if (game)
+        game->LButtonDown(x, y);
+    return AGameWnd::LButtonDown(x, y);
+}
+
+int BattleField::KeyDown(int key, int modifiers)
+{
+    if (game)
+        game->KeyDown(key, modifiers);
+    return AGameWnd::KeyDown(key, modifiers);
+}
+
+void BattleField::Pause()
+{
+    AGameWnd::Pause();
+    if (game)
+        game->SetPaused(true);
+}
+
+void BattleField::Resume()
+{
+    AGameWnd::Resume();
+    if (game)
+        game->SetPaused(false);
+}
+
+void BattleField::StartAutoMode()
+{
+    AGameWnd::StartAutoMode();
+    if (game)
+        game->StartAutoMode();
+}
+
+// The game's own round comes back from its snapshot; the score it had comes from the
+// screen's option snapshot, just restored.
+void BattleField::StopAutoMode()
+{
+    AGameWnd::StopAutoMode();
+    if (game) {
+        game->StopAutoMode();
+        game->score = Score;
+    }
+}
+
+void BattleField::ApplyOptions()
+{
+    sound.enabled = Sound;
+}
+
+// ---- Saved state
+
+// The game empties the store before it writes its keys, so it goes first.
+bool BattleField::SaveState()
+{
+    savedState.Clear();
+    if (game)
+        game->SaveState(&savedState);
+    return SaveOptionsToFile();
+}
+
+void BattleField::LoadState()
+{
+    AGameWnd::LoadState();
+    // A game-over dialog left open at exit still wants its new game, at the first tick.
+    if (!Autosave || NewGameNeeded)
+        return;
+    const int interruptedScore = Score;
+    NewGame();
+    if (game) {
+        game->LoadState(&savedState);
+        game->score = interruptedScore;
+    }
+    Score = interruptedScore;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The game screen itself: the screen part of AGameWnd with the running game plugged in. It
+// owns what every game is handed (the game parameters, the ball, splinter and gun clips, the
+// game sounds), creates a game of the chosen kind and level, ticks it before the screen, and
+// lets it see every input event before the screen does.
+
+#include <string>
+
+#include "engine/OSound.h"
+#include "game/AGameWnd.h"
+#include "game/GameField.h"
+#include "storage/OConfig.h"
+
+class AClipNum;
+class OClipControl;
+class OWindow;
+
+class BattleField : public AGameWnd {
+public:
+    BattleField(OWindow* window, int x, int y, int width, int height);
+
+    ~BattleField() override;
+    void Tick(int elapsedMs) override;
+    OClipControl* MouseMove(int x, int y) override;
+    OClipControl* LButtonDown(int x, int y) override;
+    int KeyDown(int key, int modifiers) override;
+    void NewGame() override;
+    bool SaveState() override;
+    void LoadState() override;
+    void StartAutoMode() override;
+    void StopAutoMode() override;
+    void ApplyOptions() override;
+    void Pause() override;
+    void Resume() override;
+    // The parameter file and the clips end the program when they cannot be read.
+    void LoadResources() override;
+    int IsGameOver() override;
+
+    // A new game of a kind, built from what this screen hands every game; null for a kind
+    // whose game this build does not have.
+    using GameMaker = GameField* (*)(BattleField* screen, const std::string& skill);
+    static GameMaker MakerOf(int kind);
+
+    OConfig params;
+    GameField* game = nullptr;
+    OSound sound;
+    int currentKind = 0;
+    AClipNum* ballCounter = nullptr;
+    ClipTable ballClips;       // index = ball colour 0 to 6
+    ClipTable splinterClips;   // index = ball colour 0 to 6
+    ClipTable gunClips;        // 2 entries
+    int playLeft = 0;
+    int playTop = 0;
+    int playWidth = 0;
+    int playHeight = 0;
+    double explosionSpeedMax = 0;
+
+private:
+    void ReadParameters();
+    void LoadGameClips();
+    void LoadGameSounds();
+    void DeleteGame();
+};

@@ -1,0 +1,287 @@
+// The whole program on the headless backend, in a run folder of its own: the intro, the hand
+// over to the game screen, a game played through the main window, and the state saved at
+// exit. Some tests run the real loop from a script; the others call the main window's
+// handlers one by one, as the loop would, to look at the program in between.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestPath.h"
+#include "app/OMainWindow.h"
+#include "app/ScreenGlobals.h"
+#include "engine/OClipControl.h"
+#include "game/Ball.h"
+#include "game/BattleField.h"
+#include "games/gun/ParaTroopers.h"
+#include "platform/Keys.h"
+#include "platform/Messages.h"
+#include "platform/Platform.h"
+#include "platform/headless/Headless.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "storage/EncipheredFile.h"
+#include "storage/OConfig.h"
+#include "storage/StorageSettings.h"
+
+namespace fs = std::filesystem;
+namespace hl = platform::headless;
+using namespace platform;
+
+namespace {
+
+constexpr int kTick = 30;
+// On the headless desktop of 1024 x 768.
+const hl::Area kIntroPlace{312, 184, 400, 400};
+const hl::Area kGamePlace{112, 84, 800, 600};
+
+int32_t Point(int x, int y) { return x | (y << 16); }
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hl::Reset();
+        hl::ResetAudio();
+        before = fs::current_path();
+        const fs::path dir = TestPath("run");
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path run = PELLORA_RUN_DIR;
+        for (const char* shared : {"clp", "wav"})
+            fs::create_directory_symlink(run / shared, dir / shared);
+        fs::copy_file(run / "pellra.cfg", dir / "pellra.cfg");
+        fs::current_path(dir);
+    }
+
+    void TearDown() override
+    {
+        fs::current_path(before);
+        hl::Reset();
+    }
+
+    // What a player left behind in an earlier run.
+    static void WriteOptions(int kind, bool autosave)
+    {
+        OConfig state;
+        state.SetInt("Game.Options.Autosave", autosave);
+        state.SetInt("Game.Options.Sound", 1);
+        state.SetInt("Game.Options.GameKind", kind);
+        state.SetInt("Game.Options.GameSpeed", 3);
+        state.SetString("Game.Scores.Table", "");
+        ASSERT_TRUE(WriteEncipheredFile("pellra.dat", state.ToText(), storage_settings::kStateKey,
+                                        storage_settings::kKeyLength));
+    }
+
+    static OConfig Saved()
+    {
+        std::string text;
+        OConfig state;
+        EXPECT_TRUE(ReadEncipheredFile("pellra.dat", text, storage_settings::kStateKey,
+                                       storage_settings::kKeyLength));
+        state.Parse(text);
+        return state;
+    }
+
+    static bool HasKeysOf(const OConfig& state, const std::string& prefix)
+    {
+        for (const auto& entry : state.GetEntries())
+            if (entry.first.compare(0, prefix.size(), prefix) == 0)
+                return true;
+        return false;
+    }
+
+    static void ScriptClick(uint32_t atMs, int x, int y)
+    {
+        hl::ScriptMessage(atMs, WM_LBUTTONDOWN, 0, Point(x, y));
+        hl::ScriptMessage(atMs, WM_LBUTTONUP, 0, Point(x, y));
+    }
+
+    // The window as the entry point makes it, without entering the loop.
+    static void CreateWindow()
+    {
+        mainWindow.backgroundColour = 0x003300;
+        mainWindow.noCaption = true;
+        mainWindow.noFrame = true;
+        ASSERT_TRUE(mainWindow.Create("Pellora", "OMainWindow", 800, 600, SW_SHOWDEFAULT));
+        mainWindow.SetTickPeriod(kTick);
+        mainWindow.Show();
+    }
+
+    // A release closes the intro; the next tick deletes it.
+    static void PassTheIntro()
+    {
+        mainWindow.OnLButtonDown(200, 200);
+        mainWindow.OnLButtonUp(200, 200);
+        ASSERT_EQ(currentScreen, battleField);
+        ASSERT_NE(introWnd, nullptr);
+        mainWindow.OnTick(kTick);
+        ASSERT_EQ(introWnd, nullptr);
+    }
+
+    static void Ticks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            mainWindow.OnTick(kTick);
+    }
+
+    static void ClickOn(const OClip* clip)
+    {
+        const int x = int(clip->x) + clip->width / 2, y = int(clip->y) + clip->height / 2;
+        mainWindow.OnLButtonDown(x, y);
+        mainWindow.OnLButtonUp(x, y);
+    }
+
+    fs::path before;
+};
+
+TEST_F(Program, RunsTheIntroThenTheGameAndSavesTheStateAtExit)
+{
+    WriteOptions(3, false);
+    ScriptClick(300, 200, 200);                        // closes the intro
+    hl::ScriptMessage(900, WM_RBUTTONDOWN, 0, Point(400, 300));   // pauses the game
+    hl::ScriptMessage(900, WM_RBUTTONUP, 0, Point(400, 300));
+    hl::ScriptMessage(1500, WM_CLOSE);
+    EXPECT_EQ(WinMain(SW_SHOWDEFAULT), 0);
+
+    EXPECT_FALSE(IsWindowAlive(mainWindow.hwnd));
+    EXPECT_EQ(hl::Placements(), (std::vector<hl::Area>{kIntroPlace, kGamePlace}));
+    EXPECT_EQ(hl::StateOf(mainWindow.hwnd).title, "Pellora");
+    // The intro drew first, the whole game screen after it.
+    const auto& presents = hl::Presents();
+    ASSERT_FALSE(presents.empty());
+    EXPECT_EQ(presents.front(), (hl::Area{0, 0, 400, 400}));
+    EXPECT_NE(std::find(presents.begin(), presents.end(), hl::Area{0, 0, 800, 600}), presents.end());
+    EXPECT_TRUE(hl::MessageBoxes().empty());
+
+    const OConfig saved = Saved();
+    OConfig state = saved;
+    EXPECT_EQ(state.GetInt("Game.Options.GameKind", -1), 3);
+    EXPECT_EQ(state.GetInt("Game.Options.Paused", -1), 1);
+    EXPECT_TRUE(HasKeysOf(saved, "pt."));
+    // Everything the main window built is gone again.
+    EXPECT_EQ(battleField, nullptr);
+    EXPECT_EQ(optionsWnd, nullptr);
+    EXPECT_EQ(exitWnd, nullptr);
+    EXPECT_EQ(currentScreen, nullptr);
+}
+
+TEST_F(Program, TheIntroHandsOverAfterSixSecondsOfTicks)
+{
+    struct Case {
+        uint32_t closeAt;
+        std::vector<hl::Area> placements;
+    };
+    const Case cases[] = {{5900, {kIntroPlace}}, {6200, {kIntroPlace, kGamePlace}}};
+    for (const Case& c : cases) {
+        hl::Reset();
+        hl::ScriptMessage(c.closeAt, WM_CLOSE);
+        EXPECT_EQ(WinMain(SW_SHOWDEFAULT), 0) << c.closeAt;
+        EXPECT_EQ(hl::Placements(), c.placements) << c.closeAt;
+    }
+}
+
+TEST_F(Program, F4SwitchesFullScreenBothWaysF3MinimisesAndAltF4Ends)
+{
+    ScriptClick(40, 200, 200);
+    hl::ScriptKey(100, VK_F4, true);
+    hl::ScriptKey(130, VK_F4, true);
+    hl::ScriptKey(160, VK_F3, true);
+    hl::ScriptKey(190, VK_MENU, true, true);
+    hl::ScriptKey(190, VK_F4, true, true);
+    EXPECT_EQ(WinMain(SW_SHOWDEFAULT), 0);
+    // Leaving full screen put the window back where it was.
+    EXPECT_EQ(hl::Placements(), (std::vector<hl::Area>{kIntroPlace, kGamePlace, kGamePlace}));
+    EXPECT_TRUE(hl::StateOf(mainWindow.hwnd).minimised);
+    const hl::DisplayReport display = hl::Display();
+    EXPECT_EQ(display.liveDisplays + display.liveSurfaces + display.modeWidth, 0);
+    EXPECT_FALSE(mainWindow.fullScreen);
+    EXPECT_TRUE(fs::exists("pellra.dat"));
+}
+
+TEST_F(Program, ThePointerHidesOverThePlayFieldOfGameKind7)
+{
+    WriteOptions(7, false);
+    CreateWindow();
+    PassTheIntro();
+    ASSERT_EQ(battleField->GameKind, 7);
+    struct Case {
+        int x, y;
+        bool shown;
+    };
+    const Case cases[] = {{136, 11, false}, {135, 11, true},  {658, 539, false},
+                          {659, 300, true}, {300, 540, true}, {300, 300, false}};
+    for (const Case& c : cases) {
+        mainWindow.OnMouseMove(c.x, c.y);
+        EXPECT_EQ(cursorShown, c.shown) << c.x << "," << c.y;
+        EXPECT_EQ(hl::CursorCount() >= 0, c.shown) << c.x << "," << c.y;
+    }
+    // Paused, the pointer comes back at once; a press resumes and it hides again.
+    mainWindow.OnRButtonDown(300, 300);
+    mainWindow.OnMouseMove(300, 300);
+    EXPECT_TRUE(cursorShown);
+    mainWindow.OnLButtonDown(300, 300);
+    mainWindow.OnLButtonUp(300, 300);
+    mainWindow.OnMouseMove(300, 300);
+    EXPECT_FALSE(cursorShown);
+    // Over a dialog it is shown.
+    ShowOptionsWnd();
+    mainWindow.OnMouseMove(300, 300);
+    EXPECT_TRUE(cursorShown);
+    optionsWnd->OnCancel();
+    mainWindow.OnMouseMove(300, 300);
+    EXPECT_FALSE(cursorShown);
+
+    // The program gives the pointer back when it ends, and the calls stayed paired.
+    mainWindow.OnDestroy();
+    EXPECT_TRUE(cursorShown);
+    EXPECT_EQ(hl::CursorCount(), 0);
+}
+
+TEST_F(Program, AGunGameIsPlayedThroughTheMainWindow)
+{
+    WriteOptions(3, false);
+    CreateWindow();
+    PassTheIntro();
+    auto* game = dynamic_cast<ParaTroopers*>(battleField->game);
+    ASSERT_NE(game, nullptr);
+    Ticks(5);
+    ASSERT_FALSE(game->guns.empty());
+    ClickOn(game->guns.front());
+    EXPECT_EQ(game->bullets.size(), 1u);
+    Ticks(20);
+    EXPECT_EQ(battleField->IsGameOver(), 0);
+    mainWindow.OnDestroy();
+    EXPECT_TRUE(HasKeysOf(Saved(), "pt."));
+}
+
+TEST_F(Program, ExitDuringAutoModeSavesTheInterruptedGame)
+{
+    WriteOptions(3, false);
+    CreateWindow();
+    PassTheIntro();
+    ASSERT_NE(battleField->game, nullptr);
+    Ticks(3);
+    battleField->game->score = 50;
+    Ticks(1);
+    ASSERT_EQ(battleField->Score, 50);
+
+    ClickOn(battleField->autoModeBox);
+    ASSERT_TRUE(battleField->autoMode);
+    const OConfig interrupted = battleField->game->snapshot;
+    ASSERT_TRUE(HasKeysOf(interrupted, "pt."));
+    Ticks(60);
+    mainWindow.OnDestroy();
+
+    OConfig saved = Saved();
+    EXPECT_EQ(saved.GetInt("Game.Options.Score", -1), 50);
+    for (const auto& [key, value] : interrupted.GetEntries()) {
+        const auto found = saved.GetEntries().find(key);
+        ASSERT_NE(found, saved.GetEntries().end()) << key;
+        EXPECT_EQ(found->second, value) << key;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The screen with the games this build holds, on the run folder's real parameter file.
+#include "game/BattleField.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "BattleFieldSupport.h"
+#include "game/Ball.h"
+#include "game/ClipTables.h"
+#include "games/colour_group/ClickoMania.h"
+#include "games/gun/ParaTroopers.h"
+#include "platform/headless/Headless.h"
+#include "platform/headless/HeadlessAudio.h"
+#include "screens/ScreenTestSupport.h"
+#include "storage/EncipheredFile.h"
+#include "storage/OConfig.h"
+#include "storage/StorageSettings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTick = 30;
+
+class RealGames : public bftest::RunFolder {
+protected:
+    void SetUp() override
+    {
+        RunFolder::SetUp();
+        fs::copy_file(bftest::kRunDir / "pellra.cfg", "pellra.cfg");
+    }
+
+    void TearDown() override
+    {
+        screen.reset();
+        RunFolder::TearDown();
+    }
+
+    static void WriteOptions(int kind, int level, bool autosave)
+    {
+        OConfig state;
+        state.SetInt("Game.Options.Autosave", autosave);
+        state.SetInt("Game.Options.Sound", 1);
+        state.SetInt("Game.Options.GameKind", kind);
+        state.SetInt("Game.Options.Level", level);
+        state.SetString("Game.Scores.Table", "");
+        RunFolder::WriteState(state);
+    }
+
+    void Start()
+    {
+        currentScreen = nullptr;
+        screen.reset();
+        lastShownScore.reset();
+        screen = std::make_unique<BattleField>(window.get(), 0, 0, 800, 600);
+        screen->redrawMode = kRedrawDirty;
+        screen->StartUp();
+        screen->Show(&currentScreen);
+    }
+
+    std::unique_ptr<BattleField> screen;
+};
+
+// The skill word the game was made with.
+std::string SkillOf(GameField* game)
+{
+    if (auto* clicko = dynamic_cast<ClickoMania*>(game))
+        return clicko->skill;
+    if (auto* para = dynamic_cast<ParaTroopers*>(game))
+        return para->skill;
+    return "no game of a known kind";
+}
+
+TEST_F(RealGames, EachKindCreatesItsGameWithTheSkillWordOfTheLevel)
+{
+    struct Case {
+        int kind, level;
+        const std::type_info& game;
+        const char* skill;
+    };
+    // A level outside the three plays as expert.
+    const Case cases[] = {{0, 0, typeid(ClickoMania), "novice"},
+                          {0, 7, typeid(ClickoMania), "expert"},
+                          {3, 2, typeid(ParaTroopers), "master"},
+                          {3, -1, typeid(ParaTroopers), "expert"}};
+    for (const Case& c : cases) {
+        WriteOptions(c.kind, c.level, false);
+        Start();
+        ASSERT_NE(screen->game, nullptr) << c.kind;
+        EXPECT_EQ(typeid(*screen->game), c.game) << c.kind;
+        EXPECT_EQ(SkillOf(screen->game), c.skill) << c.kind << " " << c.level;
+        EXPECT_EQ(screen->game->left, 135);
+        EXPECT_EQ(screen->game->ballClips, &screen->ballClips);
+        EXPECT_EQ(screen->game->sound, &screen->sound);
+        EXPECT_EQ(screen->currentKind, c.kind);
+    }
+}
+
+TEST_F(RealGames, AnInterruptedGameComesBackAtTheNextStart)
+{
+    WriteOptions(3, 1, false);
+    Start();
+    ASSERT_NE(screen->game, nullptr);
+    screen->Autosave = true;
+    for (int i = 0; i < 40; ++i)
+        screen->Tick(kTick);
+    screen->Score = screen->game->score = 480;
+    auto* played = dynamic_cast<ParaTroopers*>(screen->game);
+    ASSERT_NE(played, nullptr);
+    const size_t balls = played->balls.size();
+    ASSERT_GT(balls, 0u);
+    const double firstX = played->balls.front()->x;
+    ASSERT_TRUE(screen->SaveState());
+
+    Start();
+    auto* game = dynamic_cast<ParaTroopers*>(screen->game);
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->balls.size(), balls);
+    EXPECT_NEAR(game->balls.front()->x, firstX, 0.01);
+    EXPECT_EQ(game->score, 480);
+    EXPECT_EQ(screen->Score, 480);
+    EXPECT_EQ(game->skill, "expert");
+}
+
+}  // namespace
