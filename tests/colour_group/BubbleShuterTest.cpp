@@ -1,13 +1,13 @@
-// Game kind 1 played on the headless backend: its parameters, the birth of a round, the
-// bullet joining the field and bursting groups, the colours that leave, the rising balls and
-// the overgrown ones.
+// Game kind 1 played on the headless backend: its own parameters, the bullet joining the
+// field and bursting groups, the walls it meets, the colours that leave, the rising balls
+// and the overgrown ones.
 
 #include "games/colour_group/BubbleShuter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,96 +24,18 @@ double Distance(const Ball* a, const Ball* b)
     return std::hypot(a->Centre().x - b->Centre().x, a->Centre().y - b->Centre().y);
 }
 
-TEST_F(BubbleShuterGame, ParametersAreReadUnderTheSkillWordAndScaledByTheBaseDiameter)
+// The keys it reads besides those it shares with game kind 6.
+TEST_F(BubbleShuterGame, ItsOwnParametersAreReadUnderTheSkillWordAndScaled)
 {
-    Set("basediameter", 2, "master");
-    Set("bornnumber", 0, "master");
-    struct Key {
-        const char* word;
-        double value;
-        double expected;
-        std::function<double(const BubbleShuter&)> member;
-    };
-    const Key keys[] = {
-        {"boxsize", 70, 70, [](const BubbleShuter& g) { return g.boxsize; }},
-        {"maximalgrovingdiameter", 19, 38, [](const BubbleShuter& g) { return g.maximalgrovingdiameter; }},
-        {"colorcoef", 35, 35, [](const BubbleShuter& g) { return g.colorcoef; }},
-        {"borndiametermin", 3, 6, [](const BubbleShuter& g) { return g.borndiametermin; }},
-        {"borndiametermax", 4, 8, [](const BubbleShuter& g) { return g.borndiametermax; }},
-        {"bornspeedmin", -0.25, -0.25, [](const BubbleShuter& g) { return g.bornspeedmin; }},
-        {"bornspeedmax", 0.5, 0.5, [](const BubbleShuter& g) { return g.bornspeedmax; }},
-        {"borngrovspeedmin", 0.01, 0.02, [](const BubbleShuter& g) { return g.borngrovspeedmin; }},
-        {"borngrovspeedmax", 0.03, 0.06, [](const BubbleShuter& g) { return g.borngrovspeedmax; }},
-        {"bornmassmin", 1.5, 1.5, [](const BubbleShuter& g) { return g.bornmassmin; }},
-        {"bornmassmax", 2.5, 2.5, [](const BubbleShuter& g) { return g.bornmassmax; }},
-        {"minimalspace", 1.5, 3, [](const BubbleShuter& g) { return g.minimalspace; }},
-        {"coef", 0.4, 0.4, [](const BubbleShuter& g) { return g.coef; }},
-        {"explodediameter", 11, 22, [](const BubbleShuter& g) { return g.explodediameter; }},
-        {"affectednumber", 4, 4, [](const BubbleShuter& g) { return g.affectednumber; }},
-        {"bulletspeed", 0.7, 0.7, [](const BubbleShuter& g) { return g.bulletspeed; }},
-        {"bulletdiameter", 10, 20, [](const BubbleShuter& g) { return g.bulletdiameter; }},
-        {"affectedbulletdiameter", 11, 22, [](const BubbleShuter& g) { return g.affectedbulletdiameter; }},
-        {"destroybyuser", 3, 1, [](const BubbleShuter& g) { return g.destroybyuser; }},
-        {"timeremaining", 12000, 12000, [](const BubbleShuter& g) { return g.timeremaining; }},
-        {"speedincrease", 0.25, 0.5, [](const BubbleShuter& g) { return g.speedincrease; }},
-        {"addballs", 6, 6, [](const BubbleShuter& g) { return g.addballs; }},
-    };
-    for (const Key& k : keys)
-        Set(k.word, k.value, "master");
-    BubbleShuter& game = Make("master");
-    for (const Key& k : keys)
-        EXPECT_DOUBLE_EQ(k.member(game), k.expected) << k.word;
-    EXPECT_DOUBLE_EQ(game.bullet->diameter, 20);
-}
-
-TEST_F(BubbleShuterGame, ARoundIsBornInTheBoxUnderTheTopWallInColourTurn)
-{
-    Set("bornnumber", 14);
-    Set("borngrovspeedmin", 0.001);
-    Set("borngrovspeedmax", 0.002);
-    SeedRandom(3);
-    BubbleShuter& game = Make();
-    ASSERT_EQ(game.BallCount(), 14);
-    for (int i = 0; i < 14; ++i) {
-        const Ball* b = game.balls[i];
-        SCOPED_TRACE(i);
-        EXPECT_EQ(b->colour, i % 6);
-        EXPECT_GE(b->diameter, 10);
-        EXPECT_LT(b->diameter, 16);
-        const OVector c = b->Centre();
-        EXPECT_GE(c.x, kLeft + 16);
-        EXPECT_LT(c.x, kLeft + kWidth - 16);
-        EXPECT_GE(c.y, kTop + 16);
-        EXPECT_LT(c.y, kTop + 60);
-        EXPECT_EQ(b->depth, GameField::kBornDepth);
-        for (double v : {b->vx, b->vy}) {
-            EXPECT_GE(v, -0.01);
-            EXPECT_LT(v, 0.01);
-        }
-        EXPECT_GE(b->growthSpeed, 0.001);
-        EXPECT_LT(b->growthSpeed, 0.002);
-        EXPECT_GE(b->mass, 1);
-        EXPECT_LT(b->mass, 2);
-        EXPECT_TRUE(b->smooth);
-        EXPECT_TRUE(OnScreen(b));
-        for (int j = 0; j < i; ++j) {
-            const OVector o = game.balls[j]->Centre();
-            const double reach = (b->diameter + game.balls[j]->diameter) / 2;
-            EXPECT_LT(reach * reach, std::pow(c.x - o.x, 2) + std::pow(c.y - o.y, 2) + 100);
-        }
-    }
-    EXPECT_FALSE(game.countdown->visible);
-
-    // A new round sets the Auto Mode timer back, and a box too small for the count takes
-    // fewer balls instead of searching for ever.
-    game.autoTimer = 200;
-    Set("bornnumber", 300);
-    Set("borndiametermin", 30);
-    Set("borndiametermax", 36);
-    game.NewGame();
-    EXPECT_EQ(game.autoTimer, 0);
-    EXPECT_GT(game.BallCount(), 0);
-    EXPECT_LT(game.BallCount(), 300);
+    using F = const BubbleShuter&;
+    ExpectParametersRead({
+        {"bornspeedmin", -0.25, -0.25, [](F g) { return g.bornspeedmin; }},
+        {"bornspeedmax", 0.5, 0.5, [](F g) { return g.bornspeedmax; }},
+        {"coef", 0.4, 0.4, [](F g) { return g.coef; }},
+        {"explodediameter", 11, 22, [](F g) { return g.explodediameter; }},
+        {"destroybyuser", 3, 1, [](F g) { return g.destroybyuser; }},
+        {"addballs", 6, 6, [](F g) { return g.addballs; }},
+    });
 }
 
 TEST_F(BubbleShuterGame, TheBulletJoinsWhereItTouchesAndBurstsAGroupLargeEnough)
@@ -142,9 +64,7 @@ TEST_F(BubbleShuterGame, TheBulletJoinsWhereItTouchesAndBurstsAGroupLargeEnough)
         for (size_t i = 0; i < c.colours.size(); ++i)
             hit.push_back(Add(c.colours[i], 20, 170 + 20.0 * i, 150));
         Ball* fired = game.bullet;
-        Launch(kLaunchX, 100);
-        platform::headless::ClearAudioEvents();
-        ASSERT_LT(PlayUntilNewBullet(), 100);
+        ASSERT_TRUE(ShootStraightUp());
 
         EXPECT_EQ(game.BallCount(), c.ballsAfter);
         EXPECT_EQ(game.score, c.score);
@@ -203,8 +123,7 @@ TEST_F(BubbleShuterGame, AColourThatLeavesDoublesTheScoreSpeedsUpGrowthAndBrings
     four->growthSpeed = 0.001;
     Ball* five = Add(5, 20, 280, 100);
     five->growthSpeed = 0.002;
-    Launch(kLaunchX, 100);
-    ASSERT_LT(PlayUntilNewBullet(), 100);
+    ASSERT_TRUE(ShootStraightUp());
 
     EXPECT_EQ(game.score, (0 + 20) * 2);
     EXPECT_EQ(game.colourSet, (std::vector<int>{4, 5}));

@@ -1,17 +1,21 @@
-// What game kinds 1 and 6 do alike, played on the headless backend: the resting bullet and
-// the shot, the ends of a round, Auto Mode's shot and snapshot, the saved state with its
-// bullet record, and a seeded round that plays the same way every time.
+// What game kinds 1 and 6 do alike, played on the headless backend: their shared parameters,
+// the birth of a round, the resting bullet and the shot, the ends of a round, Auto Mode's
+// shot and snapshot, the saved state with its bullet record, and a seeded round that plays
+// the same way every time.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "ShuterSupport.h"
 #include "game/AClipText.h"
 #include "games/colour_group/BubbleShuter.h"
+#include "games/colour_group/QuickShuter.h"
 
 namespace {
 
@@ -20,8 +24,91 @@ using namespace shutertest;
 template <class Game>
 class ShuterGames : public ShuterGame<Game> {};
 
-using Games = ::testing::Types<BubbleShuter>;
+using Games = ::testing::Types<BubbleShuter, QuickShuter>;
 TYPED_TEST_SUITE(ShuterGames, Games);
+
+TYPED_TEST(ShuterGames, ParametersAreReadUnderTheSkillWordAndScaledByTheBaseDiameter)
+{
+    using F = const ShuterField&;
+    this->ExpectParametersRead({
+        {"boxsize", 70, 70, [](F g) { return g.boxsize; }},
+        {"maximalgrovingdiameter", 19, 38, [](F g) { return g.maximalgrovingdiameter; }},
+        {"colorcoef", 35, 35, [](F g) { return g.colorcoef; }},
+        {"borndiametermin", 3, 6, [](F g) { return g.borndiametermin; }},
+        {"borndiametermax", 4, 8, [](F g) { return g.borndiametermax; }},
+        {"borngrovspeedmin", 0.01, 0.02, [](F g) { return g.borngrovspeedmin; }},
+        {"borngrovspeedmax", 0.03, 0.06, [](F g) { return g.borngrovspeedmax; }},
+        {"bornmassmin", 1.5, 1.5, [](F g) { return g.bornmassmin; }},
+        {"bornmassmax", 2.5, 2.5, [](F g) { return g.bornmassmax; }},
+        {"minimalspace", 1.5, 3, [](F g) { return g.minimalspace; }},
+        {"affectednumber", 4, 4, [](F g) { return g.affectednumber; }},
+        {"bulletspeed", 0.7, 0.7, [](F g) { return g.bulletspeed; }},
+        {"bulletdiameter", 10, 20, [](F g) { return g.bulletdiameter; }},
+        {"affectedbulletdiameter", 11, 22, [](F g) { return g.affectedbulletdiameter; }},
+        {"timeremaining", 12000, 12000, [](F g) { return g.timeremaining; }},
+        {"speedincrease", 0.25, 0.5, [](F g) { return g.speedincrease; }},
+    });
+    EXPECT_DOUBLE_EQ(this->shooter->bullet->diameter, 20);
+}
+
+TYPED_TEST(ShuterGames, ARoundIsBornInTheBoxUnderTheTopWallInColourTurn)
+{
+    // Game kind 1's balls are born moving and its new round sets the Auto Mode timer back;
+    // those of game kind 6 rest, and its timer runs on.
+    constexpr bool kBornMoving = std::is_same_v<TypeParam, BubbleShuter>;
+    this->Set("bornnumber", 14);
+    this->Set("borngrovspeedmin", 0.001);
+    this->Set("borngrovspeedmax", 0.002);
+    SeedRandom(3);
+    auto& g = this->Make();
+    ASSERT_EQ(g.BallCount(), 14);
+    for (int i = 0; i < 14; ++i) {
+        const Ball* b = g.balls[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(b->colour, i % 6);
+        EXPECT_GE(b->diameter, 10);
+        EXPECT_LT(b->diameter, 16);
+        const OVector c = b->Centre();
+        EXPECT_GE(c.x, kLeft + 16);
+        EXPECT_LT(c.x, kLeft + kWidth - 16);
+        EXPECT_GE(c.y, kTop + 16);
+        EXPECT_LT(c.y, kTop + 60);
+        EXPECT_EQ(b->depth, GameField::kBornDepth);
+        for (double v : {b->vx, b->vy}) {
+            if (kBornMoving) {
+                EXPECT_GE(v, -0.01);
+                EXPECT_LT(v, 0.01);
+            } else {
+                EXPECT_EQ(v, 0);
+            }
+        }
+        EXPECT_EQ(b->vdepth, 0);
+        EXPECT_GE(b->growthSpeed, 0.001);
+        EXPECT_LT(b->growthSpeed, 0.002);
+        EXPECT_GE(b->mass, 1);
+        EXPECT_LT(b->mass, 2);
+        EXPECT_TRUE(b->smooth);
+        EXPECT_TRUE(this->OnScreen(b));
+        // Each was free when born: the 10 of its birth depth counts as a third coordinate.
+        for (int j = 0; j < i; ++j) {
+            const OVector o = g.balls[j]->Centre();
+            const double reach = (b->diameter + g.balls[j]->diameter) / 2;
+            EXPECT_LT(reach * reach, std::pow(c.x - o.x, 2) + std::pow(c.y - o.y, 2) + 100);
+        }
+    }
+    EXPECT_FALSE(g.countdown->visible);
+    EXPECT_EQ(g.timeLeft, 10000);
+
+    // A box too small for the count takes fewer balls instead of searching for ever.
+    g.autoTimer = 200;
+    this->Set("bornnumber", 300);
+    this->Set("borndiametermin", 30);
+    this->Set("borndiametermax", 36);
+    g.NewGame();
+    EXPECT_EQ(g.autoTimer, kBornMoving ? 0 : 200);
+    EXPECT_GT(g.BallCount(), 0);
+    EXPECT_LT(g.BallCount(), 300);
+}
 
 TYPED_TEST(ShuterGames, ABulletRestsAtTheLaunchPointAndAClickFiresIt)
 {

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ColourGroupSupport.h"
 #include "engine/OEngine.h"
@@ -107,6 +109,26 @@ protected:
         return *shooter;
     }
 
+    struct ParameterKey {
+        const char* word;
+        double value;
+        double expected;
+        std::function<double(const Game&)> member;
+    };
+
+    // Each key, written for "master" with a basediameter of 2, reads back into its member as
+    // expected.
+    void ExpectParametersRead(const std::vector<ParameterKey>& keys)
+    {
+        Set("basediameter", 2, "master");
+        Set("bornnumber", 0, "master");
+        for (const ParameterKey& k : keys)
+            Set(k.word, k.value, "master");
+        const Game& game = Make("master");
+        for (const ParameterKey& k : keys)
+            EXPECT_DOUBLE_EQ(k.member(game), k.expected) << k.word;
+    }
+
     // A ball of the field that rests and does not grow.
     Ball* Add(int colour, double diameter, double cx, double cy)
     {
@@ -146,16 +168,25 @@ protected:
         }
     }
 
-    // Ticks until the bullet is no longer the one flying, at most `limit`.
+    // Ticks until a new bullet rests, at most `limit`. A used-up bullet's memory may well
+    // hold the next one, so its address tells nothing.
     int PlayUntilNewBullet(int limit = 100)
     {
-        const Ball* flying = shooter->bullet;
         int ticks = 0;
-        while (shooter->bullet == flying && ticks < limit) {
+        while (shooter->bullet->marked && ticks < limit) {
             Play(1);
             ++ticks;
         }
         return ticks;
+    }
+
+    // The bullet fired straight up, with no sounds heard before, played until it is used
+    // up or has joined the field and the next one rests; false when that never came.
+    bool ShootStraightUp()
+    {
+        Launch(kLaunchX, 100);
+        platform::headless::ClearAudioEvents();
+        return PlayUntilNewBullet() < 100;
     }
 
     void Click(double x, double y) { shooter->LButtonDown(int(x), int(y)); }
