@@ -131,8 +131,9 @@ public:
     };
 
     enum class SplinterPlacement {
-        Scattered,   // image corners from the centre down-right by up to frame width - borndiametermax
-        Centred,     // centred on the ball
+        Scattered,        // image corners from the centre down-right by up to frame width - borndiametermax
+        Centred,          // centred on the ball
+        CornerOnCentre,   // image corners on the ball's centre, with no offset drawn
     };
 
     // The range of masses drawn for the balls of a game's main list.
@@ -201,5 +202,8 @@ protected:
                                                   const std::function<BornPlace()>& draw);
 
 private:
+    // Sizes the splinter and puts it where the placement says; only Scattered draws offsets.
+    void PlaceSplinter(Ball* splinter, const OVector& centre, SplinterPlacement placement,
+                       double spread) const;
     static const OClip* TemplateOf(const ClipTable* table, int colour);
 };

@@ -149,15 +149,7 @@ void GameField::AddSplinters(const BurstSite& site, int count, SplinterPlacement
         splinter->CopyFrom(source);
         splinter->colour = site.colour;
         splinter->smooth = false;
-        if (placement == SplinterPlacement::Scattered) {
-            const double px = site.centre.x + RandomRange(0, spread);
-            const double py = site.centre.y + RandomRange(0, spread);
-            splinter->SetDiameter(RandomRange(explosediametermin, explosediametermax));
-            splinter->PlaceByFrame(px, py);
-        } else {
-            splinter->SetDiameter(RandomRange(explosediametermin, explosediametermax));
-            splinter->SetCentre(site.centre.x, site.centre.y, 0);
-        }
+        PlaceSplinter(splinter, site.centre, placement, spread);
         splinter->vy = RandomRange(explosespeedmin, explosespeedmax);
         splinter->vx = RandomRange(explosespeedmin, explosespeedmax);
         splinter->vdepth = 0;
@@ -165,6 +157,29 @@ void GameField::AddSplinters(const BurstSite& site, int count, SplinterPlacement
         splinter->moving = true;
         splinter->life = static_cast<int>(RandomRange(exploseperiodmin, exploseperiodmax));
         engine->AddClip(splinter);
+    }
+}
+
+void GameField::PlaceSplinter(Ball* splinter, const OVector& centre, SplinterPlacement placement,
+                              double spread) const
+{
+    switch (placement) {
+    case SplinterPlacement::Scattered: {
+        // Offsets before the size: the order of the draws is part of every replay.
+        const double px = centre.x + RandomRange(0, spread);
+        const double py = centre.y + RandomRange(0, spread);
+        splinter->SetDiameter(RandomRange(explosediametermin, explosediametermax));
+        splinter->PlaceByFrame(px, py);
+        break;
+    }
+    case SplinterPlacement::Centred:
+        splinter->SetDiameter(RandomRange(explosediametermin, explosediametermax));
+        splinter->SetCentre(centre.x, centre.y, 0);
+        break;
+    case SplinterPlacement::CornerOnCentre:
+        splinter->SetDiameter(RandomRange(explosediametermin, explosediametermax));
+        splinter->PlaceByFrame(centre.x, centre.y);
+        break;
     }
 }
 

@@ -20,6 +20,12 @@ constexpr double kRestShare = 0.95;
 // How often a direction equal to no direction is drawn again.
 constexpr int kDirectionAttempts = 8;
 
+GameField::SplinterPlacement SplinterPlacementOf(SplinterStart start)
+{
+    return start == SplinterStart::Scattered ? GameField::SplinterPlacement::Scattered
+                                             : GameField::SplinterPlacement::CornerOnCentre;
+}
+
 }  // namespace
 
 void ColourGroupField::DestroyMarked(bool keepWhole, bool recolour, WholeFate whole)
@@ -45,7 +51,7 @@ void ColourGroupField::DestroyMarked(bool keepWhole, bool recolour, WholeFate wh
             erased.push_back(index);
             score += rules.wholeBallScore;
         }
-        AddSplinters(site, splintersnumber, SplinterPlacement::Scattered, SplinterSpread(site));
+        AddSplinters(site, splintersnumber, SplinterPlacementOf(rules.splinters), borndiametermax);
     }
     EraseSlots(erased);
 
@@ -157,11 +163,6 @@ void ColourGroupField::EraseSlots(std::vector<int>& slots)
         balls.erase(balls.begin() + *it);
 }
 
-double ColourGroupField::SplinterSpread(const BurstSite& site) const
-{
-    // The offsets run from 0 to frame width minus this; the frame width itself gives none.
-    return rules.splinters == SplinterStart::Scattered ? borndiametermax : site.frameWidth;
-}
 
 bool ColourGroupField::DropColourIfGone(int colour)
 {

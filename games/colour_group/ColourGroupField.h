@@ -143,5 +143,4 @@ private:
     void Rebirth(int index, int colour);
     Ball* RebornBall(int colour);
     void EraseSlots(std::vector<int>& slots);
-    double SplinterSpread(const BurstSite& site) const;
 };

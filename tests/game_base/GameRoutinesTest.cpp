@@ -176,6 +176,26 @@ TEST_F(Bursts, CentredVariantMakesThreeSilentSplintersOnTheCentre)
     EXPECT_EQ(BurstSoundsPlayed(), 0);
 }
 
+TEST_F(Bursts, CornerOnCentrePutsEveryImageCornerOnTheCentreAndDrawsNoOffsets)
+{
+    // Each splinter draws its size, its two velocity components and its life, and nothing
+    // else, so the draw after the five splinters is the 21st of the seed.
+    SeedRandom(11);
+    for (int draw = 0; draw < 4 * 5; ++draw)
+        NextRandom();
+    const int next = NextRandom();
+    SeedRandom(11);
+    game->AddSplinters(TestField::SiteOf(ball), 5, GameField::SplinterPlacement::CornerOnCentre, 6);
+    ExpectSplinters(5);
+    for (const Ball* s : Splinters()) {
+        const double margin = (s->width - s->FrameWidth()) / 2;
+        EXPECT_DOUBLE_EQ(s->x + margin, 150);
+        EXPECT_DOUBLE_EQ(s->y + margin, 100);
+    }
+    EXPECT_EQ(NextRandom(), next);
+    EXPECT_EQ(BurstSoundsPlayed(), 0);
+}
+
 TEST_F(Bursts, SplintersAreMadeFromTheSiteAfterTheBallIsGone)
 {
     const TestField::BurstSite site = TestField::SiteOf(ball);
