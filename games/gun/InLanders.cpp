@@ -117,12 +117,14 @@ InLanders::InLanders(OEngine* engine, OConfig* params, std::string skill, int le
 {
     BuildWalls(walls);
     NewGame();
+    BuildCrosshair();
 }
 
 InLanders::~InLanders()
 {
     RemoveAllBalls();
     DeleteWalls(walls);
+    engine->RemoveClip(crosshair);
 }
 
 void InLanders::KeyDown(int key, int modifiers)
@@ -202,10 +204,19 @@ void InLanders::Tick(int elapsedMs)
 {
     fireTimer += elapsedMs;
     if (Running()) {
+        if (autoMode) {
+            aimTimer += elapsedMs;
+            if (aimTimer >= 0) {
+                aimTimer = 0;
+                AutopilotStep();
+            }
+        }
         BounceBlock();
         for (int step = 0; step < kBallSubSteps; ++step)
             SubStep(elapsedMs);
     }
+    if (autoMode || paused)
+        crosshair->visible = false;
     GameField::Tick(elapsedMs);
 }
 
@@ -233,6 +244,13 @@ void InLanders::SubStep(int elapsedMs)
     ShotsAtInvaders();
     ShotsAtCrazyBalls();
     WavePause(elapsedMs);
+    if (!autoMode) {
+        int x = 0;
+        int y = 0;
+        Pointer(x, y);
+        SteerGun(x, y);
+    }
+    UpdateCrosshair();
     MoveBalls(kBallSubStepLength);
     BurstOvergrown();
     MaybeSpawnCrazyBall();

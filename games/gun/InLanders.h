@@ -22,6 +22,7 @@ public:
 
     void Tick(int elapsedMs) override;
     void KeyDown(int key, int modifiers) override;
+    void LButtonDown(int x, int y) override;
     // The gun follows the pointer polled in every sub-step, not the mouse-move events.
     void MouseMove(int x, int y) override;
     int BallCount() override;
@@ -47,11 +48,16 @@ public:
     // A gun of the colour and of gundiameter, standing at the middle of the bottom edge.
     void CreateGun(int colour);
     void PlaceGunOnGround();
+    // Toward the pointer's x at a hundredth of the distance, never faster than gunspeed.
+    void SteerGun(int x, int y);
+    // A volley of the gun's colour, when the fire timer and the bullets in flight allow it.
+    void Fire(int x, int y);
+    void UpdateCrosshair();
 
     using GameField::CollideWithWall;
 
     std::string skill;
-    int aimTimer = 0;    // ms
+    int aimTimer = 0;    // ms; the autopilot runs whenever it is not negative
     int waveTimer = 0;   // ms of the pause before the next wave
     int fireTimer = 0;   // ms since the last volley
     std::vector<Ball*> balls;   // the invaders
@@ -60,6 +66,7 @@ public:
     std::vector<Ball*> crazyBalls;
     std::vector<OSegment*> walls;
     Ball* gun = nullptr;
+    OClip* crosshair = nullptr;
     std::vector<int> colourSet;   // kept for the saved state; this game draws no colour from it
     int levels = 0;
     int level = 1;
@@ -101,7 +108,8 @@ public:
     double crazzyballdiametermax = 0;
     double crazzyballcoef = 0;
 
-    // Up to four balls laid out around a centre, one pattern per colour.
+    // Up to four balls laid out around a centre: the paratroopers of a drop, the bullets of a
+    // volley, one pattern per colour.
     template <class Offset>
     struct Pattern {
         int count;
@@ -116,12 +124,18 @@ public:
     static constexpr int kCrazyBallPoints = 500;
     // After the last invader of a wave, counted once per sub-step.
     static constexpr int kWavePauseMs = 4000;
+    // The quickest fire rate: a volley of n bullets needs n times this since the last one.
+    static constexpr int kFirePeriodMs = 120;
     static constexpr int kTopColour = 5;
+    static constexpr double kCrosshairDepth = -100;
+    static constexpr double kCrosshairHiddenDepth = -10000;
+    static constexpr int kCrosshairPeriodMs = 40;
 
 private:
     friend struct GunRoutines<InLanders>;
     using Routines = GunRoutines<InLanders>;
 
+    void BuildCrosshair();
     void BounceBlock();
     void SubStep(int elapsedMs);
     void WallPass();
@@ -133,4 +147,6 @@ private:
     void ReplaceGun(int colour, double diameter, const OVector& centre);
     void WavePause(int elapsedMs);
     void GunStep(double dt);
+    void AutopilotStep();
+    void Pointer(int& x, int& y) const;
 };
