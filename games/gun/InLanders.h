@@ -149,4 +149,6 @@ private:
     void GunStep(double dt);
     void AutopilotStep();
     void Pointer(int& x, int& y) const;
+    // A gun read back from a saved state; a colour without a clip comes back as colour 0.
+    void LoadGun(OConfig* store);
 };

@@ -27,8 +27,8 @@ const Il::Pattern<VolleyOffset> kVolleys[] = {
     {4, {{-1, 1, -2, 0, 0}, {1, 1, -2, 0, 0}, {0, 0, 0, 0, -0.5}, {0, 0, 0, 0, -1.5}}},
 };
 
-// Bullets per volley by gun colour; a bigger volley also takes longer to reload.
-constexpr int kVolleySizes[] = {1, 2, 3, 2, 3, 4};
+// The gun's speed per pixel between it and the pointer, before the cap at gunspeed.
+constexpr double kSteerGain = 0.01;
 
 OVector Ahead(const Ball* ball, double time)
 {
@@ -61,7 +61,7 @@ void InLanders::LButtonDown(int x, int y)
 
 void InLanders::SteerGun(int x, int)
 {
-    double v = (x - gun->Centre().x) * 0.01;
+    double v = (x - gun->Centre().x) * kSteerGain;
     if (gunspeed * gunspeed < v * v)
         v = v < 0 ? -gunspeed : gunspeed;
     gun->vx = v;
@@ -71,8 +71,11 @@ void InLanders::SteerGun(int x, int)
 
 void InLanders::Fire(int, int)
 {
+    // A bigger volley takes longer to reload. A gun of a colour without a volley of its own
+    // fires the top colour's layout but reloads as fast as a single shot.
     const int colour = gun->colour;
-    const int n = KnownColour(colour) ? kVolleySizes[colour] : 1;
+    const Il::Pattern<VolleyOffset>& volley = kVolleys[KnownColour(colour) ? colour : kTopColour];
+    const int n = KnownColour(colour) ? volley.count : 1;
     if (fireTimer / n < kFirePeriodMs)
         return;
     fireTimer = 0;
@@ -83,7 +86,6 @@ void InLanders::Fire(int, int)
     const double d = gun->diameter;
     const double h = d / 2 - bulletdiameter / 2;
     sound->Play(kSoundShot, true);
-    const Il::Pattern<VolleyOffset>& volley = kVolleys[KnownColour(colour) ? colour : kTopColour];
     for (int k = 0; k < volley.count; ++k) {
         const VolleyOffset& o = volley.at[k];
         const OVector at{c.x + o.xH * h, c.y + o.yH * h + o.yPx + o.yB * bulletdiameter + o.yD * d, 0};

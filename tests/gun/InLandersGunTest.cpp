@@ -237,6 +237,42 @@ TEST_F(InLandersTest, ASeededScriptedGameEndsTheSameEveryTime)
     EXPECT_GT(il->score, 0) << first;
 }
 
+TEST_F(InLandersTest, AutoModePlaysByTheAutopilotAndGivesTheInterruptedGameBack)
+{
+    InLanders& game = MakeIl();
+    Remove(game.balls, 0);
+    Remove(game.balls, 5);
+    std::vector<OVector> interrupted;
+    for (const Ball* invader : game.balls)
+        interrupted.push_back(invader->Centre());
+
+    game.StartAutoMode();
+    EXPECT_TRUE(game.autoMode);
+    EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(game.BallCount(), 12);
+    EXPECT_TRUE(game.snapshot.HasSection("il.balls.ball9"));
+    EXPECT_FALSE(game.snapshot.HasSection("il.balls.ball10"));
+    // A second start plays a new game but keeps the first snapshot.
+    game.StartAutoMode();
+    EXPECT_FALSE(game.snapshot.HasSection("il.balls.ball10"));
+
+    Point(150, 150);
+    Play(1500);
+    EXPECT_GT(game.score, 0);
+    EXPECT_EQ(game.gameOver, kGameRunning);
+    EXPECT_FALSE(game.crosshair->visible);
+
+    game.StopAutoMode();
+    EXPECT_FALSE(game.autoMode);
+    ASSERT_EQ(game.balls.size(), interrupted.size());
+    for (size_t i = 0; i < interrupted.size(); ++i) {
+        EXPECT_NEAR(game.balls[i]->Centre().x, interrupted[i].x, 1e-6);
+        EXPECT_NEAR(game.balls[i]->Centre().y, interrupted[i].y, 1e-6);
+    }
+    game.StopAutoMode();
+    EXPECT_EQ(game.balls.size(), interrupted.size());
+}
+
 TEST_F(InLandersTest, TheAutopilotAimsAheadOfTheLowestInvaderFiresAndDodges)
 {
     InLanders& game = MakeIl();
