@@ -1,0 +1,154 @@
+#pragma once
+// Game kind 7. A block of coloured invaders moves sideways across the upper field, turning at
+// the side margins and sinking as it goes; every invader grows and, grown past its limit,
+// shrinks back and drops paratroopers of its colour. One gun on the bottom edge follows the
+// pointer and fires volleys whose size its colour sets. A paratrooper reaching the gun shrinks
+// it; the game is lost when an invader reaches the bottom or the gun, or the gun shrinks too
+// far. A cleared wave is followed by the next one, a level higher: the field is never won.
+
+#include <string>
+#include <vector>
+
+#include "game/GameField.h"
+#include "game/OVector.h"
+#include "games/gun/GunRoutines.h"
+
+class InLanders : public GameField {
+public:
+    InLanders(OEngine* engine, OConfig* params, std::string skill, int left, int top, int width,
+              int height, ClipTable* ballClips, ClipTable* splinterClips, ClipTable* gunClips,
+              OSound* sound);
+    ~InLanders() override;
+
+    void Tick(int elapsedMs) override;
+    void KeyDown(int key, int modifiers) override;
+    void LButtonDown(int x, int y) override;
+    // The gun follows the pointer polled in every sub-step, not the mouse-move events.
+    void MouseMove(int x, int y) override;
+    int BallCount() override;
+    void StartAutoMode() override;
+    void SaveState(OConfig* store) override;
+    void StopAutoMode() override;
+    void LoadState(OConfig* store) override;
+
+    // Starts over at level 1; the score and the game-over word stay as they are.
+    void NewGame();
+    void ReadParameters();
+    void BuildWave();
+    // Every ball and the gun leave the screen; the caller makes a new gun at once.
+    void RemoveAllBalls();
+    void MoveBalls(double dt);
+    void BurstOvergrown();
+    // Shrinks the invader back and releases paratroopers in its colour's pattern.
+    void DropParatroopers(Ball* invader);
+    // Three splinters on the ball and no sound; the ball itself stays.
+    void Explode(Ball* ball);
+    void MaybeSpawnCrazyBall();
+
+    // A gun of the colour and of gundiameter, standing at the middle of the bottom edge.
+    void CreateGun(int colour);
+    void PlaceGunOnGround();
+    // Toward the pointer's x at a hundredth of the distance, never faster than gunspeed.
+    void SteerGun(int x, int y);
+    // A volley of the gun's colour, when the fire timer and the bullets in flight allow it.
+    void Fire(int x, int y);
+    void UpdateCrosshair();
+
+    using GameField::CollideWithWall;
+
+    std::string skill;
+    int aimTimer = 0;    // ms; the autopilot runs whenever it is not negative
+    int waveTimer = 0;   // ms of the pause before the next wave
+    int fireTimer = 0;   // ms since the last volley
+    std::vector<Ball*> balls;   // the invaders
+    std::vector<Ball*> paratroopers;
+    std::vector<Ball*> bullets;
+    std::vector<Ball*> crazyBalls;
+    std::vector<OSegment*> walls;
+    Ball* gun = nullptr;
+    OClip* crosshair = nullptr;
+    std::vector<int> colourSet;   // kept for the saved state; this game draws no colour from it
+    int levels = 0;
+    int level = 1;
+    OVector vel;          // the block velocity
+    double deltax = 0;    // the block's left reference, moved and bounced with the block
+
+    double basediameter = 0;
+    int cols = 0;
+    int rows = 0;
+    int boxwidth = 0;
+    int boxheight = 0;
+    int addlines = 0;
+    double ilxspd = 0;
+    double ilyspd = 0;
+    double dilxspd = 0;
+    double dilyspd = 0;
+    int dilmass = 0;
+    double ildiametermin = 0;
+    double ildiametermax = 0;
+    double ilgrovingspeedmin = 0;
+    double ilgrovingspeedmax = 0;
+    double dilgrovingspeed = 0;
+    double gunspeed = 0;
+    double gundiameter = 0;
+    double gundiametermin = 0;
+    double gundiametermax = 0;
+    double gungrovingspeed = 0;
+    double gundecreasebybullet = 0;
+    double bulletspeed = 0;
+    double bulletdiameter = 0;
+    int maxbullets = 0;
+    double ptspeed = 0;
+    double ptdiameter = 0;
+    double crazzyballx1 = 0;
+    double crazzyballx2 = 0;
+    double crazzyballspeedmin = 0;
+    double crazzyballspeedmax = 0;
+    double crazzyballdiametermin = 0;
+    double crazzyballdiametermax = 0;
+    double crazzyballcoef = 0;
+
+    // Up to four balls laid out around a centre: the paratroopers of a drop, the bullets of a
+    // volley, one pattern per colour.
+    template <class Offset>
+    struct Pattern {
+        int count;
+        Offset at[4];
+    };
+    // The colours with a pattern of their own; any other takes that of kTopColour.
+    static bool KnownColour(int colour) { return colour >= 0 && colour <= kTopColour; }
+
+    // Begins every key of the game's parameters and of its saved state.
+    static constexpr const char* kPrefix = "il";
+    static constexpr int kInvaderPoints = 20;
+    static constexpr int kCrazyBallPoints = 500;
+    // After the last invader of a wave, counted once per sub-step.
+    static constexpr int kWavePauseMs = 4000;
+    // The quickest fire rate: a volley of n bullets needs n times this since the last one.
+    static constexpr int kFirePeriodMs = 120;
+    static constexpr int kTopColour = 5;
+    static constexpr double kCrosshairDepth = -100;
+    static constexpr double kCrosshairHiddenDepth = -10000;
+    static constexpr int kCrosshairPeriodMs = 40;
+
+private:
+    friend struct GunRoutines<InLanders>;
+    using Routines = GunRoutines<InLanders>;
+
+    void BuildCrosshair();
+    void BounceBlock();
+    void SubStep(int elapsedMs);
+    void WallPass();
+    void ParatroopersAtGun();
+    void ShotsAtInvaders();
+    void SpeedUp(size_t destroyed);
+    void ShotsAtCrazyBalls();
+    void UpgradeGun(int colour, double diameter, const OVector& centre);
+    void ReplaceGun(int colour, double diameter, const OVector& centre);
+    void WavePause(int elapsedMs);
+    void GunStep(double dt);
+    void AutopilotStep();
+    void Pointer(int& x, int& y) const;
+    // A gun read back from a saved state; a colour without a clip comes back as colour 0.
+    void LoadGun(OConfig* store);
+};

@@ -1,0 +1,84 @@
+#include "games/gun/InLanders.h"
+
+#include <utility>
+#include <vector>
+
+#include "engine/OEngine.h"
+#include "game/Ball.h"
+#include "storage/OConfig.h"
+
+namespace {
+
+using Il = InLanders;
+
+// The lists of a saved state, in the order they are written and read back.
+const std::pair<const char*, std::vector<Ball*> Il::*> kSavedLists[] = {
+    {"balls", &Il::balls},
+    {"paratroopers", &Il::paratroopers},
+    {"bullets", &Il::bullets},
+    {"crazzyballs", &Il::crazyBalls},
+};
+
+// The single values of a state, under "il.globals.".
+const std::pair<const char*, double Il::*> kSavedGlobals[] = {
+    {"ilgrovingspeedmin", &Il::ilgrovingspeedmin},
+    {"ilgrovingspeedmax", &Il::ilgrovingspeedmax},
+    {"deltax", &Il::deltax},
+};
+
+// The block velocity's components.
+const std::pair<const char*, double OVector::*> kVelocityKeys[] = {
+    {"il.vel.x", &OVector::x},
+    {"il.vel.y", &OVector::y},
+    {"il.vel.z", &OVector::z},
+};
+
+}  // namespace
+
+void InLanders::SaveState(OConfig* store)
+{
+    store->Clear();
+    SaveColourSet(store, kPrefix, colourSet);
+    for (const auto& [name, value] : kSavedGlobals)
+        store->SetDouble(GlobalKey(kPrefix, name).c_str(), this->*value);
+    const OVector c = gun->Centre();
+    store->SetInt("il.gun.color", gun->colour);
+    store->SetDouble("il.gun.diameter", gun->diameter);
+    store->SetDouble("il.gun.x", c.x);
+    store->SetDouble("il.gun.y", c.y);
+    store->SetDouble("il.gun.z", c.z);
+    for (const auto& [key, component] : kVelocityKeys)
+        store->SetDouble(key, vel.*component);
+    for (const auto& [name, list] : kSavedLists)
+        SaveBallList(store, kPrefix, name, this->*list);
+}
+
+void InLanders::LoadState(OConfig* store)
+{
+    RemoveAllBalls();
+    LoadColourSet(store, kPrefix, colourSet);
+    LoadGun(store);
+    for (const auto& [name, value] : kSavedGlobals)
+        this->*value = store->GetDouble(GlobalKey(kPrefix, name).c_str(), 0);
+    for (const auto& [key, component] : kVelocityKeys)
+        vel.*component = store->GetDouble(key, 0);
+    for (const auto& [name, list] : kSavedLists)
+        LoadBallList(store, kPrefix, name, this->*list);
+}
+
+void InLanders::LoadGun(OConfig* store)
+{
+    // The game never writes a colour without a ball picture; one read from elsewhere would
+    // leave the game without a gun.
+    int colour = store->GetInt("il.gun.color", 0);
+    if (colour < 0 || colour > kGreyColour)
+        colour = 0;
+    const BallSpec spec{colour,
+                        store->GetDouble("il.gun.diameter", 0),
+                        {store->GetDouble("il.gun.x", 0), store->GetDouble("il.gun.y", 0), 0},
+                        store->GetDouble("il.gun.z", 0),
+                        {},
+                        gungrovingspeed};
+    gun = Routines::Made(*this, spec);
+    engine->AddClip(gun);
+}
