@@ -10,9 +10,12 @@
 #include "engine/Resample.h"
 #include "game/AClipNum.h"
 #include "games/colour_group/AsteroidBlaster.h"
+#include "games/colour_group/BubbleShuter.h"
 #include "games/colour_group/ClickoMania.h"
+#include "games/colour_group/QuickShuter.h"
 #include "games/gun/ColoredTroopers.h"
 #include "games/gun/GroundTroopers.h"
+#include "games/gun/InLanders.h"
 #include "games/gun/ParaTroopers.h"
 #include "storage/EncipheredFile.h"
 #include "storage/StorageSettings.h"
@@ -49,16 +52,15 @@ GameField* Make(BattleField* screen, const std::string& skill)
 }
 
 // Index = game kind; the last entry also plays every kind past it (a damaged saved state).
-// A game this build does not have yet is null, and its kind runs the screen without a game.
 constexpr BattleField::GameMaker kGames[] = {
-    &Make<ClickoMania>,    // 0
-    nullptr,               // 1
-    &Make<AsteroidBlaster>, // 2
-    &Make<ParaTroopers>,   // 3
-    &Make<ColoredTroopers>, // 4
-    &Make<GroundTroopers>, // 5
-    nullptr,               // 6
-    nullptr,               // 7 and every other kind
+    &Make<ClickoMania>,      // 0
+    &Make<BubbleShuter>,     // 1
+    &Make<AsteroidBlaster>,  // 2
+    &Make<ParaTroopers>,     // 3
+    &Make<ColoredTroopers>,  // 4
+    &Make<GroundTroopers>,   // 5
+    &Make<QuickShuter>,      // 6
+    &Make<InLanders>,        // 7 and every other kind
 };
 constexpr int kLastKind = static_cast<int>(std::size(kGames)) - 1;
 

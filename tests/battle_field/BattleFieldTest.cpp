@@ -375,19 +375,10 @@ TEST_F(BattleFieldTest, WithoutAGameOnlyTheScreenActs)
     EXPECT_EQ(screen->IsGameOver(), kGameRunning);
 }
 
-TEST_F(BattleFieldTest, KindsWithoutAGameRunTheScreenAlone)
+TEST_F(BattleFieldTest, EveryKindHasItsGameAndKindsPastTheLastPlayTheLast)
 {
-    Start(false);
-    for (int kind = 0; kind < 10; ++kind) {
-        if (BattleField::MakerOf(kind))
-            continue;
-        screen->GameKind = kind;
-        screen->NewGame();
-        EXPECT_EQ(screen->game, nullptr) << kind;
-        EXPECT_EQ(screen->IsGameOver(), kGameRunning) << kind;
-        screen->Tick(kTick);
-    }
-    // Every kind past the last plays as the last one.
+    for (int kind = 0; kind <= 7; ++kind)
+        EXPECT_NE(BattleField::MakerOf(kind), nullptr) << kind;
     EXPECT_EQ(BattleField::MakerOf(9), BattleField::MakerOf(7));
     EXPECT_EQ(BattleField::MakerOf(-1), BattleField::MakerOf(7));
 }

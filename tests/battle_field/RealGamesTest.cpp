@@ -11,7 +11,13 @@
 #include "BattleFieldSupport.h"
 #include "game/Ball.h"
 #include "game/ClipTables.h"
+#include "games/colour_group/AsteroidBlaster.h"
+#include "games/colour_group/BubbleShuter.h"
 #include "games/colour_group/ClickoMania.h"
+#include "games/colour_group/QuickShuter.h"
+#include "games/gun/ColoredTroopers.h"
+#include "games/gun/GroundTroopers.h"
+#include "games/gun/InLanders.h"
 #include "games/gun/ParaTroopers.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/HeadlessAudio.h"
@@ -68,10 +74,16 @@ protected:
 // The skill word the game was made with.
 std::string SkillOf(GameField* game)
 {
-    if (auto* clicko = dynamic_cast<ClickoMania*>(game))
-        return clicko->skill;
+    if (auto* colour = dynamic_cast<ColourGroupField*>(game))
+        return colour->skill;
     if (auto* para = dynamic_cast<ParaTroopers*>(game))
         return para->skill;
+    if (auto* coloured = dynamic_cast<ColoredTroopers*>(game))
+        return coloured->skill;
+    if (auto* ground = dynamic_cast<GroundTroopers*>(game))
+        return ground->skill;
+    if (auto* landers = dynamic_cast<InLanders*>(game))
+        return landers->skill;
     return "no game of a known kind";
 }
 
@@ -83,10 +95,18 @@ TEST_F(RealGames, EachKindCreatesItsGameWithTheSkillWordOfTheLevel)
         const char* skill;
     };
     // A level outside the three plays as expert.
+    // A kind past the last plays the last game.
     const Case cases[] = {{0, 0, typeid(ClickoMania), "novice"},
                           {0, 7, typeid(ClickoMania), "expert"},
+                          {1, 1, typeid(BubbleShuter), "expert"},
+                          {2, 2, typeid(AsteroidBlaster), "master"},
                           {3, 2, typeid(ParaTroopers), "master"},
-                          {3, -1, typeid(ParaTroopers), "expert"}};
+                          {3, -1, typeid(ParaTroopers), "expert"},
+                          {4, 0, typeid(ColoredTroopers), "novice"},
+                          {5, 1, typeid(GroundTroopers), "expert"},
+                          {6, 2, typeid(QuickShuter), "master"},
+                          {7, 0, typeid(InLanders), "novice"},
+                          {9, 2, typeid(InLanders), "master"}};
     for (const Case& c : cases) {
         WriteOptions(c.kind, c.level, false);
         Start();
