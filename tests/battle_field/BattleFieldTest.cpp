@@ -397,7 +397,7 @@ TEST_F(BattleFieldTest, SavedStateHoldsTheGameKeysAndTheOptions)
     // The game empties the store when it saves, so nothing of the screen's may come before.
     EXPECT_EQ(saved.GetInt("tg.globals.balls", 0), 42);
     EXPECT_EQ(saved.GetInt("Game.Options.Score", 0), 310);
-    saved.GetString("Game.Scores.Table", "");
+    delete[] saved.GetString("Game.Scores.Table", "");
     EXPECT_EQ(saved.notFound, 0);
 }
 
@@ -438,8 +438,18 @@ void ReportAtExit()
                  boxes.empty() ? "" : boxes.back().caption.c_str());
 }
 
+// The tables the fixture loaded die with the process; freed at its exit, they are no leak to
+// the sanitizer's count.
+void FreeTablesAtExit()
+{
+    FreeButtonClips();
+    FreeBgClips();
+    FreeJpClips();
+}
+
 void StartAndReport(OWindow* window)
 {
+    std::atexit(FreeTablesAtExit);
     std::atexit(ReportAtExit);
     // Left to the system, as the program does when it ends here.
     auto* field = new BattleField(window, 0, 0, 800, 600);
