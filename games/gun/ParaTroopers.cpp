@@ -224,9 +224,9 @@ void ParaTroopers::ContactTests()
 {
     SortLowestFirst(paratroopers);
     Landings();
-    ShotsAt(paratroopers, static_cast<int>(guns.size()));
-    ShotsAt(crazyBalls, kCrazyBallPoints);
-    ShotsAtGreyBalls();
+    Routines::ShotsAt(*this, paratroopers, static_cast<int>(guns.size()));
+    Routines::ShotsAt(*this, crazyBalls, kCrazyBallPoints);
+    Routines::ShotsAtGreyBalls(*this, kLastingHit);
     if (balls.empty())
         Routines::EndGame(*this, kGameCleared);
 }
@@ -242,48 +242,4 @@ void ParaTroopers::Landings()
             Explode(gun);
             Explode(paratrooper);
         });
-}
-
-void ParaTroopers::ShotsAt(std::vector<Ball*>& targets, int points)
-{
-    Routines::PairOff(
-        *this, targets, bullets, [](const Ball*) { return true; },
-        [this, points](Ball* target, Ball* bullet) {
-            Explode(target);
-            Explode(bullet);
-            score = SaturatedScore(static_cast<long long>(score) + points);
-        });
-}
-
-void ParaTroopers::ShotsAtGreyBalls()
-{
-    size_t i = 0;
-    while (i < balls.size())
-        if (!ShootGreyBall(i))
-            ++i;
-}
-
-// The bullets in order against the grey ball in the slot. A hit bursts it and doubles the
-// score; a large one leaves a small one in the slot for the remaining bullets. Returns true
-// when a small one was hit, which leaves the slot to the next grey ball.
-bool ParaTroopers::ShootGreyBall(size_t index)
-{
-    size_t bullet = 0;
-    while (bullet < bullets.size()) {
-        if (!BallsTouch(bullets[bullet], balls[index])) {
-            ++bullet;
-            continue;
-        }
-        Explode(bullets[bullet]);
-        Explode(balls[index]);
-        const double hitDiameter = balls[index]->diameter;
-        BurstGreyBall(static_cast<int>(index));
-        Routines::RemoveAt(*this, bullets, bullet);
-        score = SaturatedScore(2LL * score);
-        if (hitDiameter < kLastingHit * borndiametermin) {
-            Routines::RemoveAt(*this, balls, index);
-            return true;
-        }
-    }
-    return false;
 }

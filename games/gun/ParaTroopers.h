@@ -92,10 +92,6 @@ private:
     void WallPass();
     void ContactTests();
     void Landings();
-    // Each target meets the bullets in order; with the first that touches it both go.
-    void ShotsAt(std::vector<Ball*>& targets, int points);
-    void ShotsAtGreyBalls();
-    bool ShootGreyBall(size_t index);
     // The first gun whose centre lies within its radius of the point, or -1.
     int GunAt(int x, int y) const;
 };
