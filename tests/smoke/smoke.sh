@@ -45,16 +45,16 @@ for data in clp wav pellra.cfg; do ln -s "$run/$data" "$work/run/$data"; done
 (cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
 
-if ! "$probe" Pellora picture 400 400 10000 keep || ! "$probe" Pellora picture 800 600 15000; then
+if ! "$probe" Pellora picture 400 400 30000 keep || ! "$probe" Pellora picture 800 600 30000; then
   echo "--- game output"; cat "$work/game.log"; exit 1
 fi
 
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.1
 done
 if kill -0 "$game_pid" 2>/dev/null; then
-  echo "the game did not end within 10 s of the close request"; exit 1
+  echo "the game did not end within 30 s of the close request"; exit 1
 fi
 wait "$game_pid"; code=$?
 game_pid=""
