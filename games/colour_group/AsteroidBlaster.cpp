@@ -392,15 +392,7 @@ void AsteroidBlaster::SaveState(OConfig* store)
 {
     store->Clear();
     SaveColourSet(store, kPrefix, colourSet);
-    const OVector at = bullet->Centre();
-    store->SetInt("ab.bullet.color", bullet->colour);
-    store->SetDouble("ab.bullet.x", at.x);
-    store->SetDouble("ab.bullet.y", at.y);
-    store->SetDouble("ab.bullet.z", at.z);
-    store->SetDouble("ab.bullet.Vx", bullet->vx);
-    store->SetDouble("ab.bullet.Vy", bullet->vy);
-    store->SetDouble("ab.bullet.Vz", bullet->vdepth);
-    store->SetInt("ab.bullet.isaffected", bullet->marked ? 1 : 0);
+    SaveBullet(store, kPrefix);
     SaveBallList(store, kPrefix, "balls", balls);
     SaveBallList(store, kPrefix, "crazzyballs", crazyBalls);
 }
@@ -416,19 +408,10 @@ void AsteroidBlaster::LoadState(OConfig* store)
 
 void AsteroidBlaster::LoadBullet(OConfig* store)
 {
-    Ball* ball = NewBall(store->GetInt("ab.bullet.color", 0));
+    Ball* ball = NewBall(store->GetInt(BulletKey(kPrefix, "color").c_str(), 0));
     // A colour without a picture cannot be shown: the bullet takes one of the set instead.
     if (ball == nullptr)
         ball = NewBall(DrawColour());
-    ball->SetCentre(store->GetDouble("ab.bullet.x", 0), store->GetDouble("ab.bullet.y", 0),
-                    store->GetDouble("ab.bullet.z", 0));
-    ball->vx = store->GetDouble("ab.bullet.Vx", 0);
-    ball->vy = store->GetDouble("ab.bullet.Vy", 0);
-    ball->vdepth = store->GetDouble("ab.bullet.Vz", 0);
-    ball->marked = store->GetInt("ab.bullet.isaffected", 0) != 0;
-    ball->SetDiameter(bulletdiameter);
-    ball->growthSpeed = 0;
-    ball->mass = DrawMass();
-    engine->AddClip(ball);
-    bullet = ball;
+    LoadBulletMotion(store, kPrefix, ball);
+    PlaceBullet(ball, bulletdiameter);
 }

@@ -164,10 +164,15 @@ void ColourGroupField::NewBullet()
     ball->SetCentre(at.x, at.y, kBornDepth);
     ball->vx = 0;
     ball->vy = 0;
-    ball->SetDiameter(bulletdiameter);
+    ball->marked = false;
+    PlaceBullet(ball, bulletdiameter);
+}
+
+void ColourGroupField::PlaceBullet(Ball* ball, double diameter)
+{
+    ball->SetDiameter(diameter);
     ball->growthSpeed = 0;
     ball->mass = DrawMass();
-    ball->marked = false;
     engine->AddClip(ball);
     bullet = ball;
 }
@@ -210,6 +215,36 @@ void ColourGroupField::LoadCountdownRound(OConfig* store, const char* prefix)
     timeLeft = store->GetInt(GlobalKey(prefix, "timeremaining").c_str(), 0);
     borngrovspeedmax = store->GetDouble(GlobalKey(prefix, "borngrovspeedmax").c_str(), 0);
     borngrovspeedmin = store->GetDouble(GlobalKey(prefix, "borngrovspeedmin").c_str(), 0);
+}
+
+std::string ColourGroupField::BulletKey(const char* prefix, const char* field)
+{
+    return std::string(prefix) + ".bullet." + field;
+}
+
+void ColourGroupField::SaveBullet(OConfig* store, const char* prefix) const
+{
+    const OVector centre = bullet->Centre();
+    store->SetInt(BulletKey(prefix, "color").c_str(), bullet->colour);
+    const std::pair<const char*, double> fields[] = {
+        {"x", centre.x}, {"y", centre.y}, {"z", centre.z},
+        {"Vx", bullet->vx}, {"Vy", bullet->vy}, {"Vz", bullet->vdepth},
+    };
+    for (const auto& [field, value] : fields)
+        store->SetDouble(BulletKey(prefix, field).c_str(), value);
+    store->SetInt(BulletKey(prefix, "isaffected").c_str(), bullet->marked ? 1 : 0);
+}
+
+void ColourGroupField::LoadBulletMotion(OConfig* store, const char* prefix, Ball* ball)
+{
+    auto read = [store, prefix](const char* field) {
+        return store->GetDouble(BulletKey(prefix, field).c_str(), 0);
+    };
+    ball->SetCentre(read("x"), read("y"), read("z"));
+    ball->vx = read("Vx");
+    ball->vy = read("Vy");
+    ball->vdepth = read("Vz");
+    ball->marked = store->GetInt(BulletKey(prefix, "isaffected").c_str(), 0) != 0;
 }
 
 OVector ColourGroupField::ReferenceOf(ReferencePoint point) const

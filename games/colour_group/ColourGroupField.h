@@ -83,6 +83,8 @@ public:
     // left and the born growth range, which the colours that left have raised.
     void SaveCountdownRound(OConfig* store, const char* prefix) const;
     void LoadCountdownRound(OConfig* store, const char* prefix);
+    // The bullet's record under prefix.bullet.: color, x, y, z, Vx, Vy, Vz and isaffected.
+    void SaveBullet(OConfig* store, const char* prefix) const;
 
     const ColourGroupRules& rules;
     std::string skill;
@@ -127,6 +129,12 @@ protected:
     int DrawColour() const;
     double DrawMass() const { return RandomRange(bornmassmin, bornmassmax); }
     double DrawGrowthSpeed() const { return RandomRange(borngrovspeedmin, borngrovspeedmax); }
+    static std::string BulletKey(const char* prefix, const char* field);
+    // The stored bullet's place, velocity and fired flag onto the ball; its colour is the
+    // game's to choose.
+    static void LoadBulletMotion(OConfig* store, const char* prefix, Ball* ball);
+    // The ball becomes the bullet on the screen: of that diameter, not growing, of a drawn mass.
+    void PlaceBullet(Ball* ball, double diameter);
 
 private:
     struct Piece {

@@ -218,16 +218,11 @@ void ShuterField::StopAutoMode()
     LeaveAutoMode();
 }
 
-std::string ShuterField::BulletKey(const char* field) const
-{
-    return std::string(prefix) + ".bullet." + field;
-}
-
 void ShuterField::SaveState(OConfig* store)
 {
     store->Clear();
     SaveCountdownRound(store, prefix);
-    SaveBullet(store);
+    SaveBullet(store, prefix);
     SaveBallList(store, prefix, "balls", balls);
 }
 
@@ -239,36 +234,14 @@ void ShuterField::LoadState(OConfig* store)
     LoadBallList(store, prefix, "balls", balls, MassRange{bornmassmin, bornmassmax});
 }
 
-void ShuterField::SaveBullet(OConfig* store) const
-{
-    const OVector centre = bullet->Centre();
-    store->SetInt(BulletKey("color").c_str(), bullet->colour);
-    const std::pair<const char*, double> fields[] = {
-        {"x", centre.x}, {"y", centre.y}, {"z", centre.z},
-        {"Vx", bullet->vx}, {"Vy", bullet->vy}, {"Vz", bullet->vdepth},
-    };
-    for (const auto& [field, value] : fields)
-        store->SetDouble(BulletKey(field).c_str(), value);
-    store->SetInt(BulletKey("isaffected").c_str(), bullet->marked ? 1 : 0);
-}
-
 void ShuterField::LoadBullet(OConfig* store)
 {
-    auto read = [this, store](const char* field) { return store->GetDouble(BulletKey(field).c_str(), 0); };
-    Ball* ball = NewBall(store->GetInt(BulletKey("color").c_str(), 0));
+    Ball* ball = NewBall(store->GetInt(BulletKey(prefix, "color").c_str(), 0));
     // A colour without a picture cannot be shown: a new resting bullet takes its place.
     if (ball == nullptr) {
         NewBullet();
         return;
     }
-    ball->SetCentre(read("x"), read("y"), read("z"));
-    ball->vx = read("Vx");
-    ball->vy = read("Vy");
-    ball->vdepth = read("Vz");
-    ball->marked = store->GetInt(BulletKey("isaffected").c_str(), 0) != 0;
-    ball->SetDiameter(ball->marked ? affectedbulletdiameter : bulletdiameter);
-    ball->growthSpeed = 0;
-    ball->mass = DrawMass();
-    engine->AddClip(ball);
-    bullet = ball;
+    LoadBulletMotion(store, prefix, ball);
+    PlaceBullet(ball, ball->marked ? affectedbulletdiameter : bulletdiameter);
 }

@@ -74,7 +74,5 @@ private:
     void BulletContacts();
     void BulletWallContacts();
     void BallWallContacts();
-    std::string BulletKey(const char* field) const;
-    void SaveBullet(OConfig* store) const;
     void LoadBullet(OConfig* store);
 };

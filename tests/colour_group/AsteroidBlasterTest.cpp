@@ -21,7 +21,7 @@ namespace {
 
 using namespace gamebase;
 
-constexpr int kTickMs = 30;
+using colourtest::kTickMs;
 // The field's centre, where the bullet rests, and the hole's top-left corner (gun clip 1 is
 // 39 by 39).
 constexpr double kCentreX = 170;
@@ -81,11 +81,7 @@ protected:
 
     void Set(const char* word, double value, const char* skill = "novice")
     {
-        const std::string key = std::string(skill) + ".ab." + word;
-        if (value == std::floor(value))
-            params.SetInt(key.c_str(), static_cast<int>(value));
-        else
-            params.SetDouble(key.c_str(), value);
+        colourtest::SetGameKey(params, AsteroidBlaster::kPrefix, word, value, skill);
     }
 
     AsteroidBlaster& Make(const char* skill = "novice")
@@ -99,29 +95,13 @@ protected:
     // A still ball of the list that does not grow.
     Ball* Add(int colour, double diameter, double cx, double cy, std::vector<Ball*>* list = nullptr)
     {
-        auto* ball = new Ball;
-        ball->CopyFrom(ballClips[colour]);
-        ball->colour = colour;
-        ball->stopped = true;
-        ball->moving = false;
-        ball->SetDiameter(diameter);
-        ball->SetCentre(cx, cy, 0);
-        ball->mass = 1;
-        screen->AddClip(ball);
-        (list ? list : &ab->balls)->push_back(ball);
-        return ball;
+        return colourtest::AddRestingBall(*screen, ballClips, list ? *list : ab->balls, colour,
+                                          diameter, cx, cy);
     }
 
     Ball* AddCrazy(double diameter, double cx, double cy) { return Add(6, diameter, cx, cy, &ab->crazyBalls); }
 
-    void Play(int ticks)
-    {
-        for (int t = 0; t < ticks; ++t) {
-            platform::headless::AdvanceClock(kTickMs);
-            ab->Tick(kTickMs);
-            screen->Tick(kTickMs);
-        }
-    }
+    void Play(int ticks) { colourtest::PlayTicks(*screen, *ab, ticks); }
 
     // Plays until the condition holds, at most the ticks given; the ticks it took.
     int PlayUntil(const std::function<bool()>& done, int most = 200)

@@ -21,7 +21,7 @@ namespace {
 
 using namespace gamebase;
 
-constexpr int kTickMs = 30;
+using colourtest::kTickMs;
 // The field's centre, where the balls are pulled, and the cursor's first centre (its clip,
 // a copy of gun clip 0, is 39 wide).
 constexpr double kCentreX = 170;
@@ -57,15 +57,9 @@ protected:
         GameBase::TearDown();
     }
 
-    // Whole numbers are written as the parameter file writes them, so that both getters
-    // read them.
     void Set(const char* word, double value, const char* skill = "novice")
     {
-        const std::string key = std::string(skill) + ".cm." + word;
-        if (value == std::floor(value))
-            params.SetInt(key.c_str(), static_cast<int>(value));
-        else
-            params.SetDouble(key.c_str(), value);
+        colourtest::SetGameKey(params, ClickoMania::kPrefix, word, value, skill);
     }
 
     ClickoMania& Make(const char* skill = "novice")
@@ -78,29 +72,11 @@ protected:
     // A ball on the field that does not grow.
     Ball* Add(int colour, double diameter, double cx, double cy)
     {
-        auto* ball = new Ball;
-        ball->CopyFrom(ballClips[colour]);
-        ball->colour = colour;
-        ball->stopped = true;
-        ball->moving = false;
-        ball->SetDiameter(diameter);
-        ball->SetCentre(cx, cy, 0);
-        ball->mass = 1;
-        screen->AddClip(ball);
-        cm->balls.push_back(ball);
-        return ball;
+        return colourtest::AddRestingBall(*screen, ballClips, cm->balls, colour, diameter, cx, cy);
     }
 
-    // Ticks as the game screen gives them: the headless clock moves on, the game ticks,
-    // then the screen moves and expires the splinters.
-    void Play(int ticks)
-    {
-        for (int t = 0; t < ticks; ++t) {
-            platform::headless::AdvanceClock(kTickMs);
-            cm->Tick(kTickMs);
-            screen->Tick(kTickMs);
-        }
-    }
+    // Ticks as the game screen gives them.
+    void Play(int ticks) { colourtest::PlayTicks(*screen, *cm, ticks); }
 
     void Click(double x, double y) { cm->LButtonDown(static_cast<int>(x), static_cast<int>(y)); }
 

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/OEngine.h"
+#include "game/Ball.h"
 #include "game_base/GameBaseSupport.h"
 #include "games/colour_group/ColourGroupField.h"
+#include "platform/headless/Headless.h"
 
 namespace colourtest {
 
@@ -23,6 +27,48 @@ inline void SetSplinterKeys(OConfig& params)
     params.SetDouble("explosediametermax", 8);
     params.SetInt("exploseperiodmin", 100);
     params.SetInt("exploseperiodmax", 400);
+}
+
+constexpr int kTickMs = 30;
+
+// The game's key skill.prefix.word. Whole numbers are written as the parameter file writes
+// them, so that both getters read them.
+inline void SetGameKey(OConfig& params, const char* prefix, const char* word, double value,
+                       const char* skill)
+{
+    const std::string key = std::string(skill) + "." + prefix + "." + word;
+    if (value == std::floor(value))
+        params.SetInt(key.c_str(), static_cast<int>(value));
+    else
+        params.SetDouble(key.c_str(), value);
+}
+
+// A ball of the list, on the screen, that rests and does not grow.
+inline Ball* AddRestingBall(OEngine& screen, ClipTable& clips, std::vector<Ball*>& list,
+                            int colour, double diameter, double cx, double cy)
+{
+    auto* ball = new Ball;
+    ball->CopyFrom(clips[colour]);
+    ball->colour = colour;
+    ball->stopped = true;
+    ball->moving = false;
+    ball->SetDiameter(diameter);
+    ball->SetCentre(cx, cy, 0);
+    ball->mass = 1;
+    screen.AddClip(ball);
+    list.push_back(ball);
+    return ball;
+}
+
+// Ticks as the game screen gives them: the headless clock moves on, the game ticks, then
+// the screen moves and expires the splinters.
+inline void PlayTicks(OEngine& screen, GameField& game, int ticks)
+{
+    for (int t = 0; t < ticks; ++t) {
+        platform::headless::AdvanceClock(kTickMs);
+        game.Tick(kTickMs);
+        screen.Tick(kTickMs);
+    }
 }
 
 // A colour-group field with the routines only, under the rules of one of the games.

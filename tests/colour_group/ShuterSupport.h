@@ -23,7 +23,7 @@ namespace shutertest {
 
 using namespace gamebase;
 
-constexpr int kTickMs = 30;
+using colourtest::kTickMs;
 // The test field: the middle of its bottom wall is (170, 231), and a resting bullet of
 // diameter 20 sits with its centre 12 above it.
 constexpr double kLaunchX = 170;
@@ -91,14 +91,9 @@ protected:
         GameBase::TearDown();
     }
 
-    // Whole numbers are written as the parameter file writes them, so both getters read them.
     void Set(const char* word, double value, const char* skill = "novice")
     {
-        const std::string key = std::string(skill) + "." + Game::kPrefix + "." + word;
-        if (value == std::floor(value))
-            params.SetInt(key.c_str(), static_cast<int>(value));
-        else
-            params.SetDouble(key.c_str(), value);
+        colourtest::SetGameKey(params, Game::kPrefix, word, value, skill);
     }
 
     Game& Make(const char* skill = "novice")
@@ -132,17 +127,8 @@ protected:
     // A ball of the field that rests and does not grow.
     Ball* Add(int colour, double diameter, double cx, double cy)
     {
-        auto* ball = new Ball;
-        ball->CopyFrom(ballClips[colour]);
-        ball->colour = colour;
-        ball->stopped = true;
-        ball->moving = false;
-        ball->SetDiameter(diameter);
-        ball->SetCentre(cx, cy, 0);
-        ball->mass = 1;
-        screen->AddClip(ball);
-        shooter->balls.push_back(ball);
-        return ball;
+        return colourtest::AddRestingBall(*screen, ballClips, shooter->balls, colour, diameter,
+                                          cx, cy);
     }
 
     // The bullet set flying as a shot would, toward (x, y).
@@ -157,16 +143,7 @@ protected:
         b->marked = true;
     }
 
-    // Ticks as the game screen gives them: the clock moves on, the game ticks, then the
-    // screen moves and expires the splinters.
-    void Play(int ticks)
-    {
-        for (int t = 0; t < ticks; ++t) {
-            platform::headless::AdvanceClock(kTickMs);
-            shooter->Tick(kTickMs);
-            screen->Tick(kTickMs);
-        }
-    }
+    void Play(int ticks) { colourtest::PlayTicks(*screen, *shooter, ticks); }
 
     // Ticks until a new bullet rests, at most `limit`. A used-up bullet's memory may well
     // hold the next one, so its address tells nothing.
