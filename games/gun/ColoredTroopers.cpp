@@ -39,7 +39,7 @@ const ParameterRow<Ct> kParameters[] = {
 };
 
 // The lists of a saved state, in the order they are written and read back.
-const std::pair<const char*, std::vector<Ball*> Ct::*> kSavedLists[] = {
+const SavedList<Ct> kSavedLists[] = {
     {"balls", &Ct::balls},
     {"paratroopers", &Ct::paratroopers},
     {"guns", &Ct::guns},
@@ -102,7 +102,7 @@ void ColoredTroopers::KeyDown(int key, int modifiers)
 void ColoredTroopers::LButtonDown(int x, int y)
 {
     if (AcceptsClick(x, y)) {
-        const int gun = GunAt(x, y);
+        const int gun = Routines::GunAt(*this, x, y);
         if (gun >= 0)
             NextGunColour(gun);
     }
@@ -123,8 +123,7 @@ void ColoredTroopers::SaveState(OConfig* store)
 {
     store->Clear();
     SaveColourSet(store, kPrefix, colourSet);
-    for (const auto& [name, list] : kSavedLists)
-        SaveBallList(store, kPrefix, name, this->*list);
+    Routines::SaveLists(*this, store, kPrefix, kSavedLists);
 }
 
 void ColoredTroopers::StopAutoMode()
@@ -136,8 +135,7 @@ void ColoredTroopers::LoadState(OConfig* store)
 {
     RemoveAllBalls();
     LoadColourSet(store, kPrefix, colourSet);
-    for (const auto& [name, list] : kSavedLists)
-        LoadBallList(store, kPrefix, name, this->*list);
+    Routines::LoadLists(*this, store, kPrefix, kSavedLists);
 }
 
 void ColoredTroopers::NewGame()
@@ -224,16 +222,6 @@ void ColoredTroopers::BurstGreyBall(int index)
 void ColoredTroopers::Explode(Ball* ball)
 {
     GameField::Explode(ball, borndiametermax);
-}
-
-int ColoredTroopers::GunAt(int x, int y) const
-{
-    const OVector press{static_cast<double>(x), static_cast<double>(y), 0};
-    const double reach2 = gundiameter * gundiameter / 4;
-    for (size_t k = 0; k < guns.size(); ++k)
-        if (SquaredDistance(guns[k]->Centre(), press) < reach2)
-            return static_cast<int>(k);
-    return -1;
 }
 
 // Each gun looks for the lowest paratrooper above it, within half a gun and half a

@@ -89,6 +89,4 @@ private:
     void Landings();
     // Lands the paratrooper on the first gun it touches; false when it touches none.
     bool Land(size_t paratrooperIndex);
-    // The first gun whose centre lies within its radius of the point, or -1.
-    int GunAt(int x, int y) const;
 };

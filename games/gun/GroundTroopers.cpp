@@ -55,7 +55,7 @@ const ParameterRow<Gt> kParameters[] = {
 };
 
 // The lists of a saved state, in the order they are written and read back.
-const std::pair<const char*, std::vector<Ball*> Gt::*> kSavedLists[] = {
+const SavedList<Gt> kSavedLists[] = {
     {"balls", &Gt::balls},
     {"paratroopers", &Gt::paratroopers},
     {"bullets", &Gt::bullets},
@@ -120,8 +120,7 @@ void GroundTroopers::SaveState(OConfig* store)
     SaveColourSet(store, kPrefix, colourSet);
     store->SetInt(kGunColourKey.c_str(), gun->colour);
     store->SetDouble(kGunDiameterKey.c_str(), gun->diameter);
-    for (const auto& [name, list] : kSavedLists)
-        SaveBallList(store, kPrefix, name, this->*list);
+    Routines::SaveLists(*this, store, kPrefix, kSavedLists);
 }
 
 void GroundTroopers::StopAutoMode()
@@ -134,8 +133,7 @@ void GroundTroopers::LoadState(OConfig* store)
     RemoveAllBalls();
     LoadColourSet(store, kPrefix, colourSet);
     MakeGun(store->GetInt(kGunColourKey.c_str(), 0), store->GetDouble(kGunDiameterKey.c_str(), 0));
-    for (const auto& [name, list] : kSavedLists)
-        LoadBallList(store, kPrefix, name, this->*list);
+    Routines::LoadLists(*this, store, kPrefix, kSavedLists);
 }
 
 void GroundTroopers::NewGame()
@@ -222,20 +220,9 @@ void GroundTroopers::Explode(Ball* ball)
 // goes where it will meet it, when it can.
 void GroundTroopers::AutoModeStep(int elapsedMs)
 {
-    if (paratroopers.empty())
+    const Ball* target = Routines::AimTarget(*this, elapsedMs);
+    if (target == nullptr)
         return;
-    aimTimer += elapsedMs;
-    if (aimTimer < kAimPeriodMs)
-        return;
-    aimTimer = 0;
-    SortLowestFirst(paratroopers);
-    // The target is one of the lowest paratroopers, as many as bullets may fly, but never
-    // the highest of those, so that one or two candidates mean the lowest. Without a bullet
-    // to spend there is nothing to aim.
-    const int candidates = std::min(static_cast<int>(paratroopers.size()), maxbullets);
-    if (candidates < 1)
-        return;
-    const Ball* target = paratroopers[static_cast<size_t>(RandomRange(0, candidates - 1))];
     OVector point;
     if (AimAt(target, point))
         Fire(static_cast<int>(point.x), static_cast<int>(point.y));

@@ -15,9 +15,11 @@
 //   operations  ReadParameters, RemoveAllBalls, NewGame, BurstGreyBall(int),
 //               MoveBalls(double), Explode(Ball*); for the frame of a tick also
 //               AutoModeStep(int elapsedMs), WallPass() and ContactTests()
+//   aiming      aimTimer, maxbullets and kAimPeriodMs for AimTarget
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "engine/OEngine.h"
@@ -25,6 +27,7 @@
 #include "game/GameField.h"
 #include "game/OSegment.h"
 #include "game/OVector.h"
+#include "storage/OConfig.h"
 #include "storage/Random.h"
 
 // The grey of the balls that burst into paratroopers.
@@ -106,6 +109,10 @@ void ReadParameterRows(Game& game, const GameParameters& read, const ParameterRo
     }
 }
 
+// One list of a game's saved state: the name it is stored under and the list.
+template <class Game>
+using SavedList = std::pair<const char*, std::vector<Ball*> Game::*>;
+
 template <class Game>
 concept HasGunRow = requires(Game& game) { game.guns; };
 template <class Game>
@@ -154,6 +161,57 @@ struct GunRoutines {
         for (const OVector& centre : GunRowCentres(game.left, game.width, bottom, game.gundiameter))
             Spawn(game, game.guns,
                   {DrawColour(game.colourSet), game.gundiameter, centre, GameField::kBornDepth, {}, 0});
+    }
+
+    // The index of the first gun of the row whose centre lies within gundiameter / 2 of the
+    // press, or -1.
+    static int GunAt(const Game& game, int x, int y)
+        requires HasGunRow<Game>
+    {
+        const OVector press{static_cast<double>(x), static_cast<double>(y), 0};
+        const double reach2 = game.gundiameter * game.gundiameter / 4;
+        for (size_t k = 0; k < game.guns.size(); ++k)
+            if (SquaredDistance(game.guns[k]->Centre(), press) < reach2)
+                return static_cast<int>(k);
+        return -1;
+    }
+
+    // Every Game::kAimPeriodMs with paratroopers in the air, the paratrooper Auto Mode aims
+    // at; null between times. The paratroopers are left sorted lowest first.
+    static const Ball* AimTarget(Game& game, int elapsedMs)
+    {
+        if (game.paratroopers.empty())
+            return nullptr;
+        game.aimTimer += elapsedMs;
+        if (game.aimTimer < Game::kAimPeriodMs)
+            return nullptr;
+        game.aimTimer = 0;
+        SortLowestFirst(game.paratroopers);
+        // The target is one of the lowest paratroopers, as many as bullets may fly, but never
+        // the highest of those, so that one or two candidates mean the lowest. Without a
+        // bullet to spend there is nothing to aim.
+        const int candidates = std::min(static_cast<int>(game.paratroopers.size()), game.maxbullets);
+        if (candidates < 1)
+            return nullptr;
+        return game.paratroopers[static_cast<size_t>(RandomRange(0, candidates - 1))];
+    }
+
+    // The lists of a saved state, written in the table's order.
+    template <size_t N>
+    static void SaveLists(const Game& game, OConfig* store, const char* prefix,
+                          const SavedList<Game> (&lists)[N])
+    {
+        for (const auto& [name, list] : lists)
+            Game::SaveBallList(store, prefix, name, game.*list);
+    }
+
+    // The lists of a saved state, read back in the table's order.
+    template <size_t N>
+    static void LoadLists(Game& game, OConfig* store, const char* prefix,
+                          const SavedList<Game> (&lists)[N])
+    {
+        for (const auto& [name, list] : lists)
+            game.LoadBallList(store, prefix, name, game.*list);
     }
 
     // A ball as the gun games make them, not yet on the screen; null when the ball table has

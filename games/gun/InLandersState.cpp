@@ -12,7 +12,7 @@ namespace {
 using Il = InLanders;
 
 // The lists of a saved state, in the order they are written and read back.
-const std::pair<const char*, std::vector<Ball*> Il::*> kSavedLists[] = {
+const SavedList<Il> kSavedLists[] = {
     {"balls", &Il::balls},
     {"paratroopers", &Il::paratroopers},
     {"bullets", &Il::bullets},
@@ -49,8 +49,7 @@ void InLanders::SaveState(OConfig* store)
     store->SetDouble("il.gun.z", c.z);
     for (const auto& [key, component] : kVelocityKeys)
         store->SetDouble(key, vel.*component);
-    for (const auto& [name, list] : kSavedLists)
-        SaveBallList(store, kPrefix, name, this->*list);
+    Routines::SaveLists(*this, store, kPrefix, kSavedLists);
 }
 
 void InLanders::LoadState(OConfig* store)
@@ -62,8 +61,7 @@ void InLanders::LoadState(OConfig* store)
         this->*value = store->GetDouble(GlobalKey(kPrefix, name).c_str(), 0);
     for (const auto& [key, component] : kVelocityKeys)
         vel.*component = store->GetDouble(key, 0);
-    for (const auto& [name, list] : kSavedLists)
-        LoadBallList(store, kPrefix, name, this->*list);
+    Routines::LoadLists(*this, store, kPrefix, kSavedLists);
 }
 
 void InLanders::LoadGun(OConfig* store)

@@ -1,6 +1,5 @@
 #include "games/gun/ParaTroopers.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "engine/OEngine.h"
@@ -47,7 +46,7 @@ const ParameterRow<Pt> kParameters[] = {
 };
 
 // The lists of a saved state, in the order they are written and read back.
-const std::pair<const char*, std::vector<Ball*> Pt::*> kSavedLists[] = {
+const SavedList<Pt> kSavedLists[] = {
     {"balls", &Pt::balls},
     {"paratroopers", &Pt::paratroopers},
     {"guns", &Pt::guns},
@@ -91,7 +90,7 @@ void ParaTroopers::KeyDown(int key, int modifiers)
 void ParaTroopers::LButtonDown(int x, int y)
 {
     if (AcceptsClick(x, y)) {
-        const int gun = GunAt(x, y);
+        const int gun = Routines::GunAt(*this, x, y);
         if (gun >= 0)
             FireGun(gun);
     }
@@ -112,8 +111,7 @@ void ParaTroopers::SaveState(OConfig* store)
 {
     store->Clear();
     SaveColourSet(store, kPrefix, colourSet);
-    for (const auto& [name, list] : kSavedLists)
-        SaveBallList(store, kPrefix, name, this->*list);
+    Routines::SaveLists(*this, store, kPrefix, kSavedLists);
 }
 
 void ParaTroopers::StopAutoMode()
@@ -125,8 +123,7 @@ void ParaTroopers::LoadState(OConfig* store)
 {
     RemoveAllBalls();
     LoadColourSet(store, kPrefix, colourSet);
-    for (const auto& [name, list] : kSavedLists)
-        LoadBallList(store, kPrefix, name, this->*list);
+    Routines::LoadLists(*this, store, kPrefix, kSavedLists);
 }
 
 void ParaTroopers::NewGame()
@@ -174,34 +171,13 @@ void ParaTroopers::Explode(Ball* ball)
     GameField::Explode(ball, borndiametermax);
 }
 
-int ParaTroopers::GunAt(int x, int y) const
-{
-    const OVector press{static_cast<double>(x), static_cast<double>(y), 0};
-    const double reach2 = gundiameter * gundiameter / 4;
-    for (size_t k = 0; k < guns.size(); ++k)
-        if (SquaredDistance(guns[k]->Centre(), press) < reach2)
-            return static_cast<int>(k);
-    return -1;
-}
-
 // Every kAimPeriodMs with paratroopers in the air: one of the lowest is picked, and the first
 // gun whose bullet would meet it fires.
 void ParaTroopers::AutoModeStep(int elapsedMs)
 {
-    if (paratroopers.empty())
+    const Ball* target = Routines::AimTarget(*this, elapsedMs);
+    if (target == nullptr)
         return;
-    aimTimer += elapsedMs;
-    if (aimTimer < kAimPeriodMs)
-        return;
-    aimTimer = 0;
-    SortLowestFirst(paratroopers);
-    // The target is one of the lowest paratroopers, as many as bullets may fly, but never
-    // the highest of those, so that one or two candidates mean the lowest. Without a bullet
-    // to spend there is nothing to aim.
-    const int candidates = std::min(static_cast<int>(paratroopers.size()), maxbullets);
-    if (candidates < 1)
-        return;
-    const Ball* target = paratroopers[static_cast<size_t>(RandomRange(0, candidates - 1))];
     const OVector p = target->Centre();
     const double reach2 = gundiameter * gundiameter / 4;
     for (size_t k = 0; k < guns.size(); ++k) {

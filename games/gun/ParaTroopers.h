@@ -92,6 +92,4 @@ private:
     void WallPass();
     void ContactTests();
     void Landings();
-    // The first gun whose centre lies within its radius of the point, or -1.
-    int GunAt(int x, int y) const;
 };

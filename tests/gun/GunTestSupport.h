@@ -3,7 +3,10 @@
 // whose own contact rules are a hook the test fills, and a fixture on the game base's screen,
 // clip tables and sound bank.
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,12 +14,56 @@
 
 #include "game_base/GameBaseSupport.h"
 #include "games/gun/GunRoutines.h"
+#include "platform/headless/Headless.h"
 
 namespace guntest {
 
 using namespace gamebase;
 
 constexpr const char* kTestPrefix = "tg";
+
+// A parameter's text, exact to the last digit.
+inline std::string ParamText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// The number of requests for the sound whose wave has this many bytes.
+inline int SoundsPlayed(uint32_t bytes)
+{
+    int count = 0;
+    for (const auto& event : platform::headless::AudioEvents())
+        count += event.bytes == bytes && event.restart;
+    return count;
+}
+
+// A ball of the colour and size centred at (cx, cy), on the screen and in the list.
+template <class Game>
+Ball* PutBall(Game& game, std::vector<Ball*>& list, int colour, double diameter, double cx,
+              double cy, double vx = 0, double vy = 0, double growth = 0)
+{
+    return GunRoutines<Game>::Spawn(game, list, {colour, diameter, {cx, cy, 0}, 0, {vx, vy, 0}, growth});
+}
+
+template <class Game>
+void EmptyLists(Game& game, std::initializer_list<std::vector<Ball*>*> lists)
+{
+    for (std::vector<Ball*>* list : lists)
+        while (!list->empty())
+            GunRoutines<Game>::RemoveAt(game, *list, 0);
+}
+
+// Ticks as the game screen gives them: the game, then the screen's own clips.
+template <class Game>
+void PlayTicks(Game& game, OEngine& screen, int ticks, int ms)
+{
+    for (int t = 0; t < ticks; ++t) {
+        game.Tick(ms);
+        screen.Tick(ms);
+    }
+}
 
 class TestGunGame : public GameField {
 public:
@@ -90,7 +137,7 @@ private:
 };
 
 // The lists a state of the test game keeps, in their order.
-inline const std::pair<const char*, std::vector<Ball*> TestGunGame::*> kTestLists[] = {
+inline const SavedList<TestGunGame> kTestLists[] = {
     {"balls", &TestGunGame::balls},
     {"paratroopers", &TestGunGame::paratroopers},
     {"guns", &TestGunGame::guns},
@@ -128,16 +175,14 @@ inline void TestGunGame::SaveState(OConfig* store)
 {
     store->Clear();
     SaveColourSet(store, kTestPrefix, colourSet);
-    for (const auto& [name, list] : kTestLists)
-        SaveBallList(store, kTestPrefix, name, this->*list);
+    Routines::SaveLists(*this, store, kTestPrefix, kTestLists);
 }
 
 inline void TestGunGame::LoadState(OConfig* store)
 {
     RemoveAllBalls();
     LoadColourSet(store, kTestPrefix, colourSet);
-    for (const auto& [name, list] : kTestLists)
-        LoadBallList(store, kTestPrefix, name, this->*list);
+    Routines::LoadLists(*this, store, kTestPrefix, kTestLists);
 }
 
 inline void TestGunGame::NewGame()
@@ -252,7 +297,7 @@ protected:
     Ball* Put(std::vector<Ball*>& list, int colour, double diameter, double cx, double cy,
               double vx = 0, double vy = 0)
     {
-        return TestGunGame::Routines::Spawn(*gun, list, {colour, diameter, {cx, cy, 0}, 0, {vx, vy, 0}, 0});
+        return PutBall(*gun, list, colour, diameter, cx, cy, vx, vy);
     }
 
     // Empties every list, leaving the game with nothing but what a test puts in.

@@ -3,18 +3,23 @@
 // inside the 39-pixel box of the test clips, a pointer the test moves, and the means to stage
 // a position.
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game_base/GameBaseSupport.h"
+#include "GunTestSupport.h"
 #include "games/gun/InLanders.h"
 #include "platform/headless/Headless.h"
 
 namespace iltest {
 
 using namespace gamebase;
+using guntest::EmptyLists;
+using guntest::ParamText;
+using guntest::PlayTicks;
+using guntest::PutBall;
+using guntest::SoundsPlayed;
 
 // The play rectangle of GameBaseSupport: left 20, top 30, 301 by 201.
 constexpr int kRight = kLeft + kWidth;    // 321
@@ -67,9 +72,7 @@ protected:
 
     void SetParam(const char* name, double value)
     {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.17g", value);
-        params.SetValueText(("novice.il." + std::string(name)).c_str(), text);
+        params.SetValueText(("novice.il." + std::string(name)).c_str(), ParamText(value));
     }
 
     InLanders& MakeIl()
@@ -84,16 +87,13 @@ protected:
     // Every invader, paratrooper, bullet and crazy ball gone; the gun stays.
     void Stage()
     {
-        for (std::vector<Ball*>* list : {&il->balls, &il->paratroopers, &il->bullets, &il->crazyBalls})
-            while (!list->empty())
-                Remove(*list, 0);
+        EmptyLists(*il, {&il->balls, &il->paratroopers, &il->bullets, &il->crazyBalls});
     }
 
     Ball* Put(std::vector<Ball*>& list, int colour, double diameter, double cx, double cy,
               double vx = 0, double vy = 0, double growth = 0)
     {
-        return GunRoutines<InLanders>::Spawn(*il, list,
-                                             {colour, diameter, {cx, cy, 0}, 0, {vx, vy, 0}, growth});
+        return PutBall(*il, list, colour, diameter, cx, cy, vx, vy, growth);
     }
 
     void Remove(std::vector<Ball*>& list, size_t index)
@@ -109,22 +109,9 @@ protected:
         il->CreateGun(colour);
     }
 
-    // Ticks as the game screen gives them: the game, then the screen's own clips.
-    void Play(int ticks, int ms = kTickMs)
-    {
-        for (int t = 0; t < ticks; ++t) {
-            il->Tick(ms);
-            screen->Tick(ms);
-        }
-    }
+    void Play(int ticks, int ms = kTickMs) { PlayTicks(*il, *screen, ticks, ms); }
 
-    static int SoundsOf(uint32_t bytes)
-    {
-        int count = 0;
-        for (const auto& event : platform::headless::AudioEvents())
-            count += event.bytes == bytes && event.restart;
-        return count;
-    }
+    static int SoundsOf(uint32_t bytes) { return SoundsPlayed(bytes); }
 
     static constexpr int kTickMs = 30;
 

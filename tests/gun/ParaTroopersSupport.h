@@ -2,17 +2,22 @@
 // A ParaTroopers game on the game base's test screen, with parameters that keep every ball
 // inside the 39-pixel box of the test clips, and the means to stage a position.
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game_base/GameBaseSupport.h"
+#include "GunTestSupport.h"
 #include "games/gun/ParaTroopers.h"
 
 namespace pttest {
 
 using namespace gamebase;
+using guntest::EmptyLists;
+using guntest::ParamText;
+using guntest::PlayTicks;
+using guntest::PutBall;
+using guntest::SoundsPlayed;
 
 // The play rectangle of GameBaseSupport: left 20, top 30, 301 by 201.
 constexpr int kRight = kLeft + kWidth;    // 321
@@ -55,15 +60,10 @@ protected:
 
     void SetParam(const char* name, double value)
     {
-        params.SetValueText(("novice.pt." + std::string(name)).c_str(), Number(value));
+        params.SetValueText(("novice.pt." + std::string(name)).c_str(), ParamText(value));
     }
 
-    static std::string Number(double value)
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.17g", value);
-        return text;
-    }
+    static std::string Number(double value) { return ParamText(value); }
 
     ParaTroopers& MakePt(const std::string& skill = "novice")
     {
@@ -77,17 +77,14 @@ protected:
     // gun's line but the first, so that the field is not cleared.
     void Stage()
     {
-        for (std::vector<Ball*>* list : {&pt->balls, &pt->paratroopers, &pt->bullets, &pt->crazyBalls})
-            while (!list->empty())
-                Remove(*list, 0);
+        EmptyLists(*pt, {&pt->balls, &pt->paratroopers, &pt->bullets, &pt->crazyBalls});
         anchor = Put(pt->balls, 6, 10, kLeft + 5, kTop + 5);
     }
 
     Ball* Put(std::vector<Ball*>& list, int colour, double diameter, double cx, double cy,
               double vx = 0, double vy = 0, double growth = 0)
     {
-        return GunRoutines<ParaTroopers>::Spawn(*pt, list,
-                                                {colour, diameter, {cx, cy, 0}, 0, {vx, vy, 0}, growth});
+        return PutBall(*pt, list, colour, diameter, cx, cy, vx, vy, growth);
     }
 
     void Remove(std::vector<Ball*>& list, size_t index)
@@ -95,24 +92,11 @@ protected:
         GunRoutines<ParaTroopers>::RemoveAt(*pt, list, index);
     }
 
-    // Ticks as the game screen gives them: the game, then the screen's own clips.
-    void Play(int ticks)
-    {
-        for (int t = 0; t < ticks; ++t) {
-            pt->Tick(kTickMs);
-            screen->Tick(kTickMs);
-        }
-    }
+    void Play(int ticks) { PlayTicks(*pt, *screen, ticks, kTickMs); }
 
     void Click(int gun) { pt->LButtonDown(static_cast<int>(GunX(gun)), static_cast<int>(kGunY)); }
 
-    static int ShotSounds()
-    {
-        int count = 0;
-        for (const auto& event : platform::headless::AudioEvents())
-            count += event.bytes == kOtherSoundBytes && event.restart;
-        return count;
-    }
+    static int ShotSounds() { return SoundsPlayed(kOtherSoundBytes); }
 
     static constexpr int kTickMs = 30;
 

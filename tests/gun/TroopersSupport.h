@@ -3,18 +3,23 @@
 // base's test screen, its parameters written under its own prefix, and the means to stage a
 // position and play it as the game screen does.
 
-#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game_base/GameBaseSupport.h"
+#include "GunTestSupport.h"
 #include "games/gun/GunRoutines.h"
 
 namespace troopers {
 
 using namespace gamebase;
+using guntest::EmptyLists;
+using guntest::ParamText;
+using guntest::PlayTicks;
+using guntest::PutBall;
+using guntest::SoundsPlayed;
 
 // The play rectangle of GameBaseSupport: left 20, top 30, 301 by 201.
 constexpr int kRight = kLeft + kWidth;    // 321
@@ -25,15 +30,6 @@ struct Param {
     const char* name;
     double value;
 };
-
-// The number of requests for the sound whose wave has this many bytes.
-inline int SoundsPlayed(uint32_t bytes)
-{
-    int count = 0;
-    for (const auto& event : platform::headless::AudioEvents())
-        count += event.bytes == bytes && event.restart;
-    return count;
-}
 
 struct ListOf {
     const char* name;
@@ -79,9 +75,7 @@ protected:
 
     void SetParam(const char* name, double value)
     {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.17g", value);
-        params.SetValueText(("novice." + prefix + "." + name).c_str(), text);
+        params.SetValueText(("novice." + prefix + "." + name).c_str(), ParamText(value));
     }
 
     std::unique_ptr<Game> MakeOther(const std::string& skill = "novice")
@@ -99,26 +93,14 @@ protected:
     Ball* Put(std::vector<Ball*>& list, int colour, double diameter, double cx, double cy,
               double vx = 0, double vy = 0, double growth = 0)
     {
-        return GunRoutines<Game>::Spawn(*made, list, {colour, diameter, {cx, cy, 0}, 0, {vx, vy, 0}, growth});
+        return PutBall(*made, list, colour, diameter, cx, cy, vx, vy, growth);
     }
 
     void Remove(std::vector<Ball*>& list, size_t index) { GunRoutines<Game>::RemoveAt(*made, list, index); }
 
-    void Empty(std::initializer_list<std::vector<Ball*>*> lists)
-    {
-        for (std::vector<Ball*>* list : lists)
-            while (!list->empty())
-                Remove(*list, 0);
-    }
+    void Empty(std::initializer_list<std::vector<Ball*>*> lists) { EmptyLists(*made, lists); }
 
-    // Ticks as the game screen gives them: the game, then the screen's own clips.
-    void Play(int ticks)
-    {
-        for (int t = 0; t < ticks; ++t) {
-            made->Tick(kTickMs);
-            screen->Tick(kTickMs);
-        }
-    }
+    void Play(int ticks) { PlayTicks(*made, *screen, ticks, kTickMs); }
 
     // The game's own balls on the screen: splinters are the only clips the screen moves.
     size_t BallsOnScreen() const
