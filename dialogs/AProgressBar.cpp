@@ -1,20 +1,9 @@
 #include "dialogs/AProgressBar.h"
 
-#include <algorithm>
-
 #include "dialogs/DialogClips.h"
 #include "engine/OClipControl.h"
 #include "engine/OEngine.h"
-
-namespace {
-
-template <class Item>
-bool Contains(const std::vector<Item*>& list, const OClip* clip)
-{
-    return std::find(list.begin(), list.end(), clip) != list.end();
-}
-
-}  // namespace
+#include "game/OwnedCheckBoxes.h"
 
 AProgressBar::AProgressBar(OEngine* owner, int count, int x, int y, bool perSegmentClips,
                            OClip* label, int depth)
@@ -31,21 +20,14 @@ AProgressBar::AProgressBar(OEngine* owner, int count, int x, int y, bool perSegm
         segment->Uncheck();
         usedWidth += segment->width + kSegmentGap;
         segments.push_back(segment);
-        owner->AddControl(segment);
-        if (!Contains(owner->controls, segment))
-            refused.push_back(segment);
+        AddOwnedCheckBox(owner, segment, refused);
     }
     value = 0;
 }
 
 AProgressBar::~AProgressBar()
 {
-    for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
-        if (Contains(refused, *it))
-            delete *it;
-        else
-            owner->RemoveControl(*it);
-    }
+    ReleaseOwnedCheckBoxes(owner, segments, refused);
     if (label)
         owner->RemoveClip(label);
     segments.clear();
@@ -53,10 +35,10 @@ AProgressBar::~AProgressBar()
 
 bool AProgressBar::HandleClick(OClipControl* control)
 {
-    auto it = std::find(segments.begin(), segments.end(), control);
-    if (it == segments.end())
+    int index = CheckBoxIndex(segments, control);
+    if (index < 0)
         return false;
-    SetValue(static_cast<unsigned>(it - segments.begin()));
+    SetValue(static_cast<unsigned>(index));
     return true;
 }
 

@@ -1,27 +1,9 @@
 #include "game/ARadioGroup.h"
 
-#include <algorithm>
-
 #include "engine/OClipControl.h"
 #include "engine/OEngine.h"
 #include "game/ClipTables.h"
-
-namespace {
-
-// The template of an item, or null past the end of the table.
-const OClip* ItemTemplate(int clipIndex)
-{
-    if (clipIndex < 0 || static_cast<size_t>(clipIndex) >= buttonClips.size())
-        return nullptr;
-    return buttonClips[static_cast<size_t>(clipIndex)];
-}
-
-bool Holds(const std::vector<OClipControl*>& controls, const OClipControl* control)
-{
-    return std::find(controls.begin(), controls.end(), control) != controls.end();
-}
-
-}  // namespace
+#include "game/OwnedCheckBoxes.h"
 
 ARadioGroup::ARadioGroup(OEngine* owner, int count, int x, int y, int depth, double gap,
                          bool perItemClips)
@@ -30,35 +12,28 @@ ARadioGroup::ARadioGroup(OEngine* owner, int count, int x, int y, int depth, dou
     double heights = 0;
     for (int i = 0; i < count; ++i) {
         auto* item = new OClipCheckBox;
-        item->CopyFrom(ItemTemplate(perItemClips ? kFirstItemClip + i : kSharedItemClip));
+        item->CopyFrom(ButtonPicture(perItemClips ? kFirstItemClip + i : kSharedItemClip));
         heights += item->height;
         item->x = x;
         item->y = y + heights + i * gap;
         item->depth = depth;
         items.push_back(item);
-        owner->AddControl(item);
-        if (!Holds(owner->controls, item))
-            refused.push_back(item);
+        AddOwnedCheckBox(owner, item, refused);
     }
     selected = 0;
 }
 
 ARadioGroup::~ARadioGroup()
 {
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (std::find(refused.begin(), refused.end(), *it) != refused.end())
-            delete *it;
-        else
-            owner->RemoveControl(*it);
-    }
+    ReleaseOwnedCheckBoxes(owner, items, refused);
 }
 
 bool ARadioGroup::HandleClick(OClipControl* control)
 {
-    auto it = std::find(items.begin(), items.end(), control);
-    if (it == items.end())
+    int index = CheckBoxIndex(items, control);
+    if (index < 0)
         return false;
-    Select(static_cast<unsigned>(it - items.begin()));
+    Select(static_cast<unsigned>(index));
     return true;
 }
 

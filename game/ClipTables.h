@@ -3,6 +3,7 @@
 // and the interface sounds. Loaded once while the main window is created, they live until
 // the program ends; users copy a template (the copy shares its pixels) and never change it.
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/OSound.h"
@@ -20,6 +21,18 @@ extern std::vector<OClip*> jpClips;
 // Interface sounds: 0 the click, 1 a game that ended with its field cleared, 2 any other
 // end of a game. Always played without restart.
 extern OSound uiSound;
+
+// A lookup past the end of a table gives null, which OClip::CopyFrom ignores, so a control
+// built before the tables are loaded stays empty instead of reading outside them.
+template <class Clip>
+const Clip* TableEntry(const std::vector<Clip*>& table, int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= table.size())
+        return nullptr;
+    return table[static_cast<size_t>(index)];
+}
+
+inline const OClipButton* ButtonPicture(int index) { return TableEntry(buttonClips, index); }
 
 constexpr int kButtonClipCount = 33;
 constexpr int kBgClipCount = 6;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "TestPath.h"
+#include "RunFolder.h"
 #include "app/OMainWindow.h"
 #include "app/ScreenGlobals.h"
 #include "engine/OClipControl.h"
@@ -46,14 +46,8 @@ protected:
         hl::Reset();
         hl::ResetAudio();
         before = fs::current_path();
-        const fs::path dir = TestPath("run");
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const fs::path run = PELLORA_RUN_DIR;
-        for (const char* shared : {"clp", "wav"})
-            fs::create_directory_symlink(run / shared, dir / shared);
-        fs::copy_file(run / "pellra.cfg", dir / "pellra.cfg");
-        fs::current_path(dir);
+        const fs::path dir = EnterRunFolder({"clp", "wav"});
+        fs::copy_file(fs::path(PELLORA_RUN_DIR) / "pellra.cfg", dir / "pellra.cfg");
     }
 
     void TearDown() override

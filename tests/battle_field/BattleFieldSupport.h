@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "TestPath.h"
+#include "RunFolder.h"
 #include "engine/OEngine.h"
 #include "game/AGameWnd.h"
 #include "game/ClipTables.h"
@@ -31,15 +31,8 @@ protected:
         window = screentest::MakeWindow();
         platform::headless::ResetAudio();
         before = fs::current_path();
-        dir = TestPath("run");
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        for (const char* shared : {"clp", "wav"})
-            fs::create_directory_symlink(kRunDir / shared, dir / shared);
-        fs::current_path(dir);
-        LoadButtonClips();
-        LoadBgClips();
-        LoadJpClips();
+        dir = EnterRunFolder({"clp", "wav"});
+        LoadClipTables();
         NewGameNeeded = false;
         pendingKind = 0;
         lastShownScore.reset();
@@ -50,9 +43,7 @@ protected:
     void TearDown() override
     {
         currentScreen = nullptr;
-        FreeButtonClips();
-        FreeBgClips();
-        FreeJpClips();
+        FreeClipTables();
         uiSound.enabled = true;
         platform::headless::ResetAudio();
         fs::current_path(before);

@@ -438,18 +438,11 @@ void ReportAtExit()
                  boxes.empty() ? "" : boxes.back().caption.c_str());
 }
 
-// The tables the fixture loaded die with the process; freed at its exit, they are no leak to
-// the sanitizer's count.
-void FreeTablesAtExit()
-{
-    FreeButtonClips();
-    FreeBgClips();
-    FreeJpClips();
-}
-
 void StartAndReport(OWindow* window)
 {
-    std::atexit(FreeTablesAtExit);
+    // The tables the fixture loaded die with the process; freed at its exit, they are no
+    // leak to the sanitizer's count.
+    std::atexit(FreeClipTables);
     std::atexit(ReportAtExit);
     // Left to the system, as the program does when it ends here.
     auto* field = new BattleField(window, 0, 0, 800, 600);

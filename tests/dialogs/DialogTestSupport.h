@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "RunFolder.h"
 #include "engine/OBitmap.h"
 #include "engine/OClip.h"
 #include "engine/OClipControl.h"
@@ -97,9 +98,7 @@ protected:
         window->SetTickPeriod(kTickPeriod);
         window->Show();
         InDirectory run(kRunDir);
-        LoadButtonClips();
-        LoadBgClips();
-        LoadJpClips();
+        LoadClipTables();
         LoadUiSounds(window.get());
         currentScreen = nullptr;
     }
@@ -110,9 +109,7 @@ protected:
         uiSound.SetMode(nullptr, 0);
         uiSound.sounds.clear();
         uiSound.enabled = true;
-        FreeButtonClips();
-        FreeBgClips();
-        FreeJpClips();
+        FreeClipTables();
         window.reset();
         platform::headless::ResetAudio();
     }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TestPath.h"
+#include "RunFolder.h"
 #include "app/ScreenGlobals.h"
 #include "dialogs/AOptionsWnd.h"
 #include "dialogs/AProgressBar.h"
@@ -67,14 +67,8 @@ protected:
         // The screen reads clp/ and pellra.dat from the current directory, as the program
         // does; each test has a folder of its own that sees the run folder's clips.
         before = fs::current_path();
-        fs::path dir = TestPath("run");
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::create_directory_symlink(fs::path(PELLORA_RUN_DIR) / "clp", dir / "clp");
-        fs::current_path(dir);
-        LoadButtonClips();
-        LoadBgClips();
-        LoadJpClips();
+        EnterRunFolder({"clp"});
+        LoadClipTables();
 
         NewGameNeeded = false;
         pendingKind = 0;
@@ -116,9 +110,7 @@ protected:
         restart.reset();
         exit.reset();
         options.reset();
-        FreeButtonClips();
-        FreeBgClips();
-        FreeJpClips();
+        FreeClipTables();
         fs::current_path(before);
     }
 
