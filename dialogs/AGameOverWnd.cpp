@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/ScreenGlobals.h"
 #include "dialogs/DialogClips.h"
+#include "dialogs/DialogGlobals.h"
 #include "dialogs/ScoreCategory.h"
 #include "engine/OClipControl.h"
 #include "engine/OClipEdit.h"
@@ -64,8 +64,9 @@ constexpr Layout kNameLayout = {141, 101, -10, 20};
 
 }  // namespace
 
-AGameOverWnd::AGameOverWnd(OWindow* window, int x, int y, int width, int height)
-    : AFramedWnd(window, x, y, width, height, nullptr, nullptr, nullptr)
+AGameOverWnd::AGameOverWnd(OWindow* window, int x, int y, int width, int height,
+                           AGameWnd& gameScreen)
+    : AFramedWnd(window, x, y, width, height, nullptr, nullptr, nullptr), gameScreen(gameScreen)
 {
     ok = new OClipButton;
     strip = new OClip;
@@ -101,15 +102,11 @@ bool AGameOverWnd::Init()
 void AGameOverWnd::Show(OEngine** current)
 {
     NewGameNeeded = true;
-    int score = 0;
-    bool qualifies = false;
-    if (gameScreen) {
-        gameScreen->SaveState();
-        uiSound.Play(gameScreen->IsGameOver() == kGameCleared ? kUiFieldCleared : kUiGameLost,
-                     false);
-        score = gameScreen->Score;
-        qualifies = gameScreen->scoresTable.Qualifies(ScoreCategoryText(*gameScreen), score);
-    }
+    gameScreen.SaveState();
+    uiSound.Play(gameScreen.IsGameOver() == kGameCleared ? kUiFieldCleared : kUiGameLost, false);
+    const int score = gameScreen.Score;
+    const bool qualifies =
+        gameScreen.scoresTable.Qualifies(ScoreCategoryText(gameScreen), score);
     ApplyLayout(qualifies, score);
     AFramedWnd::Show(current);
 }
@@ -146,7 +143,7 @@ void AGameOverWnd::AddNameBox()
     Place(nameEdit, (width - nameEdit->width) / 2 + kEditShift, kEditY, kEditDepth);
     AddControl(nameEdit);
 
-    std::string& name = gameScreen->PlayerName;
+    std::string& name = gameScreen.PlayerName;
     if (OnlyBlanks(name))
         name = kAnonymous;
     nameEdit->text = name;
@@ -176,13 +173,12 @@ bool AGameOverWnd::Holds(const OClip* clip) const
 
 void AGameOverWnd::OnOk()
 {
-    if (nameEdit && gameScreen) {
+    if (nameEdit) {
         FileScore();
     } else {
         Close(0);
         NewGameNeeded = true;
-        if (gameScreen)
-            gameScreen->gameOverShown = false;
+        gameScreen.gameOverShown = false;
     }
     RemoveNameBox();
 }
@@ -193,13 +189,13 @@ void AGameOverWnd::FileScore()
     std::string name = nameEdit->text.substr(0, kMaxNameLength);
     if (name.empty())
         name = kAnonymous;
-    gameScreen->PlayerName = name;
+    gameScreen.PlayerName = name;
     const std::time_t now = std::time(nullptr);
     const std::tm* local = std::localtime(&now);
-    gameScreen->scoresTable.AddLine(ScoreRecordLine(local ? *local : std::tm{}, name,
-                                                    ScoreCategoryText(*gameScreen),
-                                                    gameScreen->Score));
-    gameScreen->SaveState();
+    gameScreen.scoresTable.AddLine(ScoreRecordLine(local ? *local : std::tm{}, name,
+                                                    ScoreCategoryText(gameScreen),
+                                                    gameScreen.Score));
+    gameScreen.SaveState();
     Close(0);
     ShowTop10Wnd();
 }
@@ -208,8 +204,7 @@ void AGameOverWnd::OnCancel()
 {
     RemoveNameBox();
     Close(1);
-    if (gameScreen)
-        gameScreen->NewGame();
+    gameScreen.NewGame();
 }
 
 void AGameOverWnd::OnChildClosed(OEngine*, int result) { Close(result); }

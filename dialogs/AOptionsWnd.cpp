@@ -2,9 +2,10 @@
 
 #include <initializer_list>
 
-#include "app/ScreenGlobals.h"
 #include "dialogs/AProgressBar.h"
 #include "dialogs/DialogClips.h"
+#include "dialogs/DialogGlobals.h"
+#include "dialogs/YesNoDialogs.h"
 #include "engine/OClipControl.h"
 #include "game/AGameWnd.h"
 #include "game/ARadioGroup.h"
@@ -47,8 +48,9 @@ void ShowChecked(OClipCheckBox* box, bool checked)
 
 }  // namespace
 
-AOptionsWnd::AOptionsWnd(OWindow* owner, int x, int y, int width, int height)
-    : AFramedWnd(owner, x, y, width, height, nullptr, nullptr, nullptr)
+AOptionsWnd::AOptionsWnd(OWindow* owner, int x, int y, int width, int height,
+                         AGameWnd& gameScreen)
+    : AFramedWnd(owner, x, y, width, height, nullptr, nullptr, nullptr), gameScreen(gameScreen)
 {
     ok = new OClipButton;
     cancel = new OClipButton;
@@ -98,14 +100,17 @@ bool AOptionsWnd::Init()
 // leaves the control as the last showing left it.
 void AOptionsWnd::Show(OEngine** current)
 {
-    if (gameScreen) {
-        speedBar->SetValue(static_cast<unsigned>(gameScreen->GameSpeed - 1));
-        openingLevel = chosenLevel = gameScreen->Level;
-        levelGroup->Select(static_cast<unsigned>(gameScreen->Level));
-        ShowChecked(autosaveBox, gameScreen->Autosave);
-        ShowChecked(soundBox, gameScreen->Sound);
-    }
+    speedBar->SetValue(static_cast<unsigned>(gameScreen.GameSpeed - 1));
+    openingLevel = chosenLevel = gameScreen.Level;
+    levelGroup->Select(static_cast<unsigned>(gameScreen.Level));
+    ShowChecked(autosaveBox, gameScreen.Autosave);
+    ShowChecked(soundBox, gameScreen.Sound);
     AFramedWnd::Show(current);
+}
+
+GameOptions AOptionsWnd::Chosen() const
+{
+    return {chosenLevel, soundBox->checked, autosaveBox->checked, speedBar->value};
 }
 
 // A released check box has already toggled itself; it is only shown again in its new state.

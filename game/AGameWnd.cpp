@@ -5,13 +5,10 @@
 #include <sstream>
 #include <vector>
 
-#include "app/ScreenGlobals.h"
-#include "dialogs/AOptionsWnd.h"
-#include "dialogs/AProgressBar.h"
-#include "dialogs/YesNoDialogs.h"
 #include "engine/OClip.h"
 #include "engine/OClipControl.h"
 #include "engine/OWindow.h"
+#include "engine/ShellServices.h"
 #include "game/AClipNum.h"
 #include "game/ARadioGroup.h"
 #include "game/ClipTables.h"
@@ -280,7 +277,7 @@ void AGameWnd::ShowGameOver()
     if (scoreCounter)
         scoreCounter->Spin(false);
     DrawAll();
-    ShowGameOverWnd();
+    ShowDialog(GameDialog::kGameOver);
     gameOverShown = true;
 }
 
@@ -358,7 +355,7 @@ void AGameWnd::KindChosen(int kind)
         pendingKind = kind;
         SelectKind(kind);
         DrawAll();
-        ShowRestartWnd();
+        ShowDialog(GameDialog::kRestart);
         return;
     }
     GameKind = kind;
@@ -376,7 +373,7 @@ int AGameWnd::KeyDown(int key, int modifiers)
         if ((key == platform::VK_ESCAPE || key == platform::VK_PAUSE) && !Paused)
             Pause();
         if (key == platform::VK_F1)
-            ShowHelpWnd();
+            ShowDialog(GameDialog::kHelp);
     }
     return OEngine::KeyDown(key, modifiers);
 }
@@ -407,11 +404,11 @@ void AGameWnd::OnButtonClick(OClipButton* button)
     }
 }
 
-void AGameWnd::OpenOptions() { ShowOptionsWnd(); }
+void AGameWnd::OpenOptions() { ShowDialog(GameDialog::kOptions); }
 
-void AGameWnd::OpenTopTen() { ShowTop10Wnd(); }
+void AGameWnd::OpenTopTen() { ShowDialog(GameDialog::kTop10); }
 
-void AGameWnd::OpenHelp() { ShowHelpWnd(); }
+void AGameWnd::OpenHelp() { ShowDialog(GameDialog::kHelp); }
 
 void AGameWnd::OpenHomePage() { OpenInShell(game_settings::kHomePage); }
 
@@ -425,7 +422,7 @@ void AGameWnd::Minimise()
 void AGameWnd::CloseClicked()
 {
     if (!Autosave)
-        ShowExitWnd();
+        ShowDialog(GameDialog::kExit);
     else if (window)
         window->Close();
 }
@@ -433,20 +430,32 @@ void AGameWnd::CloseClicked()
 void AGameWnd::NewGameClicked()
 {
     if (Score > 0)
-        ShowRestartWnd();
+        ShowDialog(GameDialog::kRestart);
     else
         NewGameNeeded = true;
 }
 
+void AGameWnd::SetDialogs(AGameDialogs* shown)
+{
+    dialogs = shown;
+}
+
+void AGameWnd::ShowDialog(GameDialog dialog)
+{
+    if (dialogs)
+        dialogs->Show(dialog);
+}
+
 void AGameWnd::OnChildClosed(OEngine* child, int result)
 {
-    if (child && child == restartWnd) {
+    const GameDialog closed = dialogs ? dialogs->Which(child) : GameDialog::kNone;
+    if (closed == GameDialog::kRestart) {
         RestartAnswered(result);
-    } else if (child && child == optionsWnd) {
+    } else if (closed == GameDialog::kOptions) {
         if (result == 0)
-            OptionsChosen(*optionsWnd);
+            OptionsChosen(dialogs->ChosenOptions());
         return;
-    } else if (child && child == exitWnd && result == 0) {
+    } else if (closed == GameDialog::kExit && result == 0) {
         if (window)
             window->Close();
         return;
@@ -455,13 +464,13 @@ void AGameWnd::OnChildClosed(OEngine* child, int result)
 }
 
 // A changed level waits for the next new game; the dialog has asked about that already.
-void AGameWnd::OptionsChosen(const AOptionsWnd& options)
+void AGameWnd::OptionsChosen(const GameOptions& options)
 {
-    Level = options.chosenLevel;
-    Sound = options.soundBox->checked;
+    Level = options.level;
+    Sound = options.sound;
     uiSound.enabled = Sound;
-    Autosave = options.autosaveBox->checked;
-    GameSpeed = options.speedBar->value;
+    Autosave = options.autosave;
+    GameSpeed = options.gameSpeed;
     ShowLevel();
     ApplyOptions();
 }
