@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kBodyPicture = 6;
-constexpr int kOkPicture = 15;
 constexpr int kScoreBoxPicture = 9;
 constexpr int kStripPicture = 3;
 constexpr int kBackdropPicture = 4;
@@ -28,7 +27,6 @@ constexpr int kStripDepth = -2;
 constexpr int kScoreBoxShift = 20;
 constexpr int kScoreBoxDepth = -1;
 
-constexpr char kDigitClip[] = "clp/num1.clp";
 constexpr int kScoreDigits = 10;
 constexpr int kDigitsX = 23;
 constexpr int kDigitsY = 7;
@@ -83,7 +81,7 @@ AGameOverWnd::~AGameOverWnd()
 
 bool AGameOverWnd::Init()
 {
-    ok->CopyFrom(ButtonPicture(kOkPicture));
+    ok->CopyFrom(ButtonPicture(kOkButtonPicture));
     ok->pixelHitTest = true;
     okButton = ok;
     body->CopyFrom(BodyPicture(kBodyPicture));
@@ -118,7 +116,7 @@ void AGameOverWnd::ApplyLayout(bool nameEntry, int score)
           kScoreBoxDepth);
     Place(strip, kStripX, layout.stripY, kStripDepth);
     delete scoreCounter;
-    scoreCounter = new AClipNum(this, kDigitClip, score, kScoreDigits, scoreBox->x + kDigitsX,
+    scoreCounter = new AClipNum(this, kDigitClipFile, score, kScoreDigits, scoreBox->x + kDigitsX,
                                 scoreBox->y + kDigitsY, kDigitSpacing, layout.counterDepth);
     Place(ok, (width - ok->width) / 2, height - ok->height - layout.okMargin, kOkDepth);
     RemoveNameBox();

@@ -13,14 +13,12 @@
 namespace {
 
 constexpr int kBodyPicture = 1;
-constexpr int kOkPicture = 15;
 constexpr int kCancelPicture = 16;
 constexpr int kBoxPicture = 13;
 
 constexpr int kButtonY = 500;
 constexpr int kOkX = 73;
 constexpr int kCancelX = 232;
-constexpr int kButtonDepth = -4;
 
 constexpr int kLevelX = 130;
 constexpr int kLevelY = 33;
@@ -70,7 +68,7 @@ AOptionsWnd::~AOptionsWnd()
 
 bool AOptionsWnd::Init()
 {
-    ok->CopyFrom(ButtonPicture(kOkPicture));
+    ok->CopyFrom(ButtonPicture(kOkButtonPicture));
     cancel->CopyFrom(ButtonPicture(kCancelPicture));
     ok->pixelHitTest = true;
     cancel->pixelHitTest = true;
@@ -78,8 +76,8 @@ bool AOptionsWnd::Init()
     okButton = ok;
     cancelButton = cancel;
     AFramedWnd::Init();
-    Place(ok, kOkX, kButtonY, kButtonDepth);
-    Place(cancel, kCancelX, kButtonY, kButtonDepth);
+    Place(ok, kOkX, kButtonY, kDialogButtonDepth);
+    Place(cancel, kCancelX, kButtonY, kDialogButtonDepth);
 
     levelGroup = new ARadioGroup(this, kLevelCount, kLevelX, kLevelY, kLevelDepth, kLevelGap,
                                  false);

@@ -16,10 +16,8 @@
 namespace {
 
 constexpr int kBodyPicture = 2;
-constexpr int kOkPicture = 15;
 constexpr int kSubmitPicture = 14;
 constexpr int kClearPicture = 20;
-constexpr int kButtonDepth = -4;
 constexpr int kButtonMargin = 20;
 constexpr int kPositiveOkX = 60;
 constexpr int kSubmitShift = 15;
@@ -65,7 +63,7 @@ ATop10Wnd::~ATop10Wnd()
 
 bool ATop10Wnd::Init()
 {
-    ok->CopyFrom(ButtonPicture(kOkPicture));
+    ok->CopyFrom(ButtonPicture(kOkButtonPicture));
     ok->pixelHitTest = true;
     okButton = ok;
     body->CopyFrom(BodyPicture(kBodyPicture));
@@ -82,11 +80,12 @@ bool ATop10Wnd::Init()
         }
     }
     submitButton->CopyFrom(ButtonPicture(kSubmitPicture));
-    Place(submitButton, (width - submitButton->width) / 2 + kSubmitShift, kSubmitY, kButtonDepth);
+    Place(submitButton, (width - submitButton->width) / 2 + kSubmitShift, kSubmitY,
+          kDialogButtonDepth);
     AddControl(submitButton);
     clearButton->CopyFrom(ButtonPicture(kClearPicture));
     Place(clearButton, width - clearButton->width - kClearRightMargin,
-          height - clearButton->height - kButtonMargin, kButtonDepth);
+          height - clearButton->height - kButtonMargin, kDialogButtonDepth);
     clearButton->pixelHitTest = true;
     AddControl(clearButton);
     return true;
@@ -147,9 +146,9 @@ void ATop10Wnd::PlaceButtons(bool anyPositive)
     SetClipVisible(clearButton, anyPositive);
     const int okY = height - ok->height - kButtonMargin;
     if (anyPositive)
-        Place(ok, kPositiveOkX, okY, kButtonDepth);
+        Place(ok, kPositiveOkX, okY, kDialogButtonDepth);
     else
-        Place(ok, (width - ok->width - kCentredOkShift) / 2, okY, kButtonDepth);
+        Place(ok, (width - ok->width - kCentredOkShift) / 2, okY, kDialogButtonDepth);
 }
 
 void ATop10Wnd::ClearCategory()

@@ -10,7 +10,6 @@ constexpr int kYesPicture = 22;
 constexpr int kNoPicture = 23;
 constexpr int kYesButtonX = 56;
 constexpr int kButtonY = 146;
-constexpr int kButtonDepth = -4;
 
 constexpr AYesNoWnd::Layout kExitLayout = {9, 181};
 constexpr AYesNoWnd::Layout kRestartLayout = {7, 181};
@@ -41,8 +40,8 @@ bool AYesNoWnd::Init()
     okButton = yesButton;
     cancelButton = noButton;
     ASmallWnd::Init();
-    Place(yesButton, kYesButtonX, kButtonY, kButtonDepth);
-    Place(noButton, layout.noButtonX, kButtonY, kButtonDepth);
+    Place(yesButton, kYesButtonX, kButtonY, kDialogButtonDepth);
+    Place(noButton, layout.noButtonX, kButtonY, kDialogButtonDepth);
     return true;
 }
 

@@ -13,7 +13,6 @@ namespace {
 constexpr int kMaxTickFactor = 5;
 // The paste buffer holds this many characters and its terminator.
 constexpr int kPasteBufferSize = 100;
-constexpr int kCtrlModifier = 2;
 
 bool HasImages(const OClip* clip)
 {
@@ -28,7 +27,7 @@ bool IsEmpty(const tagRECT& r)
 bool IsPasteKey(int key, int modifiers)
 {
     static constexpr int kPasteKeys[] = {'V', platform::VK_INSERT, platform::VK_NUMPAD0};
-    if (!(modifiers & kCtrlModifier))
+    if (!(modifiers & OWindow::kCtrl))
         return false;
     return std::find(std::begin(kPasteKeys), std::end(kPasteKeys), key) != std::end(kPasteKeys);
 }

@@ -42,7 +42,6 @@ constexpr int kKindGroupY = 60;
 constexpr int kKindGroupDepth = -1;
 constexpr double kKindGroupGap = 16;
 
-constexpr char kDigitClip[] = "clp/num1.clp";
 constexpr int kScoreDigits = 10;
 constexpr int kScoreX = 143;
 constexpr int kScoreY = 572;
@@ -74,15 +73,6 @@ constexpr char kKeyGameKind[] = "Game.Options.GameKind";
 constexpr char kKeyPlayerName[] = "Game.Options.PlayerName";
 constexpr char kKeyNewGameNeeded[] = "Game.Options.NewGameNeeded";
 constexpr char kKeyScoresTable[] = "Game.Scores.Table";
-
-// The template at index, or null past the end of a table that is not (fully) loaded.
-template <class Clip>
-const OClip* Template(const std::vector<Clip*>& table, int index)
-{
-    if (index < 0 || static_cast<size_t>(index) >= table.size())
-        return nullptr;
-    return table[static_cast<size_t>(index)];
-}
 
 void Place(OClip* clip, const OClip* source, double x, double y, double depth)
 {
@@ -156,12 +146,12 @@ bool AGameWnd::Init()
     dragging = false;
     autoMode = false;
 
-    Place(background, Template(jpClips, kBackgroundPicture), 0, 0, kBackgroundDepth);
+    Place(background, TableEntry(jpClips, kBackgroundPicture), 0, 0, kBackgroundDepth);
     AddClip(background);
     PlaceControls();
 
-    scoreCounter = new AClipNum(this, kDigitClip, 0, kScoreDigits, kScoreX, kScoreY, kScoreSpacing,
-                                kScoreDepth);
+    scoreCounter = new AClipNum(this, kDigitClipFile, 0, kScoreDigits, kScoreX, kScoreY,
+                                kScoreSpacing, kScoreDepth);
     Score = 0;
     kindGroup = new ARadioGroup(this, kKindCount, kKindGroupX, kKindGroupY, kKindGroupDepth,
                                 kKindGroupGap, true);
@@ -169,7 +159,7 @@ bool AGameWnd::Init()
 
     LoadState();
 
-    Place(levelIndicator, Template(bgClips, kLevelClip), kLevelX, kLevelY, kLevelDepth);
+    Place(levelIndicator, TableEntry(bgClips, kLevelClip), kLevelX, kLevelY, kLevelDepth);
     ShowLevel();
     AddClip(levelIndicator);
     ShowScore(Score, false);
@@ -195,7 +185,7 @@ void AGameWnd::PlaceControls()
         {helpButton, 3, 670, 10, false},
     };
     for (const ControlPlace& place : places) {
-        Place(place.control, Template(buttonClips, place.clip), place.x, place.y, kControlDepth);
+        Place(place.control, TableEntry(buttonClips, place.clip), place.x, place.y, kControlDepth);
         place.control->pixelHitTest = place.pixelHitTest;
         AddControl(place.control);
     }
@@ -503,8 +493,8 @@ void AGameWnd::Pause()
     Paused = true;
     RemoveOverlay(pauseOverlay);
     RemoveOverlay(sideOverlay);
-    pauseOverlay = AddCopy(Template(bgClips, kPauseClip), kOverlayX, kOverlayY, kPauseDepth);
-    sideOverlay = AddCopy(Template(bgClips, kSideClip), kSideX, kOverlayY, kPauseDepth);
+    pauseOverlay = AddCopy(TableEntry(bgClips, kPauseClip), kOverlayX, kOverlayY, kPauseDepth);
+    sideOverlay = AddCopy(TableEntry(bgClips, kSideClip), kSideX, kOverlayY, kPauseDepth);
     overlayAlpha = kOverlayOpaque;
     overlayStep = -1;
 }
@@ -525,8 +515,8 @@ void AGameWnd::StartAutoMode()
     RemoveOverlay(autoModeOverlay);
     RemoveOverlay(sideOverlay);
     autoModeOverlay =
-        AddCopy(Template(bgClips, kAutoModeClip), kOverlayX, kOverlayY, kAutoModeDepth);
-    sideOverlay = AddCopy(Template(bgClips, kSideClip), kSideX, kOverlayY, kAutoModeDepth);
+        AddCopy(TableEntry(bgClips, kAutoModeClip), kOverlayX, kOverlayY, kAutoModeDepth);
+    sideOverlay = AddCopy(TableEntry(bgClips, kSideClip), kSideX, kOverlayY, kAutoModeDepth);
     overlayAlpha = kOverlayOpaque;
     overlayStep = -1;
     // The release has already drawn its own picture of the box; this one must replace it.

@@ -33,7 +33,6 @@ constexpr int kBallBoxSize = 100;
 constexpr int kGunClips = 2;
 constexpr int kPathSize = 64;
 
-constexpr char kDigitClip[] = "clp/num1.clp";
 constexpr int kBallCounterDigits = 4;
 constexpr int kBallCounterX = 585;
 constexpr int kBallCounterY = 572;
@@ -111,7 +110,7 @@ void BattleField::LoadResources()
     ReadParameters();
     LoadGameClips();
     game = nullptr;
-    ballCounter = new AClipNum(this, kDigitClip, 0, kBallCounterDigits, kBallCounterX,
+    ballCounter = new AClipNum(this, kDigitClipFile, 0, kBallCounterDigits, kBallCounterX,
                                kBallCounterY, kBallCounterSpacing, kBallCounterDepth);
     LoadGameSounds();
 }
