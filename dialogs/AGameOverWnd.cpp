@@ -66,17 +66,14 @@ AGameOverWnd::AGameOverWnd(OWindow* window, int x, int y, int width, int height,
                            AGameWnd& gameScreen)
     : AFramedWnd(window, x, y, width, height, nullptr, nullptr, nullptr), gameScreen(gameScreen)
 {
-    ok = new OClipButton;
-    strip = new OClip;
-    scoreBox = new OClip;
+    ok = Adopt(new OClipButton);
+    strip = Adopt(new OClip);
+    scoreBox = Adopt(new OClip);
 }
 
 AGameOverWnd::~AGameOverWnd()
 {
     delete scoreCounter;
-    DeleteUnlessAdded(ok);
-    DeleteUnlessAdded(strip);
-    DeleteUnlessAdded(scoreBox);
 }
 
 bool AGameOverWnd::Init()
@@ -126,12 +123,12 @@ void AGameOverWnd::ApplyLayout(bool nameEntry, int score)
 
 void AGameOverWnd::AddNameBox()
 {
-    nameBackdrop = new OClip;
+    nameBackdrop = Adopt(new OClip);
     nameBackdrop->CopyFrom(BackgroundPicture(kBackdropPicture));
     Place(nameBackdrop, kBackdropX, kBackdropY, kStripDepth);
     AddClip(nameBackdrop);
 
-    nameEdit = new OClipEdit;
+    nameEdit = Adopt(new OClipEdit);
     nameEdit->CopyFrom(ButtonPicture(kEditPicture));
     nameEdit->style = kEditStyle;
     nameEdit->maxLength = kMaxNameLength;
@@ -149,24 +146,12 @@ void AGameOverWnd::AddNameBox()
     nameEdit->SetFocus(true);
 }
 
-// A box the screen did not take (its picture missing) is deleted here instead.
 void AGameOverWnd::RemoveNameBox()
 {
-    if (Holds(nameEdit))
-        RemoveControl(nameEdit);
-    else
-        delete nameEdit;
-    if (Holds(nameBackdrop))
-        RemoveClip(nameBackdrop);
-    else
-        delete nameBackdrop;
+    RemoveControl(nameEdit);
+    RemoveClip(nameBackdrop);
     nameEdit = nullptr;
     nameBackdrop = nullptr;
-}
-
-bool AGameOverWnd::Holds(const OClip* clip) const
-{
-    return clip && std::find(clips.begin(), clips.end(), clip) != clips.end();
 }
 
 void AGameOverWnd::OnOk()

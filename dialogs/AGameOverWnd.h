@@ -45,7 +45,6 @@ private:
     void AddNameBox();
     void RemoveNameBox();
     void FileScore();
-    bool Holds(const OClip* clip) const;
 };
 
 // The line a score is filed under in the scores table: the day, month and year since 1900

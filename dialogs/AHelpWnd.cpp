@@ -96,18 +96,10 @@ std::string HelpText()
 AHelpWnd::AHelpWnd(OWindow* owner, int x, int y, int width, int height, OClip* title)
     : AFramedWnd(owner, x, y, width, height, title, nullptr, nullptr)
 {
-    ok = new OClipButton;
-    prevButton = new OClipButton;
-    nextButton = new OClipButton;
-    text = new AClipText(nullptr, 0, 0, 0, 0, "");
-}
-
-AHelpWnd::~AHelpWnd()
-{
-    DeleteUnlessAdded(ok);
-    DeleteUnlessAdded(prevButton);
-    DeleteUnlessAdded(nextButton);
-    DeleteUnlessAdded(text);
+    ok = Adopt(new OClipButton);
+    prevButton = Adopt(new OClipButton);
+    nextButton = Adopt(new OClipButton);
+    text = Adopt(new AClipText(nullptr, 0, 0, 0, 0, ""));
 }
 
 bool AHelpWnd::Init()

@@ -50,20 +50,16 @@ AOptionsWnd::AOptionsWnd(OWindow* owner, int x, int y, int width, int height,
                          AGameWnd& gameScreen)
     : AFramedWnd(owner, x, y, width, height, nullptr, nullptr, nullptr), gameScreen(gameScreen)
 {
-    ok = new OClipButton;
-    cancel = new OClipButton;
-    soundBox = new OClipCheckBox;
-    autosaveBox = new OClipCheckBox;
+    ok = Adopt(new OClipButton);
+    cancel = Adopt(new OClipButton);
+    soundBox = Adopt(new OClipCheckBox);
+    autosaveBox = Adopt(new OClipCheckBox);
 }
 
 AOptionsWnd::~AOptionsWnd()
 {
     delete speedBar;
     delete levelGroup;
-    DeleteUnlessAdded(ok);
-    DeleteUnlessAdded(cancel);
-    DeleteUnlessAdded(soundBox);
-    DeleteUnlessAdded(autosaveBox);
 }
 
 bool AOptionsWnd::Init()

@@ -49,16 +49,9 @@ double RowY(int row) { return kFirstRowY + kRowStep * row; }
 ATop10Wnd::ATop10Wnd(OWindow* owner, int x, int y, int width, int height, AGameWnd& gameScreen)
     : AFramedWnd(owner, x, y, width, height, nullptr, nullptr, nullptr), gameScreen(gameScreen)
 {
-    ok = new OClipButton;
-    clearButton = new OClipButton;
-    submitButton = new OClipButton;
-}
-
-ATop10Wnd::~ATop10Wnd()
-{
-    DeleteUnlessAdded(ok);
-    DeleteUnlessAdded(clearButton);
-    DeleteUnlessAdded(submitButton);
+    ok = Adopt(new OClipButton);
+    clearButton = Adopt(new OClipButton);
+    submitButton = Adopt(new OClipButton);
 }
 
 bool ATop10Wnd::Init()

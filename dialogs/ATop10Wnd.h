@@ -18,7 +18,6 @@ public:
     static constexpr int kRows = 10;
 
     ATop10Wnd(OWindow* owner, int x, int y, int width, int height, AGameWnd& gameScreen);
-    ~ATop10Wnd() override;
 
     void OnButtonClick(OClipButton* control) override;
     // Yes from the clear-top-ten confirmation clears the shown table.

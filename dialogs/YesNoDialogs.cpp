@@ -20,14 +20,8 @@ constexpr AYesNoWnd::Layout kClearTop10Layout = {4, 180};
 AYesNoWnd::AYesNoWnd(OWindow* owner, int x, int y, int width, int height, Layout layout)
     : ASmallWnd(owner, x, y, width, height, nullptr, nullptr, nullptr), layout(layout)
 {
-    yesButton = new OClipButton;
-    noButton = new OClipButton;
-}
-
-AYesNoWnd::~AYesNoWnd()
-{
-    DeleteUnlessAdded(yesButton);
-    DeleteUnlessAdded(noButton);
+    yesButton = Adopt(new OClipButton);
+    noButton = Adopt(new OClipButton);
 }
 
 bool AYesNoWnd::Init()

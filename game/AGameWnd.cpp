@@ -82,11 +82,6 @@ void Place(OClip* clip, const OClip* source, double x, double y, double depth)
     clip->depth = depth;
 }
 
-bool Holds(const std::vector<OClip*>& clips, const OClip* clip)
-{
-    return std::find(clips.begin(), clips.end(), clip) != clips.end();
-}
-
 // The store's text is the caller's to free.
 std::string TakeString(char* text)
 {
@@ -100,17 +95,17 @@ std::string TakeString(char* text)
 AGameWnd::AGameWnd(OWindow* window, int x, int y, int width, int height)
     : OEngine(window, x, y, width, height)
 {
-    background = new OClip;
-    levelIndicator = new OClip;
-    linkButton = new OClipButton;
-    optionsButton = new OClipButton;
-    newGameButton = new OClipButton;
-    topTenButton = new OClipButton;
-    linkButton2 = new OClipButton;
-    minimiseButton = new OClipButton;
-    helpButton = new OClipButton;
-    closeButton = new OClipButton;
-    autoModeBox = new OClipCheckBox;
+    background = Adopt(new OClip);
+    levelIndicator = Adopt(new OClip);
+    linkButton = Adopt(new OClipButton);
+    optionsButton = Adopt(new OClipButton);
+    newGameButton = Adopt(new OClipButton);
+    topTenButton = Adopt(new OClipButton);
+    linkButton2 = Adopt(new OClipButton);
+    minimiseButton = Adopt(new OClipButton);
+    helpButton = Adopt(new OClipButton);
+    closeButton = Adopt(new OClipButton);
+    autoModeBox = Adopt(new OClipCheckBox);
 }
 
 AGameWnd::~AGameWnd()
@@ -121,14 +116,6 @@ AGameWnd::~AGameWnd()
     scoreCounter = nullptr;
     delete kindGroup;
     kindGroup = nullptr;
-    // Elements the screen never took (Init not run, or no picture to copy) are still ours.
-    OClip* own[] = {background,     levelIndicator, linkButton, optionsButton,
-                    newGameButton,  topTenButton,   linkButton2, minimiseButton,
-                    helpButton,     closeButton,    autoModeBox};
-    for (OClip* clip : own) {
-        if (!Holds(clips, clip))
-            delete clip;
-    }
 }
 
 bool AGameWnd::StartUp()
@@ -544,7 +531,7 @@ OClip* AGameWnd::AddCopy(const OClip* source, double x, double y, double depth)
     auto* clip = new OClip;
     Place(clip, source, x, y, depth);
     AddClip(clip);
-    if (Holds(clips, clip))
+    if (Holds(clip))
         return clip;
     delete clip;
     return nullptr;
