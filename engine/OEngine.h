@@ -58,7 +58,7 @@ public:
     // Whether the clip is in the draw list (handed over and not set aside).
     bool Holds(const OClip* clip) const;
     // Takes the clip off the screen and deletes it, drawn or set aside; nothing for a clip
-    // the screen was never handed.
+    // the screen has not taken.
     void RemoveClip(OClip* clip);
     void RemoveControl(OClipControl* control);
     void DeleteAllClips();
