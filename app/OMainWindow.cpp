@@ -1,20 +1,21 @@
 #include "app/OMainWindow.h"
 
-#include "app/ScreenGlobals.h"
 #include "dialogs/AGameOverWnd.h"
 #include "dialogs/AHelpWnd.h"
 #include "dialogs/AIntroWnd.h"
 #include "dialogs/AOptionsWnd.h"
 #include "dialogs/ATop10Wnd.h"
+#include "dialogs/DialogGlobals.h"
 #include "dialogs/YesNoDialogs.h"
 #include "engine/OEngine.h"
-#include "game/BattleField.h"
 #include "game/ClipTables.h"
+#include "games/battle_field/BattleField.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
 #include "platform/Window.h"
 
 OMainWindow mainWindow;
+BattleField* battleField = nullptr;
 bool cursorShown = true;
 
 namespace {
@@ -41,10 +42,10 @@ constexpr DialogPlace kOptionsPlace = {192, 15, 410, 560, kRedrawWhole};
 constexpr DialogPlace kQuestionPlace = {240, 170, 309, 210, kRedrawDirty};
 
 // Built once, filled from the clip tables, shown later through its Show function.
-template <class Dialog>
-Dialog* MakeDialog(OWindow* window, const DialogPlace& place)
+template <class Dialog, class... Extra>
+Dialog* MakeDialog(OWindow* window, const DialogPlace& place, Extra&... extra)
 {
-    auto* dialog = new Dialog(window, place.x, place.y, place.width, place.height);
+    auto* dialog = new Dialog(window, place.x, place.y, place.width, place.height, extra...);
     dialog->Init();
     dialog->redrawMode = place.redrawMode;
     return dialog;
@@ -64,10 +65,10 @@ void DeleteScreen(Screen*& screen)
 bool OMainWindow::OnCreate()
 {
     battleField = new BattleField(this, 0, 0, kGameWidth, kGameHeight);
-    introWnd = new AIntroWnd(this, 0, 0, kIntroSize, kIntroSize);
+    battleField->SetDialogs(&dialogs);
+    introWnd = new AIntroWnd(this, 0, 0, kIntroSize, kIntroSize, *battleField);
     introWnd->backgroundColour = kIntroColour;
     introWnd->Init();
-    introWnd->gameScreen = battleField;
     // Placing the window is what makes it visible.
     CentreOnDesktop(kIntroSize, kIntroSize);
     currentScreen = nullptr;
@@ -79,11 +80,8 @@ bool OMainWindow::OnCreate()
     LoadButtonClips();
     LoadJpClips();
     battleField->redrawMode = kRedrawDirty;
-    auto* help = new AHelpWnd(this, kHelpPlace.x, kHelpPlace.y, kHelpPlace.width,
-                              kHelpPlace.height, nullptr);
-    help->Init();
-    help->redrawMode = kHelpPlace.redrawMode;
-    helpWnd = help;
+    OClip* noTitle = nullptr;
+    helpWnd = MakeDialog<AHelpWnd>(this, kHelpPlace, noTitle);
     battleField->StartUp();
     BuildDialogs();
     LoadUiSounds(this);
@@ -93,14 +91,10 @@ bool OMainWindow::OnCreate()
 // The dialogs that read or change the game screen are built once it has started.
 void OMainWindow::BuildDialogs()
 {
-    auto* gameOver = MakeDialog<AGameOverWnd>(this, kGameOverPlace);
-    gameOver->gameScreen = battleField;
-    gameOverWnd = gameOver;
-    optionsWnd = MakeDialog<AOptionsWnd>(this, kOptionsPlace);
-    optionsWnd->gameScreen = battleField;
-    auto* top10 = MakeDialog<ATop10Wnd>(this, kOptionsPlace);
-    top10->gameScreen = battleField;
-    top10Wnd = top10;
+    AGameWnd& game = *battleField;
+    gameOverWnd = MakeDialog<AGameOverWnd>(this, kGameOverPlace, game);
+    optionsWnd = MakeDialog<AOptionsWnd>(this, kOptionsPlace, game);
+    top10Wnd = MakeDialog<ATop10Wnd>(this, kOptionsPlace, game);
     restartWnd = MakeDialog<ARestartWnd>(this, kQuestionPlace);
     clearTop10Wnd = MakeDialog<AClearTop10Wnd>(this, kQuestionPlace);
     exitWnd = MakeDialog<AExitWnd>(this, kQuestionPlace);

@@ -3,7 +3,10 @@
 // them when it goes, forwards every tick and input event to the current screen, handles F3
 // and F4 itself, hides the pointer over the play field of game kind 7, and saves the state
 // at exit.
+#include "app/AMainDialogs.h"
 #include "engine/OWindow.h"
+
+class BattleField;
 
 class OMainWindow : public OWindow {
 public:
@@ -27,9 +30,13 @@ private:
     // The game of kind 7 aims with a sight of its own, which the system pointer would hide.
     static bool PointerHidesSight(int x, int y);
     static void ShowPointer(bool show);
+
+    AMainDialogs dialogs;
 };
 
 extern OMainWindow mainWindow;
+// The game screen; null until the main window is created and after it is destroyed.
+extern BattleField* battleField;
 // Keeps the program's show and hide calls of the system pointer paired.
 extern bool cursorShown;
 

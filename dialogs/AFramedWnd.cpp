@@ -42,13 +42,12 @@ AFramedWnd::AFramedWnd(OWindow* owner, int x, int y, int width, int height, OCli
     leftStrip = AddStrip(leftStripImage);
     topStripImage = new OBitmap;
     topStrip = AddStrip(topStripImage);
-    body = new OClip;
+    body = Adopt(new OClip);
 }
 
 AFramedWnd::~AFramedWnd()
 {
     delete stripMask;
-    DeleteUnlessAdded(body);
 }
 
 OClip* AFramedWnd::AddStrip(OBitmap* image)
@@ -57,12 +56,6 @@ OClip* AFramedWnd::AddStrip(OBitmap* image)
     strip->AddFrame(image);
     AddClip(strip);
     return strip;
-}
-
-void AFramedWnd::DeleteUnlessAdded(OClip* clip)
-{
-    if (std::find(clips.begin(), clips.end(), clip) == clips.end())
-        delete clip;
 }
 
 void AFramedWnd::Place(OClip* clip, double x, double y, double depth)

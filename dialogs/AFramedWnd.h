@@ -59,11 +59,6 @@ public:
     int rectWidth = 0;
     int rectHeight = 0;
 
-protected:
-    // For the clips a dialog made but its screen never took (a template that was missing):
-    // the draw list deletes the others.
-    void DeleteUnlessAdded(OClip* clip);
-
 private:
     OClip* AddStrip(OBitmap* image);
     void CaptureStrip(OClip* strip, OBitmap* image, int stripX, int stripY, int stripWidth,

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/ScreenGlobals.h"
 #include "dialogs/DialogClips.h"
+#include "dialogs/DialogGlobals.h"
 #include "dialogs/ScoreCategory.h"
 #include "engine/OClipControl.h"
 #include "engine/OClipEdit.h"
@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kBodyPicture = 6;
-constexpr int kOkPicture = 15;
 constexpr int kScoreBoxPicture = 9;
 constexpr int kStripPicture = 3;
 constexpr int kBackdropPicture = 4;
@@ -28,7 +27,6 @@ constexpr int kStripDepth = -2;
 constexpr int kScoreBoxShift = 20;
 constexpr int kScoreBoxDepth = -1;
 
-constexpr char kDigitClip[] = "clp/num1.clp";
 constexpr int kScoreDigits = 10;
 constexpr int kDigitsX = 23;
 constexpr int kDigitsY = 7;
@@ -64,25 +62,23 @@ constexpr Layout kNameLayout = {141, 101, -10, 20};
 
 }  // namespace
 
-AGameOverWnd::AGameOverWnd(OWindow* window, int x, int y, int width, int height)
-    : AFramedWnd(window, x, y, width, height, nullptr, nullptr, nullptr)
+AGameOverWnd::AGameOverWnd(OWindow* window, int x, int y, int width, int height,
+                           AGameWnd& gameScreen)
+    : AFramedWnd(window, x, y, width, height, nullptr, nullptr, nullptr), gameScreen(gameScreen)
 {
-    ok = new OClipButton;
-    strip = new OClip;
-    scoreBox = new OClip;
+    ok = Adopt(new OClipButton);
+    strip = Adopt(new OClip);
+    scoreBox = Adopt(new OClip);
 }
 
 AGameOverWnd::~AGameOverWnd()
 {
     delete scoreCounter;
-    DeleteUnlessAdded(ok);
-    DeleteUnlessAdded(strip);
-    DeleteUnlessAdded(scoreBox);
 }
 
 bool AGameOverWnd::Init()
 {
-    ok->CopyFrom(ButtonPicture(kOkPicture));
+    ok->CopyFrom(ButtonPicture(kOkButtonPicture));
     ok->pixelHitTest = true;
     okButton = ok;
     body->CopyFrom(BodyPicture(kBodyPicture));
@@ -101,15 +97,11 @@ bool AGameOverWnd::Init()
 void AGameOverWnd::Show(OEngine** current)
 {
     NewGameNeeded = true;
-    int score = 0;
-    bool qualifies = false;
-    if (gameScreen) {
-        gameScreen->SaveState();
-        uiSound.Play(gameScreen->IsGameOver() == kGameCleared ? kUiFieldCleared : kUiGameLost,
-                     false);
-        score = gameScreen->Score;
-        qualifies = gameScreen->scoresTable.Qualifies(ScoreCategoryText(*gameScreen), score);
-    }
+    gameScreen.SaveState();
+    uiSound.Play(gameScreen.IsGameOver() == kGameCleared ? kUiFieldCleared : kUiGameLost, false);
+    const int score = gameScreen.Score;
+    const bool qualifies =
+        gameScreen.scoresTable.Qualifies(ScoreCategoryText(gameScreen), score);
     ApplyLayout(qualifies, score);
     AFramedWnd::Show(current);
 }
@@ -121,7 +113,7 @@ void AGameOverWnd::ApplyLayout(bool nameEntry, int score)
           kScoreBoxDepth);
     Place(strip, kStripX, layout.stripY, kStripDepth);
     delete scoreCounter;
-    scoreCounter = new AClipNum(this, kDigitClip, score, kScoreDigits, scoreBox->x + kDigitsX,
+    scoreCounter = new AClipNum(this, kDigitClipFile, score, kScoreDigits, scoreBox->x + kDigitsX,
                                 scoreBox->y + kDigitsY, kDigitSpacing, layout.counterDepth);
     Place(ok, (width - ok->width) / 2, height - ok->height - layout.okMargin, kOkDepth);
     RemoveNameBox();
@@ -131,12 +123,12 @@ void AGameOverWnd::ApplyLayout(bool nameEntry, int score)
 
 void AGameOverWnd::AddNameBox()
 {
-    nameBackdrop = new OClip;
+    nameBackdrop = Adopt(new OClip);
     nameBackdrop->CopyFrom(BackgroundPicture(kBackdropPicture));
     Place(nameBackdrop, kBackdropX, kBackdropY, kStripDepth);
     AddClip(nameBackdrop);
 
-    nameEdit = new OClipEdit;
+    nameEdit = Adopt(new OClipEdit);
     nameEdit->CopyFrom(ButtonPicture(kEditPicture));
     nameEdit->style = kEditStyle;
     nameEdit->maxLength = kMaxNameLength;
@@ -146,7 +138,7 @@ void AGameOverWnd::AddNameBox()
     Place(nameEdit, (width - nameEdit->width) / 2 + kEditShift, kEditY, kEditDepth);
     AddControl(nameEdit);
 
-    std::string& name = gameScreen->PlayerName;
+    std::string& name = gameScreen.PlayerName;
     if (OnlyBlanks(name))
         name = kAnonymous;
     nameEdit->text = name;
@@ -154,35 +146,22 @@ void AGameOverWnd::AddNameBox()
     nameEdit->SetFocus(true);
 }
 
-// A box the screen did not take (its picture missing) is deleted here instead.
 void AGameOverWnd::RemoveNameBox()
 {
-    if (Holds(nameEdit))
-        RemoveControl(nameEdit);
-    else
-        delete nameEdit;
-    if (Holds(nameBackdrop))
-        RemoveClip(nameBackdrop);
-    else
-        delete nameBackdrop;
+    RemoveControl(nameEdit);
+    RemoveClip(nameBackdrop);
     nameEdit = nullptr;
     nameBackdrop = nullptr;
 }
 
-bool AGameOverWnd::Holds(const OClip* clip) const
-{
-    return clip && std::find(clips.begin(), clips.end(), clip) != clips.end();
-}
-
 void AGameOverWnd::OnOk()
 {
-    if (nameEdit && gameScreen) {
+    if (nameEdit) {
         FileScore();
     } else {
         Close(0);
         NewGameNeeded = true;
-        if (gameScreen)
-            gameScreen->gameOverShown = false;
+        gameScreen.gameOverShown = false;
     }
     RemoveNameBox();
 }
@@ -193,13 +172,13 @@ void AGameOverWnd::FileScore()
     std::string name = nameEdit->text.substr(0, kMaxNameLength);
     if (name.empty())
         name = kAnonymous;
-    gameScreen->PlayerName = name;
+    gameScreen.PlayerName = name;
     const std::time_t now = std::time(nullptr);
     const std::tm* local = std::localtime(&now);
-    gameScreen->scoresTable.AddLine(ScoreRecordLine(local ? *local : std::tm{}, name,
-                                                    ScoreCategoryText(*gameScreen),
-                                                    gameScreen->Score));
-    gameScreen->SaveState();
+    gameScreen.scoresTable.AddLine(ScoreRecordLine(local ? *local : std::tm{}, name,
+                                                    ScoreCategoryText(gameScreen),
+                                                    gameScreen.Score));
+    gameScreen.SaveState();
     Close(0);
     ShowTop10Wnd();
 }
@@ -208,8 +187,7 @@ void AGameOverWnd::OnCancel()
 {
     RemoveNameBox();
     Close(1);
-    if (gameScreen)
-        gameScreen->NewGame();
+    gameScreen.NewGame();
 }
 
 void AGameOverWnd::OnChildClosed(OEngine*, int result) { Close(result); }

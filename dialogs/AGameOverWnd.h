@@ -20,7 +20,7 @@ class AGameOverWnd : public AFramedWnd {
 public:
     static constexpr int kMaxNameLength = 15;
 
-    AGameOverWnd(OWindow* window, int x, int y, int width, int height);
+    AGameOverWnd(OWindow* window, int x, int y, int width, int height, AGameWnd& gameScreen);
     ~AGameOverWnd() override;
 
     // Whatever closes over this dialog closes it too, with the same result.
@@ -37,15 +37,14 @@ public:
     // Only while the dialog is shown for a score that makes the top ten.
     OClipEdit* nameEdit = nullptr;
     OClip* nameBackdrop = nullptr;
-    // The finished game's screen; the main window sets it before the dialog is first shown.
-    AGameWnd* gameScreen = nullptr;
+    // The finished game's screen.
+    AGameWnd& gameScreen;
 
 private:
     void ApplyLayout(bool nameEntry, int score);
     void AddNameBox();
     void RemoveNameBox();
     void FileScore();
-    bool Holds(const OClip* clip) const;
 };
 
 // The line a score is filed under in the scores table: the day, month and year since 1900

@@ -17,7 +17,6 @@ constexpr int kOkDepth = -14;
 constexpr int kPageButtonMargin = 15;
 constexpr int kNextY = 450;
 constexpr int kPrevY = 60;
-constexpr int kPageButtonDepth = -4;
 
 constexpr double kTextX = 70, kTextY = 60;
 constexpr int kTextDepth = -8;
@@ -97,18 +96,10 @@ std::string HelpText()
 AHelpWnd::AHelpWnd(OWindow* owner, int x, int y, int width, int height, OClip* title)
     : AFramedWnd(owner, x, y, width, height, title, nullptr, nullptr)
 {
-    ok = new OClipButton;
-    prevButton = new OClipButton;
-    nextButton = new OClipButton;
-    text = new AClipText(nullptr, 0, 0, 0, 0, "");
-}
-
-AHelpWnd::~AHelpWnd()
-{
-    DeleteUnlessAdded(ok);
-    DeleteUnlessAdded(prevButton);
-    DeleteUnlessAdded(nextButton);
-    DeleteUnlessAdded(text);
+    ok = Adopt(new OClipButton);
+    prevButton = Adopt(new OClipButton);
+    nextButton = Adopt(new OClipButton);
+    text = Adopt(new AClipText(nullptr, 0, 0, 0, 0, ""));
 }
 
 bool AHelpWnd::Init()
@@ -120,11 +111,11 @@ bool AHelpWnd::Init()
     AFramedWnd::Init();
     Place(ok, (width - ok->width) / 2, kOkY, kOkDepth);
     nextButton->CopyFrom(ButtonPicture(kNextPicture));
-    Place(nextButton, width - nextButton->width - kPageButtonMargin, kNextY, kPageButtonDepth);
+    Place(nextButton, width - nextButton->width - kPageButtonMargin, kNextY, kDialogButtonDepth);
     nextButton->pixelHitTest = true;
     // Both page buttons stand at the next button's x, whatever the previous one's width.
     prevButton->CopyFrom(ButtonPicture(kPrevPicture));
-    Place(prevButton, width - nextButton->width - kPageButtonMargin, kPrevY, kPageButtonDepth);
+    Place(prevButton, width - nextButton->width - kPageButtonMargin, kPrevY, kDialogButtonDepth);
     prevButton->pixelHitTest = true;
     AddControl(prevButton);
     AddControl(nextButton);

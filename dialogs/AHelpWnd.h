@@ -15,7 +15,6 @@ class OWindow;
 class AHelpWnd : public AFramedWnd {
 public:
     AHelpWnd(OWindow* owner, int x, int y, int width, int height, OClip* title);
-    ~AHelpWnd() override;
 
     int KeyDown(int key, int modifiers) override;
     void OnButtonClick(OClipButton* button) override;

@@ -1,10 +1,8 @@
 #include "dialogs/AIntroWnd.h"
 
-#include <cstdlib>
-
-#include "app/ScreenGlobals.h"
 #include "engine/OClip.h"
 #include "engine/OWindow.h"
+#include "engine/ShellServices.h"
 #include "engine/TextStyle.h"
 #include "game/AClipText.h"
 
@@ -40,13 +38,12 @@ AClipText* MakeCaption(int screenWidth, int screenHeight)
 
 }  // namespace
 
-AIntroWnd::AIntroWnd(OWindow* window, int x, int y, int width, int height)
-    : OEngine(window, x, y, width, height)
+AIntroWnd::AIntroWnd(OWindow* window, int x, int y, int width, int height, OEngine& gameScreen)
+    : OEngine(window, x, y, width, height), gameScreen(gameScreen)
 {
     picture = new OClip;
     if (!picture->LoadFromFile(kPicturePath)) {
-        ShowMessage("File i1.clp not found!!!");
-        std::exit(kMissingPictureExitCode);
+        ExitWithMessage(kMissingPictureExitCode, "File i1.clp not found!!!");
     }
     picture->SetColorKeyAll(kPictureKey);
     AClipText* caption = MakeCaption(width, height);
@@ -94,15 +91,13 @@ void AIntroWnd::Close(int result)
 {
     currentScreen = nullptr;
     OEngine::Close(result);
-    if (!gameScreen)
-        return;
     if (window) {
         int desktopWidth = 0;
         int desktopHeight = 0;
         window->GetScreenSize(&desktopWidth, &desktopHeight);
-        window->SetPosition((desktopWidth - gameScreen->width) / 2,
-                            (desktopHeight - gameScreen->height) / 2, gameScreen->width,
-                            gameScreen->height);
+        window->SetPosition((desktopWidth - gameScreen.width) / 2,
+                            (desktopHeight - gameScreen.height) / 2, gameScreen.width,
+                            gameScreen.height);
     }
-    gameScreen->Show(&currentScreen);
+    gameScreen.Show(&currentScreen);
 }

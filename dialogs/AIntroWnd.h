@@ -16,7 +16,7 @@ public:
     static constexpr uint32_t kShowMs = 6000;
 
     // A picture that cannot be read ends the program with a message and exit code 255.
-    AIntroWnd(OWindow* window, int x, int y, int width, int height);
+    AIntroWnd(OWindow* window, int x, int y, int width, int height, OEngine& gameScreen);
 
     // Counts the time shown; past kShowMs it closes instead of drawing.
     void Tick(int elapsedMs) override;
@@ -32,7 +32,6 @@ public:
 
     uint32_t elapsedMs = 0;
     OClip* picture = nullptr;
-    // The screen to hand over to; the main window sets it to the game screen before the
-    // intro is shown.
-    OEngine* gameScreen = nullptr;
+    // The screen to hand over to.
+    OEngine& gameScreen;
 };

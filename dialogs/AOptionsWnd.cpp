@@ -2,9 +2,10 @@
 
 #include <initializer_list>
 
-#include "app/ScreenGlobals.h"
 #include "dialogs/AProgressBar.h"
 #include "dialogs/DialogClips.h"
+#include "dialogs/DialogGlobals.h"
+#include "dialogs/YesNoDialogs.h"
 #include "engine/OClipControl.h"
 #include "game/AGameWnd.h"
 #include "game/ARadioGroup.h"
@@ -12,14 +13,12 @@
 namespace {
 
 constexpr int kBodyPicture = 1;
-constexpr int kOkPicture = 15;
 constexpr int kCancelPicture = 16;
 constexpr int kBoxPicture = 13;
 
 constexpr int kButtonY = 500;
 constexpr int kOkX = 73;
 constexpr int kCancelX = 232;
-constexpr int kButtonDepth = -4;
 
 constexpr int kLevelX = 130;
 constexpr int kLevelY = 33;
@@ -47,28 +46,25 @@ void ShowChecked(OClipCheckBox* box, bool checked)
 
 }  // namespace
 
-AOptionsWnd::AOptionsWnd(OWindow* owner, int x, int y, int width, int height)
-    : AFramedWnd(owner, x, y, width, height, nullptr, nullptr, nullptr)
+AOptionsWnd::AOptionsWnd(OWindow* owner, int x, int y, int width, int height,
+                         AGameWnd& gameScreen)
+    : AFramedWnd(owner, x, y, width, height, nullptr, nullptr, nullptr), gameScreen(gameScreen)
 {
-    ok = new OClipButton;
-    cancel = new OClipButton;
-    soundBox = new OClipCheckBox;
-    autosaveBox = new OClipCheckBox;
+    ok = Adopt(new OClipButton);
+    cancel = Adopt(new OClipButton);
+    soundBox = Adopt(new OClipCheckBox);
+    autosaveBox = Adopt(new OClipCheckBox);
 }
 
 AOptionsWnd::~AOptionsWnd()
 {
     delete speedBar;
     delete levelGroup;
-    DeleteUnlessAdded(ok);
-    DeleteUnlessAdded(cancel);
-    DeleteUnlessAdded(soundBox);
-    DeleteUnlessAdded(autosaveBox);
 }
 
 bool AOptionsWnd::Init()
 {
-    ok->CopyFrom(ButtonPicture(kOkPicture));
+    ok->CopyFrom(ButtonPicture(kOkButtonPicture));
     cancel->CopyFrom(ButtonPicture(kCancelPicture));
     ok->pixelHitTest = true;
     cancel->pixelHitTest = true;
@@ -76,8 +72,8 @@ bool AOptionsWnd::Init()
     okButton = ok;
     cancelButton = cancel;
     AFramedWnd::Init();
-    Place(ok, kOkX, kButtonY, kButtonDepth);
-    Place(cancel, kCancelX, kButtonY, kButtonDepth);
+    Place(ok, kOkX, kButtonY, kDialogButtonDepth);
+    Place(cancel, kCancelX, kButtonY, kDialogButtonDepth);
 
     levelGroup = new ARadioGroup(this, kLevelCount, kLevelX, kLevelY, kLevelDepth, kLevelGap,
                                  false);
@@ -98,14 +94,17 @@ bool AOptionsWnd::Init()
 // leaves the control as the last showing left it.
 void AOptionsWnd::Show(OEngine** current)
 {
-    if (gameScreen) {
-        speedBar->SetValue(static_cast<unsigned>(gameScreen->GameSpeed - 1));
-        openingLevel = chosenLevel = gameScreen->Level;
-        levelGroup->Select(static_cast<unsigned>(gameScreen->Level));
-        ShowChecked(autosaveBox, gameScreen->Autosave);
-        ShowChecked(soundBox, gameScreen->Sound);
-    }
+    speedBar->SetValue(static_cast<unsigned>(gameScreen.GameSpeed - 1));
+    openingLevel = chosenLevel = gameScreen.Level;
+    levelGroup->Select(static_cast<unsigned>(gameScreen.Level));
+    ShowChecked(autosaveBox, gameScreen.Autosave);
+    ShowChecked(soundBox, gameScreen.Sound);
     AFramedWnd::Show(current);
+}
+
+GameOptions AOptionsWnd::Chosen() const
+{
+    return {chosenLevel, soundBox->checked, autosaveBox->checked, speedBar->value};
 }
 
 // A released check box has already toggled itself; it is only shown again in its new state.

@@ -1,10 +1,11 @@
 #pragma once
 // The options dialog: skill level, Sound, Autosave and game speed. It edits copies of the
-// game screen's options and hands them back only by closing with 0, when the game screen
-// reads chosenLevel, soundBox, autosaveBox and speedBar's value. A changed level would
-// abandon the running game, so OK then asks the restart confirmation first.
+// game screen's options and hands them back only by closing with 0, after which Chosen
+// tells what they are. A changed level would abandon the running game, so OK then asks the
+// restart confirmation first.
 
 #include "dialogs/AFramedWnd.h"
+#include "game/AGameDialogs.h"
 
 class AGameWnd;
 class AProgressBar;
@@ -19,7 +20,7 @@ public:
     static constexpr int kLevelCount = 3;
     static constexpr int kSpeedSegments = 6;
 
-    AOptionsWnd(OWindow* owner, int x, int y, int width, int height);
+    AOptionsWnd(OWindow* owner, int x, int y, int width, int height, AGameWnd& gameScreen);
     ~AOptionsWnd() override;
 
     // Hands the released control to the speed bar, the level group and the check boxes.
@@ -32,6 +33,9 @@ public:
     void OnOk() override;
     void OnCancel() override;
 
+    // The options as the controls show them now.
+    GameOptions Chosen() const;
+
     OClipButton* ok = nullptr;
     OClipButton* cancel = nullptr;
     int openingLevel = 0;
@@ -40,7 +44,6 @@ public:
     ARadioGroup* levelGroup = nullptr;
     AProgressBar* speedBar = nullptr;
     int chosenLevel = 0;
-    // Whose options the dialog edits; the main window sets it to the game screen before the
-    // dialog is first shown.
-    AGameWnd* gameScreen = nullptr;
+    // Whose options the dialog edits.
+    AGameWnd& gameScreen;
 };

@@ -20,14 +20,14 @@ AProgressBar::AProgressBar(OEngine* owner, int count, int x, int y, bool perSegm
         segment->Uncheck();
         usedWidth += segment->width + kSegmentGap;
         segments.push_back(segment);
-        AddOwnedCheckBox(owner, segment, refused);
+        owner->AddControl(owner->Adopt(segment));
     }
     value = 0;
 }
 
 AProgressBar::~AProgressBar()
 {
-    ReleaseOwnedCheckBoxes(owner, segments, refused);
+    ReleaseOwnedCheckBoxes(owner, segments);
     if (label)
         owner->RemoveClip(label);
     segments.clear();

@@ -41,8 +41,4 @@ public:
     int y = 0;
     int usedWidth = 0;
     int depth = 0;
-
-private:
-    // Segments the owner would not take (no picture to copy); the bar deletes them.
-    std::vector<OClipCheckBox*> refused;
 };

@@ -3,21 +3,21 @@
 #include <cstdio>
 #include <string>
 
-#include "app/ScreenGlobals.h"
 #include "dialogs/DialogClips.h"
+#include "dialogs/DialogGlobals.h"
+#include "dialogs/YesNoDialogs.h"
 #include "dialogs/ScoreCategory.h"
 #include "dialogs/ScoreReport.h"
 #include "engine/OClipControl.h"
+#include "engine/ShellServices.h"
 #include "game/AClipText.h"
 #include "game/AGameWnd.h"
 
 namespace {
 
 constexpr int kBodyPicture = 2;
-constexpr int kOkPicture = 15;
 constexpr int kSubmitPicture = 14;
 constexpr int kClearPicture = 20;
-constexpr int kButtonDepth = -4;
 constexpr int kButtonMargin = 20;
 constexpr int kPositiveOkX = 60;
 constexpr int kSubmitShift = 15;
@@ -46,24 +46,17 @@ double RowY(int row) { return kFirstRowY + kRowStep * row; }
 
 }  // namespace
 
-ATop10Wnd::ATop10Wnd(OWindow* owner, int x, int y, int width, int height)
-    : AFramedWnd(owner, x, y, width, height, nullptr, nullptr, nullptr)
+ATop10Wnd::ATop10Wnd(OWindow* owner, int x, int y, int width, int height, AGameWnd& gameScreen)
+    : AFramedWnd(owner, x, y, width, height, nullptr, nullptr, nullptr), gameScreen(gameScreen)
 {
-    ok = new OClipButton;
-    clearButton = new OClipButton;
-    submitButton = new OClipButton;
-}
-
-ATop10Wnd::~ATop10Wnd()
-{
-    DeleteUnlessAdded(ok);
-    DeleteUnlessAdded(clearButton);
-    DeleteUnlessAdded(submitButton);
+    ok = Adopt(new OClipButton);
+    clearButton = Adopt(new OClipButton);
+    submitButton = Adopt(new OClipButton);
 }
 
 bool ATop10Wnd::Init()
 {
-    ok->CopyFrom(ButtonPicture(kOkPicture));
+    ok->CopyFrom(ButtonPicture(kOkButtonPicture));
     ok->pixelHitTest = true;
     okButton = ok;
     body->CopyFrom(BodyPicture(kBodyPicture));
@@ -80,11 +73,12 @@ bool ATop10Wnd::Init()
         }
     }
     submitButton->CopyFrom(ButtonPicture(kSubmitPicture));
-    Place(submitButton, (width - submitButton->width) / 2 + kSubmitShift, kSubmitY, kButtonDepth);
+    Place(submitButton, (width - submitButton->width) / 2 + kSubmitShift, kSubmitY,
+          kDialogButtonDepth);
     AddControl(submitButton);
     clearButton->CopyFrom(ButtonPicture(kClearPicture));
     Place(clearButton, width - clearButton->width - kClearRightMargin,
-          height - clearButton->height - kButtonMargin, kButtonDepth);
+          height - clearButton->height - kButtonMargin, kDialogButtonDepth);
     clearButton->pixelHitTest = true;
     AddControl(clearButton);
     return true;
@@ -95,18 +89,15 @@ void ATop10Wnd::Show(OEngine** current)
     AddPlaceholders(kShownPlaceholder);
     FillRows();
     AFramedWnd::Show(current);
-    if (gameScreen)
-        gameScreen->gameOverShown = false;
+    gameScreen.gameOverShown = false;
 }
 
 void ATop10Wnd::AddPlaceholders(const char* format)
 {
-    if (!gameScreen)
-        return;
     char line[64];
-    std::snprintf(line, sizeof line, format, ScoreCategoryNumber(*gameScreen));
+    std::snprintf(line, sizeof line, format, ScoreCategoryNumber(gameScreen));
     for (int i = 0; i < kPlaceholders; ++i)
-        gameScreen->scoresTable.AddLine(line);
+        gameScreen.scoresTable.AddLine(line);
 }
 
 // Rows past the category's last record keep what they showed; the placeholders filed
@@ -114,12 +105,10 @@ void ATop10Wnd::AddPlaceholders(const char* format)
 void ATop10Wnd::FillRows()
 {
     bool anyPositive = false;
-    if (gameScreen) {
-        const auto best = gameScreen->scoresTable.Best(ScoreCategoryText(*gameScreen), kRows);
-        for (size_t row = 0; row < best.size(); ++row) {
-            anyPositive = anyPositive || best[row].first > 0;
-            FillRow(int(row), best[row].first, best[row].second->name);
-        }
+    const auto best = gameScreen.scoresTable.Best(ScoreCategoryText(gameScreen), kRows);
+    for (size_t row = 0; row < best.size(); ++row) {
+        anyPositive = anyPositive || best[row].first > 0;
+        FillRow(int(row), best[row].first, best[row].second->name);
     }
     PlaceButtons(anyPositive);
 }
@@ -150,18 +139,16 @@ void ATop10Wnd::PlaceButtons(bool anyPositive)
     SetClipVisible(clearButton, anyPositive);
     const int okY = height - ok->height - kButtonMargin;
     if (anyPositive)
-        Place(ok, kPositiveOkX, okY, kButtonDepth);
+        Place(ok, kPositiveOkX, okY, kDialogButtonDepth);
     else
-        Place(ok, (width - ok->width - kCentredOkShift) / 2, okY, kButtonDepth);
+        Place(ok, (width - ok->width - kCentredOkShift) / 2, okY, kDialogButtonDepth);
 }
 
 void ATop10Wnd::ClearCategory()
 {
-    if (!gameScreen)
-        return;
-    gameScreen->scoresTable.RemoveGame(ScoreCategoryText(*gameScreen));
+    gameScreen.scoresTable.RemoveGame(ScoreCategoryText(gameScreen));
     AddPlaceholders(kClearedPlaceholder);
-    gameScreen->SaveState();
+    gameScreen.SaveState();
     FillRows();
 }
 
@@ -184,15 +171,13 @@ void ATop10Wnd::OnChildClosed(OEngine* child, int result)
 // same, so no name can reach the address as anything but data.
 void ATop10Wnd::SubmitScore()
 {
-    if (gameScreen) {
-        const auto best = gameScreen->scoresTable.Best(ScoreCategoryText(*gameScreen), 1);
-        if (!best.empty()) {
-            const int gameNumber = gameScreen->GameKind * 3 + gameScreen->Level + 1;
-            std::string code;
-            EncodeScoreReport(ScoreReportLine(best[0].first, gameNumber, best[0].second->name),
-                              code);
-            OpenInShell((ScoreReportAddress + EncodeQueryValue(code)).c_str());
-        }
+    const auto best = gameScreen.scoresTable.Best(ScoreCategoryText(gameScreen), 1);
+    if (!best.empty()) {
+        const int gameNumber = gameScreen.GameKind * 3 + gameScreen.Level + 1;
+        std::string code;
+        EncodeScoreReport(ScoreReportLine(best[0].first, gameNumber, best[0].second->name),
+                          code);
+        OpenInShell((ScoreReportAddress + EncodeQueryValue(code)).c_str());
     }
     Close(0);
 }

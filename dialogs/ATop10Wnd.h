@@ -17,8 +17,7 @@ class ATop10Wnd : public AFramedWnd {
 public:
     static constexpr int kRows = 10;
 
-    ATop10Wnd(OWindow* owner, int x, int y, int width, int height);
-    ~ATop10Wnd() override;
+    ATop10Wnd(OWindow* owner, int x, int y, int width, int height, AGameWnd& gameScreen);
 
     void OnButtonClick(OClipButton* control) override;
     // Yes from the clear-top-ten confirmation clears the shown table.
@@ -42,8 +41,8 @@ public:
     OClipButton* submitButton = nullptr;
     std::array<AClipText*, kRows> nameCells{};
     std::array<AClipText*, kRows> scoreCells{};
-    // Whose scores are listed; the main window sets it before the dialog is first shown.
-    AGameWnd* gameScreen = nullptr;
+    // Whose scores are listed.
+    AGameWnd& gameScreen;
 
 private:
     void AddPlaceholders(const char* format);

@@ -5,5 +5,9 @@
 #include "engine/OClipControl.h"
 #include "game/ClipTables.h"
 
+// The OK button most dialogs show, and the depth of the dialogs' buttons.
+inline constexpr int kOkButtonPicture = 15;
+inline constexpr int kDialogButtonDepth = -4;
+
 inline const OClip* BodyPicture(int index) { return TableEntry(jpClips, index); }
 inline const OClip* BackgroundPicture(int index) { return TableEntry(bgClips, index); }

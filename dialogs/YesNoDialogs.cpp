@@ -10,7 +10,6 @@ constexpr int kYesPicture = 22;
 constexpr int kNoPicture = 23;
 constexpr int kYesButtonX = 56;
 constexpr int kButtonY = 146;
-constexpr int kButtonDepth = -4;
 
 constexpr AYesNoWnd::Layout kExitLayout = {9, 181};
 constexpr AYesNoWnd::Layout kRestartLayout = {7, 181};
@@ -21,14 +20,8 @@ constexpr AYesNoWnd::Layout kClearTop10Layout = {4, 180};
 AYesNoWnd::AYesNoWnd(OWindow* owner, int x, int y, int width, int height, Layout layout)
     : ASmallWnd(owner, x, y, width, height, nullptr, nullptr, nullptr), layout(layout)
 {
-    yesButton = new OClipButton;
-    noButton = new OClipButton;
-}
-
-AYesNoWnd::~AYesNoWnd()
-{
-    DeleteUnlessAdded(yesButton);
-    DeleteUnlessAdded(noButton);
+    yesButton = Adopt(new OClipButton);
+    noButton = Adopt(new OClipButton);
 }
 
 bool AYesNoWnd::Init()
@@ -41,8 +34,8 @@ bool AYesNoWnd::Init()
     okButton = yesButton;
     cancelButton = noButton;
     ASmallWnd::Init();
-    Place(yesButton, kYesButtonX, kButtonY, kButtonDepth);
-    Place(noButton, layout.noButtonX, kButtonY, kButtonDepth);
+    Place(yesButton, kYesButtonX, kButtonY, kDialogButtonDepth);
+    Place(noButton, layout.noButtonX, kButtonY, kDialogButtonDepth);
     return true;
 }
 

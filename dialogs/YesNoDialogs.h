@@ -18,7 +18,6 @@ public:
     };
 
     AYesNoWnd(OWindow* owner, int x, int y, int width, int height, Layout layout);
-    ~AYesNoWnd() override;
 
     bool Init() override;
     void OnOk() override;

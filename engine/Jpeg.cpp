@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/ClipFile.h"
 #include "engine/JpegSource.h"
 #include "engine/OBitmap.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 // Larger pictures than any clip image may hold are refused, so a damaged header cannot ask
 // for gigabytes.
-constexpr JDIMENSION kMaxSide = 8192;
+constexpr JDIMENSION kMaxSide = clipfile::kMaxSide;
 constexpr int kRgbComponents = 3;
 
 JpegMemorySource* SourceOf(j_decompress_ptr cinfo) { return reinterpret_cast<JpegMemorySource*>(cinfo->src); }

@@ -63,14 +63,6 @@ bool OClipControl::IsTransparentAt(int x, int y) const
 
 // ---- OClipButton
 
-namespace {
-
-constexpr int kNormal = 0;
-constexpr int kPressed = 1;
-constexpr int kHover = 2;
-
-}  // namespace
-
 OClipButton::OClipButton() = default;
 
 OClipButton::~OClipButton() = default;

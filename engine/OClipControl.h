@@ -6,6 +6,11 @@
 
 class OClipControl : public OClip {
 public:
+    // The sub-clips of the visual states.
+    static constexpr int kNormal = 0;
+    static constexpr int kPressed = 1;
+    static constexpr int kHover = 2;
+
     OClipControl();
     ~OClipControl() override;
 

@@ -15,10 +15,6 @@ constexpr int kCaretTop = 3;
 constexpr int kFirstPrintable = 32;
 constexpr int kLastPrintable = 127;
 
-constexpr int kNormal = 0;
-constexpr int kPressed = 1;
-constexpr int kHover = 2;
-
 }  // namespace
 
 OClipEdit::OClipEdit()

@@ -13,7 +13,6 @@ namespace {
 constexpr int kMaxTickFactor = 5;
 // The paste buffer holds this many characters and its terminator.
 constexpr int kPasteBufferSize = 100;
-constexpr int kCtrlModifier = 2;
 
 bool HasImages(const OClip* clip)
 {
@@ -28,7 +27,7 @@ bool IsEmpty(const tagRECT& r)
 bool IsPasteKey(int key, int modifiers)
 {
     static constexpr int kPasteKeys[] = {'V', platform::VK_INSERT, platform::VK_NUMPAD0};
-    if (!(modifiers & kCtrlModifier))
+    if (!(modifiers & OWindow::kCtrl))
         return false;
     return std::find(std::begin(kPasteKeys), std::end(kPasteKeys), key) != std::end(kPasteKeys);
 }
@@ -153,10 +152,31 @@ int OEngine::SetPlacement(int x, int y, int width, int height)
     return 1;
 }
 
+void OEngine::SetAside(OClip* clip)
+{
+    if (clip && std::find(setAside.begin(), setAside.end(), clip) == setAside.end())
+        setAside.push_back(clip);
+}
+
+bool OEngine::TakeFromSetAside(const OClip* clip)
+{
+    auto it = std::find(setAside.begin(), setAside.end(), clip);
+    if (it == setAside.end())
+        return false;
+    setAside.erase(it);
+    return true;
+}
+
+bool OEngine::Holds(const OClip* clip) const
+{
+    return clip && std::find(clips.begin(), clips.end(), clip) != clips.end();
+}
+
 void OEngine::AddClip(OClip* clip)
 {
     if (!clip || !HasImages(clip))
         return;
+    TakeFromSetAside(clip);
     clips.push_back(clip);
 }
 
@@ -164,6 +184,7 @@ void OEngine::AddControl(OClipControl* control)
 {
     if (!control || !HasImages(control))
         return;
+    TakeFromSetAside(control);
     clips.push_back(control);
     controls.push_back(control);
 }
@@ -171,8 +192,11 @@ void OEngine::AddControl(OClipControl* control)
 void OEngine::RemoveClip(OClip* clip)
 {
     auto it = std::find(clips.begin(), clips.end(), clip);
-    if (it == clips.end())
+    if (it == clips.end()) {
+        if (TakeFromSetAside(clip))
+            delete clip;
         return;
+    }
     // The area spans where each image was last drawn and where it would be drawn now, so
     // whatever the clip left behind is repainted whichever of the two the window shows.
     for (const OBitmap* image : clip->drawList) {
@@ -202,6 +226,9 @@ void OEngine::DeleteAllClips()
     for (OClip* clip : clips)
         delete clip;
     clips.clear();
+    for (OClip* clip : setAside)
+        delete clip;
+    setAside.clear();
 }
 
 void OEngine::SortClipsByDepth()

@@ -46,6 +46,19 @@ public:
 
     void Reset();
     int SetPlacement(int x, int y, int width, int height);
+    // A clip the screen has taken, into its draw list or through Adopt, is the screen's to
+    // delete. AddClip and AddControl take no clip without a picture; one adopted first is
+    // set aside until it has one, and deleted with the screen all the same. Returns the clip.
+    template <class Clip>
+    Clip* Adopt(Clip* clip)
+    {
+        SetAside(clip);
+        return clip;
+    }
+    // Whether the clip is in the draw list (handed over and not set aside).
+    bool Holds(const OClip* clip) const;
+    // Takes the clip off the screen and deletes it, drawn or set aside; nothing for a clip
+    // the screen has not taken.
     void RemoveClip(OClip* clip);
     void RemoveControl(OClipControl* control);
     void DeleteAllClips();
@@ -79,6 +92,11 @@ public:
     OEngine** stackSlot = nullptr;
 
 private:
+    // Handed over but not drawn: built before their picture, or refused for want of one.
+    std::vector<OClip*> setAside;
+
+    void SetAside(OClip* clip);
+    bool TakeFromSetAside(const OClip* clip);
     void TickClips(int elapsedMs, int factor);
     void Redraw();
     void DrawClipPart(OClip* clip, const tagRECT& area);

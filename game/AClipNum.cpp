@@ -1,9 +1,9 @@
 #include "game/AClipNum.h"
 
-#include <cstdlib>
+#include <cstddef>
 
-#include "app/ScreenGlobals.h"
 #include "engine/OEngine.h"
+#include "engine/ShellServices.h"
 #include "storage/Random.h"
 
 namespace {
@@ -59,8 +59,7 @@ void AClipNum::LoadDigits(const char* digitPath)
 {
     if (digitTemplate.LoadFromFile(digitPath))
         return;
-    ShowMessage("Error: file %s not found!", digitPath);
-    std::exit(kMissingFileExitCode);
+    ExitWithMessage(kMissingFileExitCode, "Error: file %s not found!", digitPath);
 }
 
 // Every call rebuilds each digit from the template (the copies share its pixels), so a

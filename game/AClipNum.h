@@ -9,6 +9,9 @@
 
 class OEngine;
 
+// The digit clip file of the score counters.
+inline constexpr char kDigitClipFile[] = "clp/num1.clp";
+
 class AClipNum {
 public:
     // A digit file that cannot be read ends the program with a message and exit code 255.

@@ -5,13 +5,10 @@
 #include <sstream>
 #include <vector>
 
-#include "app/ScreenGlobals.h"
-#include "dialogs/AOptionsWnd.h"
-#include "dialogs/AProgressBar.h"
-#include "dialogs/YesNoDialogs.h"
 #include "engine/OClip.h"
 #include "engine/OClipControl.h"
 #include "engine/OWindow.h"
+#include "engine/ShellServices.h"
 #include "game/AClipNum.h"
 #include "game/ARadioGroup.h"
 #include "game/ClipTables.h"
@@ -45,7 +42,6 @@ constexpr int kKindGroupY = 60;
 constexpr int kKindGroupDepth = -1;
 constexpr double kKindGroupGap = 16;
 
-constexpr char kDigitClip[] = "clp/num1.clp";
 constexpr int kScoreDigits = 10;
 constexpr int kScoreX = 143;
 constexpr int kScoreY = 572;
@@ -78,26 +74,12 @@ constexpr char kKeyPlayerName[] = "Game.Options.PlayerName";
 constexpr char kKeyNewGameNeeded[] = "Game.Options.NewGameNeeded";
 constexpr char kKeyScoresTable[] = "Game.Scores.Table";
 
-// The template at index, or null past the end of a table that is not (fully) loaded.
-template <class Clip>
-const OClip* Template(const std::vector<Clip*>& table, int index)
-{
-    if (index < 0 || static_cast<size_t>(index) >= table.size())
-        return nullptr;
-    return table[static_cast<size_t>(index)];
-}
-
 void Place(OClip* clip, const OClip* source, double x, double y, double depth)
 {
     clip->CopyFrom(source);
     clip->x = x;
     clip->y = y;
     clip->depth = depth;
-}
-
-bool Holds(const std::vector<OClip*>& clips, const OClip* clip)
-{
-    return std::find(clips.begin(), clips.end(), clip) != clips.end();
 }
 
 // The store's text is the caller's to free.
@@ -113,17 +95,17 @@ std::string TakeString(char* text)
 AGameWnd::AGameWnd(OWindow* window, int x, int y, int width, int height)
     : OEngine(window, x, y, width, height)
 {
-    background = new OClip;
-    levelIndicator = new OClip;
-    linkButton = new OClipButton;
-    optionsButton = new OClipButton;
-    newGameButton = new OClipButton;
-    topTenButton = new OClipButton;
-    linkButton2 = new OClipButton;
-    minimiseButton = new OClipButton;
-    helpButton = new OClipButton;
-    closeButton = new OClipButton;
-    autoModeBox = new OClipCheckBox;
+    background = Adopt(new OClip);
+    levelIndicator = Adopt(new OClip);
+    linkButton = Adopt(new OClipButton);
+    optionsButton = Adopt(new OClipButton);
+    newGameButton = Adopt(new OClipButton);
+    topTenButton = Adopt(new OClipButton);
+    linkButton2 = Adopt(new OClipButton);
+    minimiseButton = Adopt(new OClipButton);
+    helpButton = Adopt(new OClipButton);
+    closeButton = Adopt(new OClipButton);
+    autoModeBox = Adopt(new OClipCheckBox);
 }
 
 AGameWnd::~AGameWnd()
@@ -134,14 +116,6 @@ AGameWnd::~AGameWnd()
     scoreCounter = nullptr;
     delete kindGroup;
     kindGroup = nullptr;
-    // Elements the screen never took (Init not run, or no picture to copy) are still ours.
-    OClip* own[] = {background,     levelIndicator, linkButton, optionsButton,
-                    newGameButton,  topTenButton,   linkButton2, minimiseButton,
-                    helpButton,     closeButton,    autoModeBox};
-    for (OClip* clip : own) {
-        if (!Holds(clips, clip))
-            delete clip;
-    }
 }
 
 bool AGameWnd::StartUp()
@@ -159,12 +133,12 @@ bool AGameWnd::Init()
     dragging = false;
     autoMode = false;
 
-    Place(background, Template(jpClips, kBackgroundPicture), 0, 0, kBackgroundDepth);
+    Place(background, TableEntry(jpClips, kBackgroundPicture), 0, 0, kBackgroundDepth);
     AddClip(background);
     PlaceControls();
 
-    scoreCounter = new AClipNum(this, kDigitClip, 0, kScoreDigits, kScoreX, kScoreY, kScoreSpacing,
-                                kScoreDepth);
+    scoreCounter = new AClipNum(this, kDigitClipFile, 0, kScoreDigits, kScoreX, kScoreY,
+                                kScoreSpacing, kScoreDepth);
     Score = 0;
     kindGroup = new ARadioGroup(this, kKindCount, kKindGroupX, kKindGroupY, kKindGroupDepth,
                                 kKindGroupGap, true);
@@ -172,7 +146,7 @@ bool AGameWnd::Init()
 
     LoadState();
 
-    Place(levelIndicator, Template(bgClips, kLevelClip), kLevelX, kLevelY, kLevelDepth);
+    Place(levelIndicator, TableEntry(bgClips, kLevelClip), kLevelX, kLevelY, kLevelDepth);
     ShowLevel();
     AddClip(levelIndicator);
     ShowScore(Score, false);
@@ -198,7 +172,7 @@ void AGameWnd::PlaceControls()
         {helpButton, 3, 670, 10, false},
     };
     for (const ControlPlace& place : places) {
-        Place(place.control, Template(buttonClips, place.clip), place.x, place.y, kControlDepth);
+        Place(place.control, TableEntry(buttonClips, place.clip), place.x, place.y, kControlDepth);
         place.control->pixelHitTest = place.pixelHitTest;
         AddControl(place.control);
     }
@@ -280,7 +254,7 @@ void AGameWnd::ShowGameOver()
     if (scoreCounter)
         scoreCounter->Spin(false);
     DrawAll();
-    ShowGameOverWnd();
+    ShowDialog(GameDialog::kGameOver);
     gameOverShown = true;
 }
 
@@ -358,7 +332,7 @@ void AGameWnd::KindChosen(int kind)
         pendingKind = kind;
         SelectKind(kind);
         DrawAll();
-        ShowRestartWnd();
+        ShowDialog(GameDialog::kRestart);
         return;
     }
     GameKind = kind;
@@ -376,7 +350,7 @@ int AGameWnd::KeyDown(int key, int modifiers)
         if ((key == platform::VK_ESCAPE || key == platform::VK_PAUSE) && !Paused)
             Pause();
         if (key == platform::VK_F1)
-            ShowHelpWnd();
+            ShowDialog(GameDialog::kHelp);
     }
     return OEngine::KeyDown(key, modifiers);
 }
@@ -407,11 +381,11 @@ void AGameWnd::OnButtonClick(OClipButton* button)
     }
 }
 
-void AGameWnd::OpenOptions() { ShowOptionsWnd(); }
+void AGameWnd::OpenOptions() { ShowDialog(GameDialog::kOptions); }
 
-void AGameWnd::OpenTopTen() { ShowTop10Wnd(); }
+void AGameWnd::OpenTopTen() { ShowDialog(GameDialog::kTop10); }
 
-void AGameWnd::OpenHelp() { ShowHelpWnd(); }
+void AGameWnd::OpenHelp() { ShowDialog(GameDialog::kHelp); }
 
 void AGameWnd::OpenHomePage() { OpenInShell(game_settings::kHomePage); }
 
@@ -425,7 +399,7 @@ void AGameWnd::Minimise()
 void AGameWnd::CloseClicked()
 {
     if (!Autosave)
-        ShowExitWnd();
+        ShowDialog(GameDialog::kExit);
     else if (window)
         window->Close();
 }
@@ -433,20 +407,32 @@ void AGameWnd::CloseClicked()
 void AGameWnd::NewGameClicked()
 {
     if (Score > 0)
-        ShowRestartWnd();
+        ShowDialog(GameDialog::kRestart);
     else
         NewGameNeeded = true;
 }
 
+void AGameWnd::SetDialogs(AGameDialogs* shown)
+{
+    dialogs = shown;
+}
+
+void AGameWnd::ShowDialog(GameDialog dialog)
+{
+    if (dialogs)
+        dialogs->Show(dialog);
+}
+
 void AGameWnd::OnChildClosed(OEngine* child, int result)
 {
-    if (child && child == restartWnd) {
+    const GameDialog closed = dialogs ? dialogs->Which(child) : GameDialog::kNone;
+    if (closed == GameDialog::kRestart) {
         RestartAnswered(result);
-    } else if (child && child == optionsWnd) {
+    } else if (closed == GameDialog::kOptions) {
         if (result == 0)
-            OptionsChosen(*optionsWnd);
+            OptionsChosen(dialogs->ChosenOptions());
         return;
-    } else if (child && child == exitWnd && result == 0) {
+    } else if (closed == GameDialog::kExit && result == 0) {
         if (window)
             window->Close();
         return;
@@ -455,13 +441,13 @@ void AGameWnd::OnChildClosed(OEngine* child, int result)
 }
 
 // A changed level waits for the next new game; the dialog has asked about that already.
-void AGameWnd::OptionsChosen(const AOptionsWnd& options)
+void AGameWnd::OptionsChosen(const GameOptions& options)
 {
-    Level = options.chosenLevel;
-    Sound = options.soundBox->checked;
+    Level = options.level;
+    Sound = options.sound;
     uiSound.enabled = Sound;
-    Autosave = options.autosaveBox->checked;
-    GameSpeed = options.speedBar->value;
+    Autosave = options.autosave;
+    GameSpeed = options.gameSpeed;
     ShowLevel();
     ApplyOptions();
 }
@@ -494,8 +480,8 @@ void AGameWnd::Pause()
     Paused = true;
     RemoveOverlay(pauseOverlay);
     RemoveOverlay(sideOverlay);
-    pauseOverlay = AddCopy(Template(bgClips, kPauseClip), kOverlayX, kOverlayY, kPauseDepth);
-    sideOverlay = AddCopy(Template(bgClips, kSideClip), kSideX, kOverlayY, kPauseDepth);
+    pauseOverlay = AddCopy(TableEntry(bgClips, kPauseClip), kOverlayX, kOverlayY, kPauseDepth);
+    sideOverlay = AddCopy(TableEntry(bgClips, kSideClip), kSideX, kOverlayY, kPauseDepth);
     overlayAlpha = kOverlayOpaque;
     overlayStep = -1;
 }
@@ -516,8 +502,8 @@ void AGameWnd::StartAutoMode()
     RemoveOverlay(autoModeOverlay);
     RemoveOverlay(sideOverlay);
     autoModeOverlay =
-        AddCopy(Template(bgClips, kAutoModeClip), kOverlayX, kOverlayY, kAutoModeDepth);
-    sideOverlay = AddCopy(Template(bgClips, kSideClip), kSideX, kOverlayY, kAutoModeDepth);
+        AddCopy(TableEntry(bgClips, kAutoModeClip), kOverlayX, kOverlayY, kAutoModeDepth);
+    sideOverlay = AddCopy(TableEntry(bgClips, kSideClip), kSideX, kOverlayY, kAutoModeDepth);
     overlayAlpha = kOverlayOpaque;
     overlayStep = -1;
     // The release has already drawn its own picture of the box; this one must replace it.
@@ -545,7 +531,7 @@ OClip* AGameWnd::AddCopy(const OClip* source, double x, double y, double depth)
     auto* clip = new OClip;
     Place(clip, source, x, y, depth);
     AddClip(clip);
-    if (Holds(clips, clip))
+    if (Holds(clip))
         return clip;
     delete clip;
     return nullptr;

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "engine/OEngine.h"
-#include "storage/OConfig.h"
+#include "game/AGameDialogs.h"
 #include "game/TScoresTable.h"
+#include "storage/OConfig.h"
 
 class AClipNum;
-class AOptionsWnd;
 class ARadioGroup;
 class OClip;
 class OClipButton;
@@ -65,6 +65,8 @@ public:
 
     // LoadResources, then Init; once, after the clip tables are loaded.
     bool StartUp();
+    // The dialogs the screen opens from now on; the caller keeps them alive.
+    void SetDialogs(AGameDialogs* shown);
 
     // The drag strip: the top ten rows, less the part the title lettering covers.
     static bool InDragStrip(int x, int y);
@@ -111,6 +113,8 @@ protected:
     bool SaveOptionsToFile();
 
 private:
+    AGameDialogs* dialogs = nullptr;
+
     bool IsForeground() const;
     void FollowDrag();
     void PulseOverlays();
@@ -120,7 +124,8 @@ private:
     void SelectKind(int kind);
     void KindChosen(int kind);
     void RestartAnswered(int result);
-    void OptionsChosen(const AOptionsWnd& options);
+    void ShowDialog(GameDialog dialog);
+    void OptionsChosen(const GameOptions& options);
     void ReadOptions();
     void ResetOptions();
     void PlaceControls();

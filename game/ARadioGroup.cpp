@@ -18,14 +18,14 @@ ARadioGroup::ARadioGroup(OEngine* owner, int count, int x, int y, int depth, dou
         item->y = y + heights + i * gap;
         item->depth = depth;
         items.push_back(item);
-        AddOwnedCheckBox(owner, item, refused);
+        owner->AddControl(owner->Adopt(item));
     }
     selected = 0;
 }
 
 ARadioGroup::~ARadioGroup()
 {
-    ReleaseOwnedCheckBoxes(owner, items, refused);
+    ReleaseOwnedCheckBoxes(owner, items);
 }
 
 bool ARadioGroup::HandleClick(OClipControl* control)

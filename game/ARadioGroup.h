@@ -31,8 +31,4 @@ public:
     OEngine* owner = nullptr;
     std::vector<OClipCheckBox*> items;
     int selected = 0;
-
-private:
-    // Items the owner would not take (no picture to copy); the group deletes them.
-    std::vector<OClipCheckBox*> refused;
 };

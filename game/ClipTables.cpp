@@ -1,12 +1,11 @@
 #include "game/ClipTables.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "app/ScreenGlobals.h"
 #include "engine/OClip.h"
 #include "engine/OClipControl.h"
+#include "engine/ShellServices.h"
 
 std::vector<OClipButton*> buttonClips;
 std::vector<OClip*> bgClips;
@@ -25,12 +24,6 @@ std::string NumberedPath(const char* pattern, int n)
     return path;
 }
 
-[[noreturn]] void MissingFile(const std::string& path)
-{
-    ShowMessage("Error: file %s not found!", path.c_str());
-    std::exit(kMissingFileExitCode);
-}
-
 // Reads clips 0 to count - 1 of a numbered file pattern into table, in order.
 template <class Clip>
 void LoadTable(std::vector<Clip*>& table, const char* pattern, int count)
@@ -40,7 +33,7 @@ void LoadTable(std::vector<Clip*>& table, const char* pattern, int count)
         auto* clip = new Clip;
         if (!clip->LoadFromFile(path.c_str())) {
             delete clip;
-            MissingFile(path);
+            ExitWithMessage(kMissingFileExitCode, "Error: file %s not found!", path.c_str());
         }
         table.push_back(clip);
     }

@@ -5,23 +5,10 @@
 #include "engine/OClipControl.h"
 #include "engine/OEngine.h"
 
-void AddOwnedCheckBox(OEngine* owner, OClipCheckBox* box, std::vector<OClipCheckBox*>& refused)
+void ReleaseOwnedCheckBoxes(OEngine* owner, const std::vector<OClipCheckBox*>& boxes)
 {
-    owner->AddControl(box);
-    const auto& controls = owner->controls;
-    if (std::find(controls.begin(), controls.end(), box) == controls.end())
-        refused.push_back(box);
-}
-
-void ReleaseOwnedCheckBoxes(OEngine* owner, const std::vector<OClipCheckBox*>& boxes,
-                            const std::vector<OClipCheckBox*>& refused)
-{
-    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
-        if (std::find(refused.begin(), refused.end(), *it) != refused.end())
-            delete *it;
-        else
-            owner->RemoveControl(*it);
-    }
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it)
+        owner->RemoveControl(*it);
 }
 
 int CheckBoxIndex(const std::vector<OClipCheckBox*>& boxes, const OClipControl* control)

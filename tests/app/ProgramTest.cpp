@@ -12,10 +12,11 @@
 
 #include "RunFolder.h"
 #include "app/OMainWindow.h"
-#include "app/ScreenGlobals.h"
+#include "dialogs/AOptionsWnd.h"
+#include "dialogs/DialogGlobals.h"
 #include "engine/OClipControl.h"
 #include "game/Ball.h"
-#include "game/BattleField.h"
+#include "games/battle_field/BattleField.h"
 #include "games/gun/ParaTroopers.h"
 #include "platform/Keys.h"
 #include "platform/Messages.h"

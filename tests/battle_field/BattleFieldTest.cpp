@@ -1,4 +1,4 @@
-#include "game/BattleField.h"
+#include "games/battle_field/BattleField.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "BattleFieldSupport.h"
-#include "app/ScreenGlobals.h"
+#include "dialogs/DialogGlobals.h"
 #include "engine/OClip.h"
 #include "game/AClipNum.h"
 #include "game/ClipTables.h"

@@ -1,5 +1,5 @@
 // The screen with the games this build holds, on the run folder's real parameter file.
-#include "game/BattleField.h"
+#include "games/battle_field/BattleField.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,8 @@
 
 #include "DialogTestSupport.h"
 #include "ScoreDialogSupport.h"
-#include "app/ScreenGlobals.h"
+#include "dialogs/ATop10Wnd.h"
+#include "dialogs/DialogGlobals.h"
 #include "engine/OClipEdit.h"
 #include "game/AClipNum.h"
 #include "platform/Keys.h"
@@ -19,6 +20,13 @@ using namespace dialogtest;
 
 constexpr int kW = 410, kH = 363;
 
+// Stands in for the top ten: the game-over dialog only shows it.
+class TopTenStandIn : public RecordingScreen<ATop10Wnd> {
+public:
+    using RecordingScreen<ATop10Wnd>::RecordingScreen;
+    void Show(OEngine** current) override { OEngine::Show(current); }
+};
+
 class GameOver : public DialogTest {
 protected:
     void SetUp() override
@@ -26,13 +34,11 @@ protected:
         DialogTest::SetUp();
         NewGameNeeded = false;
         game = BottomScreen<ScoreGame>();
-        dialog = std::make_unique<AGameOverWnd>(window.get(), 192, 110, kW, kH);
+        dialog = std::make_unique<AGameOverWnd>(window.get(), 192, 110, kW, kH, *game);
         dialog->Init();
         dialog->redrawMode = kRedrawWhole;
-        dialog->gameScreen = game.get();
         gameOverWnd = dialog.get();
-        // Stands in for the top ten: the game-over dialog only shows it.
-        topTen = std::make_unique<RecordingScreen<>>(window.get(), 192, 15, 410, 560);
+        topTen = std::make_unique<TopTenStandIn>(window.get(), 192, 15, 410, 560, *game);
         top10Wnd = topTen.get();
     }
 
@@ -77,7 +83,7 @@ protected:
 
     std::unique_ptr<ScoreGame> game;
     std::unique_ptr<AGameOverWnd> dialog;
-    std::unique_ptr<RecordingScreen<>> topTen;
+    std::unique_ptr<TopTenStandIn> topTen;
 };
 
 TEST_F(GameOver, ShowingRequestsTheNewGameSavesItAndSoundsHowTheGameEnded)

@@ -36,10 +36,10 @@ protected:
     std::unique_ptr<AIntroWnd> BuildIntro()
     {
         InDirectory run(kRunDir);
-        auto built = std::make_unique<AIntroWnd>(window.get(), 0, 0, kIntroSize, kIntroSize);
+        auto built =
+            std::make_unique<AIntroWnd>(window.get(), 0, 0, kIntroSize, kIntroSize, *gameScreen);
         built->backgroundColour = kBackground;
         built->Init();
-        built->gameScreen = gameScreen.get();
         int desktopWidth = 0, desktopHeight = 0;
         window->GetScreenSize(&desktopWidth, &desktopHeight);
         window->SetPosition((desktopWidth - kIntroSize) / 2, (desktopHeight - kIntroSize) / 2,
@@ -168,7 +168,8 @@ void BuildWithoutPicture(const fs::path& dir)
 {
     fs::current_path(dir);
     std::atexit(ReportMessages);
-    AIntroWnd intro(nullptr, 0, 0, kIntroSize, kIntroSize);
+    OEngine gameScreen(nullptr, 0, 0, kWindowWidth, kWindowHeight);
+    AIntroWnd intro(nullptr, 0, 0, kIntroSize, kIntroSize, gameScreen);
     std::fprintf(stderr, "built\n");
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
-#include "app/ScreenGlobals.h"
+#include "dialogs/DialogGlobals.h"
 #include "dialogs/AProgressBar.h"
 #include "dialogs/YesNoDialogs.h"
 #include "game/AGameWnd.h"
@@ -65,10 +65,9 @@ protected:
         restart->Init();
         restart->redrawMode = kRedrawDirty;
         restartWnd = restart.get();
-        options = std::make_unique<AOptionsWnd>(window.get(), 192, 15, 410, 560);
+        options = std::make_unique<AOptionsWnd>(window.get(), 192, 15, 410, 560, *game);
         options->Init();
         options->redrawMode = kRedrawWhole;
-        options->gameScreen = game.get();
         optionsWnd = options.get();
     }
 

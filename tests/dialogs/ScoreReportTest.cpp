@@ -8,7 +8,7 @@
 
 #include "DialogTestSupport.h"
 #include "ScoreDialogSupport.h"
-#include "app/ScreenGlobals.h"
+#include "dialogs/DialogGlobals.h"
 #include "dialogs/ATop10Wnd.h"
 #include "dialogs/DialogSettings.h"
 
@@ -86,9 +86,8 @@ protected:
     {
         DialogTest::SetUp();
         game = BottomScreen<ScoreGame>();
-        dialog = std::make_unique<ATop10Wnd>(window.get(), 192, 15, 410, 560);
+        dialog = std::make_unique<ATop10Wnd>(window.get(), 192, 15, 410, 560, *game);
         dialog->Init();
-        dialog->gameScreen = game.get();
         top10Wnd = dialog.get();
     }
 

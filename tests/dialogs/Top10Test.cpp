@@ -8,7 +8,7 @@
 
 #include "DialogTestSupport.h"
 #include "ScoreDialogSupport.h"
-#include "app/ScreenGlobals.h"
+#include "dialogs/DialogGlobals.h"
 #include "dialogs/AGameOverWnd.h"
 #include "dialogs/YesNoDialogs.h"
 #include "game/AClipText.h"
@@ -54,10 +54,9 @@ protected:
         DialogTest::SetUp();
         NewGameNeeded = false;
         game = BottomScreen<ScoreGame>();
-        dialog = std::make_unique<ATop10Wnd>(window.get(), 192, 15, kW, kH);
+        dialog = std::make_unique<ATop10Wnd>(window.get(), 192, 15, kW, kH, *game);
         dialog->Init();
         dialog->redrawMode = kRedrawWhole;
-        dialog->gameScreen = game.get();
         top10Wnd = dialog.get();
         clear = std::make_unique<AClearTop10Wnd>(window.get(), 240, 170, 309, 210);
         clear->Init();
@@ -247,9 +246,8 @@ TEST_F(Top10, OkAndEnterCloseWithZeroEscapeWithOne)
 // dialog requested starts at the game screen's first tick after the top ten closes.
 TEST_F(Top10, FollowsANameEntryAndLetsTheNewGameStartWhenItCloses)
 {
-    AGameOverWnd gameOver(window.get(), 192, 110, 410, 363);
+    AGameOverWnd gameOver(window.get(), 192, 110, 410, 363, *game);
     gameOver.Init();
-    gameOver.gameScreen = game.get();
     gameOverWnd = &gameOver;
     // Ten better scores and the placeholders of an earlier showing: 980 makes the eleventh.
     for (int i = 0; i < 10; ++i)

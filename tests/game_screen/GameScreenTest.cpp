@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "RunFolder.h"
-#include "app/ScreenGlobals.h"
+#include "dialogs/DialogGlobals.h"
 #include "dialogs/AOptionsWnd.h"
 #include "dialogs/AProgressBar.h"
 #include "dialogs/YesNoDialogs.h"
@@ -59,6 +60,30 @@ public:
     int optionsApplied = 0;
 };
 
+// The screen's dialogs: each shown over the current screen, and the options read from the
+// real options dialog.
+class TestDialogs : public AGameDialogs {
+public:
+    void Show(GameDialog dialog) override
+    {
+        auto it = shown.find(dialog);
+        if (it != shown.end())
+            it->second->Show(&currentScreen);
+    }
+    GameDialog Which(const OEngine* closed) const override
+    {
+        for (const auto& [dialog, screen] : shown) {
+            if (closed && closed == screen)
+                return dialog;
+        }
+        return GameDialog::kNone;
+    }
+    GameOptions ChosenOptions() const override { return options->Chosen(); }
+
+    std::map<GameDialog, OEngine*> shown;
+    const AOptionsWnd* options = nullptr;
+};
+
 class GameScreen : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,24 +100,23 @@ protected:
         overlayAlpha = overlayStep = 0;
         lastShownScore.reset();
         currentScreen = nullptr;
-        // The dialogs that exist are the real ones; plain screens stand in for the others.
+        // The restart, exit and options dialogs are the real ones; plain screens stand in for
+        // the others.
         restart = MakeDialog<ARestartWnd>(240, 170, 309, 210);
         restartWnd = restart.get();
         exit = MakeDialog<AExitWnd>(240, 170, 309, 210);
         exitWnd = exit.get();
-        options = MakeDialog<AOptionsWnd>(192, 15, 410, 560);
-        optionsWnd = options.get();
-        OEngine** slots[] = {&gameOverWnd, &top10Wnd, &helpWnd};
-        for (OEngine** slot : slots) {
-            dialogs.push_back(std::make_unique<OEngine>(window.get(), 200, 150, 400, 300));
-            *slot = dialogs.back().get();
+        shown.shown = {{GameDialog::kRestart, restart.get()}, {GameDialog::kExit, exit.get()}};
+        for (GameDialog dialog : {GameDialog::kGameOver, GameDialog::kTop10, GameDialog::kHelp}) {
+            standIns.push_back(std::make_unique<OEngine>(window.get(), 200, 150, 400, 300));
+            shown.shown[dialog] = standIns.back().get();
         }
     }
 
-    template <class Dialog>
-    std::unique_ptr<Dialog> MakeDialog(int x, int y, int width, int height)
+    template <class Dialog, class... Extra>
+    std::unique_ptr<Dialog> MakeDialog(int x, int y, int width, int height, Extra&... extra)
     {
-        auto dialog = std::make_unique<Dialog>(window.get(), x, y, width, height);
+        auto dialog = std::make_unique<Dialog>(window.get(), x, y, width, height, extra...);
         dialog->Init();
         return dialog;
     }
@@ -100,16 +124,14 @@ protected:
     void TearDown() override
     {
         currentScreen = nullptr;
+        options.reset();
         screen.reset();
-        for (OEngine** slot : {&gameOverWnd, &top10Wnd, &helpWnd})
-            *slot = nullptr;
         restartWnd = nullptr;
         exitWnd = nullptr;
         optionsWnd = nullptr;
-        dialogs.clear();
+        standIns.clear();
         restart.reset();
         exit.reset();
-        options.reset();
         FreeClipTables();
         fs::current_path(before);
     }
@@ -117,6 +139,7 @@ protected:
     std::unique_ptr<TestGameWnd> MakeScreen()
     {
         auto made = std::make_unique<TestGameWnd>(window.get(), 0, 0, 800, 600);
+        made->SetDialogs(&shown);
         made->StartUp();
         return made;
     }
@@ -126,7 +149,10 @@ protected:
     {
         currentScreen = nullptr;
         screen = MakeScreen();
-        options->gameScreen = screen.get();
+        options = MakeDialog<AOptionsWnd>(192, 15, 410, 560, *screen);
+        optionsWnd = options.get();
+        shown.options = options.get();
+        shown.shown[GameDialog::kOptions] = options.get();
         screen->Show(&currentScreen);
     }
 
@@ -155,7 +181,8 @@ protected:
     }
 
     std::unique_ptr<screentest::TestWindow> window;
-    std::vector<std::unique_ptr<OEngine>> dialogs;
+    TestDialogs shown;
+    std::vector<std::unique_ptr<OEngine>> standIns;
     std::unique_ptr<ARestartWnd> restart;
     std::unique_ptr<AExitWnd> exit;
     std::unique_ptr<AOptionsWnd> options;
@@ -421,8 +448,8 @@ TEST_F(GameScreen, ButtonsDoNothingWhileTheGameReportsItsEnd)
     Click(screen->newGameButton);
     EXPECT_TRUE(NewGameNeeded);
     Click(screen->topTenButton);
-    EXPECT_EQ(currentScreen, top10Wnd);
-    top10Wnd->Close(0);
+    EXPECT_EQ(currentScreen, shown.shown[GameDialog::kTop10]);
+    shown.shown[GameDialog::kTop10]->Close(0);
     Click(screen->minimiseButton);
     EXPECT_TRUE(platform::headless::StateOf(window->hwnd).minimised);
 }
@@ -462,7 +489,7 @@ TEST_F(GameScreen, TheGameOverTickShowsTheDialogAndLeavesTheClipsAlone)
     screen->Score = 1234;
     screen->gameOverWord = 2;
     screen->Tick(kTick);
-    EXPECT_EQ(currentScreen, gameOverWnd);
+    EXPECT_EQ(currentScreen, shown.shown[GameDialog::kGameOver]);
     EXPECT_TRUE(screen->gameOverShown);
     EXPECT_DOUBLE_EQ(mover->x, 300);
     EXPECT_NE(std::find(screen->clips.begin(), screen->clips.end(), expiring), screen->clips.end());
@@ -471,10 +498,10 @@ TEST_F(GameScreen, TheGameOverTickShowsTheDialogAndLeavesTheClipsAlone)
         EXPECT_TRUE(digit->stopped);
 
     // A new game waits while the dialog holds the finished one.
-    gameOverWnd->Close(0);
+    shown.shown[GameDialog::kGameOver]->Close(0);
     NewGameNeeded = true;
     screen->Tick(kTick);
-    gameOverWnd->Close(0);
+    shown.shown[GameDialog::kGameOver]->Close(0);
     EXPECT_EQ(screen->started.size(), 1u);
     screen->gameOverShown = false;
     screen->gameOverWord = 0;

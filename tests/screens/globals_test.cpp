@@ -3,24 +3,40 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
 
-#include "app/ScreenGlobals.h"
+#include "dialogs/AGameOverWnd.h"
+#include "dialogs/AHelpWnd.h"
+#include "dialogs/AOptionsWnd.h"
+#include "dialogs/ATop10Wnd.h"
+#include "dialogs/DialogGlobals.h"
+#include "dialogs/YesNoDialogs.h"
 #include "engine/OEngine.h"
+#include "engine/ShellServices.h"
+#include "game/AGameWnd.h"
 #include "screens/ScreenTestSupport.h"
 
 using namespace screentest;
 
 namespace {
 
-// Puts a screen of the slot's own class into the slot: the dialogs that exist are held by
-// their class, the others as plain screens.
+// A dialog of its own class shown as a plain screen, without what its own showing reads
+// from the game screen.
 template <class Dialog>
-std::unique_ptr<OEngine> Install(Dialog*& slot, OWindow* window)
+class PlainShown : public Dialog {
+public:
+    using Dialog::Dialog;
+    void Show(OEngine** stack) override { OEngine::Show(stack); }
+};
+
+// Puts a dialog of the slot's own class into the slot.
+template <class Dialog, class... Extra>
+std::unique_ptr<OEngine> Install(Dialog*& slot, OWindow* window, Extra&&... extra)
 {
-    auto dialog = std::make_unique<Dialog>(window, 10, 10, 20, 20);
+    auto dialog = std::make_unique<PlainShown<Dialog>>(window, 10, 10, 20, 20, extra...);
     slot = dialog.get();
     return dialog;
 }
@@ -35,7 +51,9 @@ protected:
     void TearDown() override
     {
         currentScreen = nullptr;
-        gameOverWnd = helpWnd = top10Wnd = nullptr;
+        gameOverWnd = nullptr;
+        helpWnd = nullptr;
+        top10Wnd = nullptr;
         exitWnd = nullptr;
         optionsWnd = nullptr;
         restartWnd = nullptr;
@@ -47,21 +65,21 @@ protected:
 TEST_F(GlobalsTest, ShowFunctionsPutTheirDialogOnTopAndDoNothingWithoutOne)
 {
     using ShowFunction = void (*)();
-    using InstallFunction = std::unique_ptr<OEngine> (*)(OWindow*);
+    using InstallFunction = std::function<std::unique_ptr<OEngine>(OWindow*)>;
     struct Case {
         ShowFunction show;
         InstallFunction install;
     };
+    AGameWnd game(window.get(), 0, 0, 100, 100);
     const Case cases[] = {
-        {ShowGameOverWnd, [](OWindow* w) { return Install(gameOverWnd, w); }},
-        {ShowHelpWnd, [](OWindow* w) { return Install(helpWnd, w); }},
-        {ShowTop10Wnd, [](OWindow* w) { return Install(top10Wnd, w); }},
+        {ShowGameOverWnd, [&game](OWindow* w) { return Install(gameOverWnd, w, game); }},
+        {ShowHelpWnd, [](OWindow* w) { return Install(helpWnd, w, nullptr); }},
+        {ShowTop10Wnd, [&game](OWindow* w) { return Install(top10Wnd, w, game); }},
         {ShowExitWnd, [](OWindow* w) { return Install(exitWnd, w); }},
-        {ShowOptionsWnd, [](OWindow* w) { return Install(optionsWnd, w); }},
+        {ShowOptionsWnd, [&game](OWindow* w) { return Install(optionsWnd, w, game); }},
         {ShowRestartWnd, [](OWindow* w) { return Install(restartWnd, w); }},
         {ShowClearTop10Wnd, [](OWindow* w) { return Install(clearTop10Wnd, w); }},
     };
-    OEngine game(window.get(), 0, 0, 100, 100);
     game.Show(&currentScreen);
     for (const Case& c : cases)
         c.show();
@@ -81,8 +99,8 @@ TEST_F(GlobalsTest, ShowFunctionsPutTheirDialogOnTopAndDoNothingWithoutOne)
 
 TEST_F(GlobalsTest, SecondDialogGoesOverTheFirst)
 {
-    OEngine game(window.get(), 0, 0, 100, 100);
-    OEngine top10(window.get(), 10, 10, 50, 50);
+    AGameWnd game(window.get(), 0, 0, 100, 100);
+    PlainShown<ATop10Wnd> top10(window.get(), 10, 10, 50, 50, game);
     AClearTop10Wnd clear(window.get(), 20, 20, 20, 20);
     top10Wnd = &top10;
     clearTop10Wnd = &clear;

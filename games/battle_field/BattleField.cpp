@@ -1,13 +1,12 @@
-#include "game/BattleField.h"
+#include "games/battle_field/BattleField.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 
-#include "app/ScreenGlobals.h"
 #include "engine/OClip.h"
 #include "engine/Resample.h"
+#include "engine/ShellServices.h"
 #include "game/AClipNum.h"
 #include "games/colour_group/AsteroidBlaster.h"
 #include "games/colour_group/BubbleShuter.h"
@@ -26,6 +25,7 @@ constexpr char kParameterFile[] = "pellra.cfg";
 constexpr int kBadParametersExitCode = 255;
 // A clip that cannot be built has always ended the program this way; launchers may know it.
 constexpr int kBadClipExitCode = 0;
+constexpr char kUnableLoading[] = "unable loading %s. Plese reinstall!";
 
 constexpr int kBallColours = 7;
 // One ball frame for every diameter below this, so that no ball is resampled in play.
@@ -33,7 +33,6 @@ constexpr int kBallBoxSize = 100;
 constexpr int kGunClips = 2;
 constexpr int kPathSize = 64;
 
-constexpr char kDigitClip[] = "clp/num1.clp";
 constexpr int kBallCounterDigits = 4;
 constexpr int kBallCounterX = 585;
 constexpr int kBallCounterY = 572;
@@ -70,12 +69,6 @@ std::string GunClipPath(int n)
     char path[kPathSize];
     std::snprintf(path, sizeof path, "clp/sclp%.3d.clp", n);
     return path;
-}
-
-[[noreturn]] void UnableLoading(const std::string& path)
-{
-    ShowMessage("unable loading %s. Plese reinstall!", path.c_str());
-    std::exit(kBadClipExitCode);
 }
 
 void DeleteTable(ClipTable& table)
@@ -117,7 +110,7 @@ void BattleField::LoadResources()
     ReadParameters();
     LoadGameClips();
     game = nullptr;
-    ballCounter = new AClipNum(this, kDigitClip, 0, kBallCounterDigits, kBallCounterX,
+    ballCounter = new AClipNum(this, kDigitClipFile, 0, kBallCounterDigits, kBallCounterX,
                                kBallCounterY, kBallCounterSpacing, kBallCounterDepth);
     LoadGameSounds();
 }
@@ -127,8 +120,7 @@ void BattleField::ReadParameters()
     std::string text;
     if (!ReadEncipheredFile(kParameterFile, text, storage_settings::kConfigKey,
                             storage_settings::kKeyLength)) {
-        ShowMessage("Error loading confiruration.\n Please reinstall.");
-        std::exit(kBadParametersExitCode);
+        ExitWithMessage(kBadParametersExitCode, "Error loading confiruration.\n Please reinstall.");
     }
     // A syntax error keeps what was read before it; the keys after it read as 0.
     params.Parse(text);
@@ -149,11 +141,11 @@ void BattleField::LoadGameClips()
         const std::string path = "clp/clp" + std::to_string(colour) + ".clp";
         OClip* ball = BuildGrowingClip(path.c_str(), 1, kBallBoxSize, 1);
         if (!ball)
-            UnableLoading(path);
+            ExitWithMessage(kBadClipExitCode, kUnableLoading, path.c_str());
         ballClips.push_back(ball);
         OClip* splinter = BuildGrowingClip(path.c_str(), 1, splinterBox, 1);
         if (!splinter)
-            UnableLoading(path);
+            ExitWithMessage(kBadClipExitCode, kUnableLoading, path.c_str());
         splinterClips.push_back(splinter);
     }
     for (int n = 1; n <= kGunClips; ++n) {
@@ -161,7 +153,7 @@ void BattleField::LoadGameClips()
         auto* gun = new OClip;
         if (!gun->LoadFromFile(path.c_str())) {
             delete gun;
-            UnableLoading(path);
+            ExitWithMessage(kBadClipExitCode, kUnableLoading, path.c_str());
         }
         gunClips.push_back(gun);
     }

@@ -1,0 +1,16 @@
+#pragma once
+// The message box and browser services every layer above the engine may use, and the one
+// way the program ends when a file it cannot run without is missing or damaged.
+
+// A message box with an empty caption, no owner and an OK button; returns when it is
+// closed. The format is always the program's own text: data goes in through "%s".
+void ShowMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Shows the message as ShowMessage does, then ends the program with exitCode. Each caller
+// keeps the code it has always ended with, since launchers may know it.
+[[noreturn]] void ExitWithMessage(int exitCode, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Opens an address or file in the desktop's browser. The target is handed over as one
+// argument, never through a command line, so no address can run a command.
+void OpenInShell(const char* target);
