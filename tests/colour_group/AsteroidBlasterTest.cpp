@@ -425,6 +425,21 @@ TEST_F(AsteroidBlasterGame, CrazyBallsComeAtRandomAndPayWhenShot)
     EXPECT_FALSE(other.Bullet()->marked);
 }
 
+// Whoever empties the field, the game or its base, the crazy balls go with the rest.
+TEST_F(AsteroidBlasterGame, RemoveAllBallsThroughTheBaseTakesTheCrazyBallsToo)
+{
+    AsteroidBlaster& game = Make();
+    Add(2, 20, 60, 60);
+    AddCrazy(10, 60, 150);
+    ColourGroupField& base = game;
+    base.RemoveAllBalls();
+    EXPECT_TRUE(game.balls.empty());
+    EXPECT_TRUE(game.crazyBalls.empty());
+    EXPECT_EQ(game.Bullet(), nullptr);
+    // Only the hole is left.
+    EXPECT_EQ(screen->clips.size(), 1u);
+}
+
 TEST_F(AsteroidBlasterGame, OvergrownBallsBurstOrSplitAndOvergrownCrazyBallsExplode)
 {
     const struct {

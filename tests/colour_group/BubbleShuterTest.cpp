@@ -144,6 +144,23 @@ TEST_F(BubbleShuterGame, AColourThatLeavesDoublesTheScoreSpeedsUpGrowthAndBrings
     }
 }
 
+// Through the base the game still brings its new balls for a colour that left.
+TEST_F(BubbleShuterGame, AColourDroppedThroughTheBaseStillBringsBalls)
+{
+    BubbleShuter& game = Make();
+    game.RemoveAllBalls();
+    game.colourSet = {2, 4};
+    game.addballs = 3;
+    ColourGroupField& base = game;
+    EXPECT_TRUE(base.DropColourIfGone(2));
+    EXPECT_EQ(game.colourSet, (std::vector<int>{4}));
+    ASSERT_EQ(game.BallCount(), 3);
+    for (const Ball* b : game.balls)
+        EXPECT_EQ(b->colour, 4);
+    EXPECT_FALSE(base.DropColourIfGone(4));
+    EXPECT_EQ(game.BallCount(), 3);
+}
+
 TEST_F(BubbleShuterGame, BallsRiseAtTheBornTopSpeedAtMostFortyFiveDegreesOffVertical)
 {
     BubbleShuter& game = Make();

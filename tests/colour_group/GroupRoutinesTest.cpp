@@ -290,6 +290,25 @@ TEST_F(ColourGroup, RemoveAllBallsTakesTheBulletOnceEvenWhenItJoinedTheField)
     EXPECT_EQ(screen->clips.size(), before - 2);
 }
 
+TEST_F(ColourGroup, AJoinedOrRemovedBulletLeavesNoBulletBehind)
+{
+    GroupField& f = MakeField(kAsteroidBlasterRules);
+    Add(0, 20, 100, 100);
+    f.NewBullet();
+    Ball* joined = f.Bullet();
+    EXPECT_EQ(f.JoinBullet(), 1);
+    EXPECT_EQ(f.Bullet(), nullptr);
+    ASSERT_EQ(f.balls.size(), 2u);
+    EXPECT_EQ(f.balls[1], joined);
+    EXPECT_TRUE(OnScreen(joined));
+
+    f.NewBullet();
+    const size_t before = screen->clips.size();
+    f.RemoveBullet();
+    EXPECT_EQ(f.Bullet(), nullptr);
+    EXPECT_EQ(screen->clips.size(), before - 1);
+}
+
 TEST_F(ColourGroup, EndRoundLosesOrStartsAnAutoRound)
 {
     GroupField& f = MakeField(kQuickShuterRules);
