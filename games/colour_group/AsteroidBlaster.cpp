@@ -144,7 +144,7 @@ void AsteroidBlaster::RemoveAllBalls()
 
 void AsteroidBlaster::LButtonDown(int x, int y)
 {
-    if (bullet->vx == 0 && bullet->vy == 0 && AcceptsClick(x, y) &&
+    if (Bullet()->vx == 0 && Bullet()->vy == 0 && AcceptsClick(x, y) &&
         Fire({static_cast<double>(x), static_cast<double>(y), 0}))
         sound->Play(kSoundShot, true);
     GameField::LButtonDown(x, y);
@@ -153,12 +153,13 @@ void AsteroidBlaster::LButtonDown(int x, int y)
 bool AsteroidBlaster::Fire(const OVector& towards)
 {
     // A point on the bullet's centre has no direction to fire in.
-    const OVector heading = UnitOr0(towards - bullet->Centre());
+    Ball* shot = Bullet();
+    const OVector heading = UnitOr0(towards - shot->Centre());
     if (Dot(heading, heading) == 0)
         return false;
-    bullet->vx = bulletspeed * heading.x;
-    bullet->vy = bulletspeed * heading.y;
-    bullet->marked = true;
+    shot->vx = bulletspeed * heading.x;
+    shot->vy = bulletspeed * heading.y;
+    shot->marked = true;
     return true;
 }
 
@@ -179,7 +180,7 @@ void AsteroidBlaster::Tick(int elapsedMs)
 
 void AsteroidBlaster::AutoShot(int elapsedMs)
 {
-    if (bullet->marked)
+    if (Bullet()->marked)
         return;
     autoTimer += elapsedMs;
     if (autoTimer < kAutoShotPeriod)
@@ -192,12 +193,12 @@ void AsteroidBlaster::AutoShot(int elapsedMs)
 
 int AsteroidBlaster::NearestOfBulletColour() const
 {
-    const OVector from = bullet->Centre();
+    const OVector from = Bullet()->Centre();
     double best = static_cast<double>(width + height) * (width + height);
     int target = -1;
     for (size_t i = 0; i < balls.size(); ++i) {
         const double d2 = Distance2(balls[i]->Centre(), from);
-        if (balls[i]->colour == bullet->colour && d2 < best) {
+        if (balls[i]->colour == Bullet()->colour && d2 < best) {
             best = d2;
             target = static_cast<int>(i);
         }
@@ -217,14 +218,14 @@ void AsteroidBlaster::BulletMeetsBalls()
 {
     for (size_t i = 0; i < balls.size(); ++i) {
         Ball* ball = balls[i];
-        if (!CollideBalls(ball, bullet))
+        if (!CollideBalls(ball, Bullet()))
             continue;
-        if (!bullet->marked) {
+        if (!Bullet()->marked) {
             // A ball reached the hole; an auto round starts anew and is looked over too.
             EndRound(kGameLost, [this] { NewGame(); });
             continue;
         }
-        if (ball->colour == bullet->colour)
+        if (ball->colour == Bullet()->colour)
             HitSameColour();
         else
             KnockAway(ball);
@@ -237,13 +238,12 @@ void AsteroidBlaster::BulletMeetsBalls()
 
 void AsteroidBlaster::HitSameColour()
 {
-    const int colour = bullet->colour;
-    JoinBullet();
+    const int colour = Bullet()->colour;
+    const int joined = JoinBullet();
     ClearMarks();
-    MarkGroup(static_cast<int>(balls.size()) - 1);
+    MarkGroup(joined);
     if (CountMarked() >= affectednumber) {
         // The bullet bursts with its group.
-        bullet = nullptr;
         DestroyMarked(destroybyuser);
         DropColourIfGone(colour);
     }
@@ -254,23 +254,17 @@ void AsteroidBlaster::HitSameColour()
 
 void AsteroidBlaster::KnockAway(Ball* ball)
 {
-    JoinBullet();
+    Ball* joined = balls[static_cast<size_t>(JoinBullet())];
     sound->Play(kSoundJoined, true);
     SetSpeedAwayFromCentre(ball, bornspeedmax);
-    SetSpeedAwayFromCentre(bullet, bornspeedmax * kBulletKnockShare);
+    SetSpeedAwayFromCentre(joined, bornspeedmax * kBulletKnockShare);
     MoveBall(ball, kKnockAwayJump);
-}
-
-void AsteroidBlaster::JoinBullet()
-{
-    bullet->growthSpeed = DrawGrowthSpeed();
-    balls.push_back(bullet);
 }
 
 void AsteroidBlaster::BulletMeetsWalls()
 {
     for (OSegment* wall : walls) {
-        if (CollideWithWall(bullet, wall)) {
+        if (CollideWithWall(Bullet(), wall)) {
             JoinBullet();
             NewBullet();
             sound->Play(kSoundJoined, true);
@@ -283,12 +277,12 @@ void AsteroidBlaster::BulletMeetsCrazyBalls()
 {
     for (size_t j = 0; j < crazyBalls.size(); ++j) {
         Ball* crazy = crazyBalls[j];
-        if (!CollideBalls(bullet, crazy))
+        if (!CollideBalls(Bullet(), crazy))
             continue;
-        Explode(bullet, borndiametermax);
+        Explode(Bullet(), borndiametermax);
         Explode(crazy, borndiametermax);
         engine->RemoveClip(crazy);
-        engine->RemoveClip(bullet);
+        RemoveBullet();
         crazyBalls.erase(crazyBalls.begin() + static_cast<std::ptrdiff_t>(j));
         NewBullet();
         sound->Play(kSoundBurst, true);

@@ -32,9 +32,8 @@ public:
 
     void ReadParameters();
     void NewGame();
-    // The balls, the crazy balls and the bullet off the screen, the lists and the colour set
-    // emptied.
-    void RemoveAllBalls();
+    // The crazy balls go as well.
+    void RemoveAllBalls() override;
     // Sets the ball moving straight out from the field's centre at the speed.
     void SetSpeedAwayFromCentre(Ball* ball, double speed);
     // The balls keep below bornspeedmax; the crazy balls have no limit.
@@ -70,8 +69,6 @@ private:
     void BulletMeetsBalls();
     void HitSameColour();
     void KnockAway(Ball* ball);
-    // The bullet becomes a ball of the field, growing, and a new one rests in the hole.
-    void JoinBullet();
     void BulletMeetsWalls();
     void BulletMeetsCrazyBalls();
     void BallSubStep();

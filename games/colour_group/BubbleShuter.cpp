@@ -50,7 +50,7 @@ void BubbleShuter::AddBalls(int n)
 
 void BubbleShuter::FiredBulletTouched(int)
 {
-    const int colour = bullet->colour;
+    const int colour = Bullet()->colour;
     const int joined = JoinBullet();
     ClearMarks();
     MarkGroup(joined);
@@ -104,14 +104,16 @@ void BubbleShuter::ExplodeOvergrown()
         const int colour = balls[i]->colour;
         MarkAlone(static_cast<int>(i));
         // Pieces of the bullet's colour stay as they are; others may take a new colour.
-        DestroyMarked(false, colour != bullet->colour);
+        DestroyMarked(false, colour != Bullet()->colour);
         DropColourIfGone(colour);
         ClearMarks();
     }
 }
 
-void BubbleShuter::DropColourIfGone(int colour)
+bool BubbleShuter::DropColourIfGone(int colour)
 {
-    if (ColourGroupField::DropColourIfGone(colour) && !colourSet.empty())
+    const bool gone = ColourGroupField::DropColourIfGone(colour);
+    if (gone && !colourSet.empty())
         AddBalls(addballs);
+    return gone;
 }

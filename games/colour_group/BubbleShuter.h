@@ -24,7 +24,7 @@ public:
     void MoveBalls(double dt);
     void ExplodeOvergrown() override;
     // While colours are left in play, a colour that leaves brings addballs new balls.
-    void DropColourIfGone(int colour);
+    bool DropColourIfGone(int colour) override;
 
     static constexpr const char* kPrefix = "bs";
     static constexpr int kAutoShotPeriod = 600;

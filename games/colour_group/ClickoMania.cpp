@@ -172,10 +172,12 @@ void ClickoMania::ExplodeOvergrown()
     }
 }
 
-void ClickoMania::DropColourIfGone(int colour)
+bool ClickoMania::DropColourIfGone(int colour)
 {
-    if (ColourGroupField::DropColourIfGone(colour) && colourSet.size() >= 2)
+    const bool gone = ColourGroupField::DropColourIfGone(colour);
+    if (gone && colourSet.size() >= 2)
         RefillBalls();
+    return gone;
 }
 
 int ClickoMania::ClickedBall(int x, int y) const

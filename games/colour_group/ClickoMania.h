@@ -33,7 +33,7 @@ public:
     void MoveBalls(double dt);
     void ExplodeOvergrown();
     // With two or more colours left the field is topped up to bornnumber balls.
-    void DropColourIfGone(int colour);
+    bool DropColourIfGone(int colour) override;
     void RefillBalls();
 
     static constexpr const char* kPrefix = "cm";

@@ -177,6 +177,20 @@ void ColourGroupField::PlaceBullet(Ball* ball, double diameter)
     bullet = ball;
 }
 
+int ColourGroupField::JoinBullet()
+{
+    bullet->growthSpeed = DrawGrowthSpeed();
+    balls.push_back(bullet);
+    bullet = nullptr;
+    return static_cast<int>(balls.size()) - 1;
+}
+
+void ColourGroupField::RemoveBullet()
+{
+    engine->RemoveClip(bullet);
+    bullet = nullptr;
+}
+
 void ColourGroupField::EndRound(int word, const std::function<void()>& newRound)
 {
     if (autoMode)
@@ -187,7 +201,7 @@ void ColourGroupField::EndRound(int word, const std::function<void()>& newRound)
 
 void ColourGroupField::RemoveAllBalls()
 {
-    // A bullet that has joined the field goes with the balls.
+    // A bullet that is in the field as well goes with the balls, and only once.
     if (bullet && std::find(balls.begin(), balls.end(), bullet) == balls.end())
         engine->RemoveClip(bullet);
     bullet = nullptr;

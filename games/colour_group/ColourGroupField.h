@@ -52,16 +52,26 @@ public:
     // put back to just touch the other, at depth 0, and the game's impulse is applied.
     bool CollideBalls(Ball* a, Ball* b);
     void MoveBullet(double dt);
+    // The bullet, resting at its launch point or fired: on the screen but never in balls. It
+    // is null only between the one that leaves and the next one, and it changes only through
+    // the members below, so that it never points at a ball that is gone.
+    Ball* Bullet() const { return bullet; }
     // A resting bullet of a colour still in play at the launch point, on the screen.
     void NewBullet();
+    // The bullet stays where it is as a ball of the field that grows like a new one; returns
+    // its index. There is no bullet until the caller makes the next.
+    int JoinBullet();
+    // The bullet off the screen, which deletes it.
+    void RemoveBullet();
 
     // Bursts.
     // Takes every ball of markedList off the field with its splinters: a wide one splits into
     // pieces unless keepWhole (or the game's rules) keep it whole.
     void DestroyMarked(bool keepWhole, bool recolour = false, WholeFate whole = WholeFate::Erased);
     // When no ball of the colour is left, the colour leaves the set, the game's growth raises
-    // apply and the score doubles; true then, so that the game can bring its new balls.
-    bool DropColourIfGone(int colour);
+    // apply and the score doubles, and a game that brings new balls for it brings them; true
+    // then.
+    virtual bool DropColourIfGone(int colour);
 
     // Countdown.
     // The clip is made once, when the game is built, and added to the screen.
@@ -75,8 +85,9 @@ public:
     // The end of a round: outside Auto Mode the game-over word tells the screen; an auto
     // round never ends the game, it starts a new one.
     void EndRound(int word, const std::function<void()>& newRound);
-    // Every ball and the bullet off the screen, the lists and the colour set emptied.
-    void RemoveAllBalls();
+    // Every ball of the game's lists and the bullet off the screen, the lists and the colour
+    // set emptied.
+    virtual void RemoveAllBalls();
     // The stored colour set, without colours that have no ball picture.
     void LoadPlayableColours(OConfig* store, const char* prefix);
     // The values of a round with a countdown besides its lists: the colour set, the time
@@ -92,7 +103,6 @@ public:
     std::vector<Ball*> balls;
     std::vector<int> markedList;
     std::vector<int> colourSet;
-    Ball* bullet = nullptr;           // not in balls until it joins the field
     AClipText* countdown = nullptr;
     int timeLeft = 0;                 // ms left on the countdown
 
@@ -137,6 +147,8 @@ protected:
     void PlaceBullet(Ball* ball, double diameter);
 
 private:
+    Ball* bullet = nullptr;
+
     struct Piece {
         OVector centre;
         double diameter = 0;

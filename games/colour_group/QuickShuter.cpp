@@ -28,15 +28,10 @@ void QuickShuter::NewGame()
     NewBullet();
 }
 
-void QuickShuter::DestroyMarked(bool withScore)
-{
-    ColourGroupField::DestroyMarked(true, false, withScore ? WholeFate::Erased : WholeFate::Reborn);
-}
-
 void QuickShuter::FiredBulletTouched(int index)
 {
     const int colour = balls[index]->colour;
-    if (bullet->colour != colour) {
+    if (Bullet()->colour != colour) {
         JoinBullet();
         sound->Play(kSoundJoined, true);
         return;
@@ -50,8 +45,7 @@ void QuickShuter::FiredBulletTouched(int index)
         sound->Play(kSoundBurst, true);
     }
     ClearMarks();
-    engine->RemoveClip(bullet);
-    bullet = nullptr;
+    RemoveBullet();
 }
 
 void QuickShuter::GrowBalls(double dt)
@@ -67,7 +61,8 @@ void QuickShuter::ExplodeOvergrown()
         if (balls[i]->diameter <= maximalgrovingdiameter)
             continue;
         MarkAlone(static_cast<int>(i));
-        DestroyMarked(false);
+        // Kept whole and born again elsewhere rather than scored.
+        DestroyMarked(true, false, WholeFate::Reborn);
         ClearMarks();
     }
 }

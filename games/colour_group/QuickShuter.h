@@ -20,8 +20,6 @@ public:
     void NewGame() override;
     void GrowBalls(double dt);
     void ExplodeOvergrown() override;
-    // Without withScore the marked balls are born again instead of scoring.
-    void DestroyMarked(bool withScore);
 
     static constexpr const char* kPrefix = "qs";
     static constexpr int kAutoShotPeriod = 300;

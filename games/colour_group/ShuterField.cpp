@@ -97,18 +97,10 @@ void ShuterField::BornBalls(int count, double bottom, const std::function<int()>
     }
 }
 
-int ShuterField::JoinBullet()
-{
-    bullet->growthSpeed = DrawGrowthSpeed();
-    balls.push_back(bullet);
-    bullet = nullptr;
-    return static_cast<int>(balls.size()) - 1;
-}
-
 void ShuterField::Tick(int elapsedMs)
 {
     if (Running()) {
-        if (autoMode && !bullet->marked)
+        if (autoMode && !Bullet()->marked)
             AimAutoShot(elapsedMs);
         StepCountdown(elapsedMs, [this] { NewGame(); });
         // One sort serves the whole tick; balls that join later stand at the end.
@@ -133,9 +125,9 @@ void ShuterField::BulletContacts()
 {
     // The list changes as bullets join and groups burst, so its length is read each time.
     for (size_t i = 0; i < balls.size(); ++i) {
-        if (!CollideBalls(balls[i], bullet))
+        if (!CollideBalls(balls[i], Bullet()))
             continue;
-        if (!bullet->marked) {
+        if (!Bullet()->marked) {
             End(kGameLost);
             continue;
         }
@@ -149,7 +141,7 @@ void ShuterField::BulletContacts()
 void ShuterField::BulletWallContacts()
 {
     for (size_t w = 0; w < walls.size(); ++w) {
-        if (!CollideWithWall(bullet, walls[w]))
+        if (!CollideWithWall(Bullet(), walls[w]))
             continue;
         // The top wall keeps the bullet without a group test; the others turn it back.
         if (w == kTopWall) {
@@ -177,7 +169,7 @@ void ShuterField::AimAutoShot(int elapsedMs)
         return;
     autoTimer = 0;
     std::sort(balls.begin(), balls.end(), BallTopLess);
-    const int colour = bullet->colour;
+    const int colour = Bullet()->colour;
     const auto lowest = std::find_if(balls.rbegin(), balls.rend(),
                                      [colour](const Ball* ball) { return ball->colour == colour; });
     if (lowest != balls.rend())
@@ -186,22 +178,23 @@ void ShuterField::AimAutoShot(int elapsedMs)
 
 bool ShuterField::Fire(const OVector& target)
 {
-    const OVector towards = target - bullet->Centre();
+    Ball* shot = Bullet();
+    const OVector towards = target - shot->Centre();
     const double length = std::sqrt(Dot(towards, towards));
     if (length == 0)
         return false;
     const OVector velocity = (bulletspeed / length) * towards;
-    bullet->vx = velocity.x;
-    bullet->vy = velocity.y;
-    bullet->vdepth = 0;
-    bullet->SetDiameter(affectedbulletdiameter);
-    bullet->marked = true;
+    shot->vx = velocity.x;
+    shot->vy = velocity.y;
+    shot->vdepth = 0;
+    shot->SetDiameter(affectedbulletdiameter);
+    shot->marked = true;
     return true;
 }
 
 void ShuterField::LButtonDown(int x, int y)
 {
-    const bool resting = bullet->vx == 0 && bullet->vy == 0;
+    const bool resting = Bullet()->vx == 0 && Bullet()->vy == 0;
     const OVector at{static_cast<double>(x), static_cast<double>(y), 0};
     if (resting && AcceptsClick(x, y) && Fire(at))
         sound->Play(kSoundShot, true);

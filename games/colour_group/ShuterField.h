@@ -54,9 +54,6 @@ protected:
     void BornBalls(int count, double bottom, const std::function<int()>& nextColour,
                    bool drawVelocity);
     static std::function<int()> ColoursInTurn();
-    // The bullet stays where it is as a ball of the field that grows like a new one; returns
-    // its index. The caller makes the next bullet.
-    int JoinBullet();
     void End(int word) { EndRound(word, [this] { NewGame(); }); }
 
     // A fired bullet touched ball index; the bullet is to be joined or taken off the screen.

@@ -14,39 +14,12 @@ constexpr const char* kPrefix = "ct";
 
 using Ct = ColoredTroopers;
 
-// In the order the keys are read; basediameter first, since the scaled rows need it. The
-// bullet keys and coef are read with the others though this game has no use for them.
+// Read between the grey ball rows and the shot rows. The shot rows are read with the others
+// though this game has no use for them.
 const ParameterRow<Ct> kParameters[] = {
-    {"basediameter", &Ct::basediameter},
-    {"bornnumber", &Ct::bornnumber},
-    {"boxsize", &Ct::boxsize},
-    {"borndiametermin", &Ct::borndiametermin, kScaled},
-    {"borndiametermax", &Ct::borndiametermax, kScaled},
-    {"bornspeedmin", &Ct::bornspeedmin},
-    {"bornspeedmax", &Ct::bornspeedmax},
-    {"borngrovspeedmin", &Ct::borngrovspeedmin, kScaled},
-    {"borngrovspeedmax", &Ct::borngrovspeedmax, kScaled},
-    {"maximalgrovingdiameter", &Ct::maximalgrovingdiameter, kScaled},
-    {"ptnumbermin", &Ct::ptnumbermin},
-    {"ptnumbermax", &Ct::ptnumbermax},
-    {"ptdiameter", &Ct::ptdiameter, kScaled},
     {"ptspeed", &Ct::ptspeed},
     {"gundiameter", &Ct::gundiameter, kScaled},
-    {"bulletdiameter", &Ct::bulletdiameter, kScaled},
-    {"bulletspeed", &Ct::bulletspeed},
-    {"maxbullets", &Ct::maxbullets},
-    {"coef", &Ct::coef},
 };
-
-// The lists of a saved state, in the order they are written and read back.
-const SavedList<Ct> kSavedLists[] = {
-    {"balls", &Ct::balls},
-    {"paratroopers", &Ct::paratroopers},
-    {"guns", &Ct::guns},
-};
-
-// The order in which a round's balls leave the screen.
-std::vector<Ball*> Ct::* const kAllLists[] = {&Ct::balls, &Ct::guns, &Ct::paratroopers};
 
 // a + k b
 OVector AddScaled(const OVector& a, double k, const OVector& b)
@@ -76,91 +49,32 @@ void SetVelocity(Ball* ball, const OVector& v)
 ColoredTroopers::ColoredTroopers(OEngine* engine, OConfig* params, std::string skill, int left,
                                  int top, int width, int height, ClipTable* ballClips,
                                  ClipTable* splinterClips, ClipTable* gunClips, OSound* sound)
-    : GameField(engine, params, left, top, width, height, ballClips, splinterClips, gunClips, sound),
-      skill(std::move(skill))
+    : GunGame(engine, params, std::move(skill), kPrefix, kGunRow, left, top, width, height,
+              ballClips, splinterClips, gunClips, sound)
 {
-    BuildWalls(walls);
     NewGame();
 }
 
-ColoredTroopers::~ColoredTroopers()
+void ColoredTroopers::Press(int x, int y)
 {
-    RemoveAllBalls();
-    DeleteWalls(walls);
-}
-
-void ColoredTroopers::Tick(int elapsedMs)
-{
-    Routines::Tick(*this, elapsedMs);
-}
-
-void ColoredTroopers::KeyDown(int key, int modifiers)
-{
-    GameField::KeyDown(key, modifiers);
-}
-
-void ColoredTroopers::LButtonDown(int x, int y)
-{
-    if (AcceptsClick(x, y)) {
-        const int gun = Routines::GunAt(*this, x, y);
-        if (gun >= 0)
-            NextGunColour(gun);
-    }
-    GameField::LButtonDown(x, y);
-}
-
-int ColoredTroopers::BallCount()
-{
-    return static_cast<int>(paratroopers.size());
-}
-
-void ColoredTroopers::StartAutoMode()
-{
-    EnterAutoMode([this] { NewGame(); });
-}
-
-void ColoredTroopers::SaveState(OConfig* store)
-{
-    store->Clear();
-    SaveColourSet(store, kPrefix, colourSet);
-    Routines::SaveLists(*this, store, kPrefix, kSavedLists);
-}
-
-void ColoredTroopers::StopAutoMode()
-{
-    LeaveAutoMode();
-}
-
-void ColoredTroopers::LoadState(OConfig* store)
-{
-    RemoveAllBalls();
-    LoadColourSet(store, kPrefix, colourSet);
-    Routines::LoadLists(*this, store, kPrefix, kSavedLists);
+    const int gun = GunAt(x, y);
+    if (gun >= 0)
+        NextGunColour(gun);
 }
 
 void ColoredTroopers::NewGame()
 {
-    Routines::BeginNewGame(*this);
-    Routines::AddGradedGreyBalls(*this, kGrading);
-    Routines::AddRowOfGuns(*this);
+    BeginNewGame();
+    AddGradedGreyBalls(kGrading);
+    AddRowOfGuns();
     engine->SortClipsByDepth();
 }
 
-void ColoredTroopers::ReadParameters()
+void ColoredTroopers::ReadParameterTable(const GameParameters& read)
 {
-    ReadParameterRows(*this, GameParameters(params, skill, kPrefix), kParameters);
-}
-
-void ColoredTroopers::RemoveAllBalls()
-{
-    for (std::vector<Ball*> Ct::*list : kAllLists)
-        RemoveBallList(this->*list);
-    colourSet.clear();
-}
-
-void ColoredTroopers::MoveBalls(double dt)
-{
-    Routines::MoveBalls(*this, dt);
+    ReadGreyBallRows(read);
+    ReadParameterRows(*this, read, kParameters);
+    ReadShotRows(read);
 }
 
 // The picture is copied again in place, which puts the clip's place, velocity and flags back
@@ -216,12 +130,7 @@ bool ColoredTroopers::CollideWithGun(Ball* paratrooper, Ball* gun)
 
 void ColoredTroopers::BurstGreyBall(int index)
 {
-    Routines::BurstTowardGuns(*this, index, [this] { return ptspeed; });
-}
-
-void ColoredTroopers::Explode(Ball* ball)
-{
-    GameField::Explode(ball, borndiametermax);
+    BurstTowardGuns(index, [this] { return ptspeed; });
 }
 
 // Each gun looks for the lowest paratrooper above it, within half a gun and half a
@@ -246,11 +155,6 @@ void ColoredTroopers::AutoModeStep(int)
     }
 }
 
-void ColoredTroopers::WallPass()
-{
-    Routines::ExplodingWallPass(*this);
-}
-
 void ColoredTroopers::ContactTests()
 {
     SortLowestFirst(paratroopers);
@@ -262,7 +166,7 @@ void ColoredTroopers::ContactTests()
 void ColoredTroopers::Landings()
 {
     size_t i = 0;
-    while (i < paratroopers.size() && Routines::InLandingBand(*this, paratroopers[i]))
+    while (i < paratroopers.size() && InLandingBand(paratroopers[i]))
         if (!Land(i))
             ++i;
 }
@@ -280,11 +184,11 @@ bool ColoredTroopers::Land(size_t paratrooperIndex)
     long long points = 0;
     if (guns[gun]->colour != paratrooper->colour) {
         Explode(guns[gun]);
-        Routines::RemoveAt(*this, guns, gun);
+        RemoveAt(guns, gun);
         points -= kLostGunPoints;
     }
     Explode(paratrooper);
-    Routines::RemoveAt(*this, paratroopers, paratrooperIndex);
+    RemoveAt(paratroopers, paratrooperIndex);
     points += static_cast<long long>(guns.size());
     score = SaturatedScore(score + points);
     return true;

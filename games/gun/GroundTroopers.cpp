@@ -18,21 +18,8 @@ constexpr const char* kPrefix = "gt";
 
 using Gt = GroundTroopers;
 
-// In the order the keys are read; basediameter first, since the scaled rows need it.
+// Read between the grey ball rows and the shot rows.
 const ParameterRow<Gt> kParameters[] = {
-    {"basediameter", &Gt::basediameter},
-    {"bornnumber", &Gt::bornnumber},
-    {"boxsize", &Gt::boxsize},
-    {"borndiametermin", &Gt::borndiametermin, kScaled},
-    {"borndiametermax", &Gt::borndiametermax, kScaled},
-    {"bornspeedmin", &Gt::bornspeedmin},
-    {"bornspeedmax", &Gt::bornspeedmax},
-    {"borngrovspeedmin", &Gt::borngrovspeedmin, kScaled},
-    {"borngrovspeedmax", &Gt::borngrovspeedmax, kScaled},
-    {"maximalgrovingdiameter", &Gt::maximalgrovingdiameter, kScaled},
-    {"ptnumbermin", &Gt::ptnumbermin},
-    {"ptnumbermax", &Gt::ptnumbermax},
-    {"ptdiameter", &Gt::ptdiameter, kScaled},
     {"ptspeedmin", &Gt::ptspeedmin},
     {"ptspeedmax", &Gt::ptspeedmax},
     {"gundiameter", &Gt::gundiameter, kScaled},
@@ -41,25 +28,6 @@ const ParameterRow<Gt> kParameters[] = {
     {"gunangle", &Gt::gunangle},
     {"gungrovingspeed", &Gt::gungrovingspeed, kScaled},
     {"gundecreasebybullet", &Gt::gundecreasebybullet, kScaled},
-    {"bulletdiameter", &Gt::bulletdiameter, kScaled},
-    {"bulletspeed", &Gt::bulletspeed},
-    {"maxbullets", &Gt::maxbullets},
-    {"coef", &Gt::coef},
-    {"crazzyballx1", &Gt::crazzyballx1},
-    {"crazzyballx2", &Gt::crazzyballx2},
-    {"crazzyballspeedmin", &Gt::crazzyballspeedmin},
-    {"crazzyballspeedmax", &Gt::crazzyballspeedmax},
-    {"crazzyballdiametermin", &Gt::crazzyballdiametermin, kScaled},
-    {"crazzyballdiametermax", &Gt::crazzyballdiametermax, kScaled},
-    {"crazzyballcoef", &Gt::crazzyballcoef},
-};
-
-// The lists of a saved state, in the order they are written and read back.
-const SavedList<Gt> kSavedLists[] = {
-    {"balls", &Gt::balls},
-    {"paratroopers", &Gt::paratroopers},
-    {"bullets", &Gt::bullets},
-    {"crazzyballs", &Gt::crazyBalls},
 };
 
 // The gun is no list: a state keeps its colour and size, and its place follows from the size.
@@ -74,90 +42,42 @@ constexpr size_t kBottomWall = 2;
 GroundTroopers::GroundTroopers(OEngine* engine, OConfig* params, std::string skill, int left,
                                int top, int width, int height, ClipTable* ballClips,
                                ClipTable* splinterClips, ClipTable* gunClips, OSound* sound)
-    : GameField(engine, params, left, top, width, height, ballClips, splinterClips, gunClips, sound),
-      skill(std::move(skill))
+    : GunGame(engine, params, std::move(skill), kPrefix, kBullets | kCrazyBalls, left, top, width,
+              height, ballClips, splinterClips, gunClips, sound)
 {
-    BuildWalls(walls);
     NewGame();
 }
 
-GroundTroopers::~GroundTroopers()
+void GroundTroopers::Press(int x, int y)
 {
-    RemoveAllBalls();
-    DeleteWalls(walls);
+    Fire(x, y);
 }
 
-void GroundTroopers::Tick(int elapsedMs)
+void GroundTroopers::SaveOwnState(OConfig* store)
 {
-    Routines::Tick(*this, elapsedMs);
-}
-
-void GroundTroopers::KeyDown(int key, int modifiers)
-{
-    GameField::KeyDown(key, modifiers);
-}
-
-void GroundTroopers::LButtonDown(int x, int y)
-{
-    if (AcceptsClick(x, y))
-        Fire(x, y);
-    GameField::LButtonDown(x, y);
-}
-
-int GroundTroopers::BallCount()
-{
-    return static_cast<int>(paratroopers.size());
-}
-
-void GroundTroopers::StartAutoMode()
-{
-    EnterAutoMode([this] { NewGame(); });
-}
-
-void GroundTroopers::SaveState(OConfig* store)
-{
-    store->Clear();
-    SaveColourSet(store, kPrefix, colourSet);
     store->SetInt(kGunColourKey.c_str(), gun->colour);
     store->SetDouble(kGunDiameterKey.c_str(), gun->diameter);
-    Routines::SaveLists(*this, store, kPrefix, kSavedLists);
 }
 
-void GroundTroopers::StopAutoMode()
+void GroundTroopers::LoadOwnState(OConfig* store)
 {
-    LeaveAutoMode();
-}
-
-void GroundTroopers::LoadState(OConfig* store)
-{
-    RemoveAllBalls();
-    LoadColourSet(store, kPrefix, colourSet);
     MakeGun(store->GetInt(kGunColourKey.c_str(), 0), store->GetDouble(kGunDiameterKey.c_str(), 0));
-    Routines::LoadLists(*this, store, kPrefix, kSavedLists);
 }
 
 void GroundTroopers::NewGame()
 {
-    Routines::BeginNewGame(*this);
-    Routines::AddGradedGreyBalls(*this, kGrading);
+    BeginNewGame();
+    AddGradedGreyBalls(kGrading);
     MakeGun(DrawColour(colourSet), gundiameter);
     engine->SortClipsByDepth();
 }
 
-void GroundTroopers::ReadParameters()
+void GroundTroopers::ReadParameterTable(const GameParameters& read)
 {
-    aimTimer = 0;
-    ReadParameterRows(*this, GameParameters(params, skill, kPrefix), kParameters);
-}
-
-void GroundTroopers::RemoveAllBalls()
-{
-    for (const auto& entry : kSavedLists)
-        RemoveBallList(this->*entry.second);
-    if (gun != nullptr)
-        engine->RemoveClip(gun);
-    gun = nullptr;
-    colourSet.clear();
+    ReadGreyBallRows(read);
+    ReadParameterRows(*this, read, kParameters);
+    ReadShotRows(read);
+    ReadCrazyBallRows(read);
 }
 
 // A stored colour that has no picture, which no game writes, gives a gun of the first colour
@@ -182,7 +102,7 @@ void GroundTroopers::PlaceGun()
 // The gun grows back only while it is under gundiametermax, so it may end a step above it.
 void GroundTroopers::MoveBalls(double dt)
 {
-    Routines::MoveBalls(*this, dt);
+    GunGame::MoveBalls(dt);
     if (gun->diameter < gundiametermax) {
         gun->Grow(dt);
         PlaceGun();
@@ -198,29 +118,24 @@ void GroundTroopers::Fire(int x, int y)
     OVector to{static_cast<double>(x), static_cast<double>(y), 0};
     if (to.x == from.x && to.y == from.y)
         to.y -= 1;
-    Routines::Spawn(*this, bullets, {gun->colour, bulletdiameter, from, 0, Heading(from, to, bulletspeed), 0});
+    Spawn(bullets, {gun->colour, bulletdiameter, from, 0, Heading(from, to, bulletspeed), 0});
     sound->Play(kSoundShot, true);
 }
 
 void GroundTroopers::BurstGreyBall(int index)
 {
     const int bottom = top + height;
-    Routines::BurstGreyBall(*this, index, BurstSize(ptnumbermin, ptnumbermax), [this, bottom] {
+    BurstInto(index, BurstSize(ptnumbermin, ptnumbermax), [this, bottom] {
         const OVector target{RandomRange(left + ptdiameter, left + width - ptdiameter), static_cast<double>(bottom), 0};
         return Flight{target, RandomRange(ptspeedmin, ptspeedmax)};
     });
-}
-
-void GroundTroopers::Explode(Ball* ball)
-{
-    GameField::Explode(ball, borndiametermax);
 }
 
 // Every kAimPeriodMs with paratroopers in the air: one of the lowest is picked, and a bullet
 // goes where it will meet it, when it can.
 void GroundTroopers::AutoModeStep(int elapsedMs)
 {
-    const Ball* target = Routines::AimTarget(*this, elapsedMs);
+    const Ball* target = AimTarget(elapsedMs, kAimPeriodMs);
     if (target == nullptr)
         return;
     OVector point;
@@ -259,10 +174,10 @@ bool GroundTroopers::AimAt(const Ball* target, OVector& point) const
 void GroundTroopers::WallPass()
 {
     for (size_t k = 0; k < walls.size(); ++k) {
-        Routines::BounceOffWall(balls, walls[k]);
+        BounceOffWall(balls, walls[k]);
         ParatroopersAtWall(k);
-        Routines::ExplodeAtWall(*this, bullets, walls[k]);
-        Routines::ExplodeAtWall(*this, crazyBalls, walls[k]);
+        ExplodeAtWall(bullets, walls[k]);
+        ExplodeAtWall(crazyBalls, walls[k]);
     }
 }
 
@@ -276,7 +191,7 @@ void GroundTroopers::ParatroopersAtWall(size_t wallIndex)
         }
         if (wallIndex != kBottomWall) {
             Explode(paratrooper);
-            Routines::RemoveAt(*this, paratroopers, i);
+            RemoveAt(paratroopers, i);
             continue;
         }
         const OVector roll = Heading(paratrooper->Centre(), gun->Centre(), kRollingSpeed * ptspeedmax);
@@ -291,11 +206,11 @@ void GroundTroopers::ContactTests()
 {
     SortLowestFirst(paratroopers);
     Landings();
-    Routines::ShotsAt(*this, paratroopers, kParatrooperPoints);
-    Routines::ShotsAt(*this, crazyBalls, kCrazyBallPoints);
-    Routines::ShotsAtGreyBalls(*this, kLastingHit);
+    ShotsAt(paratroopers, kParatrooperPoints);
+    ShotsAt(crazyBalls, kCrazyBallPoints);
+    ShotsAtGreyBalls(kLastingHit);
     if (balls.empty())
-        Routines::EndGame(*this, kGameCleared);
+        EndGame(kGameCleared);
 }
 
 // Every paratrooper that reaches the gun makes it smaller. The paratroopers are sorted
@@ -304,7 +219,7 @@ void GroundTroopers::ContactTests()
 void GroundTroopers::Landings()
 {
     size_t i = 0;
-    while (i < paratroopers.size() && Routines::InLandingBand(*this, paratroopers[i])) {
+    while (i < paratroopers.size() && InLandingBand(paratroopers[i])) {
         if (!BallsTouch(paratroopers[i], gun)) {
             ++i;
             continue;
@@ -314,9 +229,9 @@ void GroundTroopers::Landings()
         gun->SetDiameter(gun->diameter - gundecreasebybullet);
         PlaceGun();
         if (gun->diameter < gundiametermin) {
-            Routines::EndGame(*this, kGameLost);
+            EndGame(kGameLost);
             return;
         }
-        Routines::RemoveAt(*this, paratroopers, i);
+        RemoveAt(paratroopers, i);
     }
 }

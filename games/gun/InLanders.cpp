@@ -18,7 +18,8 @@ constexpr size_t kBottomWall = 2;
 
 using Il = InLanders;
 
-// In the order the keys are read; basediameter comes before every row it scales.
+// In the order the keys are read, before the crazy ball rows; basediameter comes before every
+// row it scales.
 const ParameterRow<Il> kParameters[] = {
     {"levels", &Il::levels},
     {"basediameter", &Il::basediameter},
@@ -48,13 +49,6 @@ const ParameterRow<Il> kParameters[] = {
     {"maxbullets", &Il::maxbullets},
     {"ptdiameter", &Il::ptdiameter, kScaled},
     {"ptspeed", &Il::ptspeed},
-    {"crazzyballx1", &Il::crazzyballx1},
-    {"crazzyballx2", &Il::crazzyballx2},
-    {"crazzyballspeedmin", &Il::crazzyballspeedmin},
-    {"crazzyballspeedmax", &Il::crazzyballspeedmax},
-    {"crazzyballdiametermin", &Il::crazzyballdiametermin, kScaled},
-    {"crazzyballdiametermax", &Il::crazzyballdiametermax, kScaled},
-    {"crazzyballcoef", &Il::crazzyballcoef},
 };
 
 // A paratrooper's place relative to the invader's centre, D being the invader's diameter
@@ -112,24 +106,16 @@ ColourRange WaveColours(int levels, int level)
 InLanders::InLanders(OEngine* engine, OConfig* params, std::string skill, int left, int top,
                      int width, int height, ClipTable* ballClips, ClipTable* splinterClips,
                      ClipTable* gunClips, OSound* sound)
-    : GameField(engine, params, left, top, width, height, ballClips, splinterClips, gunClips, sound),
-      skill(std::move(skill))
+    : GunGame(engine, params, std::move(skill), kPrefix, kBullets | kCrazyBalls, left, top, width,
+              height, ballClips, splinterClips, gunClips, sound)
 {
-    BuildWalls(walls);
     NewGame();
     BuildCrosshair();
 }
 
 InLanders::~InLanders()
 {
-    RemoveAllBalls();
-    DeleteWalls(walls);
     engine->RemoveClip(crosshair);
-}
-
-void InLanders::KeyDown(int key, int modifiers)
-{
-    GameField::KeyDown(key, modifiers);
 }
 
 void InLanders::MouseMove(int, int) {}
@@ -137,16 +123,6 @@ void InLanders::MouseMove(int, int) {}
 int InLanders::BallCount()
 {
     return static_cast<int>(balls.size());
-}
-
-void InLanders::StartAutoMode()
-{
-    EnterAutoMode([this] { NewGame(); });
-}
-
-void InLanders::StopAutoMode()
-{
-    LeaveAutoMode();
 }
 
 void InLanders::NewGame()
@@ -159,20 +135,10 @@ void InLanders::NewGame()
     fireTimer = 0;
 }
 
-void InLanders::ReadParameters()
+void InLanders::ReadParameterTable(const GameParameters& read)
 {
-    aimTimer = 0;
-    ReadParameterRows(*this, GameParameters(params, skill, kPrefix), kParameters);
-}
-
-void InLanders::RemoveAllBalls()
-{
-    for (std::vector<Ball*> Il::*list : {&Il::balls, &Il::paratroopers, &Il::bullets, &Il::crazyBalls})
-        RemoveBallList(this->*list);
-    if (gun != nullptr)
-        engine->RemoveClip(gun);
-    gun = nullptr;
-    colourSet.clear();
+    ReadParameterRows(*this, read, kParameters);
+    ReadCrazyBallRows(read);
 }
 
 // Rows of cols invaders spread over boxwidth by boxheight from the top-left margin, one colour
@@ -194,7 +160,7 @@ void InLanders::BuildWave()
             const double d = RandomRange(ildiametermin, ildiametermax);
             const double growth =
                 RandomRange(growthBase + ilgrovingspeedmin, growthBase + ilgrovingspeedmax);
-            Routines::Spawn(*this, balls,
+            Spawn(balls,
                             {colour, d, {ox + k * sx, oy + r * sy, 0}, kBornDepth, vel, growth});
         }
     }
@@ -204,13 +170,8 @@ void InLanders::Tick(int elapsedMs)
 {
     fireTimer += elapsedMs;
     if (Running()) {
-        if (autoMode) {
-            aimTimer += elapsedMs;
-            if (aimTimer >= 0) {
-                aimTimer = 0;
-                AutopilotStep();
-            }
-        }
+        if (autoMode)
+            AutoModeStep(elapsedMs);
         BounceBlock();
         for (int step = 0; step < kBallSubSteps; ++step)
             SubStep(elapsedMs);
@@ -235,14 +196,21 @@ void InLanders::BounceBlock()
     }
 }
 
+void InLanders::AutoModeStep(int elapsedMs)
+{
+    aimTimer += elapsedMs;
+    if (aimTimer >= 0) {
+        aimTimer = 0;
+        AutopilotStep();
+    }
+}
+
 // An end met inside a sub-step lets the rest of the tick run, and score; only the next tick
 // stands still.
 void InLanders::SubStep(int elapsedMs)
 {
     WallPass();
-    ParatroopersAtGun();
-    ShotsAtInvaders();
-    ShotsAtCrazyBalls();
+    ContactTests();
     WavePause(elapsedMs);
     if (!autoMode) {
         int x = 0;
@@ -256,6 +224,13 @@ void InLanders::SubStep(int elapsedMs)
     MaybeSpawnCrazyBall();
 }
 
+void InLanders::ContactTests()
+{
+    ParatroopersAtGun();
+    ShotsAtInvaders();
+    ShotsAtCrazyBalls();
+}
+
 void InLanders::WallPass()
 {
     for (size_t w = 0; w < walls.size(); ++w) {
@@ -263,18 +238,18 @@ void InLanders::WallPass()
         // Paratroopers that miss the gun simply leave the field.
         for (size_t i = 0; i < paratroopers.size();) {
             if (CollideWithWall(paratroopers[i], wall))
-                Routines::RemoveAt(*this, paratroopers, i);
+                RemoveAt(paratroopers, i);
             else
                 ++i;
         }
         if (w == kTopWall)
-            Routines::ExplodeAtWall(*this, bullets, wall);
-        Routines::ExplodeAtWall(*this, crazyBalls, wall);
+            ExplodeAtWall(bullets, wall);
+        ExplodeAtWall(crazyBalls, wall);
         if (w != kBottomWall)
             continue;
         for (size_t i = 0; i < balls.size(); ++i)
             if (CollideWithWall(balls[i], wall))
-                Routines::EndGame(*this, kGameLost);
+                EndGame(kGameLost);
     }
 }
 
@@ -293,10 +268,10 @@ void InLanders::ParatroopersAtGun()
         gun->SetDiameter(gun->diameter - HitWeight(p->colour) * gundecreasebybullet);
         PlaceGunOnGround();
         if (gun->diameter < gundiametermin) {
-            Routines::EndGame(*this, kGameLost);
+            EndGame(kGameLost);
             return;
         }
-        Routines::RemoveAt(*this, paratroopers, i);
+        RemoveAt(paratroopers, i);
         ReplaceGun(0, gun->diameter, gun->Centre());
         sound->Play(kSoundGunEvent, true);
     }
@@ -307,12 +282,12 @@ void InLanders::ParatroopersAtGun()
 void InLanders::ShotsAtInvaders()
 {
     const size_t before = balls.size();
-    Routines::PairOff(
-        *this, balls, bullets,
+    PairOff(
+        balls, bullets,
         [this](const Ball* invader) {
             if (!BallsTouch(gun, invader))
                 return true;
-            Routines::EndGame(*this, kGameLost);
+            EndGame(kGameLost);
             return false;
         },
         [this](Ball* invader, Ball*) {
@@ -335,8 +310,8 @@ void InLanders::SpeedUp(size_t destroyed)
 
 void InLanders::ShotsAtCrazyBalls()
 {
-    Routines::PairOff(
-        *this, crazyBalls, bullets, [](const Ball*) { return true; },
+    PairOff(
+        crazyBalls, bullets, [](const Ball*) { return true; },
         [this](Ball* crazy, Ball* bullet) {
             const int colour = gun->colour;
             const double diameter = gun->diameter;
@@ -390,9 +365,9 @@ void InLanders::MoveBalls(double dt)
         invader->depth += vel.z * dt;
         invader->Grow(dt);
     }
-    Routines::Drift(paratroopers, dt);
-    Routines::Drift(bullets, dt);
-    Routines::Drift(crazyBalls, dt);
+    Drift(paratroopers, dt);
+    Drift(bullets, dt);
+    Drift(crazyBalls, dt);
     deltax += vel.x * dt;
     GunStep(dt);
 }
@@ -417,7 +392,12 @@ void InLanders::BurstOvergrown()
 {
     for (size_t i = 0; i < balls.size(); ++i)
         if (balls[i]->diameter > ildiametermax)
-            DropParatroopers(balls[i]);
+            BurstGreyBall(static_cast<int>(i));
+}
+
+void InLanders::BurstGreyBall(int index)
+{
+    DropParatroopers(balls[static_cast<size_t>(index)]);
 }
 
 void InLanders::DropParatroopers(Ball* invader)
@@ -431,7 +411,7 @@ void InLanders::DropParatroopers(Ball* invader)
     for (int k = 0; k < drop.count; ++k) {
         const DropOffset& o = drop.at[k];
         const OVector at{c.x + o.xD * d + o.xW * w, c.y + o.yD * d + o.yPd * ptdiameter, 0};
-        Routines::Spawn(*this, paratroopers, {colour, ptdiameter, at, 0, {0, ptspeed, 0}, 0});
+        Spawn(paratroopers, {colour, ptdiameter, at, 0, {0, ptspeed, 0}, 0});
     }
 }
 
@@ -460,13 +440,13 @@ void InLanders::MaybeSpawnCrazyBall()
         spec.depth = kCrazyLeftDepth;
         spec.velocity.x = RandomRange(crazzyballspeedmin, crazzyballspeedmax);
     }
-    Routines::Spawn(*this, crazyBalls, spec);
+    Spawn(crazyBalls, spec);
 }
 
 void InLanders::CreateGun(int colour)
 {
     const double bottom = top + height;
-    gun = Routines::Made(*this, {colour, gundiameter, {0, 0, 0}, 0, {}, gungrovingspeed});
+    gun = Made({colour, gundiameter, {0, 0, 0}, 0, {}, gungrovingspeed});
     engine->AddClip(gun);
     gun->SetCentre(left + width / 2, bottom - gun->diameter / 2, kBornDepth);
 }

@@ -7,43 +7,38 @@
 // far. A cleared wave is followed by the next one, a level higher: the field is never won.
 
 #include <string>
-#include <vector>
 
-#include "game/GameField.h"
 #include "game/OVector.h"
-#include "games/gun/GunRoutines.h"
+#include "games/gun/GunGame.h"
 
-class InLanders : public GameField {
+class InLanders : public GunGame {
 public:
     InLanders(OEngine* engine, OConfig* params, std::string skill, int left, int top, int width,
               int height, ClipTable* ballClips, ClipTable* splinterClips, ClipTable* gunClips,
               OSound* sound);
     ~InLanders() override;
 
+    // The block moves and turns once a tick; volleys reload with the clock.
     void Tick(int elapsedMs) override;
-    void KeyDown(int key, int modifiers) override;
-    void LButtonDown(int x, int y) override;
     // The gun follows the pointer polled in every sub-step, not the mouse-move events.
     void MouseMove(int x, int y) override;
+    // The invaders left.
     int BallCount() override;
-    void StartAutoMode() override;
-    void SaveState(OConfig* store) override;
-    void StopAutoMode() override;
-    void LoadState(OConfig* store) override;
 
     // Starts over at level 1; the score and the game-over word stay as they are.
-    void NewGame();
-    void ReadParameters();
+    void NewGame() override;
     void BuildWave();
-    // Every ball and the gun leave the screen; the caller makes a new gun at once.
-    void RemoveAllBalls();
-    void MoveBalls(double dt);
-    void BurstOvergrown();
+    // Invaders move with the block and grow; the gun regrows and slides.
+    void MoveBalls(double dt) override;
+    // Every invader grown past ildiametermax drops paratroopers.
+    void BurstOvergrown() override;
+    void BurstGreyBall(int index) override;
     // Shrinks the invader back and releases paratroopers in its colour's pattern.
     void DropParatroopers(Ball* invader);
     // Three splinters on the ball and no sound; the ball itself stays.
-    void Explode(Ball* ball);
-    void MaybeSpawnCrazyBall();
+    void Explode(Ball* ball) override;
+    // Grey, once a sub-step, never above the top edge.
+    void MaybeSpawnCrazyBall() override;
 
     // A gun of the colour and of gundiameter, standing at the middle of the bottom edge.
     void CreateGun(int colour);
@@ -54,26 +49,16 @@ public:
     void Fire(int x, int y);
     void UpdateCrosshair();
 
-    using GameField::CollideWithWall;
-
-    std::string skill;
-    int aimTimer = 0;    // ms; the autopilot runs whenever it is not negative
+    // Of the base's members, balls are the invaders, the autopilot runs whenever aimTimer is
+    // not negative, and colourSet is kept for the saved state only: no colour is drawn from it.
     int waveTimer = 0;   // ms of the pause before the next wave
     int fireTimer = 0;   // ms since the last volley
-    std::vector<Ball*> balls;   // the invaders
-    std::vector<Ball*> paratroopers;
-    std::vector<Ball*> bullets;
-    std::vector<Ball*> crazyBalls;
-    std::vector<OSegment*> walls;
-    Ball* gun = nullptr;
     OClip* crosshair = nullptr;
-    std::vector<int> colourSet;   // kept for the saved state; this game draws no colour from it
     int levels = 0;
     int level = 1;
     OVector vel;          // the block velocity
     double deltax = 0;    // the block's left reference, moved and bounced with the block
 
-    double basediameter = 0;
     int cols = 0;
     int rows = 0;
     int boxwidth = 0;
@@ -90,23 +75,11 @@ public:
     double ilgrovingspeedmax = 0;
     double dilgrovingspeed = 0;
     double gunspeed = 0;
-    double gundiameter = 0;
     double gundiametermin = 0;
     double gundiametermax = 0;
     double gungrovingspeed = 0;
     double gundecreasebybullet = 0;
-    double bulletspeed = 0;
-    double bulletdiameter = 0;
-    int maxbullets = 0;
     double ptspeed = 0;
-    double ptdiameter = 0;
-    double crazzyballx1 = 0;
-    double crazzyballx2 = 0;
-    double crazzyballspeedmin = 0;
-    double crazzyballspeedmax = 0;
-    double crazzyballdiametermin = 0;
-    double crazzyballdiametermax = 0;
-    double crazzyballcoef = 0;
 
     // Up to four balls laid out around a centre: the paratroopers of a drop, the bullets of a
     // volley, one pattern per colour.
@@ -132,13 +105,17 @@ public:
     static constexpr int kCrosshairPeriodMs = 40;
 
 private:
-    friend struct GunRoutines<InLanders>;
-    using Routines = GunRoutines<InLanders>;
-
+    void ReadParameterTable(const GameParameters& read) override;
+    // Once a tick, whenever the autopilot's timer allows.
+    void AutoModeStep(int elapsedMs) override;
+    void ContactTests() override;
+    void Press(int x, int y) override;
+    void SaveOwnState(OConfig* store) override;
+    void LoadOwnState(OConfig* store) override;
     void BuildCrosshair();
     void BounceBlock();
     void SubStep(int elapsedMs);
-    void WallPass();
+    void WallPass() override;
     void ParatroopersAtGun();
     void ShotsAtInvaders();
     void SpeedUp(size_t destroyed);

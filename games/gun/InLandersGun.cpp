@@ -52,11 +52,9 @@ void InLanders::BuildCrosshair()
     engine->AddClip(crosshair);
 }
 
-void InLanders::LButtonDown(int x, int y)
+void InLanders::Press(int x, int y)
 {
-    if (AcceptsClick(x, y))
-        Fire(x, y);
-    GameField::LButtonDown(x, y);
+    Fire(x, y);
 }
 
 void InLanders::SteerGun(int x, int)
@@ -89,7 +87,7 @@ void InLanders::Fire(int, int)
     for (int k = 0; k < volley.count; ++k) {
         const VolleyOffset& o = volley.at[k];
         const OVector at{c.x + o.xH * h, c.y + o.yH * h + o.yPx + o.yB * bulletdiameter + o.yD * d, 0};
-        Routines::Spawn(*this, bullets, {kGreyColour, bulletdiameter, at, 0, {0, -bulletspeed, 0}, 0});
+        Spawn(bullets, {kGreyColour, bulletdiameter, at, 0, {0, -bulletspeed, 0}, 0});
     }
 }
 

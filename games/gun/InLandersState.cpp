@@ -11,14 +11,6 @@ namespace {
 
 using Il = InLanders;
 
-// The lists of a saved state, in the order they are written and read back.
-const SavedList<Il> kSavedLists[] = {
-    {"balls", &Il::balls},
-    {"paratroopers", &Il::paratroopers},
-    {"bullets", &Il::bullets},
-    {"crazzyballs", &Il::crazyBalls},
-};
-
 // The single values of a state, under "il.globals.".
 const std::pair<const char*, double Il::*> kSavedGlobals[] = {
     {"ilgrovingspeedmin", &Il::ilgrovingspeedmin},
@@ -35,10 +27,8 @@ const std::pair<const char*, double OVector::*> kVelocityKeys[] = {
 
 }  // namespace
 
-void InLanders::SaveState(OConfig* store)
+void InLanders::SaveOwnState(OConfig* store)
 {
-    store->Clear();
-    SaveColourSet(store, kPrefix, colourSet);
     for (const auto& [name, value] : kSavedGlobals)
         store->SetDouble(GlobalKey(kPrefix, name).c_str(), this->*value);
     const OVector c = gun->Centre();
@@ -49,19 +39,15 @@ void InLanders::SaveState(OConfig* store)
     store->SetDouble("il.gun.z", c.z);
     for (const auto& [key, component] : kVelocityKeys)
         store->SetDouble(key, vel.*component);
-    Routines::SaveLists(*this, store, kPrefix, kSavedLists);
 }
 
-void InLanders::LoadState(OConfig* store)
+void InLanders::LoadOwnState(OConfig* store)
 {
-    RemoveAllBalls();
-    LoadColourSet(store, kPrefix, colourSet);
     LoadGun(store);
     for (const auto& [name, value] : kSavedGlobals)
         this->*value = store->GetDouble(GlobalKey(kPrefix, name).c_str(), 0);
     for (const auto& [key, component] : kVelocityKeys)
         vel.*component = store->GetDouble(key, 0);
-    Routines::LoadLists(*this, store, kPrefix, kSavedLists);
 }
 
 void InLanders::LoadGun(OConfig* store)
@@ -77,6 +63,6 @@ void InLanders::LoadGun(OConfig* store)
                         store->GetDouble("il.gun.z", 0),
                         {},
                         gungrovingspeed};
-    gun = Routines::Made(*this, spec);
+    gun = Made(spec);
     engine->AddClip(gun);
 }

@@ -160,7 +160,7 @@ TEST_F(AsteroidBlasterGame, ParametersAreReadUnderTheSkillWordAndScaledByTheBase
     for (const Key& k : keys)
         EXPECT_DOUBLE_EQ(k.member(game), k.expected) << k.word;
     EXPECT_EQ(game.BallCount(), 3);
-    EXPECT_EQ(game.bullet->diameter, 18);
+    EXPECT_EQ(game.Bullet()->diameter, 18);
 }
 
 TEST_F(AsteroidBlasterGame, ARoundIsBornAroundAFreeSquareWithABulletInTheHole)
@@ -179,7 +179,7 @@ TEST_F(AsteroidBlasterGame, ARoundIsBornAroundAFreeSquareWithABulletInTheHole)
     EXPECT_EQ(game.holeClip->period, 40);
     EXPECT_EQ(game.holeClip->frames.size(), gunClips[1]->frames.size());
 
-    const Ball* bullet = game.bullet;
+    const Ball* bullet = game.Bullet();
     ASSERT_TRUE(OnScreen(bullet));
     EXPECT_EQ(bullet->Centre().x, kCentreX);
     EXPECT_EQ(bullet->Centre().y, kCentreY);
@@ -214,7 +214,7 @@ TEST_F(AsteroidBlasterGame, ARoundIsBornAroundAFreeSquareWithABulletInTheHole)
     Set("boxsize", 1000);
     game.NewGame();
     EXPECT_EQ(game.BallCount(), 0);
-    ASSERT_TRUE(OnScreen(game.bullet));
+    ASSERT_TRUE(OnScreen(game.Bullet()));
 
     AddCrazy(10, 60, 60);
     Add(3, 20, 80, 80);
@@ -225,7 +225,7 @@ TEST_F(AsteroidBlasterGame, ARoundIsBornAroundAFreeSquareWithABulletInTheHole)
 TEST_F(AsteroidBlasterGame, AClickFiresTheRestingBulletTowardThePointer)
 {
     AsteroidBlaster& game = Make();
-    Ball* bullet = game.bullet;
+    Ball* bullet = game.Bullet();
     platform::headless::ClearAudioEvents();
 
     // The border of the field, a paused game and the bullet's own centre fire nothing.
@@ -263,10 +263,10 @@ TEST_F(AsteroidBlasterGame, AClickFiresTheRestingBulletTowardThePointer)
     EXPECT_GE(bullet->growthSpeed, 0.0001);
     EXPECT_LT(bullet->growthSpeed, 0.0002);
     EXPECT_EQ(SoundsOfSize(kJoinedSoundBytes), 1);
-    ASSERT_NE(game.bullet, bullet);
-    EXPECT_EQ(game.bullet->Centre().x, kCentreX);
-    EXPECT_EQ(game.bullet->Centre().y, kCentreY);
-    EXPECT_FALSE(game.bullet->marked);
+    ASSERT_NE(game.Bullet(), bullet);
+    EXPECT_EQ(game.Bullet()->Centre().x, kCentreX);
+    EXPECT_EQ(game.Bullet()->Centre().y, kCentreY);
+    EXPECT_FALSE(game.Bullet()->marked);
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(game.gameOver, kGameRunning);
 }
@@ -276,9 +276,9 @@ TEST_F(AsteroidBlasterGame, AClickFiresTheRestingBulletTowardThePointer)
 TEST_F(AsteroidBlasterGame, AShotAtAnotherColourKnocksTheBallAway)
 {
     AsteroidBlaster& game = Make();
-    game.bullet->colour = 0;
+    game.Bullet()->colour = 0;
     Ball* target = Add(4, 20, 230, kCentreY);
-    Ball* bullet = game.bullet;
+    Ball* bullet = game.Bullet();
     Click(230, kCentreY);
     platform::headless::ClearAudioEvents();
     PlayUntil([&game] { return game.BallCount() == 2; });
@@ -292,7 +292,7 @@ TEST_F(AsteroidBlasterGame, AShotAtAnotherColourKnocksTheBallAway)
     EXPECT_EQ(SoundsOfSize(kJoinedSoundBytes), 1);
     EXPECT_EQ(BurstSoundsPlayed(), 0);
     EXPECT_EQ(game.score, 0);
-    EXPECT_FALSE(game.bullet->marked);
+    EXPECT_FALSE(game.Bullet()->marked);
     EXPECT_EQ(game.colourSet.size(), 6u);
 }
 
@@ -300,7 +300,7 @@ TEST_F(AsteroidBlasterGame, AShotAtAnotherColourKnocksTheBallAway)
 TEST_F(AsteroidBlasterGame, AShotAtItsOwnColourBurstsTheGroupAndTheLastBurstClears)
 {
     AsteroidBlaster& game = Make();
-    game.bullet->colour = 1;
+    game.Bullet()->colour = 1;
     Add(1, 20, 230, kCentreY);
     Add(1, 20, 250, kCentreY);
     Add(3, 20, 60, 60);
@@ -316,12 +316,12 @@ TEST_F(AsteroidBlasterGame, AShotAtItsOwnColourBurstsTheGroupAndTheLastBurstClea
     EXPECT_EQ(BurstSoundsPlayed(), 1);
     EXPECT_EQ(SoundsOfSize(kJoinedSoundBytes), 0);
     EXPECT_EQ(SplinterCount(*screen), 3 * 3);
-    EXPECT_NE(game.bullet->colour, 1);
+    EXPECT_NE(game.Bullet()->colour, 1);
     EXPECT_EQ(game.gameOver, kGameRunning);
 
     // The last ball goes with the next shot: the field is cleared although a crazy ball
     // is still about.
-    game.bullet->colour = 3;
+    game.Bullet()->colour = 3;
     Click(60, 60);
     PlayUntil([&game] { return game.gameOver != kGameRunning; });
     EXPECT_EQ(game.gameOver, kGameCleared);
@@ -334,9 +334,9 @@ TEST_F(AsteroidBlasterGame, AGroupTooSmallKeepsTheBulletAndStillCostsTheShot)
 {
     Set("affectednumber", 3);
     AsteroidBlaster& game = Make();
-    game.bullet->colour = 5;
+    game.Bullet()->colour = 5;
     Add(5, 20, 230, kCentreY);
-    Ball* bullet = game.bullet;
+    Ball* bullet = game.Bullet();
     platform::headless::ClearAudioEvents();
     Click(230, kCentreY);
     PlayUntil([&game] { return game.BallCount() == 2; });
@@ -365,7 +365,7 @@ TEST_F(AsteroidBlasterGame, ABallReachingTheRestingBulletLosesOrStartsAnAutoRoun
         AsteroidBlaster& game = Make();
         if (c.autoMode)
             game.StartAutoMode();
-        const int bulletColour = game.bullet->colour;
+        const int bulletColour = game.Bullet()->colour;
         Add(c.ownColour ? bulletColour : (bulletColour + 1) % 6, 20, kCentreX + 19, kCentreY);
         game.score = 30;
         Play(1);
@@ -420,9 +420,24 @@ TEST_F(AsteroidBlasterGame, CrazyBallsComeAtRandomAndPayWhenShot)
     EXPECT_EQ(SplinterCount(*screen), 2 * 3);
     // Both went: the hole, the ball, a new resting bullet and the splinters are left.
     EXPECT_EQ(screen->clips.size(), 3u + 2 * 3);
-    ASSERT_TRUE(OnScreen(other.bullet));
-    EXPECT_EQ(other.bullet->Centre().x, kCentreX);
-    EXPECT_FALSE(other.bullet->marked);
+    ASSERT_TRUE(OnScreen(other.Bullet()));
+    EXPECT_EQ(other.Bullet()->Centre().x, kCentreX);
+    EXPECT_FALSE(other.Bullet()->marked);
+}
+
+// Whoever empties the field, the game or its base, the crazy balls go with the rest.
+TEST_F(AsteroidBlasterGame, RemoveAllBallsThroughTheBaseTakesTheCrazyBallsToo)
+{
+    AsteroidBlaster& game = Make();
+    Add(2, 20, 60, 60);
+    AddCrazy(10, 60, 150);
+    ColourGroupField& base = game;
+    base.RemoveAllBalls();
+    EXPECT_TRUE(game.balls.empty());
+    EXPECT_TRUE(game.crazyBalls.empty());
+    EXPECT_EQ(game.Bullet(), nullptr);
+    // Only the hole is left.
+    EXPECT_EQ(screen->clips.size(), 1u);
 }
 
 TEST_F(AsteroidBlasterGame, OvergrownBallsBurstOrSplitAndOvergrownCrazyBallsExplode)
@@ -510,10 +525,10 @@ TEST_F(AsteroidBlasterGame, ASeededScriptedRoundPlaysTheSameTwice)
         int shots = 0;
         int ticks = 0;
         for (; ticks < 4000 && game.gameOver == kGameRunning; ++ticks) {
-            if (!game.bullet->marked && !game.balls.empty()) {
+            if (!game.Bullet()->marked && !game.balls.empty()) {
                 const Ball* target = game.balls[0];
                 for (const Ball* b : game.balls) {
-                    if (b->colour == game.bullet->colour) {
+                    if (b->colour == game.Bullet()->colour) {
                         target = b;
                         break;
                     }
@@ -540,7 +555,7 @@ TEST_F(AsteroidBlasterGame, ASeededScriptedRoundPlaysTheSameTwice)
 TEST_F(AsteroidBlasterGame, TheAutoPlayerShootsTheNearestBallOfItsColourAndTheRoundComesBack)
 {
     AsteroidBlaster& game = Make();
-    game.bullet->colour = 2;
+    game.Bullet()->colour = 2;
     Add(2, 20, 100, 100);
     AddCrazy(10, 60, 200);
     game.colourSet = {2, 4};
@@ -552,28 +567,28 @@ TEST_F(AsteroidBlasterGame, TheAutoPlayerShootsTheNearestBallOfItsColourAndTheRo
     EXPECT_EQ(game.colourSet.size(), 6u);
     game.StartAutoMode();   // another auto round; the snapshot keeps the interrupted one
 
-    const int colour = game.bullet->colour;
+    const int colour = game.Bullet()->colour;
     Add((colour + 1) % 6, 20, kCentreX, 180);   // nearer, but another colour
     Add(colour, 20, 60, kCentreY);
     Add(colour, 20, 240, kCentreY);             // the nearest of its colour
     Click(60, kCentreY);                         // the player's clicks are ignored
-    EXPECT_FALSE(game.bullet->marked);
+    EXPECT_FALSE(game.Bullet()->marked);
     platform::headless::ClearAudioEvents();
 
     Play(9);
-    EXPECT_FALSE(game.bullet->marked);
+    EXPECT_FALSE(game.Bullet()->marked);
     Play(1);   // 300 ms: the shot
-    EXPECT_TRUE(game.bullet->marked);
-    EXPECT_NEAR(game.bullet->vx, 0.5, 1e-12);
-    EXPECT_NEAR(game.bullet->vy, 0, 1e-12);
+    EXPECT_TRUE(game.Bullet()->marked);
+    EXPECT_NEAR(game.Bullet()->vx, 0.5, 1e-12);
+    EXPECT_NEAR(game.Bullet()->vy, 0, 1e-12);
     EXPECT_EQ(SoundsOfSize(kOtherSoundBytes), 0);
 
     // Without a ball of its colour the timer restarts and nothing is fired.
     game.NewGame();
-    Add((game.bullet->colour + 1) % 6, 20, 60, 60);
+    Add((game.Bullet()->colour + 1) % 6, 20, 60, 60);
     game.autoTimer = 0;
     Play(10);
-    EXPECT_FALSE(game.bullet->marked);
+    EXPECT_FALSE(game.Bullet()->marked);
     EXPECT_EQ(game.autoTimer, 0);
 
     game.StopAutoMode();
@@ -583,8 +598,8 @@ TEST_F(AsteroidBlasterGame, TheAutoPlayerShootsTheNearestBallOfItsColourAndTheRo
     EXPECT_NEAR(game.balls[0]->Centre().x, 100, 1e-6);
     ASSERT_EQ(game.crazyBalls.size(), 1u);
     EXPECT_NEAR(game.crazyBalls[0]->Centre().y, 200, 1e-6);
-    EXPECT_EQ(game.bullet->colour, 2);
-    EXPECT_EQ(game.bullet->Centre().x, kCentreX);
+    EXPECT_EQ(game.Bullet()->colour, 2);
+    EXPECT_EQ(game.Bullet()->Centre().x, kCentreX);
     EXPECT_EQ(game.colourSet, (std::vector<int>{2, 4}));
 
     // Stopping again loads nothing.
@@ -599,7 +614,7 @@ TEST_F(AsteroidBlasterGame, AnAutoShotThatClearsTheFieldStartsAnotherRound)
 {
     AsteroidBlaster& game = Make();
     game.StartAutoMode();
-    Add(game.bullet->colour, 20, 240, kCentreY);
+    Add(game.Bullet()->colour, 20, 240, kCentreY);
     const int ticks = PlayUntil([&game] { return game.BallCount() == 0; });
     EXPECT_LT(ticks, 200);
     EXPECT_EQ(game.BallCount(), 0);
@@ -607,7 +622,7 @@ TEST_F(AsteroidBlasterGame, AnAutoShotThatClearsTheFieldStartsAnotherRound)
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(game.colourSet.size(), 6u);
     EXPECT_EQ(BurstSoundsPlayed(), 1);
-    EXPECT_FALSE(game.bullet->marked);
+    EXPECT_FALSE(game.Bullet()->marked);
 }
 
 TEST_F(AsteroidBlasterGame, SavedStateRestoresTheRoundWithItsFlyingBullet)
@@ -618,10 +633,10 @@ TEST_F(AsteroidBlasterGame, SavedStateRestoresTheRoundWithItsFlyingBullet)
     AddCrazy(12, 60, 200)->vx = 0.04;
     game.colourSet = {0, 5};
     Play(2);
-    game.bullet->colour = 5;
+    game.Bullet()->colour = 5;
     Click(kCentreX, kTop + 10);
     Play(1);
-    ASSERT_TRUE(game.bullet->marked);
+    ASSERT_TRUE(game.Bullet()->marked);
     ASSERT_EQ(game.BallCount(), 6);
 
     OConfig store;
@@ -652,7 +667,7 @@ TEST_F(AsteroidBlasterGame, SavedStateRestoresTheRoundWithItsFlyingBullet)
     };
     const std::vector<Saved> balls = record(game.balls);
     const std::vector<Saved> crazy = record(game.crazyBalls);
-    const OVector bulletAt = game.bullet->Centre();
+    const OVector bulletAt = game.Bullet()->Centre();
     ab.reset();
 
     Set("bornnumber", 2);
@@ -682,7 +697,7 @@ TEST_F(AsteroidBlasterGame, SavedStateRestoresTheRoundWithItsFlyingBullet)
         EXPECT_LT(b->mass, 2);
     }
     EXPECT_EQ(other.crazyBalls[0]->mass, 0);
-    Ball* bullet = other.bullet;
+    Ball* bullet = other.Bullet();
     ASSERT_TRUE(OnScreen(bullet));
     EXPECT_EQ(bullet->colour, 5);
     EXPECT_NEAR(bullet->Centre().x, bulletAt.x, 1e-6);
@@ -704,8 +719,8 @@ TEST_F(AsteroidBlasterGame, SavedStateRestoresTheRoundWithItsFlyingBullet)
     // A bullet colour without a picture becomes a colour of the set.
     store.SetInt("ab.bullet.color", 9);
     other.LoadState(&store);
-    EXPECT_TRUE(other.bullet->colour == 0 || other.bullet->colour == 5);
-    EXPECT_TRUE(OnScreen(other.bullet));
+    EXPECT_TRUE(other.Bullet()->colour == 0 || other.Bullet()->colour == 5);
+    EXPECT_TRUE(OnScreen(other.Bullet()));
 }
 
 }  // namespace

@@ -57,13 +57,13 @@ TEST_F(BubbleShuterGame, TheBulletJoinsWhereItTouchesAndBurstsAGroupLargeEnough)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         BubbleShuter& game = Make();
-        game.bullet->colour = 2;
+        game.Bullet()->colour = 2;
         // One more ball of the colour, far away, keeps it in play.
         Add(2, 20, 280, 60);
         std::vector<Ball*> hit;
         for (size_t i = 0; i < c.colours.size(); ++i)
             hit.push_back(Add(c.colours[i], 20, 170 + 20.0 * i, 150));
-        Ball* fired = game.bullet;
+        Ball* fired = game.Bullet();
         ASSERT_TRUE(ShootStraightUp());
 
         EXPECT_EQ(game.BallCount(), c.ballsAfter);
@@ -71,8 +71,8 @@ TEST_F(BubbleShuterGame, TheBulletJoinsWhereItTouchesAndBurstsAGroupLargeEnough)
         EXPECT_EQ(BurstSoundsPlayed(), c.bursts);
         EXPECT_EQ(SoundsPlayed(kJoinedSoundBytes), c.joins);
         EXPECT_EQ(game.colourSet.size(), 6u);
-        EXPECT_FALSE(game.bullet->marked);
-        EXPECT_DOUBLE_EQ(game.bullet->Centre().y, kLaunchY);
+        EXPECT_FALSE(game.Bullet()->marked);
+        EXPECT_DOUBLE_EQ(game.Bullet()->Centre().y, kLaunchY);
         if (c.joins) {
             // The bullet stays as a ball, just touching the one it hit, and grows.
             ASSERT_NE(std::find(game.balls.begin(), game.balls.end(), fired), game.balls.end());
@@ -88,13 +88,13 @@ TEST_F(BubbleShuterGame, TheTopWallKeepsTheBulletWithoutAGroupTestAndTheOthersTu
 {
     Set("affectednumber", 1);
     BubbleShuter& game = Make();
-    Ball* fired = game.bullet;
+    Ball* fired = game.Bullet();
     Launch(321, kLaunchY - 151);   // up and right at 45 degrees, into the right wall first
     platform::headless::ClearAudioEvents();
     int ticks = 0;
     while (SoundsPlayed(kWallSoundBytes) == 0 && ticks++ < 30)
         Play(1);
-    EXPECT_EQ(game.bullet, fired);
+    EXPECT_EQ(game.Bullet(), fired);
     EXPECT_LT(fired->vx, 0);
     EXPECT_LT(fired->vy, 0);
     EXPECT_EQ(game.BallCount(), 0);
@@ -116,7 +116,7 @@ TEST_F(BubbleShuterGame, AColourThatLeavesDoublesTheScoreSpeedsUpGrowthAndBrings
     Set("borngrovspeedmax", 0.002);
     BubbleShuter& game = Make();
     game.colourSet = {2, 4, 5};
-    game.bullet->colour = 2;
+    game.Bullet()->colour = 2;
     Add(2, 20, 170, 150);
     Add(2, 20, 190, 150);
     Ball* four = Add(4, 20, 60, 100);
@@ -142,6 +142,23 @@ TEST_F(BubbleShuterGame, AColourThatLeavesDoublesTheScoreSpeedsUpGrowthAndBrings
         EXPECT_LT(b->Centre().y, kTop + kHeight - 100 + 4);
         EXPECT_GE(b->Centre().y, kTop + 16 - 4);
     }
+}
+
+// Through the base the game still brings its new balls for a colour that left.
+TEST_F(BubbleShuterGame, AColourDroppedThroughTheBaseStillBringsBalls)
+{
+    BubbleShuter& game = Make();
+    game.RemoveAllBalls();
+    game.colourSet = {2, 4};
+    game.addballs = 3;
+    ColourGroupField& base = game;
+    EXPECT_TRUE(base.DropColourIfGone(2));
+    EXPECT_EQ(game.colourSet, (std::vector<int>{4}));
+    ASSERT_EQ(game.BallCount(), 3);
+    for (const Ball* b : game.balls)
+        EXPECT_EQ(b->colour, 4);
+    EXPECT_FALSE(base.DropColourIfGone(4));
+    EXPECT_EQ(game.BallCount(), 3);
 }
 
 TEST_F(BubbleShuterGame, BallsRiseAtTheBornTopSpeedAtMostFortyFiveDegreesOffVertical)
@@ -188,7 +205,7 @@ TEST_F(BubbleShuterGame, AnOvergrownBallSplitsAndMayChangeColourAndClearItsOwn)
     for (bool bulletsColour : {true, false}) {
         SCOPED_TRACE(bulletsColour ? "of the bullet's colour" : "of another colour");
         BubbleShuter& game = Make();
-        game.bullet->colour = 0;
+        game.Bullet()->colour = 0;
         game.colourSet = {0, 3};
         game.score = 5;
         const int own = bulletsColour ? 0 : 1;

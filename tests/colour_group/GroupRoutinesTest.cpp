@@ -77,7 +77,7 @@ TEST_F(ColourGroup, CountAndClearWorkOnTheMarksOfTheBalls)
     Add(0, 20, 200, 100);
     f.colourSet = {4};
     f.NewBullet();
-    f.bullet->marked = true;   // fired: a bullet outside the field keeps its mark
+    f.Bullet()->marked = true;   // fired: a bullet outside the field keeps its mark
 
     f.balls[1]->marked = true;   // marked without going through markedList
     f.markedList = {0};
@@ -85,7 +85,7 @@ TEST_F(ColourGroup, CountAndClearWorkOnTheMarksOfTheBalls)
     f.ClearMarks();
     EXPECT_TRUE(f.markedList.empty());
     EXPECT_FALSE(f.balls[1]->marked);
-    EXPECT_TRUE(f.bullet->marked);
+    EXPECT_TRUE(f.Bullet()->marked);
 
     f.MarkAlone(0);
     EXPECT_EQ(f.markedList, (std::vector<int>{0}));
@@ -238,10 +238,10 @@ TEST_F(ColourGroup, NewBulletRestsAtTheGamesLaunchPoint)
         f.bornmassmax = 3;
         f.colourSet = {4};
         f.NewBullet();
-        Ball* first = f.bullet;
+        Ball* first = f.Bullet();
         f.colourSet = {};   // only in the step that clears the field
         f.NewBullet();
-        for (const Ball* b : {first, f.bullet}) {
+        for (const Ball* b : {first, f.Bullet()}) {
             EXPECT_NEAR(b->Centre().x, c.cx, 1e-9);
             EXPECT_NEAR(b->Centre().y, c.cy, 1e-9);
             EXPECT_EQ(b->depth, GameField::kBornDepth);
@@ -259,16 +259,16 @@ TEST_F(ColourGroup, NewBulletRestsAtTheGamesLaunchPoint)
             EXPECT_TRUE(OnScreen(b));   // the earlier bullet is left where it is
         }
         EXPECT_EQ(first->colour, 4);
-        EXPECT_EQ(f.bullet->colour, 0);
+        EXPECT_EQ(f.Bullet()->colour, 0);
         EXPECT_TRUE(f.balls.empty());
 
-        f.bullet->vx = 2;
-        f.bullet->vy = -1;
-        f.bullet->vdepth = 1;
+        f.Bullet()->vx = 2;
+        f.Bullet()->vy = -1;
+        f.Bullet()->vdepth = 1;
         f.MoveBullet(3.0);
-        EXPECT_NEAR(f.bullet->Centre().x, c.cx + 6, 1e-9);
-        EXPECT_NEAR(f.bullet->Centre().y, c.cy - 3, 1e-9);
-        EXPECT_EQ(f.bullet->depth, GameField::kBornDepth + 3);
+        EXPECT_NEAR(f.Bullet()->Centre().x, c.cx + 6, 1e-9);
+        EXPECT_NEAR(f.Bullet()->Centre().y, c.cy - 3, 1e-9);
+        EXPECT_EQ(f.Bullet()->depth, GameField::kBornDepth + 3);
     }
 }
 
@@ -277,17 +277,36 @@ TEST_F(ColourGroup, RemoveAllBallsTakesTheBulletOnceEvenWhenItJoinedTheField)
     GroupField& f = MakeField(kBubbleShuterRules);
     Add(0, 20, 100, 100);
     f.NewBullet();
-    f.balls.push_back(f.bullet);   // joined, before the next bullet is made
+    f.balls.push_back(f.Bullet());   // joined, before the next bullet is made
     const size_t before = screen->clips.size();
     f.RemoveAllBalls();
     EXPECT_EQ(screen->clips.size(), before - 2);
-    EXPECT_EQ(f.bullet, nullptr);
+    EXPECT_EQ(f.Bullet(), nullptr);
     EXPECT_TRUE(f.balls.empty());
     EXPECT_TRUE(f.colourSet.empty());
 
     f.NewBullet();
     f.RemoveAllBalls();
     EXPECT_EQ(screen->clips.size(), before - 2);
+}
+
+TEST_F(ColourGroup, AJoinedOrRemovedBulletLeavesNoBulletBehind)
+{
+    GroupField& f = MakeField(kAsteroidBlasterRules);
+    Add(0, 20, 100, 100);
+    f.NewBullet();
+    Ball* joined = f.Bullet();
+    EXPECT_EQ(f.JoinBullet(), 1);
+    EXPECT_EQ(f.Bullet(), nullptr);
+    ASSERT_EQ(f.balls.size(), 2u);
+    EXPECT_EQ(f.balls[1], joined);
+    EXPECT_TRUE(OnScreen(joined));
+
+    f.NewBullet();
+    const size_t before = screen->clips.size();
+    f.RemoveBullet();
+    EXPECT_EQ(f.Bullet(), nullptr);
+    EXPECT_EQ(screen->clips.size(), before - 1);
 }
 
 TEST_F(ColourGroup, EndRoundLosesOrStartsAnAutoRound)

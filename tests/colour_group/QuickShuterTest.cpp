@@ -38,11 +38,11 @@ TEST_F(QuickShuterGame, AFiredBulletBurstsTheGroupOfItsColourOrJoinsAnotherColou
         SCOPED_TRACE(c.what);
         QuickShuter& game = Make();
         game.affectednumber = c.affectednumber;
-        game.bullet->colour = 2;
+        game.Bullet()->colour = 2;
         Add(2, 20, 280, 60);   // keeps the colour in play
         for (const auto& [colour, x] : c.balls)
             Add(colour, 20, x, 150);
-        const Ball* fired = game.bullet;
+        const Ball* fired = game.Bullet();
         ASSERT_TRUE(ShootStraightUp());
 
         EXPECT_EQ(game.BallCount(), c.ballsAfter);
@@ -51,7 +51,7 @@ TEST_F(QuickShuterGame, AFiredBulletBurstsTheGroupOfItsColourOrJoinsAnotherColou
         EXPECT_EQ(SoundsPlayed(kJoinedSoundBytes), c.joins);
         const bool joined = std::find(game.balls.begin(), game.balls.end(), fired) != game.balls.end();
         EXPECT_EQ(joined, c.joins == 1);
-        EXPECT_FALSE(game.bullet->marked);
+        EXPECT_FALSE(game.Bullet()->marked);
         EXPECT_EQ(game.colourSet.size(), 6u);
         // A touch pushes without an impulse: the balls it moved still rest.
         for (const Ball* b : game.balls) {
@@ -72,7 +72,7 @@ TEST_F(QuickShuterGame, AColourThatLeavesDoublesTheScoreAndSpeedsUpGrowth)
     Set("borngrovspeedmax", 0.002);
     QuickShuter& game = Make();
     game.colourSet = {2, 4};
-    game.bullet->colour = 2;
+    game.Bullet()->colour = 2;
     Add(2, 20, 170, 150);
     Add(2, 20, 190, 150);
     Ball* four = Add(4, 20, 60, 100);

@@ -48,7 +48,7 @@ TYPED_TEST(ShuterGames, ParametersAreReadUnderTheSkillWordAndScaledByTheBaseDiam
         {"timeremaining", 12000, 12000, [](F g) { return g.timeremaining; }},
         {"speedincrease", 0.25, 0.5, [](F g) { return g.speedincrease; }},
     });
-    EXPECT_DOUBLE_EQ(this->shooter->bullet->diameter, 20);
+    EXPECT_DOUBLE_EQ(this->shooter->Bullet()->diameter, 20);
 }
 
 TYPED_TEST(ShuterGames, ARoundIsBornInTheBoxUnderTheTopWallInColourTurn)
@@ -113,7 +113,7 @@ TYPED_TEST(ShuterGames, ARoundIsBornInTheBoxUnderTheTopWallInColourTurn)
 TYPED_TEST(ShuterGames, ABulletRestsAtTheLaunchPointAndAClickFiresIt)
 {
     auto& g = this->Make();
-    const Ball* b = g.bullet;
+    const Ball* b = g.Bullet();
     ASSERT_NE(b, nullptr);
     EXPECT_TRUE(this->OnScreen(b));
     EXPECT_DOUBLE_EQ(b->Centre().x, kLaunchX);
@@ -135,13 +135,13 @@ TYPED_TEST(ShuterGames, ABulletRestsAtTheLaunchPointAndAClickFiresIt)
     for (auto [x, y] : {std::pair{kLeft, 100}, std::pair{100, kTop}, std::pair{400, 100},
                         std::pair{int(kLaunchX), int(kLaunchY)}}) {
         this->Click(x, y);
-        EXPECT_FALSE(g.bullet->marked) << x << ", " << y;
-        EXPECT_EQ(g.bullet->vx, 0);
-        EXPECT_EQ(g.bullet->vy, 0);
+        EXPECT_FALSE(g.Bullet()->marked) << x << ", " << y;
+        EXPECT_EQ(g.Bullet()->vx, 0);
+        EXPECT_EQ(g.Bullet()->vy, 0);
     }
     g.SetPaused(true);
     this->Click(kLaunchX, 100);
-    EXPECT_FALSE(g.bullet->marked);
+    EXPECT_FALSE(g.Bullet()->marked);
     g.SetPaused(false);
     EXPECT_EQ(SoundsPlayed(kOtherSoundBytes), 0);
 
@@ -201,7 +201,7 @@ TYPED_TEST(ShuterGames, ARoundEndsAtTheBottomWallTheRestingBulletTheCountdownOrA
             case Ending::ClearedField:
                 // The bullet's group is the last of the last colour.
                 g.colourSet = {2};
-                g.bullet->colour = 2;
+                g.Bullet()->colour = 2;
                 this->Add(2, 20, 170, 150);
                 this->Add(2, 20, 190, 150);
                 this->Launch(kLaunchX, 100);
@@ -215,21 +215,21 @@ TYPED_TEST(ShuterGames, ARoundEndsAtTheBottomWallTheRestingBulletTheCountdownOrA
                 EXPECT_EQ(g.BallCount(), 0);
                 EXPECT_EQ(g.colourSet.size(), 6u);
                 EXPECT_EQ(g.timeLeft, 10000);
-                EXPECT_FALSE(g.bullet->marked);
+                EXPECT_FALSE(g.Bullet()->marked);
                 continue;
             }
             EXPECT_EQ(g.gameOver, c.word);
             if (c.ending == Ending::ClearedField) {
                 EXPECT_EQ(g.BallCount(), 0);
                 EXPECT_EQ(g.score, 40);   // two balls' points, doubled as the colour leaves
-                EXPECT_TRUE(this->OnScreen(g.bullet));
+                EXPECT_TRUE(this->OnScreen(g.Bullet()));
             }
             // Once over, ticks change nothing.
-            const OVector before = g.bullet->Centre();
+            const OVector before = g.Bullet()->Centre();
             const int score = g.score;
-            g.bullet->vx = 1;
+            g.Bullet()->vx = 1;
             this->Play(2);
-            EXPECT_EQ(g.bullet->Centre().x, before.x);
+            EXPECT_EQ(g.Bullet()->Centre().x, before.x);
             EXPECT_EQ(g.score, score);
         }
     }
@@ -244,10 +244,10 @@ TYPED_TEST(ShuterGames, AutoModeShootsAtTheLowestBallOfTheBulletsColourAndTheRou
     this->Add(5, 20, 240, 160);
     g.colourSet = {4, 5};
     g.timeLeft = 7000;
-    g.bullet->colour = 4;
+    g.Bullet()->colour = 4;
     this->Launch(100, 100);
     this->Play(1);
-    const OVector flying = g.bullet->Centre();
+    const OVector flying = g.Bullet()->Centre();
 
     g.StartAutoMode();
     EXPECT_TRUE(g.autoMode);
@@ -257,26 +257,26 @@ TYPED_TEST(ShuterGames, AutoModeShootsAtTheLowestBallOfTheBulletsColourAndTheRou
     const int periodTicks = (period + kTickMs - 1) / kTickMs;
 
     // No ball of the bullet's colour: the period passes and nothing is fired.
-    const int colour = g.bullet->colour;
+    const int colour = g.Bullet()->colour;
     this->Add((colour + 1) % 6, 20, 100, 120);
     this->Play(periodTicks);
-    EXPECT_FALSE(g.bullet->marked);
+    EXPECT_FALSE(g.Bullet()->marked);
     EXPECT_EQ(g.autoTimer, 0);
 
     this->Add(colour, 20, 60, 60);
     const Ball* lowest = this->Add(colour, 20, 250, 150);
     this->Click(60, 60);   // the player's clicks are ignored
-    EXPECT_FALSE(g.bullet->marked);
+    EXPECT_FALSE(g.Bullet()->marked);
     platform::headless::ClearAudioEvents();
     this->Play(periodTicks - 1);
-    EXPECT_FALSE(g.bullet->marked);
+    EXPECT_FALSE(g.Bullet()->marked);
     const OVector target = lowest->Centre();
     this->Play(1);
-    ASSERT_TRUE(g.bullet->marked);
-    EXPECT_EQ(g.bullet->diameter, 22);
-    EXPECT_NEAR(std::hypot(g.bullet->vx, g.bullet->vy), kBulletSpeed, 1e-12);
-    EXPECT_NEAR(g.bullet->vx * (target.y - kLaunchY) - g.bullet->vy * (target.x - kLaunchX), 0, 1e-9);
-    EXPECT_GT(g.bullet->vx, 0);
+    ASSERT_TRUE(g.Bullet()->marked);
+    EXPECT_EQ(g.Bullet()->diameter, 22);
+    EXPECT_NEAR(std::hypot(g.Bullet()->vx, g.Bullet()->vy), kBulletSpeed, 1e-12);
+    EXPECT_NEAR(g.Bullet()->vx * (target.y - kLaunchY) - g.Bullet()->vy * (target.x - kLaunchX), 0, 1e-9);
+    EXPECT_GT(g.Bullet()->vx, 0);
     EXPECT_EQ(SoundsPlayed(kOtherSoundBytes), 0);
 
     g.StopAutoMode();
@@ -286,15 +286,15 @@ TYPED_TEST(ShuterGames, AutoModeShootsAtTheLowestBallOfTheBulletsColourAndTheRou
     EXPECT_EQ(g.balls[1]->colour, 5);
     EXPECT_EQ(g.colourSet, (std::vector<int>{4, 5}));
     EXPECT_EQ(g.timeLeft, 7000);
-    EXPECT_EQ(g.bullet->colour, 4);
-    EXPECT_TRUE(g.bullet->marked);
-    EXPECT_NEAR(g.bullet->Centre().x, flying.x, 1e-6);
-    EXPECT_NEAR(g.bullet->Centre().y, flying.y, 1e-6);
+    EXPECT_EQ(g.Bullet()->colour, 4);
+    EXPECT_TRUE(g.Bullet()->marked);
+    EXPECT_NEAR(g.Bullet()->Centre().x, flying.x, 1e-6);
+    EXPECT_NEAR(g.Bullet()->Centre().y, flying.y, 1e-6);
 
     // Stopping again loads nothing.
-    g.bullet->SetCentre(120, 100, 0);
+    g.Bullet()->SetCentre(120, 100, 0);
     g.StopAutoMode();
-    EXPECT_NEAR(g.bullet->Centre().x, 120, 1e-9);
+    EXPECT_NEAR(g.Bullet()->Centre().x, 120, 1e-9);
 }
 
 TYPED_TEST(ShuterGames, SavedStateRestoresTheRoundAndItsBulletInAnotherGame)
@@ -326,12 +326,12 @@ TYPED_TEST(ShuterGames, SavedStateRestoresTheRoundAndItsBulletInAnotherGame)
         EXPECT_EQ(store.GetInt(key("globals.timeremaining").c_str(), 0), 1234);
         EXPECT_EQ(store.GetDouble(key("globals.borngrovspeedmax").c_str(), 0), 0.75);
         EXPECT_EQ(store.GetInt(key("bullet.isaffected").c_str(), -1), fired ? 1 : 0);
-        EXPECT_EQ(store.GetInt(key("bullet.color").c_str(), -1), g.bullet->colour);
+        EXPECT_EQ(store.GetInt(key("bullet.color").c_str(), -1), g.Bullet()->colour);
         EXPECT_EQ(store.GetDouble(key("bullet.z").c_str(), -1), 0);
         EXPECT_TRUE(store.HasSection(key("balls.ball7.").c_str()));
         EXPECT_FALSE(store.HasSection(key("balls.ball8.").c_str()));
 
-        const Ball* b = g.bullet;
+        const Ball* b = g.Bullet();
         const int colour = b->colour;
         const OVector centre = b->Centre();
         const double vx = b->vx;
@@ -351,7 +351,7 @@ TYPED_TEST(ShuterGames, SavedStateRestoresTheRoundAndItsBulletInAnotherGame)
             EXPECT_NEAR(other.balls[i]->Centre().x, centres[i].x, 1e-6) << i;
             EXPECT_NEAR(other.balls[i]->Centre().y, centres[i].y, 1e-6) << i;
         }
-        const Ball* loaded = other.bullet;
+        const Ball* loaded = other.Bullet();
         ASSERT_NE(loaded, nullptr);
         EXPECT_TRUE(this->OnScreen(loaded));
         EXPECT_EQ(loaded->colour, colour);

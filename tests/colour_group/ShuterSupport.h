@@ -134,7 +134,7 @@ protected:
     // The bullet set flying as a shot would, toward (x, y).
     void Launch(double x, double y)
     {
-        Ball* b = shooter->bullet;
+        Ball* b = shooter->Bullet();
         const OVector c = b->Centre();
         const double length = std::hypot(x - c.x, y - c.y);
         b->vx = kBulletSpeed * (x - c.x) / length;
@@ -150,7 +150,7 @@ protected:
     int PlayUntilNewBullet(int limit = 100)
     {
         int ticks = 0;
-        while (shooter->bullet->marked && ticks < limit) {
+        while (shooter->Bullet()->marked && ticks < limit) {
             Play(1);
             ++ticks;
         }
@@ -185,7 +185,7 @@ protected:
         Game& g = Make();
         Summary s;
         while (g.gameOver == kGameRunning && s.ticks < 3000) {
-            const Ball* b = g.bullet;
+            const Ball* b = g.Bullet();
             if (b->vx == 0 && b->vy == 0 && s.ticks % 5 == 0) {
                 const Ball* target = nullptr;
                 for (const Ball* ball : g.balls)
@@ -193,7 +193,7 @@ protected:
                         target = ball;
                 const OVector at = target ? target->Centre() : OVector{kLaunchX, 100, 0};
                 Click(std::round(at.x), std::round(at.y));
-                s.shots += g.bullet->marked ? 1 : 0;
+                s.shots += g.Bullet()->marked ? 1 : 0;
             }
             Play(1);
             ++s.ticks;

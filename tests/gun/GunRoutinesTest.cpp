@@ -13,7 +13,6 @@
 namespace {
 
 using namespace guntest;
-using Routines = TestGunGame::Routines;
 
 constexpr int kRight = kLeft + kWidth;    // 321
 constexpr int kBottom = kTop + kHeight;   // 231
@@ -214,7 +213,7 @@ TEST_F(GunGameTest, WallPassBouncesGreyBallsAndExplodesEverythingElse)
     platform::headless::ClearAudioEvents();
     const size_t before = screen->clips.size();
 
-    Routines::ExplodingWallPass(game);
+    game.WallPass();
 
     EXPECT_EQ(game.balls, (std::vector<Ball*>{grey, greyFree}));
     EXPECT_DOUBLE_EQ(grey->Centre().x, kLeft + 10);
@@ -303,7 +302,7 @@ TEST_F(GunBursts, AnOvergrownGreyBallGivesWayToASmallOneAndSendsParatroopersToDi
     Ball* under = gun->balls[0];
     under->SetDiameter(30);   // at the limit, not past it
     const size_t clipsBefore = screen->clips.size();
-    Routines::BurstOvergrown(*gun);
+    gun->BurstOvergrown();
 
     ASSERT_EQ(gun->balls.size(), 4u);
     EXPECT_EQ(gun->balls[0], under);
@@ -336,7 +335,7 @@ TEST_F(GunBursts, NeverMoreParatroopersThanGunsAndNoneWithoutGuns)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.guns);
         while (gun->guns.size() > c.guns)
-            Routines::RemoveAt(*gun, gun->guns, 0);
+            gun->RemoveAt(gun->guns, 0);
         gun->RemoveBallList(gun->paratroopers);
         platform::headless::ClearAudioEvents();
         centre = gun->balls[1]->Centre();
@@ -374,7 +373,7 @@ TEST_F(GunGameTest, CrazyBallsEnterFromEitherSideAtTheirChance)
     SetParam("crazzyballcoef", 100);
     TestGunGame& game = MakeGunGame();
     for (int k = 0; k < 200; ++k)
-        Routines::MaybeSpawnCrazyBall(game);
+        game.MaybeSpawnCrazyBall();
     ASSERT_EQ(game.crazyBalls.size(), 200u);
     int fromLeft = 0;
     for (const Ball* c : game.crazyBalls) {
@@ -406,7 +405,7 @@ TEST_F(GunGameTest, CrazyBallsEnterFromEitherSideAtTheirChance)
     SetParam("crazzyballcoef", -0.5);
     game.NewGame();
     for (int k = 0; k < 200; ++k)
-        Routines::MaybeSpawnCrazyBall(game);
+        game.MaybeSpawnCrazyBall();
     EXPECT_TRUE(game.crazyBalls.empty());
 }
 

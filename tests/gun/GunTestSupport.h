@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game_base/GameBaseSupport.h"
-#include "games/gun/GunRoutines.h"
+#include "games/gun/GunGame.h"
 #include "platform/headless/Headless.h"
 
 namespace guntest {
@@ -44,7 +44,7 @@ template <class Game>
 Ball* PutBall(Game& game, std::vector<Ball*>& list, int colour, double diameter, double cx,
               double cy, double vx = 0, double vy = 0, double growth = 0)
 {
-    return GunRoutines<Game>::Spawn(game, list, {colour, diameter, {cx, cy, 0}, 0, {vx, vy, 0}, growth});
+    return game.Spawn(list, {colour, diameter, {cx, cy, 0}, 0, {vx, vy, 0}, growth});
 }
 
 template <class Game>
@@ -52,7 +52,7 @@ void EmptyLists(Game& game, std::initializer_list<std::vector<Ball*>*> lists)
 {
     for (std::vector<Ball*>* list : lists)
         while (!list->empty())
-            GunRoutines<Game>::RemoveAt(game, *list, 0);
+            game.RemoveAt(*list, 0);
 }
 
 // Ticks as the game screen gives them: the game, then the screen's own clips.
@@ -65,62 +65,20 @@ void PlayTicks(Game& game, OEngine& screen, int ticks, int ms)
     }
 }
 
-class TestGunGame : public GameField {
+class TestGunGame : public GunGame {
 public:
     TestGunGame(OEngine* engine, OConfig* params, std::string skill, int left, int top, int width,
                 int height, ClipTable* ballClips, ClipTable* splinterClips, ClipTable* gunClips,
                 OSound* sound);
-    ~TestGunGame() override;
 
-    void Tick(int elapsedMs) override;
-    int BallCount() override { return static_cast<int>(paratroopers.size()); }
-    void StartAutoMode() override;
-    void SaveState(OConfig* store) override;
-    void StopAutoMode() override { LeaveAutoMode(); }
-    void LoadState(OConfig* store) override;
+    void NewGame() override;
+    void BurstGreyBall(int index) override;
 
-    void NewGame();
-    void ReadParameters();
-    void RemoveAllBalls();
-    void MoveBalls(double dt);
-    void BurstGreyBall(int index);
-    void Explode(Ball* ball);
-
-    using GameField::CollideWithWall;
     using GameField::NewBall;
     using GameField::RemoveBallList;
-    using Routines = GunRoutines<TestGunGame>;
+    using GunGame::WallPass;
 
-    std::string skill;
-    std::vector<Ball*> balls;
-    std::vector<Ball*> guns;
-    std::vector<Ball*> paratroopers;
-    std::vector<Ball*> bullets;
-    std::vector<Ball*> crazyBalls;
-    std::vector<OSegment*> walls;
-    std::vector<int> colourSet;
-
-    int bornnumber = 0;
-    int boxsize = 0;
-    double basediameter = 0;
-    double maximalgrovingdiameter = 0;
-    double borndiametermin = 0;
-    double borndiametermax = 0;
-    double bornspeedmin = 0;
-    double bornspeedmax = 0;
-    double borngrovspeedmax = 0;
-    int ptnumbermin = 0;
-    int ptnumbermax = 0;
-    double ptdiameter = 0;
     double ptspeed = 0;
-    double gundiameter = 0;
-    double crazzyballx1 = 0;
-    double crazzyballx2 = 0;
-    double crazzyballspeedmin = 0;
-    double crazzyballspeedmax = 0;
-    double crazzyballdiametermin = 0;
-    double crazzyballdiametermax = 0;
-    double crazzyballcoef = 0;
 
     // The stand-in for a game's own contact rules, run once per sub-step.
     std::function<void()> contacts;
@@ -129,121 +87,55 @@ public:
     std::vector<int> autoSteps;   // the elapsed time each auto-mode step was given
 
 private:
-    friend struct GunRoutines<TestGunGame>;
-
-    void AutoModeStep(int elapsedMs) { autoSteps.push_back(elapsedMs); }
-    void WallPass() { Routines::ExplodingWallPass(*this); }
-    void ContactTests();
+    void ReadParameterTable(const GameParameters& read) override;
+    void AutoModeStep(int elapsedMs) override { autoSteps.push_back(elapsedMs); }
+    void ContactTests() override;
+    void Press(int, int) override {}
 };
 
 // The lists a state of the test game keeps, in their order.
-inline const SavedList<TestGunGame> kTestLists[] = {
-    {"balls", &TestGunGame::balls},
-    {"paratroopers", &TestGunGame::paratroopers},
-    {"guns", &TestGunGame::guns},
-    {"bullets", &TestGunGame::bullets},
-    {"crazzyballs", &TestGunGame::crazyBalls},
+inline const std::pair<const char*, std::vector<Ball*> GunGame::*> kTestLists[] = {
+    {"balls", &GunGame::balls},
+    {"paratroopers", &GunGame::paratroopers},
+    {"guns", &GunGame::guns},
+    {"bullets", &GunGame::bullets},
+    {"crazzyballs", &GunGame::crazyBalls},
 };
 
 inline TestGunGame::TestGunGame(OEngine* engine, OConfig* params, std::string skill, int left,
                                 int top, int width, int height, ClipTable* ballClips,
                                 ClipTable* splinterClips, ClipTable* gunClips, OSound* sound)
-    : GameField(engine, params, left, top, width, height, ballClips, splinterClips, gunClips, sound),
-      skill(std::move(skill))
+    : GunGame(engine, params, std::move(skill), kTestPrefix, kGunRow | kBullets | kCrazyBalls,
+              left, top, width, height, ballClips, splinterClips, gunClips, sound)
 {
-    BuildWalls(walls);
     NewGame();
-}
-
-inline TestGunGame::~TestGunGame()
-{
-    RemoveAllBalls();
-    DeleteWalls(walls);
-}
-
-inline void TestGunGame::Tick(int elapsedMs)
-{
-    Routines::Tick(*this, elapsedMs);
-}
-
-inline void TestGunGame::StartAutoMode()
-{
-    EnterAutoMode([this] { NewGame(); });
-}
-
-inline void TestGunGame::SaveState(OConfig* store)
-{
-    store->Clear();
-    SaveColourSet(store, kTestPrefix, colourSet);
-    Routines::SaveLists(*this, store, kTestPrefix, kTestLists);
-}
-
-inline void TestGunGame::LoadState(OConfig* store)
-{
-    RemoveAllBalls();
-    LoadColourSet(store, kTestPrefix, colourSet);
-    Routines::LoadLists(*this, store, kTestPrefix, kTestLists);
 }
 
 inline void TestGunGame::NewGame()
 {
     ++newGames;
-    Routines::BeginNewGame(*this);
-    Routines::AddGradedGreyBalls(*this, 1.1);
-    Routines::AddRowOfGuns(*this);
+    BeginNewGame();
+    AddGradedGreyBalls(1.1);
+    AddRowOfGuns();
     engine->SortClipsByDepth();
 }
 
-// In the order of a real game's table, basediameter first.
+// Read between the grey ball rows and the crazy ball rows, as a real game's.
 inline const ParameterRow<TestGunGame> kTestParameters[] = {
-    {"basediameter", &TestGunGame::basediameter},
-    {"bornnumber", &TestGunGame::bornnumber},
-    {"boxsize", &TestGunGame::boxsize},
-    {"borndiametermin", &TestGunGame::borndiametermin, kScaled},
-    {"borndiametermax", &TestGunGame::borndiametermax, kScaled},
-    {"bornspeedmin", &TestGunGame::bornspeedmin},
-    {"bornspeedmax", &TestGunGame::bornspeedmax},
-    {"borngrovspeedmax", &TestGunGame::borngrovspeedmax, kScaled},
-    {"maximalgrovingdiameter", &TestGunGame::maximalgrovingdiameter, kScaled},
-    {"ptnumbermin", &TestGunGame::ptnumbermin},
-    {"ptnumbermax", &TestGunGame::ptnumbermax},
-    {"ptdiameter", &TestGunGame::ptdiameter, kScaled},
     {"ptspeed", &TestGunGame::ptspeed},
     {"gundiameter", &TestGunGame::gundiameter, kScaled},
-    {"crazzyballx1", &TestGunGame::crazzyballx1},
-    {"crazzyballx2", &TestGunGame::crazzyballx2},
-    {"crazzyballspeedmin", &TestGunGame::crazzyballspeedmin},
-    {"crazzyballspeedmax", &TestGunGame::crazzyballspeedmax},
-    {"crazzyballdiametermin", &TestGunGame::crazzyballdiametermin, kScaled},
-    {"crazzyballdiametermax", &TestGunGame::crazzyballdiametermax, kScaled},
-    {"crazzyballcoef", &TestGunGame::crazzyballcoef},
 };
 
-inline void TestGunGame::ReadParameters()
+inline void TestGunGame::ReadParameterTable(const GameParameters& read)
 {
-    ReadParameterRows(*this, GameParameters(params, skill, kTestPrefix), kTestParameters);
-}
-
-inline void TestGunGame::RemoveAllBalls()
-{
-    for (const auto& entry : kTestLists)
-        RemoveBallList(this->*entry.second);
-    colourSet.clear();
-}
-
-inline void TestGunGame::MoveBalls(double dt)
-{
-    Routines::MoveBalls(*this, dt);
+    ReadGreyBallRows(read);
+    ReadParameterRows(*this, read, kTestParameters);
+    ReadCrazyBallRows(read);
 }
 
 inline void TestGunGame::BurstGreyBall(int index)
 {
-    Routines::BurstTowardGuns(*this, index, [this] { return ptspeed; });
-}
-
-inline void TestGunGame::Explode(Ball* ball)
-{
-    GameField::Explode(ball, borndiametermax);
+    BurstTowardGuns(index, [this] { return ptspeed; });
 }
 
 inline void TestGunGame::ContactTests()

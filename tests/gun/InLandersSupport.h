@@ -98,7 +98,7 @@ protected:
 
     void Remove(std::vector<Ball*>& list, size_t index)
     {
-        GunRoutines<InLanders>::RemoveAt(*il, list, index);
+        il->RemoveAt(list, index);
     }
 
     // A gun of the colour in place of the present one, at the middle of the bottom edge.

@@ -190,7 +190,7 @@ TEST_F(ParaTroopersState, AListEndsAtItsFirstMissingIndexAndAnEmptyStoreLeavesNo
     SetParam("crazzyballcoef", 100);
     game.ReadParameters();
     for (int t = 0; t < 3; ++t)
-        GunRoutines<ParaTroopers>::MaybeSpawnCrazyBall(game);
+        game.MaybeSpawnCrazyBall();
     ASSERT_EQ(game.crazyBalls.size(), 3u);
     for (const Ball* crazy : game.crazyBalls)
         EXPECT_TRUE(crazy->colour >= 0 && crazy->colour < 6) << crazy->colour;

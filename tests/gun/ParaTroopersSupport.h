@@ -89,7 +89,7 @@ protected:
 
     void Remove(std::vector<Ball*>& list, size_t index)
     {
-        GunRoutines<ParaTroopers>::RemoveAt(*pt, list, index);
+        pt->RemoveAt(list, index);
     }
 
     void Play(int ticks) { PlayTicks(*pt, *screen, ticks, kTickMs); }

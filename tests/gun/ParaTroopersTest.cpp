@@ -294,7 +294,7 @@ TEST_F(ParaTroopersTest, AutoModeAimsAtALowParatrooperEveryThreeHundredMilliseco
         SCOPED_TRACE(aim.what);
         Stage();
         for (const BallSpec& spec : aim.paratroopers)
-            GunRoutines<ParaTroopers>::Spawn(game, game.paratroopers, spec);
+            game.Spawn(game.paratroopers, spec);
         game.aimTimer = 280;
         Play(1);
         ASSERT_EQ(game.bullets.size(), 1u);

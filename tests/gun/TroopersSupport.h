@@ -10,7 +10,7 @@
 
 #include "game_base/GameBaseSupport.h"
 #include "GunTestSupport.h"
-#include "games/gun/GunRoutines.h"
+#include "games/gun/GunGame.h"
 
 namespace troopers {
 
@@ -96,7 +96,7 @@ protected:
         return PutBall(*made, list, colour, diameter, cx, cy, vx, vy, growth);
     }
 
-    void Remove(std::vector<Ball*>& list, size_t index) { GunRoutines<Game>::RemoveAt(*made, list, index); }
+    void Remove(std::vector<Ball*>& list, size_t index) { made->RemoveAt(list, index); }
 
     void Empty(std::initializer_list<std::vector<Ball*>*> lists) { EmptyLists(*made, lists); }
 
