@@ -137,7 +137,8 @@ bool ReadEncipheredFile(const char* path, std::string& text, const char* key, in
 {
     FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
     std::vector<unsigned char> bytes;
-    if (file.Get() < 0 || !ReadWhole(file.Get(), bytes) || bytes.size() < 4)
+    if (file.Get() < 0 || !ReadWhole(file.Get(), bytes) ||
+        bytes.size() < static_cast<size_t>(kMinEncipheredFileSize))
         return false;
     const int enciphered = static_cast<int>(bytes.size()) - 4;
     const int whole = enciphered - enciphered % 8;

@@ -7,6 +7,9 @@
 
 // Larger files are refused unread; the game's own files stay far below this.
 inline constexpr long kMaxEncipheredFileSize = 16L * 1024 * 1024;
+// The envelope of the empty text: one enciphered block and the CRC. Anything shorter is damaged,
+// however its last four bytes read.
+inline constexpr long kMinEncipheredFileSize = 12;
 
 // True and the plain text in text; false for a missing, unreadable, oversized, short or damaged
 // file or another key, with text unchanged.

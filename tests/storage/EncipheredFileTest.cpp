@@ -90,27 +90,30 @@ TEST_F(EncipheredFileTest, CrcIsStoredLeastSignificantFirst)
     EXPECT_EQ(ToHex(reinterpret_cast<const unsigned char*>(bytes.data()) + 16, 4), "181989FC");
 }
 
+// Below the 12 bytes of the empty text's envelope nothing is readable, not even a file whose
+// last four bytes are the zero CRC of the empty text.
 TEST_F(EncipheredFileTest, ShortFiles)
 {
-    struct Case {
-        std::string bytes;
-        bool readable;
+    const std::string cases[] = {
+        "",
+        std::string(3, '\0'),
+        std::string(4, '\0'),
+        std::string(11, '\0'),
+        std::string(7, 'a') + std::string(4, '\0'),
+        std::string(4, 'a'),
+        std::string(7, '\0') + "\1\0\0\0",
     };
-    const Case cases[] = {
-        {"", false},
-        {std::string(3, '\0'), false},
-        {std::string(4, '\0'), true},
-        {std::string(11, '\0'), true},
-        {std::string(7, 'a') + std::string(4, '\0'), true},
-        {std::string(4, 'a'), false},
-        {std::string(7, '\0') + "\1\0\0\0", false},
-    };
-    for (const Case& c : cases) {
-        SetBytes(c.bytes);
+    for (const std::string& bytes : cases) {
+        SetBytes(bytes);
         std::string text = "kept";
-        EXPECT_EQ(Read(text), c.readable) << c.bytes.size() << " bytes";
-        EXPECT_EQ(text, c.readable ? "" : "kept");
+        EXPECT_FALSE(Read(text)) << bytes.size() << " bytes";
+        EXPECT_EQ(text, "kept");
     }
+    ASSERT_TRUE(Write(""));
+    ASSERT_EQ(fs::file_size(path), 12u);
+    std::string text = "kept";
+    EXPECT_TRUE(Read(text));
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(EncipheredFileTest, MissingFileAndFolder)
