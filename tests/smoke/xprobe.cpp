@@ -3,7 +3,8 @@
 // than one colour, then asks it to close as a window manager would (WM_DELETE_WINDOW), unless
 // told to keep it open.
 //   pellora_xprobe TITLE 0xRRGGBB|picture WIDTH HEIGHT TIMEOUT_MS [keep]
-// Exit 0 when seen (and the close request was sent), 1 otherwise.
+// Exit 0 when seen (and the close request was sent), 1 otherwise. PELLORA_PROBE_POLL_MS sets
+// how often it looks (50 ms unless set), for timing how soon the window shows something.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
     unsigned long colour = picture ? 0 : std::strtoul(argv[2], nullptr, 16);
     int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[5]));
+    const char* poll = std::getenv("PELLORA_PROBE_POLL_MS");
+    const auto pause = std::chrono::milliseconds(poll ? std::atoi(poll) : 50);
     XSetErrorHandler(IgnoreErrors);
     Display* d = nullptr;
     Look last;
@@ -112,7 +115,7 @@ int main(int argc, char** argv) {
                 return 0;
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(pause);
     }
     std::fprintf(stderr, "no window \"%s\" %dx%d showing %s: found=%s viewable=%d size=%dx%d "
                  "wrong=%ld mixed=%d centre=0x%06lx\n", title, width, height, argv[2], w ? "yes" : "no",
