@@ -81,6 +81,9 @@ void ReleaseAllDisplays();
 int CharForKeyUs(int virtualKey, bool shift, bool ctrl);  // -1: no character
 int ControlCharForKey(int virtualKey, bool ctrl);         // -1: no character
 
+// B, G, R bytes of a bitmap row to the window's 0x00RRGGBB pixels.
+void ConvertRow(const uint8_t* bgr, uint32_t* out, int64_t count);
+
 // Puts what each window drew since the last time on the screen, in one update per window.
 // The queue calls it whenever it runs dry, so a tick's many copies make one update.
 void ShowPending();

@@ -25,8 +25,9 @@ Tap TapAt(int target, float scale, int sourceLength) {
 
 uint32_t Blend(uint32_t a, uint32_t b, int weight) {
     // Red and blue in one word, green in another: two multiplies per pair of pixels.
-    uint32_t rb = ((a & 0xFF00FF) * (kWeightOne - weight) + (b & 0xFF00FF) * weight) >> kWeightBits;
-    uint32_t g = ((a & 0x00FF00) * (kWeightOne - weight) + (b & 0x00FF00) * weight) >> kWeightBits;
+    // Rounded to the nearest, as a GPU's filtering does.
+    uint32_t rb = ((a & 0xFF00FF) * (kWeightOne - weight) + (b & 0xFF00FF) * weight + 0x800080) >> kWeightBits;
+    uint32_t g = ((a & 0x00FF00) * (kWeightOne - weight) + (b & 0x00FF00) * weight + 0x008000) >> kWeightBits;
     return (rb & 0xFF00FF) | (g & 0x00FF00);
 }
 

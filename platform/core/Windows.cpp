@@ -100,13 +100,6 @@ void FlushChanged(WindowRecord& w) {
     w.changed = {};
 }
 
-// Bitmaps hold B, G, R bytes; the window 0x00RRGGBB words. Plain indexing over restricted
-// pointers lets the compiler turn this into vector shuffles.
-void ConvertRow(const uint8_t* __restrict bgr, uint32_t* __restrict out, int64_t count) {
-    for (int64_t i = 0; i < count; ++i)
-        out[i] = uint32_t{bgr[3 * i]} | uint32_t{bgr[3 * i + 1]} << 8 | uint32_t{bgr[3 * i + 2]} << 16;
-}
-
 }  // namespace
 
 bool core::Alive(Window window) { return window && window->alive; }
@@ -242,7 +235,7 @@ void PresentPixels(DrawContext dc, int x, int y, const PixelMemory& source, int 
     if (cw <= 0 || ch <= 0) return;
     for (int64_t row = 0; row < ch; ++row) {
         const uint8_t* p = source.bits + (source.height - 1 - (sy + row)) * source.stride + 3 * sx;
-        ConvertRow(p, w.frame.data() + (dy + row) * w.width + dx, cw);
+        core::ConvertRow(p, w.frame.data() + (dy + row) * w.width + dx, cw);
     }
     Rect area{static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(cw), static_cast<int>(ch)};
     w.changed = Union(w.changed, area);
