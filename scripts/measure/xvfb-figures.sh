@@ -35,13 +35,15 @@ ms() { echo $(( $(date +%s%N) / 1000000 )); }
 start=$(ms)
 (cd "$work/run" && LD_PRELOAD="$work/present-count.so" exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
+# CPU time beside the wall clock: on a busy machine the wall clock mostly measures the others.
+cpu_ms() { awk -v hz="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / hz)}' "/proc/$game_pid/stat"; }
 "$probe" Pellora picture 400 400 30000 keep >/dev/null
-intro=$(( $(ms) - start ))
+intro=$(( $(ms) - start )) intro_cpu=$(cpu_ms)
 xdotool key space
 "$probe" Pellora picture 800 600 30000 keep >/dev/null
-screen=$(( $(ms) - start ))
-echo "exec -> intro picture on screen: $intro ms"
-echo "exec -> game screen (intro closed at once): $screen ms"
+screen=$(( $(ms) - start )) screen_cpu=$(cpu_ms)
+echo "exec -> intro picture on screen: $intro ms ($intro_cpu ms of CPU)"
+echo "exec -> game screen (intro closed at once): $screen ms ($screen_cpu ms of CPU)"
 
 # The window sits centred on the 1024 x 768 screen; the pointer in it gives it the focus.
 ox=112 oy=84
