@@ -67,9 +67,16 @@ struct AlphaRows {
     }
 };
 
+// No pixel holds a colour outside 24 bits, so such a key lets every pixel through.
+bool KeyCanMatch(int key) { return key >= 0 && key <= 0xFFFFFF; }
+
 struct KeyedRows {
     int key;
     void operator()(uint8_t* d, const uint8_t* s, const uint8_t*, int n) const {
+        if (!KeyCanMatch(key)) {
+            std::memmove(d, s, static_cast<size_t>(n) * 3);
+            return;
+        }
         for (int i = 0; i < n; ++i, d += 3, s += 3)
             if (ColourAt(s) != key) Copy(d, s);
     }
