@@ -67,7 +67,8 @@ Options ReadOptions(int argc, char** argv)
 // The median time of one whole-frame copy, the unit the other times are given in.
 double YardstickMs()
 {
-    std::vector<unsigned char> from(kFrameBytes, 1), to(kFrameBytes, 0);
+    // Made once: fresh pages would time the kernel's page faults, not the copy.
+    static std::vector<unsigned char> from(kFrameBytes, 1), to(kFrameBytes, 0);
     std::vector<double> samples;
     for (int i = 0; i < kYardstickCopies; ++i) {
         samples.push_back(TimeMs([&] { std::memcpy(to.data(), from.data(), kFrameBytes); }));
