@@ -20,6 +20,8 @@ struct EmptyWatch {
     bool Long() const { return ticks >= kEmptyFieldTicks; }
 };
 
+// Any word but cleared is a loss: a replayed last tick that sets none was lost to the auto
+// player's own move.
 Ending EndingOf(int gameOver)
 {
     return gameOver == kGameCleared ? Ending::Cleared : Ending::Lost;
@@ -47,9 +49,10 @@ Round PlayIdle(BalanceScreen& screen, const RoundSpec& spec)
 
 // Auto Mode starts a new round where the player's round would end, which hides why it ended.
 // Where the game does not show it, the round is played again from its seed up to its last
-// tick, and that tick is played as the player's own: the game-over word then tells. In the
-// gun games the auto player only aims and fires, and a shot takes ticks to reach anything,
-// so its last move never decides how the round ends.
+// tick, and that tick is played as the player's own: the game-over word then tells. When
+// that tick ends nothing, the auto player's own last move ended the round; in the gun games
+// that move only steers and fires, and a shot takes ticks to reach a grey ball, so such a
+// move can lose a round but never clear one.
 Ending ReplayedEnding(BalanceScreen& screen, const RoundSpec& spec, int lastTick)
 {
     SeedRandom(spec.seed);
