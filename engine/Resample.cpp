@@ -230,9 +230,9 @@ OClip* BuildGrowingClip(const char* clipPath, int fromSize, int toSize, int step
     if (clipPath == nullptr || clipPath[0] == '\0') return nullptr;
     if (static_cast<uint32_t>(fromSize) >= static_cast<uint32_t>(toSize) || step < 1) return nullptr;
     auto pictures = std::make_unique<OClip>();
-    if (!pictures->LoadFromFile(clipPath) || pictures->frames.size() < 2) return nullptr;
-    OBitmap* onBlack = pictures->frames[0];
-    OBitmap* onWhite = pictures->frames[1];
+    if (!pictures->LoadFromFile(clipPath) || pictures->Frames().size() < 2) return nullptr;
+    OBitmap* onBlack = pictures->Frames()[0];
+    OBitmap* onWhite = pictures->Frames()[1];
     onBlack->fillColour = 0x000000;
     onWhite->fillColour = 0xFFFFFF;
 
