@@ -8,6 +8,7 @@
 #include "dialogs/DialogGlobals.h"
 #include "dialogs/YesNoDialogs.h"
 #include "engine/OEngine.h"
+#include "engine/ShellServices.h"
 #include "game/ClipTables.h"
 #include "games/battle_field/BattleField.h"
 #include "platform/Input.h"
@@ -233,7 +234,7 @@ int WinMain(int showCommand)
     mainWindow.noCaption = true;
     mainWindow.noFrame = true;
     if (!mainWindow.Create("Pellora", "OMainWindow", kGameWidth, kGameHeight, showCommand))
-        return 0;
+        return kStartUpFailureExitCode;
     mainWindow.SetTickPeriod(kTickPeriodMs);
     mainWindow.Show();
     return mainWindow.Run();

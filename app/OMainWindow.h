@@ -41,5 +41,6 @@ extern BattleField* battleField;
 extern bool cursorShown;
 
 // The entry point's work: configures, creates and shows mainWindow and runs its loop.
-// Returns the exit code.
+// Returns the exit code: 0 after a normal end, kStartUpFailureExitCode when the window could
+// not be created.
 int WinMain(int showCommand);

@@ -178,6 +178,19 @@ TEST_F(Program, TheIntroHandsOverAfterSixSecondsOfTicks)
     }
 }
 
+// A window that cannot be made is a failed start, never a normal end.
+TEST_F(Program, AWindowThatCannotBeMadeEndsWith255AfterItsMessage)
+{
+    for (hl::Failure failure : {hl::Failure::RegisterClass, hl::Failure::CreateWindow}) {
+        hl::Reset();
+        hl::Fail(failure);
+        EXPECT_EQ(WinMain(SW_SHOWDEFAULT), 255);
+        ASSERT_EQ(hl::MessageBoxes().size(), 1u);
+        EXPECT_EQ(hl::MessageBoxes()[0].caption, "Error");
+        EXPECT_FALSE(fs::exists("pellra.dat"));
+    }
+}
+
 TEST_F(Program, F4SwitchesFullScreenBothWaysF3MinimisesAndAltF4Ends)
 {
     ScriptClick(40, 200, 200);
