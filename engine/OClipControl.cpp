@@ -74,8 +74,9 @@ bool OClipButton::Inside(int x, int y) const
 
 bool OClipButton::MouseMove(int x, int y, bool buttonDown)
 {
+    // The pointer leaving takes the hover picture, never the keyboard focus.
     if (!Inside(x, y)) {
-        SetFocus(false);
+        ShowNormal();
         return false;
     }
     int target = pressed && buttonDown ? kPressed : kHover;
@@ -109,13 +110,24 @@ int OClipButton::KeyDown(int, int)
     return 0;
 }
 
+// The focused button shows its hover picture, so that Tab can be seen to reach it.
 void OClipButton::SetFocus(bool focus)
 {
-    int target = focus ? kHover : kNormal;
     if (focus && focused)
         return;
-    if (subClip != target)
-        ShowSubClip(target);
+    focused = focus;
+    if (!focus) {
+        ShowNormal();
+        return;
+    }
+    if (subClip != kHover)
+        ShowSubClip(kHover);
+}
+
+void OClipButton::ShowNormal()
+{
+    if (subClip != kNormal)
+        ShowSubClip(kNormal);
 }
 
 // ---- OClipCheckBox

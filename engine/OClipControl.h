@@ -51,6 +51,7 @@ public:
 
 protected:
     bool Inside(int x, int y) const;
+    void ShowNormal();
 };
 
 // Sub-clips: 0 unchecked, 1 checked; with six or more also 2 and 3 pressed (unchecked,
