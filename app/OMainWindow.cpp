@@ -179,6 +179,12 @@ void OMainWindow::OnMouseMove(int x, int y)
         currentScreen->MouseMove(x, y);
 }
 
+void OMainWindow::OnMouseLeave()
+{
+    if (currentScreen)
+        currentScreen->MouseLeave();
+}
+
 void OMainWindow::OnLButtonDown(int x, int y)
 {
     if (currentScreen)

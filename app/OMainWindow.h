@@ -16,6 +16,7 @@ public:
     void OnTick(int elapsedMs) override;
     void OnPaint() override;
     void OnMouseMove(int x, int y) override;
+    void OnMouseLeave() override;
     void OnLButtonDown(int x, int y) override;
     void OnRButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;

@@ -24,6 +24,8 @@ bool OClipControl::MouseMove(int, int, bool)
     return false;
 }
 
+void OClipControl::MouseLeave() {}
+
 bool OClipControl::MouseDown(int, int)
 {
     return false;
@@ -84,6 +86,11 @@ bool OClipButton::MouseMove(int x, int y, bool buttonDown)
         return false;
     ShowSubClip(target);
     return true;
+}
+
+void OClipButton::MouseLeave()
+{
+    ShowNormal();
 }
 
 bool OClipButton::MouseDown(int x, int y)
@@ -147,6 +154,11 @@ bool OClipCheckBox::MouseMove(int x, int y, bool buttonDown)
     else if (!buttonDown)
         ShowSubClip(HoverPicture());
     return true;
+}
+
+void OClipCheckBox::MouseLeave()
+{
+    ShowSubClip(StatePicture());
 }
 
 bool OClipCheckBox::MouseDown(int x, int y)

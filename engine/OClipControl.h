@@ -15,6 +15,9 @@ public:
     ~OClipControl() override;
 
     virtual bool MouseMove(int x, int y, bool buttonDown);
+    // The pointer is gone from the window: the control shows what it shows with the pointer
+    // outside it.
+    virtual void MouseLeave();
     virtual bool MouseDown(int x, int y);
     virtual bool MouseUp(int x, int y);
     virtual int KeyDown(int key, int modifiers);
@@ -44,6 +47,7 @@ public:
     ~OClipButton() override;
 
     bool MouseMove(int x, int y, bool buttonDown) override;
+    void MouseLeave() override;
     bool MouseDown(int x, int y) override;
     bool MouseUp(int x, int y) override;
     int KeyDown(int key, int modifiers) override;
@@ -62,6 +66,7 @@ public:
     ~OClipCheckBox() override;
 
     bool MouseMove(int x, int y, bool buttonDown) override;
+    void MouseLeave() override;
     bool MouseDown(int x, int y) override;
     bool MouseUp(int x, int y) override;
     int KeyDown(int key, int modifiers) override;
