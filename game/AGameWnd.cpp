@@ -602,10 +602,17 @@ void AGameWnd::ReportSaveFailure()
 // overwritten by the next save. An older one moved aside before gives way to it.
 void AGameWnd::KeepDamagedStateFile()
 {
+    namespace fs = std::filesystem;
     std::error_code error;
-    if (!std::filesystem::exists(stateFileName, error))
+    const fs::path state = stateFileName;
+    const fs::path kept = stateFileName + kDamagedSuffix;
+    // Saves go on through a link, so the link stays and the bytes it leads to are copied.
+    if (fs::is_symlink(state, error)) {
+        fs::copy_file(state, kept, fs::copy_options::overwrite_existing, error);
         return;
-    std::filesystem::rename(stateFileName, stateFileName + kDamagedSuffix, error);
+    }
+    if (fs::exists(state, error))
+        fs::rename(state, kept, error);
 }
 
 void AGameWnd::LoadState()

@@ -688,22 +688,27 @@ TEST_F(GameScreen, AStateFileThatCannotBeUsedIsKeptAsDamagedBeforeTheFirstSave)
     noScores.SetInt("Game.Options.Level", 2);
     OConfig usable = noScores;
     usable.SetString("Game.Scores.Table", "");
+    auto garbage = [] { std::ofstream("pellra.dat", std::ios::binary) << "no saved state"; };
     struct Case {
         const char* name;
         std::function<void()> write;
         bool keptAside;
+        bool throughLink;
     };
     const Case cases[] = {
-        {"garbage", [] { std::ofstream("pellra.dat", std::ios::binary) << "no saved state"; }, true},
-        {"another key", [&] { WriteState(usable, storage_settings::kConfigKey); }, true},
-        {"no scores", [&] { WriteState(noScores); }, true},
-        {"usable", [&] { WriteState(usable); }, false},
-        {"none", [] {}, false},
+        {"garbage", garbage, true, false},
+        {"another key", [&] { WriteState(usable, storage_settings::kConfigKey); }, true, false},
+        {"no scores", [&] { WriteState(noScores); }, true, false},
+        {"usable", [&] { WriteState(usable); }, false, false},
+        {"none", [] {}, false, false},
+        {"garbage through a link", garbage, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove("pellra.dat");
-        fs::remove("pellra.dat.damaged");
+        for (const char* name : {"pellra.dat", "pellra.dat.damaged", "elsewhere.dat"})
+            fs::remove(name);
+        if (c.throughLink)
+            fs::create_symlink("elsewhere.dat", "pellra.dat");
         c.write();
         const std::string before = FileBytes("pellra.dat");
         std::unique_ptr<TestGameWnd> loaded = MakeScreen();
@@ -715,6 +720,7 @@ TEST_F(GameScreen, AStateFileThatCannotBeUsedIsKeptAsDamagedBeforeTheFirstSave)
         std::string text;
         EXPECT_TRUE(ReadEncipheredFile("pellra.dat", text, storage_settings::kStateKey,
                                        storage_settings::kKeyLength));
+        EXPECT_EQ(fs::is_symlink("pellra.dat"), c.throughLink);
     }
 }
 
