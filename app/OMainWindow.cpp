@@ -8,6 +8,7 @@
 #include "dialogs/DialogGlobals.h"
 #include "dialogs/YesNoDialogs.h"
 #include "engine/OEngine.h"
+#include "engine/ShellServices.h"
 #include "game/ClipTables.h"
 #include "games/battle_field/BattleField.h"
 #include "platform/Input.h"
@@ -178,6 +179,12 @@ void OMainWindow::OnMouseMove(int x, int y)
         currentScreen->MouseMove(x, y);
 }
 
+void OMainWindow::OnMouseLeave()
+{
+    if (currentScreen)
+        currentScreen->MouseLeave();
+}
+
 void OMainWindow::OnLButtonDown(int x, int y)
 {
     if (currentScreen)
@@ -233,7 +240,7 @@ int WinMain(int showCommand)
     mainWindow.noCaption = true;
     mainWindow.noFrame = true;
     if (!mainWindow.Create("Pellora", "OMainWindow", kGameWidth, kGameHeight, showCommand))
-        return 0;
+        return kStartUpFailureExitCode;
     mainWindow.SetTickPeriod(kTickPeriodMs);
     mainWindow.Show();
     return mainWindow.Run();

@@ -16,6 +16,7 @@ public:
     void OnTick(int elapsedMs) override;
     void OnPaint() override;
     void OnMouseMove(int x, int y) override;
+    void OnMouseLeave() override;
     void OnLButtonDown(int x, int y) override;
     void OnRButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
@@ -41,5 +42,6 @@ extern BattleField* battleField;
 extern bool cursorShown;
 
 // The entry point's work: configures, creates and shows mainWindow and runs its loop.
-// Returns the exit code.
+// Returns the exit code: 0 after a normal end, kStartUpFailureExitCode when the window could
+// not be created.
 int WinMain(int showCommand);

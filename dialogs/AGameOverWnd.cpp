@@ -116,6 +116,9 @@ void AGameOverWnd::ApplyLayout(bool nameEntry, int score)
     scoreCounter = new AClipNum(this, kDigitClipFile, score, kScoreDigits, scoreBox->x + kDigitsX,
                                 scoreBox->y + kDigitsY, kDigitSpacing, layout.counterDepth);
     Place(ok, (width - ok->width) / 2, height - ok->height - layout.okMargin, kOkDepth);
+    // A Tab at an earlier showing may have left the focus on OK; each showing starts with
+    // it on the name box, or nowhere.
+    ok->SetFocus(false);
     RemoveNameBox();
     if (nameEntry)
         AddNameBox();

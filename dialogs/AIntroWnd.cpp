@@ -9,7 +9,6 @@
 namespace {
 
 constexpr char kPicturePath[] = "clp/i1.clp";
-constexpr int kMissingPictureExitCode = 255;
 // Pixels of the picture in this colour show the screen's background.
 constexpr int kPictureKey = 0x004129;
 
@@ -43,7 +42,7 @@ AIntroWnd::AIntroWnd(OWindow* window, int x, int y, int width, int height, OEngi
 {
     picture = new OClip;
     if (!picture->LoadFromFile(kPicturePath)) {
-        ExitWithMessage(kMissingPictureExitCode, "File i1.clp not found!!!");
+        ExitWithMessage(kStartUpFailureExitCode, "File i1.clp not found!!!");
     }
     picture->SetColorKeyAll(kPictureKey);
     AClipText* caption = MakeCaption(width, height);

@@ -24,6 +24,8 @@ bool OClipControl::MouseMove(int, int, bool)
     return false;
 }
 
+void OClipControl::MouseLeave() {}
+
 bool OClipControl::MouseDown(int, int)
 {
     return false;
@@ -74,8 +76,9 @@ bool OClipButton::Inside(int x, int y) const
 
 bool OClipButton::MouseMove(int x, int y, bool buttonDown)
 {
+    // The pointer leaving takes the hover picture, never the keyboard focus.
     if (!Inside(x, y)) {
-        SetFocus(false);
+        ShowNormal();
         return false;
     }
     int target = pressed && buttonDown ? kPressed : kHover;
@@ -83,6 +86,11 @@ bool OClipButton::MouseMove(int x, int y, bool buttonDown)
         return false;
     ShowSubClip(target);
     return true;
+}
+
+void OClipButton::MouseLeave()
+{
+    ShowNormal();
 }
 
 bool OClipButton::MouseDown(int x, int y)
@@ -109,13 +117,24 @@ int OClipButton::KeyDown(int, int)
     return 0;
 }
 
+// The focused button shows its hover picture, so that Tab can be seen to reach it.
 void OClipButton::SetFocus(bool focus)
 {
-    int target = focus ? kHover : kNormal;
     if (focus && focused)
         return;
-    if (subClip != target)
-        ShowSubClip(target);
+    focused = focus;
+    if (!focus) {
+        ShowNormal();
+        return;
+    }
+    if (subClip != kHover)
+        ShowSubClip(kHover);
+}
+
+void OClipButton::ShowNormal()
+{
+    if (subClip != kNormal)
+        ShowSubClip(kNormal);
 }
 
 // ---- OClipCheckBox
@@ -135,6 +154,11 @@ bool OClipCheckBox::MouseMove(int x, int y, bool buttonDown)
     else if (!buttonDown)
         ShowSubClip(HoverPicture());
     return true;
+}
+
+void OClipCheckBox::MouseLeave()
+{
+    ShowSubClip(StatePicture());
 }
 
 bool OClipCheckBox::MouseDown(int x, int y)

@@ -15,6 +15,9 @@ public:
     ~OClipControl() override;
 
     virtual bool MouseMove(int x, int y, bool buttonDown);
+    // The pointer is gone from the window: the control shows what it shows with the pointer
+    // outside it.
+    virtual void MouseLeave();
     virtual bool MouseDown(int x, int y);
     virtual bool MouseUp(int x, int y);
     virtual int KeyDown(int key, int modifiers);
@@ -44,6 +47,7 @@ public:
     ~OClipButton() override;
 
     bool MouseMove(int x, int y, bool buttonDown) override;
+    void MouseLeave() override;
     bool MouseDown(int x, int y) override;
     bool MouseUp(int x, int y) override;
     int KeyDown(int key, int modifiers) override;
@@ -51,6 +55,7 @@ public:
 
 protected:
     bool Inside(int x, int y) const;
+    void ShowNormal();
 };
 
 // Sub-clips: 0 unchecked, 1 checked; with six or more also 2 and 3 pressed (unchecked,
@@ -61,6 +66,7 @@ public:
     ~OClipCheckBox() override;
 
     bool MouseMove(int x, int y, bool buttonDown) override;
+    void MouseLeave() override;
     bool MouseDown(int x, int y) override;
     bool MouseUp(int x, int y) override;
     int KeyDown(int key, int modifiers) override;

@@ -78,6 +78,12 @@ bool OClipEdit::MouseMove(int x, int y, bool buttonDown)
     return false;
 }
 
+void OClipEdit::MouseLeave()
+{
+    if (subClip != kNormal)
+        ShowSubClip(kNormal);
+}
+
 bool OClipEdit::MouseDown(int x, int y)
 {
     if (!InsideBox(x, y)) {

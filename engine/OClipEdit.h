@@ -22,6 +22,7 @@ public:
     void CopyFrom(const OClip* source) override;
     void Tick(int elapsedMs) override;
     bool MouseMove(int x, int y, bool buttonDown) override;
+    void MouseLeave() override;
     bool MouseDown(int x, int y) override;
     int KeyDown(int key, int modifiers) override;
     void KeyChar(int ch, int modifiers) override;

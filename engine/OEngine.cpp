@@ -287,6 +287,12 @@ OClipControl* OEngine::MouseMove(int x, int y)
     return answer;
 }
 
+void OEngine::MouseLeave()
+{
+    for (OClipControl* control : controls)
+        control->MouseLeave();
+}
+
 int OEngine::RButtonDown(int, int)
 {
     return 0;

@@ -29,6 +29,8 @@ public:
     virtual void AddControl(OClipControl* control);
     virtual void Tick(int elapsedMs);
     virtual OClipControl* MouseMove(int x, int y);
+    // The pointer has left the window: no control is under it any more.
+    virtual void MouseLeave();
     virtual int RButtonDown(int x, int y);
     virtual int RButtonUp(int x, int y);
     virtual OClipControl* LButtonDown(int x, int y);

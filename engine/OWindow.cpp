@@ -143,6 +143,7 @@ int32_t OWindow::HandleMessage(Window window, uint32_t message, uint32_t wParam,
     case WM_RBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: MouseMessage(message, lParam); break;
+    case WM_MOUSELEAVE: OnMouseLeave(); break;
     default: return DefWindowProc(window, message, wParam, lParam);
     }
     return 0;

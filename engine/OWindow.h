@@ -27,6 +27,8 @@ public:
     virtual void OnTick(int elapsedMs) { (void)elapsedMs; }
     virtual void OnPaint() {}
     virtual void OnMouseMove(int x, int y) { (void)x, (void)y; }
+    // The pointer has left the client area; no position comes with it.
+    virtual void OnMouseLeave() {}
     virtual void OnLButtonDown(int x, int y) { (void)x, (void)y; }
     virtual void OnRButtonDown(int x, int y) { (void)x, (void)y; }
     virtual void OnLButtonUp(int x, int y) { (void)x, (void)y; }

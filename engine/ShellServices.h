@@ -6,8 +6,11 @@
 // closed. The format is always the program's own text: data goes in through "%s".
 void ShowMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Shows the message as ShowMessage does, then ends the program with exitCode. Each caller
-// keeps the code it has always ended with, since launchers may know it.
+// The exit code of every start-up that fails: a file the program cannot run without, or a
+// window it cannot create. 0 is kept for a normal end, so a launcher can tell the two apart.
+constexpr int kStartUpFailureExitCode = 255;
+
+// Shows the message as ShowMessage does, then ends the program with exitCode.
 [[noreturn]] void ExitWithMessage(int exitCode, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kMissingFileExitCode = 255;
 constexpr int kBase = 10;
 constexpr double kRandomTop = 32767.0;
 
@@ -59,7 +58,7 @@ void AClipNum::LoadDigits(const char* digitPath)
 {
     if (digitTemplate.LoadFromFile(digitPath))
         return;
-    ExitWithMessage(kMissingFileExitCode, "Error: file %s not found!", digitPath);
+    ExitWithMessage(kStartUpFailureExitCode, "Error: file %s not found!", digitPath);
 }
 
 // Every call rebuilds each digit from the template (the copies share its pixels), so a

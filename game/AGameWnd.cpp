@@ -1,6 +1,7 @@
 #include "game/AGameWnd.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <locale>
 #include <sstream>
 #include <vector>
@@ -27,6 +28,9 @@ int overlayStep = 0;
 std::optional<int> lastShownScore;
 
 namespace {
+
+constexpr char kCantSaveMessage[] = "Can't write %s.\nScores and the game can't be saved.";
+constexpr char kDamagedSuffix[] = ".damaged";
 
 constexpr int kDragStripHeight = 10;
 // The title lettering in the middle of the top edge is no handle for the window.
@@ -575,8 +579,40 @@ bool AGameWnd::SaveOptionsToFile()
     std::string scores;
     scoresTable.SaveToText(scores);
     savedState.SetString(kKeyScoresTable, scores);
-    return WriteEncipheredFile(stateFileName.c_str(), savedState.ToText(),
-                               storage_settings::kStateKey, storage_settings::kKeyLength);
+    const bool written = WriteEncipheredFile(stateFileName.c_str(), savedState.ToText(),
+                                             storage_settings::kStateKey,
+                                             storage_settings::kKeyLength);
+    if (!written)
+        ReportSaveFailure();
+    return written;
+}
+
+// Once a run: the state is saved again and again, and play goes on without it.
+void AGameWnd::ReportSaveFailure()
+{
+    if (saveFailureReported)
+        return;
+    saveFailureReported = true;
+    std::error_code error;
+    const std::filesystem::path where = std::filesystem::absolute(stateFileName, error);
+    ShowMessage(kCantSaveMessage, error ? stateFileName.c_str() : where.c_str());
+}
+
+// A file this program cannot use may still be someone's scores: it is moved aside, not
+// overwritten by the next save. An older one moved aside before gives way to it.
+void AGameWnd::KeepDamagedStateFile()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path state = stateFileName;
+    const fs::path kept = stateFileName + kDamagedSuffix;
+    // Saves go on through a link, so the link stays and the bytes it leads to are copied.
+    if (fs::is_symlink(state, error)) {
+        fs::copy_file(state, kept, fs::copy_options::overwrite_existing, error);
+        return;
+    }
+    if (fs::exists(state, error))
+        fs::rename(state, kept, error);
 }
 
 void AGameWnd::LoadState()
@@ -589,8 +625,10 @@ void AGameWnd::LoadState()
         ReadOptions();
     }
     // Without the scores the file is not one this program finished writing.
-    if (!readable || savedState.notFound)
+    if (!readable || savedState.notFound) {
+        KeepDamagedStateFile();
         ResetOptions();
+    }
     if (!Autosave)
         NewGame();
     ShowScore(Score, false);

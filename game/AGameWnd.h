@@ -47,7 +47,7 @@ public:
 
     virtual bool Init();
     virtual void NewGame();
-    // True when the saved-state file was written.
+    // True when the saved-state file was written; the first failure of a run is shown.
     virtual bool SaveState();
     virtual void LoadState();
     virtual void RememberOptions();
@@ -114,6 +114,12 @@ protected:
 
 private:
     AGameDialogs* dialogs = nullptr;
+    bool saveFailureReported = false;
+
+    // Tells the player that the state file cannot be written, naming it; once per run.
+    void ReportSaveFailure();
+    // Moves an existing state file that could not be used to the same name with ".damaged".
+    void KeepDamagedStateFile();
 
     bool IsForeground() const;
     void FollowDrag();

@@ -14,7 +14,6 @@ OSound uiSound;
 
 namespace {
 
-constexpr int kMissingFileExitCode = 255;
 constexpr int kPathSize = 64;
 
 std::string NumberedPath(const char* pattern, int n)
@@ -33,7 +32,7 @@ void LoadTable(std::vector<Clip*>& table, const char* pattern, int count)
         auto* clip = new Clip;
         if (!clip->LoadFromFile(path.c_str())) {
             delete clip;
-            ExitWithMessage(kMissingFileExitCode, "Error: file %s not found!", path.c_str());
+            ExitWithMessage(kStartUpFailureExitCode, "Error: file %s not found!", path.c_str());
         }
         table.push_back(clip);
     }

@@ -24,6 +24,8 @@ constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
 constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr uint32_t WM_RBUTTONUP = 0x0205;
+// The pointer has left the window's client area.
+constexpr uint32_t WM_MOUSELEAVE = 0x02A3;
 
 // wParam of WM_SYSCOMMAND
 constexpr uint32_t SC_SIZE = 0xF000;

@@ -22,9 +22,6 @@
 namespace {
 
 constexpr char kParameterFile[] = "pellra.cfg";
-constexpr int kBadParametersExitCode = 255;
-// A clip that cannot be built has always ended the program this way; launchers may know it.
-constexpr int kBadClipExitCode = 0;
 constexpr char kUnableLoading[] = "unable loading %s. Plese reinstall!";
 
 constexpr int kBallColours = 7;
@@ -120,7 +117,7 @@ void BattleField::ReadParameters()
     std::string text;
     if (!ReadEncipheredFile(kParameterFile, text, storage_settings::kConfigKey,
                             storage_settings::kKeyLength)) {
-        ExitWithMessage(kBadParametersExitCode, "Error loading confiruration.\n Please reinstall.");
+        ExitWithMessage(kStartUpFailureExitCode, "Error loading confiruration.\n Please reinstall.");
     }
     // A syntax error keeps what was read before it; the keys after it read as 0.
     params.Parse(text);
@@ -141,11 +138,11 @@ void BattleField::LoadGameClips()
         const std::string path = "clp/clp" + std::to_string(colour) + ".clp";
         OClip* ball = BuildGrowingClip(path.c_str(), 1, kBallBoxSize, 1);
         if (!ball)
-            ExitWithMessage(kBadClipExitCode, kUnableLoading, path.c_str());
+            ExitWithMessage(kStartUpFailureExitCode, kUnableLoading, path.c_str());
         ballClips.push_back(ball);
         OClip* splinter = BuildGrowingClip(path.c_str(), 1, splinterBox, 1);
         if (!splinter)
-            ExitWithMessage(kBadClipExitCode, kUnableLoading, path.c_str());
+            ExitWithMessage(kStartUpFailureExitCode, kUnableLoading, path.c_str());
         splinterClips.push_back(splinter);
     }
     for (int n = 1; n <= kGunClips; ++n) {
@@ -153,7 +150,7 @@ void BattleField::LoadGameClips()
         auto* gun = new OClip;
         if (!gun->LoadFromFile(path.c_str())) {
             delete gun;
-            ExitWithMessage(kBadClipExitCode, kUnableLoading, path.c_str());
+            ExitWithMessage(kStartUpFailureExitCode, kUnableLoading, path.c_str());
         }
         gunClips.push_back(gun);
     }

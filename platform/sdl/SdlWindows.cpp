@@ -220,6 +220,7 @@ void WindowEvent(const SDL_WindowEvent& e) {
         core::Invalidate(w);
         ShowFrame(*w);
         break;
+    case SDL_WINDOWEVENT_LEAVE: Post(w, WM_MOUSELEAVE, 0, 0); break;
     case SDL_WINDOWEVENT_MINIMIZED: w->minimised = true; break;
     case SDL_WINDOWEVENT_RESTORED:
         if (w->minimised) core::Invalidate(w);

@@ -178,6 +178,19 @@ TEST_F(Program, TheIntroHandsOverAfterSixSecondsOfTicks)
     }
 }
 
+// A window that cannot be made is a failed start, never a normal end.
+TEST_F(Program, AWindowThatCannotBeMadeEndsWith255AfterItsMessage)
+{
+    for (hl::Failure failure : {hl::Failure::RegisterClass, hl::Failure::CreateWindow}) {
+        hl::Reset();
+        hl::Fail(failure);
+        EXPECT_EQ(WinMain(SW_SHOWDEFAULT), 255);
+        ASSERT_EQ(hl::MessageBoxes().size(), 1u);
+        EXPECT_EQ(hl::MessageBoxes()[0].caption, "Error");
+        EXPECT_FALSE(fs::exists("pellra.dat"));
+    }
+}
+
 TEST_F(Program, F4SwitchesFullScreenBothWaysF3MinimisesAndAltF4Ends)
 {
     ScriptClick(40, 200, 200);
@@ -233,6 +246,50 @@ TEST_F(Program, ThePointerHidesOverThePlayFieldOfGameKind7)
     mainWindow.OnDestroy();
     EXPECT_TRUE(cursorShown);
     EXPECT_EQ(hl::CursorCount(), 0);
+}
+
+// The hover picture goes with the pointer, whether it jumps elsewhere in the window or
+// leaves it, and the next tick puts the normal picture back on the screen.
+TEST_F(Program, HoverEndsWhenThePointerJumpsAwayOrLeavesTheWindow)
+{
+    WriteOptions(3, false);
+    CreateWindow();
+    PassTheIntro();
+    struct Case {
+        const char* name;
+        uint32_t message;
+        int32_t lParam;
+    };
+    const Case cases[] = {
+        {"jumps to the play field", WM_MOUSEMOVE, Point(400, 300)},
+        {"leaves the window", WM_MOUSELEAVE, 0},
+    };
+    // What the window shows over the control's rectangle.
+    auto shown = [](const OClip* control) {
+        std::vector<uint32_t> pixels;
+        for (int y = int(control->y); y < int(control->y) + control->height; ++y)
+            for (int x = int(control->x); x < int(control->x) + control->width; ++x)
+                pixels.push_back(hl::Pixel(mainWindow.hwnd, x, y));
+        return pixels;
+    };
+    for (OClipControl* control : {static_cast<OClipControl*>(battleField->optionsButton),
+                                  static_cast<OClipControl*>(battleField->autoModeBox)}) {
+        const int x = int(control->x) + control->width / 2, y = int(control->y) + control->height / 2;
+        const int normalPicture = control->subClip;
+        Ticks(1);
+        const std::vector<uint32_t> normal = shown(control);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SendMessage(mainWindow.hwnd, WM_MOUSEMOVE, 0, Point(x, y));
+            Ticks(1);
+            ASSERT_NE(control->subClip, normalPicture);
+            ASSERT_NE(shown(control), normal);
+            SendMessage(mainWindow.hwnd, c.message, 0, c.lParam);
+            Ticks(1);
+            EXPECT_EQ(control->subClip, normalPicture);
+            EXPECT_EQ(shown(control), normal);
+        }
+    }
 }
 
 TEST_F(Program, AGunGameIsPlayedThroughTheMainWindow)

@@ -464,11 +464,11 @@ TEST_F(BattleFieldDeathTest, UnreadableParameterFileEndsTheProgramWith255)
                 "text=\\[Error loading confiruration.\n Please reinstall.\\]");
 }
 
-TEST_F(BattleFieldDeathTest, AClipThatCannotBeBuiltEndsTheProgramNamingIt)
+TEST_F(BattleFieldDeathTest, AClipThatCannotBeBuiltEndsTheProgramWith255NamingIt)
 {
     // Without explosediametermax no splinter clip can be built: the first colour's file.
     WriteParameters("left = 135\n");
-    EXPECT_EXIT(StartAndReport(window.get()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(StartAndReport(window.get()), ::testing::ExitedWithCode(255),
                 "boxes=1 text=\\[unable loading clp/clp0.clp. Plese reinstall!\\] caption=\\[\\]");
 
     // A folder of its own whose clips lack the second gun.
@@ -478,7 +478,7 @@ TEST_F(BattleFieldDeathTest, AClipThatCannotBeBuiltEndsTheProgramNamingIt)
     for (const auto& entry : fs::directory_iterator(kRunDir / "clp"))
         if (entry.path().filename() != "sclp002.clp")
             fs::create_symlink(entry.path(), fs::path("clp") / entry.path().filename());
-    EXPECT_EXIT(StartAndReport(window.get()), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(StartAndReport(window.get()), ::testing::ExitedWithCode(255),
                 "text=\\[unable loading clp/sclp002.clp. Plese reinstall!\\]");
 }
 

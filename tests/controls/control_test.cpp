@@ -91,6 +91,20 @@ TEST(ButtonPictures, HoverPressDragOutAndBackIn)
     EXPECT_EQ(button->subClip, 2);
 }
 
+TEST(ButtonPictures, TheFocusShowsHoverAndStaysWhenThePointerLeaves)
+{
+    auto button = MakeButton();
+    button->SetFocus(true);
+    EXPECT_TRUE(button->focused);
+    EXPECT_EQ(button->subClip, 2);
+    EXPECT_FALSE(button->MouseMove(100, 15, false));
+    EXPECT_EQ(button->subClip, 0);
+    EXPECT_TRUE(button->focused);
+    button->SetFocus(false);
+    EXPECT_FALSE(button->focused);
+    EXPECT_EQ(button->subClip, 0);
+}
+
 class ClickScreen : public OEngine {
 public:
     using OEngine::OEngine;

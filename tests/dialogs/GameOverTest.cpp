@@ -235,6 +235,45 @@ TEST_F(GameOver, OkFilesTheTypedNameSavesAgainAndOpensTheTopTen)
     }
 }
 
+// Tab goes round the name box and OK; typing reaches the box only while it has the focus,
+// and a pointer leaving OK does not take the focus from it.
+TEST_F(GameOver, TabMovesTheFocusBetweenTheNameBoxAndOkAndBack)
+{
+    game->PlayerName = "Zed";
+    EndGame(10);
+    ASSERT_NE(dialog->nameEdit, nullptr);
+    struct Step {
+        bool tab;
+        char typed;
+        bool boxFocused;
+        const char* text;
+    };
+    // Focus comes back to the box with the caret at the start of the text.
+    const Step steps[] = {
+        {true, 'a', false, "Zed"},
+        {true, 'X', true, "XZed"},
+        {true, 'b', false, "XZed"},
+        {true, 'Y', true, "YXZed"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.text);
+        if (s.tab)
+            dialog->KeyDown(platform::VK_TAB, 0);
+        dialog->MouseMove(0, 0);
+        dialog->Char(s.typed, 0);
+        EXPECT_EQ(dialog->nameEdit->focused, s.boxFocused);
+        EXPECT_EQ(dialog->ok->focused, !s.boxFocused);
+        EXPECT_EQ(dialog->nameEdit->text, s.text);
+    }
+    // Left on OK, the focus starts on the box again at the next showing.
+    dialog->KeyDown(platform::VK_TAB, 0);
+    dialog->KeyDown(platform::VK_ESCAPE, 0);
+    EndGame(10);
+    ASSERT_NE(dialog->nameEdit, nullptr);
+    EXPECT_TRUE(dialog->nameEdit->focused);
+    EXPECT_FALSE(dialog->ok->focused);
+}
+
 TEST_F(GameOver, ANameLongerThanTheBoxIsCutToFifteenCharacters)
 {
     game->PlayerName = "Maximilian Alexander";

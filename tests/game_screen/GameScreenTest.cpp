@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -670,6 +672,74 @@ TEST_F(GameScreen, AnUnreadableOrIncompleteStateGivesTheDefaults)
     EXPECT_FALSE(loaded->Autosave);
     EXPECT_EQ(loaded->Level, 0);
     EXPECT_EQ(loaded->started.size(), 1u);
+}
+
+std::string FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the defaults replace is kept beside the new state, byte for byte; a usable file or
+// none leaves nothing aside.
+TEST_F(GameScreen, AStateFileThatCannotBeUsedIsKeptAsDamagedBeforeTheFirstSave)
+{
+    OConfig noScores;
+    noScores.SetInt("Game.Options.Level", 2);
+    OConfig usable = noScores;
+    usable.SetString("Game.Scores.Table", "");
+    auto garbage = [] { std::ofstream("pellra.dat", std::ios::binary) << "no saved state"; };
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        bool keptAside;
+        bool throughLink;
+    };
+    const Case cases[] = {
+        {"garbage", garbage, true, false},
+        {"another key", [&] { WriteState(usable, storage_settings::kConfigKey); }, true, false},
+        {"no scores", [&] { WriteState(noScores); }, true, false},
+        {"usable", [&] { WriteState(usable); }, false, false},
+        {"none", [] {}, false, false},
+        {"garbage through a link", garbage, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"pellra.dat", "pellra.dat.damaged", "elsewhere.dat"})
+            fs::remove(name);
+        if (c.throughLink)
+            fs::create_symlink("elsewhere.dat", "pellra.dat");
+        c.write();
+        const std::string before = FileBytes("pellra.dat");
+        std::unique_ptr<TestGameWnd> loaded = MakeScreen();
+        ASSERT_TRUE(loaded->SaveState());
+        EXPECT_EQ(fs::exists("pellra.dat.damaged"), c.keptAside);
+        if (c.keptAside) {
+            EXPECT_EQ(FileBytes("pellra.dat.damaged"), before);
+        }
+        std::string text;
+        EXPECT_TRUE(ReadEncipheredFile("pellra.dat", text, storage_settings::kStateKey,
+                                       storage_settings::kKeyLength));
+        EXPECT_EQ(fs::is_symlink("pellra.dat"), c.throughLink);
+    }
+}
+
+// Play goes on without the file; the player hears of it once, with the file's place.
+TEST_F(GameScreen, AStateThatCannotBeWrittenIsReportedOncePerRun)
+{
+    Start();
+    const size_t boxesBefore = platform::headless::MessageBoxes().size();
+    screen->stateFileName = "no_such_folder/pellra.dat";
+    EXPECT_FALSE(screen->SaveState());
+    EXPECT_FALSE(screen->SaveState());
+    const auto& boxes = platform::headless::MessageBoxes();
+    ASSERT_EQ(boxes.size(), boxesBefore + 1);
+    const std::string where = (fs::current_path() / "no_such_folder/pellra.dat").string();
+    EXPECT_EQ(boxes.back().text, "Can't write " + where + ".\nScores and the game can't be saved.");
+
+    fs::create_directory("no_such_folder");
+    EXPECT_TRUE(screen->SaveState());
+    EXPECT_EQ(platform::headless::MessageBoxes().size(), boxesBefore + 1);
 }
 
 TEST_F(GameScreen, AGameOverLeftOpenAtExitStartsANewGameAtTheFirstTick)

@@ -35,6 +35,7 @@ public:
         Note("move", x, y);
         hl::AdvanceClock(moveCost);
     }
+    void OnMouseLeave() override { Note("leave"); }
     void OnLButtonDown(int x, int y) override { Note("ldown", x, y); }
     void OnRButtonDown(int x, int y) override { Note("rdown", x, y); }
     void OnLButtonUp(int x, int y) override { Note("lup", x, y); }
@@ -201,6 +202,16 @@ TEST_F(WindowTest, MouseMessagesUnpackUnsignedCoordinates) {
     w.Run();
     EXPECT_EQ(w.Input(), (std::vector<std::string>{"move 65535 20", "move 65535 65534", "ldown 1 2", "rdown 3 4",
                                                     "lup 5 6", "rup 7 65534", "destroy"}));
+}
+
+TEST_F(WindowTest, ThePointerLeavingTheWindowReachesItsHandler) {
+    Recorder w;
+    Make(w);
+    hl::ScriptMessage(0, WM_MOUSEMOVE, 0, PackPoint(3, 4));
+    hl::ScriptMessage(0, WM_MOUSELEAVE);
+    hl::ScriptMessage(1, WM_QUIT);
+    w.Run();
+    EXPECT_EQ(w.Input(), (std::vector<std::string>{"move 3 4", "leave", "destroy"}));
 }
 
 TEST_F(WindowTest, ShowPaintsAndSizeChangesAreMeasured) {
