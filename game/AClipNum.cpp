@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/IntRange.h"
 #include "engine/OEngine.h"
 #include "engine/ShellServices.h"
 #include "storage/Random.h"
@@ -33,7 +34,7 @@ AClipNum::AClipNum(OEngine* owner, const char* digitPath, int value, int digitCo
     : x(x), y(y), depth(depth), digitCount(digitCount), owner(owner), spacing(spacing)
 {
     LoadDigits(digitPath);
-    int cursor = static_cast<int>(x);
+    int cursor = PixelOf(x);
     for (int i = 0; i < digitCount; ++i) {
         auto* digit = new OClip;
         digit->CopyFrom(&digitTemplate);

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/IntRange.h"
 #include "engine/OEngine.h"
 #include "game/Ball.h"
 #include "storage/Random.h"
@@ -75,6 +76,11 @@ GameField::GameField(OEngine* engine, OConfig* params, int left, int top, int wi
 GameField::~GameField() = default;
 
 void GameField::Tick(int) {}
+
+void GameField::AddScore(long long points)
+{
+    score = SaturatedSum(score, points);
+}
 
 void GameField::KeyDown(int, int) {}
 

@@ -147,6 +147,10 @@ protected:
     void BuildWalls(std::vector<OSegment*>& walls) const;
     static void DeleteWalls(std::vector<OSegment*>& walls);
 
+    // Every change of the score goes through here: a score that runs past either end of the
+    // int range stays there. Doubling adds the score itself.
+    void AddScore(long long points);
+
     // Neither paused nor over: a tick moves the game.
     bool Running() const { return !paused && gameOver == kGameRunning; }
     // A press the game acts on: not paused, not in Auto Mode, strictly inside the field.

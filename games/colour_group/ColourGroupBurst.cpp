@@ -49,7 +49,7 @@ void ColourGroupField::DestroyMarked(bool keepWhole, bool recolour, WholeFate wh
             Rebirth(index, site.colour);
         } else {
             erased.push_back(index);
-            score += rules.wholeBallScore;
+            AddScore(rules.wholeBallScore);
         }
         AddSplinters(site, splintersnumber, SplinterPlacementOf(rules.splinters), borndiametermax);
     }
@@ -182,6 +182,6 @@ bool ColourGroupField::DropColourIfGone(int colour)
         borngrovspeedmax += speedincrease;
     }
     // Doubled even for a colour that had already left the set.
-    score *= 2;
+    AddScore(score);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/IntRange.h"
 #include "engine/OEngine.h"
 #include "game/AClipText.h"
 #include "games/colour_group/ColourGroupField.h"
@@ -38,7 +39,7 @@ void ColourGroupField::StepCountdown(int elapsedMs, const std::function<void()>&
         return;
     }
     engine->SetClipVisible(countdown, true);
-    timeLeft -= elapsedMs;
+    timeLeft = SaturatedSum(timeLeft, -static_cast<long long>(elapsedMs));
     if (timeLeft <= 0) {
         EndRound(kGameLost, newRound);
         return;

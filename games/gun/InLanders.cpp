@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/IntRange.h"
 #include "engine/OClip.h"
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
@@ -168,7 +169,7 @@ void InLanders::BuildWave()
 
 void InLanders::Tick(int elapsedMs)
 {
-    fireTimer += elapsedMs;
+    fireTimer = SaturatedSum(fireTimer, elapsedMs);
     if (Running()) {
         if (autoMode)
             AutoModeStep(elapsedMs);
@@ -198,7 +199,7 @@ void InLanders::BounceBlock()
 
 void InLanders::AutoModeStep(int elapsedMs)
 {
-    aimTimer += elapsedMs;
+    aimTimer = SaturatedSum(aimTimer, elapsedMs);
     if (aimTimer >= 0) {
         aimTimer = 0;
         AutopilotStep();
@@ -291,7 +292,7 @@ void InLanders::ShotsAtInvaders()
             return false;
         },
         [this](Ball* invader, Ball*) {
-            score = SaturatedScore(static_cast<long long>(score) + kInvaderPoints);
+            AddScore(kInvaderPoints);
             Explode(invader);
             sound->Play(kSoundBurst, true);
         });
@@ -318,7 +319,7 @@ void InLanders::ShotsAtCrazyBalls()
             const OVector centre = gun->Centre();
             Explode(crazy);
             Explode(bullet);
-            score = SaturatedScore(static_cast<long long>(score) + kCrazyBallPoints);
+            AddScore(kCrazyBallPoints);
             UpgradeGun(colour, diameter, centre);
         });
 }
@@ -350,7 +351,7 @@ void InLanders::WavePause(int elapsedMs)
 {
     if (!balls.empty())
         return;
-    waveTimer += elapsedMs;
+    waveTimer = SaturatedSum(waveTimer, elapsedMs);
     if (waveTimer > kWavePauseMs) {
         ++level;
         BuildWave();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GunTestSupport.h"
+#include "engine/IntRange.h"
 
 namespace {
 
@@ -97,9 +98,9 @@ TEST(GunGeometry, AHeadingHasTheSpeedAndPointsAtTheTarget)
 
 TEST(GunGeometry, ScoreStopsAtTheLargestInt)
 {
-    EXPECT_EQ(SaturatedScore(2LL * 1500000000), std::numeric_limits<int>::max());
-    EXPECT_EQ(SaturatedScore(2LL * 7), 14);
-    EXPECT_EQ(SaturatedScore(-4), -4);
+    EXPECT_EQ(SaturatedInt(2LL * 1500000000), std::numeric_limits<int>::max());
+    EXPECT_EQ(SaturatedInt(2LL * 7), 14);
+    EXPECT_EQ(SaturatedInt(-4), -4);
 }
 
 TEST_F(GunGameTest, SortingPutsTheLowestParatrooperFirst)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,23 @@ TEST_F(InLandersTest, VolleysWaitForTheFireTimerAndTheBulletLimit)
     EXPECT_EQ(game.bullets.size(), 4u);
     EXPECT_EQ(game.fireTimer, 0);
     EXPECT_EQ(SoundsOf(kOtherSoundBytes), 2);
+}
+
+// A game left paused for weeks: the timer stops at its largest value and the first press
+// after the pause still fires.
+TEST_F(InLandersTest, TheFireTimerStopsAtItsLargestValueWhilePaused)
+{
+    InLanders& game = MakeIl();
+    Stage();
+    GunOfColour(0);
+    game.SetPaused(true);
+    game.fireTimer = std::numeric_limits<int>::max() - 50;
+    game.Tick(30);
+    game.Tick(30);
+    EXPECT_EQ(game.fireTimer, std::numeric_limits<int>::max());
+    game.SetPaused(false);
+    game.LButtonDown(100, 120);
+    EXPECT_EQ(game.bullets.size(), 1u);
 }
 
 TEST_F(InLandersTest, OnlyAPressInsideTheFieldInPlayFires)
