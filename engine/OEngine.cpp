@@ -416,6 +416,9 @@ void OEngine::OnClipPathEnd(OClip*, PointSpeed) {}
 
 void OEngine::Show(OEngine** stack)
 {
+    // Shown again while on top, a screen would become its own screen below.
+    if (stack && *stack == this)
+        return;
     delete backBitmap;
     backBitmap = new OBitmap(width, height);
     if (!stack)

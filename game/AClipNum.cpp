@@ -43,7 +43,7 @@ AClipNum::AClipNum(OEngine* owner, const char* digitPath, int value, int digitCo
         digit->depth = this->depth;
         digit->SelectFrame(0, 0);
         digits.push_back(digit);
-        owner->AddClip(digit);
+        owner->AddClip(owner->Adopt(digit));
         cursor += digit->width + spacing;
     }
     SetValue(value, false);

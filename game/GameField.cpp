@@ -165,9 +165,14 @@ Ball* GameField::NewBall(int colour) const
     return ball;
 }
 
+void GameField::PutOnScreen(OClip* clip) const
+{
+    engine->AddClip(engine->Adopt(clip));
+}
+
 void GameField::AddBall(std::vector<Ball*>& list, Ball* ball)
 {
-    engine->AddClip(ball);
+    PutOnScreen(ball);
     list.push_back(ball);
 }
 

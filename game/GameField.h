@@ -164,6 +164,9 @@ protected:
     // A ball of the colour as the games make them: its frame held, moved by the game,
     // drawn smooth; null when the table has no clip of that colour.
     Ball* NewBall(int colour) const;
+    // Hands a clip the game keeps to the screen, which deletes it when the game removes it,
+    // even one it does not draw for want of a picture.
+    void PutOnScreen(OClip* clip) const;
     // Onto the screen and into the list.
     void AddBall(std::vector<Ball*>& list, Ball* ball);
     // Takes every ball of the list off the screen, which deletes it, and empties the list.

@@ -157,6 +157,9 @@ void GameField::AddSplinters(const BurstSite& site, int count, SplinterPlacement
         splinter->moving = true;
         splinter->life = static_cast<int>(RandomRange(exploseperiodmin, exploseperiodmax));
         engine->AddClip(splinter);
+        // Nothing holds a splinter but the screen; one it refuses (no picture) is done with.
+        if (!engine->Holds(splinter))
+            delete splinter;
     }
 }
 

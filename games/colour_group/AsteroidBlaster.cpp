@@ -50,7 +50,7 @@ AsteroidBlaster::AsteroidBlaster(OEngine* engine, OConfig* params, std::string s
     holeClip->visible = true;
     holeClip->moving = false;
     holeClip->SetPeriod(kHoleFramePeriod, -1);
-    engine->AddClip(holeClip);
+    PutOnScreen(holeClip);
     NewGame();
 }
 

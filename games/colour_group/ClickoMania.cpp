@@ -35,7 +35,7 @@ ClickoMania::ClickoMania(OEngine* engine, OConfig* params, std::string skill, in
     cursor->visible = false;
     cursor->moving = false;
     cursor->SetPeriod(kCursorFramePeriod, -1);
-    engine->AddClip(cursor);
+    PutOnScreen(cursor);
     BuildCountdown();
     NewGame();
 }

@@ -105,7 +105,7 @@ Ball* ColourGroupField::MakePiece(int colour, const OVector& centre, double diam
     piece->vx = RandomRange(bornspeedmin, bornspeedmax);
     piece->growthSpeed = DrawGrowthSpeed();
     piece->mass = DrawMass();
-    engine->AddClip(piece);
+    PutOnScreen(piece);
     return piece;
 }
 
@@ -151,7 +151,7 @@ Ball* ColourGroupField::RebornBall(int colour)
     ball->vx = 0;
     ball->vy = 0;
     ball->SetDiameter(RandomRange(borndiametermin, borndiametermax));
-    engine->AddClip(ball);
+    PutOnScreen(ball);
     return ball;
 }
 

@@ -20,7 +20,7 @@ constexpr double kCountdownDepth = -500;
 void ColourGroupField::BuildCountdown()
 {
     countdown = new AClipText(nullptr, 0, 0, 0, 0, "");
-    engine->AddClip(countdown);
+    PutOnScreen(countdown);
     countdown->style = kCountdownStyle;
     countdown->Clear();
     countdown->AddText("aa", AlignLeft, 0);

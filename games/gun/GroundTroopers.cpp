@@ -92,7 +92,7 @@ void GroundTroopers::MakeGun(int colour, double diameter)
     made->growthSpeed = gungrovingspeed;
     gun = made;
     PlaceGun();
-    engine->AddClip(gun);
+    PutOnScreen(gun);
 }
 
 void GroundTroopers::PlaceGun()

@@ -370,7 +370,7 @@ OVector GunGame::ReplaceBurstBall(int index)
     // Grey balls exist only where the ball table holds the grey clip, so the small one is
     // always made.
     Ball* replacement = Made({kGreyColour, borndiametermin, centre, 0, velocity, borngrovspeedmax});
-    engine->AddClip(replacement);
+    PutOnScreen(replacement);
     balls[static_cast<size_t>(index)] = replacement;
     return centre;
 }

@@ -448,7 +448,7 @@ void InLanders::CreateGun(int colour)
 {
     const double bottom = top + height;
     gun = Made({colour, gundiameter, {0, 0, 0}, 0, {}, gungrovingspeed});
-    engine->AddClip(gun);
+    PutOnScreen(gun);
     gun->SetCentre(left + width / 2, bottom - gun->diameter / 2, kBornDepth);
 }
 

@@ -50,7 +50,7 @@ void InLanders::BuildCrosshair()
     crosshair->visible = false;
     crosshair->moving = false;
     crosshair->SetPeriod(kCrosshairPeriodMs, -1);
-    engine->AddClip(crosshair);
+    PutOnScreen(crosshair);
 }
 
 void InLanders::Press(int x, int y)

@@ -180,6 +180,20 @@ TEST_F(InLandersTest, OnlyAPressInsideTheFieldInPlayFires)
     }
 }
 
+// Without gun clips the crosshair has no picture; the screen does not draw it and the game
+// still deletes it (a leak shows in the sanitizer build).
+TEST_F(InLandersTest, ACrosshairWithoutAPictureIsNotDrawnAndGoesWithTheGame)
+{
+    for (OClip* clip : gunClips)
+        delete clip;
+    gunClips.clear();
+    InLanders& game = MakeIl();
+    ASSERT_NE(game.crosshair, nullptr);
+    EXPECT_FALSE(screen->Holds(game.crosshair));
+    Play(3);
+    il.reset();
+}
+
 TEST_F(InLandersTest, TheCrosshairFollowsThePointerOnlyOverTheFieldInPlay)
 {
     InLanders& game = MakeIl();
