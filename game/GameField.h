@@ -178,6 +178,9 @@ protected:
     // Bounces the ball off the wall when their distance is at most its radius: the velocity
     // is reflected on the contact normal and the ball put back to just touch, at depth 0.
     static bool CollideWithWall(Ball* ball, const OSegment* wall);
+    // The ball's centre lies on the wall: a contact CollideWithWall has no normal to bounce
+    // on. A ball that leaves the field at the wall must count it, or it flies on past.
+    static bool CentreOnWall(const Ball* ball, const OSegment* wall);
     // splintersnumber splinters of the ball's colour and the burst sound; the ball stays.
     void Explode(Ball* ball, double borndiametermax);
     // Three splinters on the ball's centre and no sound.

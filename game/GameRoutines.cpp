@@ -121,6 +121,16 @@ bool GameField::CollideWithWall(Ball* ball, const OSegment* wall)
     return true;
 }
 
+bool GameField::CentreOnWall(const Ball* ball, const OSegment* wall)
+{
+    const OVector centre = ball->Centre();
+    OVector contact;
+    if (!NearestWallPoint(wall, centre, ball->diameter / 2, contact))
+        return false;
+    const OVector offset = Minus(contact, centre);
+    return Dot(offset, offset) == 0;
+}
+
 GameField::BurstSite GameField::SiteOf(const Ball* ball)
 {
     return {ball->FrameWidth(), ball->Centre(), ball->colour};

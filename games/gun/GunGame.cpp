@@ -312,7 +312,7 @@ void GunGame::BounceOffWall(const std::vector<Ball*>& list, const OSegment* wall
 void GunGame::ExplodeAtWall(std::vector<Ball*>& list, const OSegment* wall)
 {
     for (size_t i = 0; i < list.size();) {
-        if (!CollideWithWall(list[i], wall)) {
+        if (!CollideWithWall(list[i], wall) && !CentreOnWall(list[i], wall)) {
             ++i;
             continue;
         }

@@ -238,7 +238,7 @@ void InLanders::WallPass()
         const OSegment* wall = walls[w];
         // Paratroopers that miss the gun simply leave the field.
         for (size_t i = 0; i < paratroopers.size();) {
-            if (CollideWithWall(paratroopers[i], wall))
+            if (CollideWithWall(paratroopers[i], wall) || CentreOnWall(paratroopers[i], wall))
                 RemoveAt(paratroopers, i);
             else
                 ++i;
