@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <random>
 #include <set>
@@ -19,8 +18,6 @@
 #include "storage/OConfig.h"
 #include "storage/Random.h"
 #include "storage/StorageSettings.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -46,33 +43,12 @@ std::string Name(const testing::TestParamInfo<Play>& info)
     return "Kind" + std::to_string(info.param.kind) + "Level" + std::to_string(info.param.level);
 }
 
-class Soak : public bftest::RunFolder, public testing::WithParamInterface<Play> {
+class Soak : public bftest::RealParameters, public testing::WithParamInterface<Play> {
 protected:
-    void SetUp() override
+    void StartInAutoMode(const Play& play)
     {
-        RunFolder::SetUp();
-        fs::copy_file(bftest::kRunDir / "pellra.cfg", "pellra.cfg");
-    }
-
-    void TearDown() override
-    {
-        screen.reset();
-        RunFolder::TearDown();
-    }
-
-    void Start(const Play& play)
-    {
-        OConfig state;
-        state.SetInt("Game.Options.Autosave", 1);
-        state.SetInt("Game.Options.Sound", 0);
-        state.SetInt("Game.Options.GameKind", play.kind);
-        state.SetInt("Game.Options.Level", play.level);
-        state.SetString("Game.Scores.Table", "");
-        WriteState(state);
-        screen = std::make_unique<BattleField>(window.get(), 0, 0, 800, 600);
-        screen->redrawMode = kRedrawDirty;
-        ASSERT_TRUE(screen->StartUp());
-        screen->Show(&currentScreen);
+        WriteOptions(play.kind, play.level, true);
+        Start();
         ASSERT_NE(screen->game, nullptr);
         screen->StartAutoMode();
     }
@@ -116,7 +92,6 @@ protected:
         return "";
     }
 
-    std::unique_ptr<BattleField> screen;
 };
 
 TEST_P(Soak, PlacesStayDrawableAndSavedRoundsReadBackTheSame)
@@ -124,7 +99,7 @@ TEST_P(Soak, PlacesStayDrawableAndSavedRoundsReadBackTheSame)
     const Play play = GetParam();
     const uint32_t seed = static_cast<uint32_t>(play.kind * kLevels + play.level + 1);
     SeedRandom(seed);
-    Start(play);
+    StartInAutoMode(play);
     ASSERT_FALSE(HasFatalFailure());
 
     std::mt19937 draw(seed);
