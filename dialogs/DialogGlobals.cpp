@@ -18,9 +18,11 @@ AExitWnd* exitWnd = nullptr;
 
 namespace {
 
+// A dialog already on top stays as it is: its own Show would do its work a second time
+// (save, sound, placeholder rows) and take its border from itself.
 void ShowOnTop(OEngine* dialog)
 {
-    if (dialog)
+    if (dialog && dialog != currentScreen)
         dialog->Show(&currentScreen);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/OBitmap.h"
+#include "engine/IntRange.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ void OClip::Tick(int elapsedMs) {
         life = 0;
         OnExpired();
     }
-    elapsed += elapsedMs;
+    elapsed = SaturatedSum(elapsed, elapsedMs);
     if (elapsed < period) return;
     if (parent != nullptr) stopped = parent->stopped;
     RunFrameAction(frames[(frame >= 0 && frame < frameCount) ? frame : 0]);

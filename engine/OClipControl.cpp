@@ -58,7 +58,8 @@ bool OClipControl::IsTransparentAt(int x, int y) const
         return true;
     double u = x - this->x - image->offsetX;
     double v = y - this->y - image->offsetY;
-    if (u < 0 || u >= image->Width() || v < 0 || v >= image->Height())
+    // Written so that a position that is not a number is outside too.
+    if (!(u >= 0 && u < image->Width() && v >= 0 && v < image->Height()))
         return true;
     return image->GetPixel(static_cast<int>(u), static_cast<int>(v)) == image->colourKey;
 }

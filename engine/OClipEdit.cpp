@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/OBitmap.h"
+#include "engine/IntRange.h"
 #include "platform/Keys.h"
 
 int OClipEdit::blinkElapsed = 0;
@@ -266,7 +267,7 @@ void OClipEdit::Tick(int elapsedMs)
     // The box's own frames and life stand still: only the caret lives.
     if (!caretBitmap->HasPixels())
         return;
-    blinkElapsed += elapsedMs;
+    blinkElapsed = SaturatedSum(blinkElapsed, elapsedMs);
     if (blinkElapsed <= kBlinkPeriod)
         return;
     blinkElapsed = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/IntRange.h"
 #include "engine/OClipControl.h"
 #include "engine/OWindow.h"
 #include "platform/Keys.h"
@@ -40,12 +41,12 @@ tagRECT ClipRect(const OClip* clip, int x, int y)
 // Where an image of the clip lands in the back bitmap, truncated towards zero.
 int ImageX(const OClip* clip, const OBitmap* image)
 {
-    return static_cast<int>(image->offsetX + clip->x);
+    return PixelOf(image->offsetX + clip->x);
 }
 
 int ImageY(const OClip* clip, const OBitmap* image)
 {
-    return static_cast<int>(image->offsetY + clip->y);
+    return PixelOf(image->offsetY + clip->y);
 }
 
 // Every entry that overlaps the rectangle is taken into it and leaves the list; one pass,
@@ -408,6 +409,9 @@ void OEngine::OnClipPathEnd(OClip*, PointSpeed) {}
 
 void OEngine::Show(OEngine** stack)
 {
+    // Shown again while on top, a screen would become its own screen below.
+    if (stack && *stack == this)
+        return;
     delete backBitmap;
     backBitmap = new OBitmap(width, height);
     if (!stack)

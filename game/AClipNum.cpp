@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/IntRange.h"
 #include "engine/OEngine.h"
 #include "engine/ShellServices.h"
 #include "storage/Random.h"
@@ -32,7 +33,7 @@ AClipNum::AClipNum(OEngine* owner, const char* digitPath, int value, int digitCo
     : x(x), y(y), depth(depth), digitCount(digitCount), owner(owner), spacing(spacing)
 {
     LoadDigits(digitPath);
-    int cursor = static_cast<int>(x);
+    int cursor = PixelOf(x);
     for (int i = 0; i < digitCount; ++i) {
         auto* digit = new OClip;
         digit->CopyFrom(&digitTemplate);
@@ -41,7 +42,7 @@ AClipNum::AClipNum(OEngine* owner, const char* digitPath, int value, int digitCo
         digit->depth = this->depth;
         digit->SelectFrame(0, 0);
         digits.push_back(digit);
-        owner->AddClip(digit);
+        owner->AddClip(owner->Adopt(digit));
         cursor += digit->width + spacing;
     }
     SetValue(value, false);

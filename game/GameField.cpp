@@ -3,6 +3,7 @@
 #include <iterator>
 #include <utility>
 
+#include "engine/IntRange.h"
 #include "engine/OEngine.h"
 #include "game/Ball.h"
 #include "storage/Random.h"
@@ -75,6 +76,11 @@ GameField::GameField(OEngine* engine, OConfig* params, int left, int top, int wi
 GameField::~GameField() = default;
 
 void GameField::Tick(int) {}
+
+void GameField::AddScore(long long points)
+{
+    score = SaturatedSum(score, points);
+}
 
 void GameField::KeyDown(int, int) {}
 
@@ -159,9 +165,14 @@ Ball* GameField::NewBall(int colour) const
     return ball;
 }
 
+void GameField::PutOnScreen(OClip* clip) const
+{
+    engine->AddClip(engine->Adopt(clip));
+}
+
 void GameField::AddBall(std::vector<Ball*>& list, Ball* ball)
 {
-    engine->AddClip(ball);
+    PutOnScreen(ball);
     list.push_back(ball);
 }
 

@@ -147,6 +147,10 @@ protected:
     void BuildWalls(std::vector<OSegment*>& walls) const;
     static void DeleteWalls(std::vector<OSegment*>& walls);
 
+    // Every change of the score goes through here: a score that runs past either end of the
+    // int range stays there. Doubling adds the score itself.
+    void AddScore(long long points);
+
     // Neither paused nor over: a tick moves the game.
     bool Running() const { return !paused && gameOver == kGameRunning; }
     // A press the game acts on: not paused, not in Auto Mode, strictly inside the field.
@@ -160,6 +164,9 @@ protected:
     // A ball of the colour as the games make them: its frame held, moved by the game,
     // drawn smooth; null when the table has no clip of that colour.
     Ball* NewBall(int colour) const;
+    // Hands a clip the game keeps to the screen, which deletes it when the game removes it,
+    // even one it does not draw for want of a picture.
+    void PutOnScreen(OClip* clip) const;
     // Onto the screen and into the list.
     void AddBall(std::vector<Ball*>& list, Ball* ball);
     // Takes every ball of the list off the screen, which deletes it, and empties the list.
@@ -171,6 +178,9 @@ protected:
     // Bounces the ball off the wall when their distance is at most its radius: the velocity
     // is reflected on the contact normal and the ball put back to just touch, at depth 0.
     static bool CollideWithWall(Ball* ball, const OSegment* wall);
+    // The ball's centre lies on the wall: a contact CollideWithWall has no normal to bounce
+    // on. A ball that leaves the field at the wall must count it, or it flies on past.
+    static bool CentreOnWall(const Ball* ball, const OSegment* wall);
     // splintersnumber splinters of the ball's colour and the burst sound; the ball stays.
     void Explode(Ball* ball, double borndiametermax);
     // Three splinters on the ball's centre and no sound.

@@ -290,6 +290,16 @@ bool GameField::CollideWithWall(Ball* ball, const OSegment* wall)
     return true;
 }
 
+bool GameField::CentreOnWall(const Ball* ball, const OSegment* wall)
+{
+    const OVector centre = ball->Centre();
+    OVector contact;
+    if (!NearestWallPoint(wall, centre, ball->diameter / 2, contact))
+        return false;
+    const OVector offset = Minus(contact, centre);
+    return Dot(offset, offset) == 0;
+}
+
 GameField::BurstSite GameField::SiteOf(const Ball* ball)
 {
     return {ball->FrameWidth(), ball->Centre(), ball->colour};
@@ -326,6 +336,9 @@ void GameField::AddSplinters(const BurstSite& site, int count, SplinterPlacement
         splinter->moving = true;
         splinter->life = static_cast<int>(RandomRange(exploseperiodmin, exploseperiodmax));
         engine->AddClip(splinter);
+        // Nothing holds a splinter but the screen; one it refuses (no picture) is done with.
+        if (!engine->Holds(splinter))
+            delete splinter;
     }
 }
 

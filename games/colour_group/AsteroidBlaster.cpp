@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "engine/IntRange.h"
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
 #include "game/Ball.h"
@@ -49,7 +50,7 @@ AsteroidBlaster::AsteroidBlaster(OEngine* engine, OConfig* params, std::string s
     holeClip->visible = true;
     holeClip->moving = false;
     holeClip->SetPeriod(kHoleFramePeriod, -1);
-    engine->AddClip(holeClip);
+    PutOnScreen(holeClip);
     NewGame();
 }
 
@@ -182,7 +183,7 @@ void AsteroidBlaster::AutoShot(int elapsedMs)
 {
     if (Bullet()->marked)
         return;
-    autoTimer += elapsedMs;
+    autoTimer = SaturatedSum(autoTimer, elapsedMs);
     if (autoTimer < kAutoShotPeriod)
         return;
     autoTimer = 0;
@@ -249,7 +250,7 @@ void AsteroidBlaster::HitSameColour()
     }
     ClearMarks();
     // Every shot at its own colour costs, whether the group bursts or not.
-    score -= kShotCost;
+    AddScore(-kShotCost);
 }
 
 void AsteroidBlaster::KnockAway(Ball* ball)
@@ -286,7 +287,7 @@ void AsteroidBlaster::BulletMeetsCrazyBalls()
         crazyBalls.erase(crazyBalls.begin() + static_cast<std::ptrdiff_t>(j));
         NewBullet();
         sound->Play(kSoundBurst, true);
-        score += kCrazyBallPoints;
+        AddScore(kCrazyBallPoints);
         return;
     }
 }

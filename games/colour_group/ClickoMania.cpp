@@ -35,7 +35,7 @@ ClickoMania::ClickoMania(OEngine* engine, OConfig* params, std::string skill, in
     cursor->visible = false;
     cursor->moving = false;
     cursor->SetPeriod(kCursorFramePeriod, -1);
-    engine->AddClip(cursor);
+    PutOnScreen(cursor);
     BuildCountdown();
     NewGame();
 }
@@ -235,8 +235,13 @@ int ClickoMania::LargestGroup()
 void ClickoMania::AutoPlay()
 {
     const int target = LargestGroup();
-    if (target < 0)
+    if (target < 0) {
+        // Nothing to head for: the cursor waits in the field for the next round's balls
+        // instead of drifting off on its last heading.
+        cursor->vx = 0;
+        cursor->vy = 0;
         return;
+    }
     const double half = cursor->width / 2;
     const OVector cursorCentre{cursor->x + half, cursor->y + half, 0};
     const Ball* ball = balls[target];

@@ -49,7 +49,7 @@ void ColourGroupField::DestroyMarked(bool keepWhole, bool recolour, WholeFate wh
             Rebirth(index, site.colour);
         } else {
             erased.push_back(index);
-            score += rules.wholeBallScore;
+            AddScore(rules.wholeBallScore);
         }
         AddSplinters(site, splintersnumber, SplinterPlacementOf(rules.splinters), borndiametermax);
     }
@@ -105,7 +105,7 @@ Ball* ColourGroupField::MakePiece(int colour, const OVector& centre, double diam
     piece->vx = RandomRange(bornspeedmin, bornspeedmax);
     piece->growthSpeed = DrawGrowthSpeed();
     piece->mass = DrawMass();
-    engine->AddClip(piece);
+    PutOnScreen(piece);
     return piece;
 }
 
@@ -151,7 +151,7 @@ Ball* ColourGroupField::RebornBall(int colour)
     ball->vx = 0;
     ball->vy = 0;
     ball->SetDiameter(RandomRange(borndiametermin, borndiametermax));
-    engine->AddClip(ball);
+    PutOnScreen(ball);
     return ball;
 }
 
@@ -182,6 +182,6 @@ bool ColourGroupField::DropColourIfGone(int colour)
         borngrovspeedmax += speedincrease;
     }
     // Doubled even for a colour that had already left the set.
-    score *= 2;
+    AddScore(score);
     return true;
 }

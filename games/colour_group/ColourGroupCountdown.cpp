@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/IntRange.h"
 #include "engine/OEngine.h"
 #include "game/AClipText.h"
 #include "games/colour_group/ColourGroupField.h"
@@ -19,7 +20,7 @@ constexpr double kCountdownDepth = -500;
 void ColourGroupField::BuildCountdown()
 {
     countdown = new AClipText(nullptr, 0, 0, 0, 0, "");
-    engine->AddClip(countdown);
+    PutOnScreen(countdown);
     countdown->style = kCountdownStyle;
     countdown->Clear();
     countdown->AddText("aa", AlignLeft, 0);
@@ -38,7 +39,7 @@ void ColourGroupField::StepCountdown(int elapsedMs, const std::function<void()>&
         return;
     }
     engine->SetClipVisible(countdown, true);
-    timeLeft -= elapsedMs;
+    timeLeft = SaturatedSum(timeLeft, -static_cast<long long>(elapsedMs));
     if (timeLeft <= 0) {
         EndRound(kGameLost, newRound);
         return;

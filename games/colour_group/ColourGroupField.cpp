@@ -167,7 +167,7 @@ void ColourGroupField::PlaceBullet(Ball* ball, double diameter)
     ball->SetDiameter(diameter);
     ball->growthSpeed = 0;
     ball->mass = DrawMass();
-    engine->AddClip(ball);
+    PutOnScreen(ball);
     bullet = ball;
 }
 

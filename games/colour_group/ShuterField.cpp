@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/IntRange.h"
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
 #include "game/Ball.h"
@@ -164,7 +165,7 @@ void ShuterField::BallWallContacts()
 
 void ShuterField::AimAutoShot(int elapsedMs)
 {
-    autoTimer += elapsedMs;
+    autoTimer = SaturatedSum(autoTimer, elapsedMs);
     if (autoTimer < autoShotPeriod)
         return;
     autoTimer = 0;

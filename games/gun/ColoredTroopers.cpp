@@ -190,6 +190,6 @@ bool ColoredTroopers::Land(size_t paratrooperIndex)
     Explode(paratrooper);
     RemoveAt(paratroopers, paratrooperIndex);
     points += static_cast<long long>(guns.size());
-    score = SaturatedScore(score + points);
+    AddScore(points);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/IntRange.h"
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
 #include "game/Ball.h"
@@ -91,7 +92,7 @@ void GroundTroopers::MakeGun(int colour, double diameter)
     made->growthSpeed = gungrovingspeed;
     gun = made;
     PlaceGun();
-    engine->AddClip(gun);
+    PutOnScreen(gun);
 }
 
 void GroundTroopers::PlaceGun()
@@ -140,7 +141,7 @@ void GroundTroopers::AutoModeStep(int elapsedMs)
         return;
     OVector point;
     if (AimAt(target, point))
-        Fire(static_cast<int>(point.x), static_cast<int>(point.y));
+        Fire(PixelOf(point.x), PixelOf(point.y));
 }
 
 // The paratrooper is followed step by step down to the gun's height; the first step at which

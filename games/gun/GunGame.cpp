@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/IntRange.h"
 #include "engine/OEngine.h"
 #include "game/Ball.h"
 #include "storage/OConfig.h"
@@ -219,7 +220,7 @@ const Ball* GunGame::AimTarget(int elapsedMs, int periodMs)
 {
     if (paratroopers.empty())
         return nullptr;
-    aimTimer += elapsedMs;
+    aimTimer = SaturatedSum(aimTimer, elapsedMs);
     if (aimTimer < periodMs)
         return nullptr;
     aimTimer = 0;
@@ -268,7 +269,7 @@ void GunGame::ShotsAt(std::vector<Ball*>& targets, int points)
         [this, points](Ball* target, Ball* bullet) {
             Explode(target);
             Explode(bullet);
-            score = SaturatedScore(static_cast<long long>(score) + points);
+            AddScore(points);
         });
 }
 
@@ -293,7 +294,7 @@ bool GunGame::ShootGreyBall(size_t index, double lastingHit)
         const double hitDiameter = balls[index]->diameter;
         BurstGreyBall(static_cast<int>(index));
         RemoveAt(bullets, bullet);
-        score = SaturatedScore(2LL * score);
+        AddScore(score);
         if (hitDiameter < lastingHit * borndiametermin) {
             RemoveAt(balls, index);
             return true;
@@ -311,7 +312,7 @@ void GunGame::BounceOffWall(const std::vector<Ball*>& list, const OSegment* wall
 void GunGame::ExplodeAtWall(std::vector<Ball*>& list, const OSegment* wall)
 {
     for (size_t i = 0; i < list.size();) {
-        if (!CollideWithWall(list[i], wall)) {
+        if (!CollideWithWall(list[i], wall) && !CentreOnWall(list[i], wall)) {
             ++i;
             continue;
         }
@@ -369,7 +370,7 @@ OVector GunGame::ReplaceBurstBall(int index)
     // Grey balls exist only where the ball table holds the grey clip, so the small one is
     // always made.
     Ball* replacement = Made({kGreyColour, borndiametermin, centre, 0, velocity, borngrovspeedmax});
-    engine->AddClip(replacement);
+    PutOnScreen(replacement);
     balls[static_cast<size_t>(index)] = replacement;
     return centre;
 }

@@ -80,8 +80,3 @@ std::vector<OVector> GunRowCentres(int left, int width, int bottom, double gundi
     return centres;
 }
 
-int SaturatedScore(long long value)
-{
-    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
-}

@@ -58,8 +58,6 @@ OVector Heading(const OVector& from, const OVector& to, double speed);
 // The centres of a row of guns spread over the bottom edge: as many as fit the width, with
 // equal gaps and half a gap at each end. None when no gun fits.
 std::vector<OVector> GunRowCentres(int left, int width, int bottom, double gundiameter);
-// The score as an int; a score that grows past the int range stays at its largest value.
-int SaturatedScore(long long value);
 
 // One row of a game's parameter table: the key word and the member it is read into. Lengths
 // and growth speeds are scaled, read in units of the game's basediameter.

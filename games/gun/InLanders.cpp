@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/IntRange.h"
 #include "engine/OClip.h"
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
@@ -168,7 +169,7 @@ void InLanders::BuildWave()
 
 void InLanders::Tick(int elapsedMs)
 {
-    fireTimer += elapsedMs;
+    fireTimer = SaturatedSum(fireTimer, elapsedMs);
     if (Running()) {
         if (autoMode)
             AutoModeStep(elapsedMs);
@@ -198,7 +199,7 @@ void InLanders::BounceBlock()
 
 void InLanders::AutoModeStep(int elapsedMs)
 {
-    aimTimer += elapsedMs;
+    aimTimer = SaturatedSum(aimTimer, elapsedMs);
     if (aimTimer >= 0) {
         aimTimer = 0;
         AutopilotStep();
@@ -237,7 +238,7 @@ void InLanders::WallPass()
         const OSegment* wall = walls[w];
         // Paratroopers that miss the gun simply leave the field.
         for (size_t i = 0; i < paratroopers.size();) {
-            if (CollideWithWall(paratroopers[i], wall))
+            if (CollideWithWall(paratroopers[i], wall) || CentreOnWall(paratroopers[i], wall))
                 RemoveAt(paratroopers, i);
             else
                 ++i;
@@ -291,7 +292,7 @@ void InLanders::ShotsAtInvaders()
             return false;
         },
         [this](Ball* invader, Ball*) {
-            score = SaturatedScore(static_cast<long long>(score) + kInvaderPoints);
+            AddScore(kInvaderPoints);
             Explode(invader);
             sound->Play(kSoundBurst, true);
         });
@@ -318,7 +319,7 @@ void InLanders::ShotsAtCrazyBalls()
             const OVector centre = gun->Centre();
             Explode(crazy);
             Explode(bullet);
-            score = SaturatedScore(static_cast<long long>(score) + kCrazyBallPoints);
+            AddScore(kCrazyBallPoints);
             UpgradeGun(colour, diameter, centre);
         });
 }
@@ -350,7 +351,7 @@ void InLanders::WavePause(int elapsedMs)
 {
     if (!balls.empty())
         return;
-    waveTimer += elapsedMs;
+    waveTimer = SaturatedSum(waveTimer, elapsedMs);
     if (waveTimer > kWavePauseMs) {
         ++level;
         BuildWave();
@@ -447,7 +448,7 @@ void InLanders::CreateGun(int colour)
 {
     const double bottom = top + height;
     gun = Made({colour, gundiameter, {0, 0, 0}, 0, {}, gungrovingspeed});
-    engine->AddClip(gun);
+    PutOnScreen(gun);
     gun->SetCentre(left + width / 2, bottom - gun->diameter / 2, kBornDepth);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/IntRange.h"
 #include "engine/OClip.h"
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
@@ -49,7 +50,7 @@ void InLanders::BuildCrosshair()
     crosshair->visible = false;
     crosshair->moving = false;
     crosshair->SetPeriod(kCrosshairPeriodMs, -1);
-    engine->AddClip(crosshair);
+    PutOnScreen(crosshair);
 }
 
 void InLanders::Press(int x, int y)
@@ -132,7 +133,7 @@ void InLanders::AutopilotStep()
     const double rise = bulletspeed != 0 ? (g.y - lowest.y) / bulletspeed : 0;
     const double px = lowest.x + rise * vel.x;
     if ((px - g.x) * (px - g.x) > 1) {
-        SteerGun(static_cast<int>(std::trunc(px)), static_cast<int>(std::trunc(g.y)));
+        SteerGun(PixelOf(px), PixelOf(g.y));
     } else {
         gun->vx = vel.x;
         Fire(0, 0);

@@ -64,5 +64,5 @@ void InLanders::LoadGun(OConfig* store)
                         {},
                         gungrovingspeed};
     gun = Made(spec);
-    engine->AddClip(gun);
+    PutOnScreen(gun);
 }

@@ -12,6 +12,7 @@
 #include "engine/OEngine.h"
 #include "game/AGameWnd.h"
 #include "game/ClipTables.h"
+#include "games/battle_field/BattleField.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "screens/ScreenTestSupport.h"
 #include "storage/EncipheredFile.h"
@@ -57,6 +58,47 @@ protected:
 
     std::unique_ptr<screentest::TestWindow> window;
     fs::path before, dir;
+};
+
+// The real games on the run folder's parameter file, each started from a saved state that
+// holds only the options.
+class RealParameters : public RunFolder {
+protected:
+    void SetUp() override
+    {
+        RunFolder::SetUp();
+        fs::copy_file(kRunDir / "pellra.cfg", "pellra.cfg");
+    }
+
+    void TearDown() override
+    {
+        screen.reset();
+        RunFolder::TearDown();
+    }
+
+    static void WriteOptions(int kind, int level, bool autosave)
+    {
+        OConfig state;
+        state.SetInt("Game.Options.Autosave", autosave);
+        state.SetInt("Game.Options.Sound", 1);
+        state.SetInt("Game.Options.GameKind", kind);
+        state.SetInt("Game.Options.Level", level);
+        state.SetString("Game.Scores.Table", "");
+        RunFolder::WriteState(state);
+    }
+
+    void Start()
+    {
+        currentScreen = nullptr;
+        screen.reset();
+        lastShownScore.reset();
+        screen = std::make_unique<BattleField>(window.get(), 0, 0, 800, 600);
+        screen->redrawMode = kRedrawDirty;
+        screen->StartUp();
+        screen->Show(&currentScreen);
+    }
+
+    std::unique_ptr<BattleField> screen;
 };
 
 }  // namespace bftest

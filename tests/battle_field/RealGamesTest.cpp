@@ -26,50 +26,11 @@
 #include "storage/OConfig.h"
 #include "storage/StorageSettings.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr int kTick = 30;
 
-class RealGames : public bftest::RunFolder {
-protected:
-    void SetUp() override
-    {
-        RunFolder::SetUp();
-        fs::copy_file(bftest::kRunDir / "pellra.cfg", "pellra.cfg");
-    }
-
-    void TearDown() override
-    {
-        screen.reset();
-        RunFolder::TearDown();
-    }
-
-    static void WriteOptions(int kind, int level, bool autosave)
-    {
-        OConfig state;
-        state.SetInt("Game.Options.Autosave", autosave);
-        state.SetInt("Game.Options.Sound", 1);
-        state.SetInt("Game.Options.GameKind", kind);
-        state.SetInt("Game.Options.Level", level);
-        state.SetString("Game.Scores.Table", "");
-        RunFolder::WriteState(state);
-    }
-
-    void Start()
-    {
-        currentScreen = nullptr;
-        screen.reset();
-        lastShownScore.reset();
-        screen = std::make_unique<BattleField>(window.get(), 0, 0, 800, 600);
-        screen->redrawMode = kRedrawDirty;
-        screen->StartUp();
-        screen->Show(&currentScreen);
-    }
-
-    std::unique_ptr<BattleField> screen;
-};
+using RealGames = bftest::RealParameters;
 
 // The skill word the game was made with.
 std::string SkillOf(GameField* game)

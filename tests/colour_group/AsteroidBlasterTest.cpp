@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -328,6 +329,19 @@ TEST_F(AsteroidBlasterGame, AShotAtItsOwnColourBurstsTheGroupAndTheLastBurstClea
     EXPECT_EQ(game.BallCount(), 0);
     EXPECT_EQ(game.score, (50 + 2 * 10) * 2 - 10);
     EXPECT_EQ(game.crazyBalls.size(), 1u);
+}
+
+TEST_F(AsteroidBlasterGame, TheShotCostStopsAtTheLowestScore)
+{
+    Set("affectednumber", 3);
+    AsteroidBlaster& game = Make();
+    game.Bullet()->colour = 5;
+    Add(5, 20, 230, kCentreY);
+    game.score = std::numeric_limits<int>::min() + 3;
+    Click(230, kCentreY);
+    PlayUntil([&game] { return game.BallCount() == 2; });
+    ASSERT_EQ(game.BallCount(), 2);
+    EXPECT_EQ(game.score, std::numeric_limits<int>::min());
 }
 
 TEST_F(AsteroidBlasterGame, AGroupTooSmallKeepsTheBulletAndStillCostsTheShot)

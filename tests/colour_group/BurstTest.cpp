@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -416,6 +417,31 @@ TEST_F(ColourGroupBurst, AColourLeavingTheFieldDoublesTheScoreAndRaisesGrowth)
     }
 }
 
+TEST_F(ColourGroupBurst, ScoresStopAtTheEndsOfTheIntRange)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    for (const Variant& v : kVariants) {
+        SCOPED_TRACE(v.name);
+        GroupField& f = MakeBurstField(*v.rules);
+        f.colourSet = {0, 1};
+        for (int i = 0; i < 2; ++i)
+            Add(i, 20, 60 + 40 * i, 100);
+        f.score = kMax - 1;
+        Mark({0, 1});
+        f.DestroyMarked(true);
+        EXPECT_EQ(f.score, v.pointsPerWholeBall ? kMax : kMax - 1);
+
+        // A colour gone doubles the score.
+        f.score = 1500000000;
+        ASSERT_TRUE(f.DropColourIfGone(5));
+        EXPECT_EQ(f.score, kMax);
+        f.score = -1500000000;
+        ASSERT_TRUE(f.DropColourIfGone(5));
+        EXPECT_EQ(f.score, kMin);
+    }
+}
+
 class ColourGroupCountdown : public ColourGroup {
 protected:
     GroupField& MakeCountdownField()
@@ -449,6 +475,16 @@ TEST_F(ColourGroupCountdown, BuiltOnTheScreenInItsStyleAndResetHidden)
     const size_t clips = screen->clips.size();
     field.reset();
     EXPECT_EQ(screen->clips.size(), clips - 1);
+}
+
+TEST_F(ColourGroupCountdown, ACountdownAtTheLowestValueEndsInsteadOfWrapping)
+{
+    GroupField& f = MakeCountdownField();
+    f.colourSet = {1};
+    f.timeLeft = std::numeric_limits<int>::min() + 10;
+    f.StepCountdown(30, [] {});
+    EXPECT_EQ(f.timeLeft, std::numeric_limits<int>::min());
+    EXPECT_EQ(f.gameOver, kGameLost);
 }
 
 TEST_F(ColourGroupCountdown, RunsOnlyWhileAtMostOneColourIsLeft)

@@ -467,6 +467,26 @@ TEST_F(ClickoManiaGame, TheAutoPlayerStepsToTheLargestGroupAndTheRoundComesBack)
     EXPECT_NEAR(game.balls[0]->Centre().x, 120, 1e-9);
 }
 
+// The last ball gone by other means than the auto player's burst: the cursor stops where it
+// is rather than fly off on its last heading.
+TEST_F(ClickoManiaGame, TheAutoCursorWaitsWhenNoBallIsLeft)
+{
+    Set("affectednumber", 2);
+    ClickoMania& game = Make();
+    game.StartAutoMode();
+    Add(1, 20, 60, 60);
+    Play(1);
+    ASSERT_NE(game.cursor->vx, 0);
+    game.RemoveAllBalls();
+    game.colourSet = {1, 2};
+    const double x = game.cursor->x, y = game.cursor->y;
+    Play(20);
+    EXPECT_EQ(game.cursor->vx, 0);
+    EXPECT_EQ(game.cursor->vy, 0);
+    EXPECT_EQ(game.cursor->x, x);
+    EXPECT_EQ(game.cursor->y, y);
+}
+
 TEST_F(ClickoManiaGame, SavedStateRestoresTheRoundInAnotherGame)
 {
     Set("bornnumber", 8);

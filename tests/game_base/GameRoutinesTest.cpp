@@ -143,6 +143,20 @@ protected:
     Ball* ball = nullptr;
 };
 
+// Splinter templates without a picture: the screen takes none of the splinters, and the game
+// deletes them (a leak shows in the sanitizer build).
+TEST_F(Bursts, SplintersTheScreenRefusesAreDeleted)
+{
+    for (OClip*& clip : splinterClips) {
+        delete clip;
+        clip = new OClip;
+    }
+    const size_t clips = screen->clips.size();
+    game->Explode(ball, 6);
+    EXPECT_EQ(screen->clips.size(), clips);
+    EXPECT_EQ(BurstSoundsPlayed(), 1);
+}
+
 TEST_F(Bursts, ExplodeScattersSplintersDownRightOfTheCentreAndPlaysTheBurst)
 {
     game->Explode(ball, 6);
@@ -213,6 +227,27 @@ TEST_F(Bursts, SplintersAreMadeFromTheSiteAfterTheBallIsGone)
 }
 
 // Radii summing to 20: the 10 of the candidate's depth lets the circles overlap by up to 2.
+// Ball templates without a picture: the game keeps its balls, the screen draws none of them,
+// and removing them deletes them (a leak shows in the sanitizer build).
+TEST_F(GameBase, BallsTheScreenRefusesStayTheGamesAndAreDeletedWithIt)
+{
+    for (OClip*& clip : ballClips) {
+        delete clip;
+        clip = new OClip;
+    }
+    for (const auto& [key, value] : {std::pair{"bornnumber", 3.0}, {"borndiametermin", 10.0},
+                                     {"borndiametermax", 12.0}, {"basediameter", 1.0}})
+        params.SetDouble((std::string("novice.tf.") + key).c_str(), value);
+    const size_t clips = screen->clips.size();
+    TestField& field = MakeGame();
+    EXPECT_EQ(field.balls.size(), 3u);
+    EXPECT_EQ(screen->clips.size(), clips);
+    for (const Ball* b : field.balls)
+        EXPECT_FALSE(screen->Holds(b));
+    field.RemoveAllBalls();
+    EXPECT_TRUE(field.balls.empty());
+}
+
 TEST_F(GameBase, FreePlaceCountsTheBornDepthAsAThirdCoordinate)
 {
     MakeGame();

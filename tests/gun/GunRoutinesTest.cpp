@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GunTestSupport.h"
+#include "engine/IntRange.h"
 
 namespace {
 
@@ -97,9 +98,9 @@ TEST(GunGeometry, AHeadingHasTheSpeedAndPointsAtTheTarget)
 
 TEST(GunGeometry, ScoreStopsAtTheLargestInt)
 {
-    EXPECT_EQ(SaturatedScore(2LL * 1500000000), std::numeric_limits<int>::max());
-    EXPECT_EQ(SaturatedScore(2LL * 7), 14);
-    EXPECT_EQ(SaturatedScore(-4), -4);
+    EXPECT_EQ(SaturatedInt(2LL * 1500000000), std::numeric_limits<int>::max());
+    EXPECT_EQ(SaturatedInt(2LL * 7), 14);
+    EXPECT_EQ(SaturatedInt(-4), -4);
 }
 
 TEST_F(GunGameTest, SortingPutsTheLowestParatrooperFirst)
@@ -227,6 +228,21 @@ TEST_F(GunGameTest, WallPassBouncesGreyBallsAndExplodesEverythingElse)
     EXPECT_EQ(BurstSoundsPlayed(), 5);
     EXPECT_EQ(screen->clips.size(), before - 5 + 5 * 2);   // each leaver gave its splinters
     EXPECT_EQ(game.score, 0);
+}
+
+// A sub-step can end with a centre exactly on a wall, where there is no normal to bounce on:
+// the ball has still reached the wall, and must not fly on outside the field.
+TEST_F(GunGameTest, ALeaverWhoseCentreLandsOnTheWallExplodesThere)
+{
+    TestGunGame& game = MakeGunGame();
+    ClearField();
+    Put(game.bullets, 3, 8, 200, kTop, 0, -0.45);
+    Put(game.paratroopers, 0, 8, 100, kBottom, 0, 1);
+    Put(game.crazyBalls, 4, 20, kLeft, 140, -1, 0);
+    game.WallPass();
+    EXPECT_TRUE(game.bullets.empty());
+    EXPECT_TRUE(game.paratroopers.empty());
+    EXPECT_TRUE(game.crazyBalls.empty());
 }
 
 TEST_F(GunGameTest, AGreyBallGrowingAgainstTheTopIsPushedDownWithoutVerticalSpeed)

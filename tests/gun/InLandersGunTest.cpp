@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,23 @@ TEST_F(InLandersTest, VolleysWaitForTheFireTimerAndTheBulletLimit)
     EXPECT_EQ(SoundsOf(kOtherSoundBytes), 2);
 }
 
+// A game left paused for weeks: the timer stops at its largest value and the first press
+// after the pause still fires.
+TEST_F(InLandersTest, TheFireTimerStopsAtItsLargestValueWhilePaused)
+{
+    InLanders& game = MakeIl();
+    Stage();
+    GunOfColour(0);
+    game.SetPaused(true);
+    game.fireTimer = std::numeric_limits<int>::max() - 50;
+    game.Tick(30);
+    game.Tick(30);
+    EXPECT_EQ(game.fireTimer, std::numeric_limits<int>::max());
+    game.SetPaused(false);
+    game.LButtonDown(100, 120);
+    EXPECT_EQ(game.bullets.size(), 1u);
+}
+
 TEST_F(InLandersTest, OnlyAPressInsideTheFieldInPlayFires)
 {
     InLanders& game = MakeIl();
@@ -160,6 +178,20 @@ TEST_F(InLandersTest, OnlyAPressInsideTheFieldInPlayFires)
         EXPECT_EQ(game.bullets.size(), c.bullets);
         EXPECT_EQ(game.fireTimer, c.bullets > 0 ? 0 : 1000);
     }
+}
+
+// Without gun clips the crosshair has no picture; the screen does not draw it and the game
+// still deletes it (a leak shows in the sanitizer build).
+TEST_F(InLandersTest, ACrosshairWithoutAPictureIsNotDrawnAndGoesWithTheGame)
+{
+    for (OClip* clip : gunClips)
+        delete clip;
+    gunClips.clear();
+    InLanders& game = MakeIl();
+    ASSERT_NE(game.crosshair, nullptr);
+    EXPECT_FALSE(screen->Holds(game.crosshair));
+    Play(3);
+    il.reset();
 }
 
 TEST_F(InLandersTest, TheCrosshairFollowsThePointerOnlyOverTheFieldInPlay)

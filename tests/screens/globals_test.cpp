@@ -112,6 +112,29 @@ TEST_F(GlobalsTest, SecondDialogGoesOverTheFirst)
     EXPECT_EQ(currentScreen, &top10);
 }
 
+TEST_F(GlobalsTest, ADialogOnTopIsNotShownAgain)
+{
+    struct CountingHelp : PlainShown<AHelpWnd> {
+        using PlainShown<AHelpWnd>::PlainShown;
+        void Show(OEngine** stack) override
+        {
+            ++shown;
+            PlainShown<AHelpWnd>::Show(stack);
+        }
+        int shown = 0;
+    };
+    AGameWnd game(window.get(), 0, 0, 100, 100);
+    CountingHelp help(window.get(), 10, 10, 20, 20, nullptr);
+    helpWnd = &help;
+    game.Show(&currentScreen);
+    ShowHelpWnd();
+    ShowHelpWnd();
+    EXPECT_EQ(help.shown, 1);
+    EXPECT_EQ(help.below, &game);
+    help.Close(0);
+    EXPECT_EQ(currentScreen, &game);
+}
+
 TEST_F(GlobalsTest, MessageIsFormattedIntoAnEmptyCaptionBox)
 {
     ShowMessage("Error: file %s not found!", "clp/b1.clp");

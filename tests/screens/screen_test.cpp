@@ -204,6 +204,26 @@ TEST_F(ScreenTest, ShowAndCloseMaintainTheStack)
     EXPECT_EQ(game.backBitmap, nullptr);
 }
 
+TEST_F(ScreenTest, ShowingTheScreenOnTopAgainChangesNothing)
+{
+    OEngine game(window.get(), 0, 0, 100, 100);
+    OEngine dialog(window.get(), 10, 10, 20, 20);
+    game.Show(&currentScreen);
+    dialog.Show(&currentScreen);
+    const OBitmap* bitmap = dialog.backBitmap;
+
+    dialog.Show(&currentScreen);
+    EXPECT_EQ(currentScreen, &dialog);
+    EXPECT_EQ(dialog.below, &game);
+    EXPECT_EQ(dialog.backBitmap, bitmap);
+    // Would never end with the dialog below itself.
+    dialog.RedrawBelow();
+
+    dialog.Close(0);
+    EXPECT_EQ(currentScreen, &game);
+    EXPECT_EQ(game.below, nullptr);
+}
+
 TEST_F(ScreenTest, CoveredScreenSkipsOneRedraw)
 {
     OEngine game(window.get(), 0, 0, 100, 100);
