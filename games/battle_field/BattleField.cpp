@@ -112,6 +112,7 @@ void BattleField::LoadResources()
     game = nullptr;
     ballCounter = new AClipNum(this, kDigitClipFile, 0, kBallCounterDigits, kBallCounterX,
                                kBallCounterY, kBallCounterSpacing, kBallCounterDepth);
+    shownBallCount = 0;
     LoadGameSounds();
 }
 
@@ -200,10 +201,19 @@ void BattleField::Tick(int elapsedMs)
         game->explosespeedmax = speed;
         game->Tick(elapsedMs);
         Score = game->score;
-        if (ballCounter)
-            ballCounter->SetValue(game->BallCount(), false);
+        ShowBallCount(game->BallCount());
     }
     AGameWnd::Tick(elapsedMs);
+}
+
+// Setting the counter rebuilds its digits, which then count as changed and are drawn again:
+// only a new count is worth that.
+void BattleField::ShowBallCount(int count)
+{
+    if (!ballCounter || count == shownBallCount)
+        return;
+    ballCounter->SetValue(count, false);
+    shownBallCount = count;
 }
 
 int BattleField::IsGameOver()
