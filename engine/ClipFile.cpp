@@ -72,12 +72,22 @@ private:
 
 bool ValidSide(int32_t side) { return side >= 1 && side <= clipfile::kMaxSide; }
 
-// The least a record of this kind and size occupies after its head.
-int64_t RecordBytes(int32_t kind, int32_t width, int32_t height) {
-    const int64_t pixels = int64_t{width} * height;
-    if (kind == clipfile::kKindJpeg) return 8;
-    return clipfile::IsAlphaKind(kind) ? pixels * 4 : pixels * 3;
-}
+// The pixels the file may still declare: no more than its bytes can carry, and no more than
+// the cap, so a damaged header cannot make the reader allocate what the file does not hold.
+class PixelBudget {
+public:
+    bool Take(int64_t pixels) {
+        if (pixels > left_) return false;
+        left_ -= pixels;
+        return true;
+    }
+
+private:
+    int64_t left_ = clipfile::kMaxFilePixels;
+};
+
+// The least a raw record of this kind and size occupies after its head.
+int64_t PixelBytes(int32_t kind, int64_t pixels) { return clipfile::IsAlphaKind(kind) ? pixels * 4 : pixels * 3; }
 
 // Rows of the file run top down as blue, green, red, as in bitmap memory.
 bool ReadPixels(ClipFileInput& in, OBitmap& image) {
@@ -111,41 +121,52 @@ bool ReadAlpha(ClipFileInput& in, OBitmap& image) {
     return true;
 }
 
-// A picture whose data does not decipher to its stored length, or that libjpeg rejects,
-// stays as it is; only a record that cannot be what it claims fails the load.
-bool ReadJpeg(ClipFileInput& in, OBitmap& image) {
+// The decoded picture, or a white image of the record's size when the data does not decipher
+// to its plain length or libjpeg rejects it; only a record whose data cannot be bounded, or that
+// declares more pixels than its data could carry, fails the load.
+std::unique_ptr<OBitmap> ReadJpeg(ClipFileInput& in, int32_t width, int32_t height, PixelBudget& budget) {
     int32_t lengths[2];
-    if (!in.ReadInts(lengths, 2)) return false;
+    if (!in.ReadInts(lengths, 2)) return nullptr;
     const int32_t plain = lengths[0];
     const int32_t stored = lengths[1];
-    if (stored < 0 || stored % 8 != 0 || !in.Holds(stored) || plain < 1 || plain > stored) return false;
+    const int64_t pixels = int64_t{width} * height;
+    if (!in.Holds(stored) || pixels > clipfile::kMaxJpegPixelsPerByte * stored || !budget.Take(pixels))
+        return nullptr;
     std::vector<unsigned char> cipher(static_cast<size_t>(stored));
-    if (!in.Read(cipher.data(), stored)) return false;
-    std::vector<unsigned char> text(static_cast<size_t>(stored) + 10);
-    const int length = DesDecryptBuffer(cipher.data(), stored, text.data(), storage_settings::kClipKey,
-                                        storage_settings::kKeyLength);
-    if (length != 0 && length == plain) LoadJpegToBitmap(&image, text.data(), plain);
-    return true;
+    if (!in.Read(cipher.data(), stored)) return nullptr;
+    auto image = std::make_unique<OBitmap>();
+    if (plain >= 1 && plain <= stored) {
+        std::vector<unsigned char> text(static_cast<size_t>(stored) + 10);
+        const int length = DesDecryptBuffer(cipher.data(), stored, text.data(), storage_settings::kClipKey,
+                                            storage_settings::kKeyLength);
+        if (length == plain) LoadJpegToBitmap(image.get(), text.data(), plain, pixels);
+    }
+    // Made only now, so a picture that decodes is allocated and filled once.
+    if (!image->HasPixels() && !image->Create(width, height, -1)) return nullptr;
+    return image;
 }
 
-bool ReadImage(ClipFileInput& in, ImageTable& table) {
+std::unique_ptr<OBitmap> ReadRaw(ClipFileInput& in, int32_t width, int32_t height, int32_t kind, PixelBudget& budget) {
+    const int64_t pixels = int64_t{width} * height;
+    if (!in.Holds(PixelBytes(kind, pixels)) || !budget.Take(pixels)) return nullptr;
+    auto image = std::make_unique<OBitmap>(width, height);
+    if (!image->HasPixels()) return nullptr;
+    const bool ok = clipfile::IsAlphaKind(kind) ? ReadPixels(in, *image) && ReadAlpha(in, *image) : ReadPixels(in, *image);
+    return ok ? std::move(image) : nullptr;
+}
+
+bool ReadImage(ClipFileInput& in, ImageTable& table, PixelBudget& budget) {
     int32_t head[3];
     if (!in.ReadInts(head, 3)) return false;
     const int32_t width = head[0];
     const int32_t height = head[1];
     const int32_t kind = head[2];
-    if (!ValidSide(width) || !ValidSide(height) || !in.Holds(RecordBytes(kind, width, height))) return false;
-    auto image = std::make_unique<OBitmap>(width, height);
-    if (!image->HasPixels()) return false;
-    bool ok;
-    if (kind == clipfile::kKindJpeg)
-        ok = ReadJpeg(in, *image);
-    else if (clipfile::IsAlphaKind(kind))
-        ok = ReadPixels(in, *image) && ReadAlpha(in, *image);
-    else
-        ok = ReadPixels(in, *image);
-    if (ok) table.Add(std::move(image));
-    return ok;
+    if (!ValidSide(width) || !ValidSide(height)) return false;
+    std::unique_ptr<OBitmap> image =
+        kind == clipfile::kKindJpeg ? ReadJpeg(in, width, height, budget) : ReadRaw(in, width, height, kind, budget);
+    if (!image) return false;
+    table.Add(std::move(image));
+    return true;
 }
 
 int KeyOfRecord(int32_t key) { return key > 0xFFFFFF ? clipfile::kKeyTopLeft : key; }
@@ -207,8 +228,9 @@ bool OClip::LoadFromFile(const char* path) {
     const int32_t animationCount = counts[1];
     if (imageCount > clipfile::kMaxImages) return false;
     ImageTable table;
+    PixelBudget budget;
     for (int32_t i = 0; i < imageCount; ++i)
-        if (!ReadImage(in, table)) return false;
+        if (!ReadImage(in, table, budget)) return false;
     if (animationCount == 0) {
         AddEveryImage(table, this);
         return true;

@@ -12,6 +12,11 @@ inline constexpr int kImageHeadSize = 12;   // width, height, kind
 inline constexpr int kFrameRecordSize = 28; // offsets, image, key, action, two parameters
 inline constexpr int kMaxImages = 1000;
 inline constexpr int kMaxSide = 8192;
+// The pixels of all the images of one file together: as many as one image of the largest size.
+inline constexpr int64_t kMaxFilePixels = int64_t{kMaxSide} * kMaxSide;
+// A JPEG record may declare this many pixels per stored byte. Huffman-coded JPEG needs at least
+// one bit per 8 x 8 block and component, 512 pixels a byte; the pictures we make hold about 20.
+inline constexpr int64_t kMaxJpegPixelsPerByte = 1024;
 
 inline constexpr int32_t kKindRaw = 0;
 inline constexpr int32_t kKindAlpha = 4;    // 5 and 6 are read the same way

@@ -93,7 +93,7 @@ void JpegErrorExit(j_common_ptr cinfo) {
 
 // Everything between setjmp and the end lives in plain C structures: a longjmp out of
 // libjpeg must not skip a destructor.
-bool LoadJpegToBitmap(OBitmap* image, const void* data, int size) {
+bool LoadJpegToBitmap(OBitmap* image, const void* data, int size, int64_t maxPixels) {
     if (image == nullptr) return false;
     jpeg_decompress_struct cinfo;
     JpegErrorManager jerr;
@@ -108,7 +108,7 @@ bool LoadJpegToBitmap(OBitmap* image, const void* data, int size) {
     jpeg_read_header(&cinfo, TRUE);
     // Checked before the decoder sizes its buffers from the header.
     if (cinfo.image_width < 1 || cinfo.image_width > kMaxSide || cinfo.image_height < 1 ||
-        cinfo.image_height > kMaxSide) {
+        cinfo.image_height > kMaxSide || int64_t{cinfo.image_width} * cinfo.image_height > maxPixels) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

@@ -19,16 +19,20 @@ platform::PcmFormat FormatOf(const uint8_t* record) {
     return {Le16(record + 2), Le16(record + 14), int32_t(Le32(record + 4))};
 }
 
-// Only what the mixer plays, with all the samples the header promises inside the
-// file; anything else is left silent like a missing file.
+// Only what the mixer plays; the samples themselves are checked by DataLength.
 bool PlayableWave(const uint8_t* bytes, size_t size) {
     if (size < kSamplesOffset) return false;
     const uint8_t* record = bytes + kFormatOffset;
     platform::PcmFormat format = FormatOf(record);
-    bool pcm = Le16(record) == kFormatPcm && (format.channels == 1 || format.channels == 2) &&
-               (format.bitsPerSample == 8 || format.bitsPerSample == 16) &&
-               Le32(record + 4) > 0 && Le32(record + 4) <= 0x7FFFFFFF;
-    return pcm && uint64_t(kSamplesOffset) + Le32(bytes + kDataSizeOffset) <= uint64_t(size);
+    return Le16(record) == kFormatPcm && (format.channels == 1 || format.channels == 2) &&
+           (format.bitsPerSample == 8 || format.bitsPerSample == 16) && Le32(record + 4) > 0 &&
+           Le32(record + 4) <= 0x7FFFFFFF;
+}
+
+// A header that promises more samples than the file holds (a file cut short, or a length
+// field written before the samples were) plays what is there.
+uint32_t DataLength(const uint8_t* bytes, size_t size) {
+    return uint32_t(std::min<uint64_t>(Le32(bytes + kDataSizeOffset), size - kSamplesOffset));
 }
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
@@ -56,7 +60,7 @@ bool OSoundData::MapFile(const char* path) {
     }
     format = view.data() + kFormatOffset;
     position = int32_t(kSamplesOffset);
-    dataSize = Le32(view.data() + kDataSizeOffset);
+    dataSize = DataLength(view.data(), view.size());
     return true;
 }
 
@@ -165,5 +169,5 @@ void OSound::Play(int id, bool restart) {
     }
     const uint8_t* file = entry.bytes.data();
     platform::PlayWave(FormatOf(file + kFormatOffset), file + kSamplesOffset,
-                       Le32(file + kDataSizeOffset), restart);
+                       DataLength(file, entry.bytes.size()), restart);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
 #include <cstdint>
 #include <vector>
@@ -27,9 +28,9 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int Get() const { return fd; }
-    bool Close()
+    bool Close(int (*close)(int))
     {
-        const int result = ::close(fd);
+        const int result = close(fd);
         fd = -1;
         return result == 0;
     }
@@ -70,15 +71,17 @@ void StoreLittleEndian(uint32_t value, unsigned char* bytes)
         bytes[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-bool WriteAll(int fd, const unsigned char* bytes, size_t length)
+bool WriteAll(int fd, const std::vector<unsigned char>& bytes, const SaveCalls& calls)
 {
+    const unsigned char* next = bytes.data();
+    size_t length = bytes.size();
     while (length > 0) {
-        const ssize_t written = ::write(fd, bytes, length);
+        const ssize_t written = calls.write(fd, next, length);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return false;
-        bytes += written;
+        next += written;
         length -= static_cast<size_t>(written);
     }
     return true;
@@ -92,34 +95,56 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The file a save replaces: the path itself, or the end of its chain of symbolic links, which
+// need not exist yet. A chain that loops or cannot be read leaves the path as it is.
+std::string SaveTarget(const char* path)
+{
+    constexpr int kMostLinks = 40;  // the kernel's own limit when it follows a chain
+    std::string target = path;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return target;
+        char link[PATH_MAX];
+        const ssize_t length = ::readlink(target.c_str(), link, sizeof link);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof link)
+            return path;
+        const std::string next(link, static_cast<size_t>(length));
+        target = next[0] == '/' ? next : FolderOf(target) + "/" + next;
+    }
+    return path;
+}
+
 // The rename is only durable once the folder's entry is on disk too; the new file is already in
 // place, so a failure here does not undo the write.
-void SyncFolder(const std::string& path)
+void SyncFolder(const std::string& path, const SaveCalls& calls)
 {
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = calls.openFolder(FolderOf(path).c_str());
     if (fd >= 0) {
-        ::fsync(fd);
+        calls.syncFolder(fd);
         ::close(fd);
     }
 }
 
 // A new file keeps the permissions of the one it replaces, or gets the usual ones.
-bool SetMode(int fd, const char* path)
+bool SetMode(int fd, const std::string& path, const SaveCalls& calls)
 {
     struct stat info {};
-    const mode_t mode = ::stat(path, &info) == 0 ? (info.st_mode & 07777) : 0644;
-    return ::fchmod(fd, mode) == 0;
+    const mode_t mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
+    return calls.changeMode(fd, mode) == 0;
 }
 
-bool WriteTemporary(const std::string& temporary, int fd, const char* path,
-                    const std::vector<unsigned char>& bytes)
+bool WriteTemporary(const std::string& temporary, int fd, const std::string& target,
+                    const std::vector<unsigned char>& bytes, const SaveCalls& calls)
 {
     FileDescriptor file(fd);
-    return SetMode(fd, path) && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0 &&
-           file.Close() && ::rename(temporary.c_str(), path) == 0;
+    return SetMode(fd, target, calls) && WriteAll(fd, bytes, calls) && calls.sync(fd) == 0 &&
+           file.Close(calls.close) && calls.rename(temporary.c_str(), target.c_str()) == 0;
 }
 
-std::vector<unsigned char> Envelope(const std::string& text, const char* key, int keyLength)
+}  // namespace
+
+std::vector<unsigned char> SealEnvelope(const std::string& text, const char* key, int keyLength)
 {
     const int n = static_cast<int>(text.size());
     const auto* plain = reinterpret_cast<const unsigned char*>(text.data());
@@ -131,13 +156,10 @@ std::vector<unsigned char> Envelope(const std::string& text, const char* key, in
     return bytes;
 }
 
-}  // namespace
-
-bool ReadEncipheredFile(const char* path, std::string& text, const char* key, int keyLength)
+bool OpenEnvelope(const std::vector<unsigned char>& bytes, std::string& text, const char* key, int keyLength)
 {
-    FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
-    std::vector<unsigned char> bytes;
-    if (file.Get() < 0 || !ReadWhole(file.Get(), bytes) || bytes.size() < 4)
+    if (bytes.size() < static_cast<size_t>(kMinEncipheredFileSize) ||
+        bytes.size() > static_cast<size_t>(kMaxEncipheredFileSize))
         return false;
     const int enciphered = static_cast<int>(bytes.size()) - 4;
     const int whole = enciphered - enciphered % 8;
@@ -151,20 +173,34 @@ bool ReadEncipheredFile(const char* path, std::string& text, const char* key, in
     return true;
 }
 
+bool ReadEncipheredFile(const char* path, std::string& text, const char* key, int keyLength)
+{
+    FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
+    std::vector<unsigned char> bytes;
+    return file.Get() >= 0 && ReadWhole(file.Get(), bytes) && OpenEnvelope(bytes, text, key, keyLength);
+}
+
 bool WriteEncipheredFile(const char* path, const std::string& text, const char* key, int keyLength)
+{
+    return WriteEncipheredFile(path, text, key, keyLength, SaveCalls{});
+}
+
+bool WriteEncipheredFile(const char* path, const std::string& text, const char* key, int keyLength,
+                         const SaveCalls& calls)
 {
     const size_t n = text.size();
     if (n - n % 8 + 8 + 4 > static_cast<size_t>(kMaxEncipheredFileSize))
         return false;
-    const std::vector<unsigned char> bytes = Envelope(text, key, keyLength);
-    std::string temporary = std::string(path) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const std::vector<unsigned char> bytes = SealEnvelope(text, key, keyLength);
+    const std::string target = SaveTarget(path);
+    std::string temporary = target + ".XXXXXX";
+    const int fd = calls.makeTemporary(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    if (!WriteTemporary(temporary, fd, path, bytes)) {
+    if (!WriteTemporary(temporary, fd, target, bytes, calls)) {
         ::unlink(temporary.c_str());
         return false;
     }
-    SyncFolder(path);
+    SyncFolder(target, calls);
     return true;
 }

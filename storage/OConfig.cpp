@@ -222,6 +222,43 @@ void AppendLine(std::string& out, size_t depth, const std::string& text)
     out += '\n';
 }
 
+// The writer puts every name of a key on a line of its own, at the start of that line or right
+// after a block's "{": an empty name would end the reading there, "}" would close a block, "//"
+// would start a comment and "[" right after a "{" would start a table value. A name read at the
+// top level cannot begin with "}" or "//" and may begin with "[".
+bool NameWritable(const std::string& name, bool topLevel)
+{
+    if (name.empty() || name[0] == '}' || name.compare(0, 2, "//") == 0)
+        return false;
+    return topLevel || name[0] != '[';
+}
+
+// Writes the lines that close the open blocks down to the first the key shares with them, then
+// opens the key's other blocks.
+void MoveToBlocks(std::string& out, std::vector<std::string>& open, const std::vector<std::string>& blocks)
+{
+    size_t common = 0;
+    while (common < blocks.size() && common < open.size() && blocks[common] == open[common])
+        ++common;
+    for (size_t depth = open.size(); depth > common; --depth)
+        AppendLine(out, depth - 1, "}");
+    for (size_t depth = common; depth < blocks.size(); ++depth)
+        AppendLine(out, depth, blocks[depth] + " = {");
+    open = blocks;
+}
+
+// A name may hold "." and so open several levels of the key at once: each of them must be one the
+// writer can give back.
+bool NameFits(const std::string& name, bool topLevel)
+{
+    const std::vector<std::string> parts = SplitKey(name);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!NameWritable(parts[i], topLevel && i == 0))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool OConfig::IsSpace(char c)
@@ -429,7 +466,12 @@ std::string OConfig::ReadValue()
     }
     if (close == std::string::npos) {
         position = working.size();
-        return working.substr(start) + (first == '[' ? ']' : '"');
+        std::string value = working.substr(start);
+        // A string cut after an odd run of backslashes would have its added quote escaped and
+        // read on past it; one more backslash keeps the text GetString gives and closes it.
+        if (first == '"' && (value.size() - 1 - value.find_last_not_of('\\')) % 2 == 1)
+            value += '\\';
+        return value + (first == '[' ? ']' : '"');
     }
     position = close + 1;
     return working.substr(start, close + 1 - start);
@@ -476,6 +518,8 @@ int OConfig::ParseItems()
             path.erase(dot == std::string::npos ? 0 : dot + 1);
             continue;
         }
+        if (!NameFits(name, path.empty()))
+            return 1;
         const int kind = ReadAssignment();
         if (kind == 3 || AtEnd())
             return 1;
@@ -491,25 +535,30 @@ int OConfig::ParseItems()
     return 0;
 }
 
+// An empty value ends only at a "}" or at the end of the text. Inside a block it is written
+// with the "}" that closes the block, which the next entry opens again; an empty value without
+// a block goes last. A parsed text holds at most one of those: the "}" or the end that ended
+// it ended the reading too.
 std::string OConfig::ToText() const
 {
     std::string out;
-    std::vector<std::string> previous;
+    std::vector<std::string> open;
+    std::vector<std::string> last;
     for (const auto& [key, value] : entries) {
         std::vector<std::string> blocks = SplitKey(key);
         const std::string leaf = blocks.back();
         blocks.pop_back();
-        size_t common = 0;
-        while (common < blocks.size() && common < previous.size() && blocks[common] == previous[common])
-            ++common;
-        for (size_t depth = previous.size(); depth > common; --depth)
-            AppendLine(out, depth - 1, "}");
-        for (size_t depth = common; depth < blocks.size(); ++depth)
-            AppendLine(out, depth, blocks[depth] + " = {");
-        AppendLine(out, blocks.size(), leaf + "=" + value);
-        previous = std::move(blocks);
+        if (value.empty() && blocks.empty()) {
+            last.push_back(leaf);
+            continue;
+        }
+        MoveToBlocks(out, open, blocks);
+        AppendLine(out, blocks.size(), leaf + "=" + (value.empty() ? "}" : value));
+        if (value.empty())
+            open.pop_back();
     }
-    for (size_t depth = previous.size(); depth > 0; --depth)
-        AppendLine(out, depth - 1, "}");
+    MoveToBlocks(out, open, {});
+    for (const std::string& leaf : last)
+        AppendLine(out, 0, leaf + "=");
     return out;
 }

@@ -41,7 +41,10 @@ public:
     // entry read before it kept. Parse reads the whole string; LoadFromText stops at the first NUL.
     int Parse(const std::string& text);
     int LoadFromText(const char* text);
-    // The text form of the whole store, which Parse reads back into the same entries.
+    // The text form of the whole store, which Parse reads back into the same entries: every
+    // store Parse filled, and every store the setters filled with keys whose names are not
+    // empty, hold no white space or "=", do not begin with "}" or "//", nor with "[" after the
+    // first. Parse refuses, as a syntax error, a name that would break that.
     std::string ToText() const;
 
     const Entries& GetEntries() const { return entries; }

@@ -267,11 +267,20 @@ const DamagedCase kDamaged[] = {
     {"ShortPixels", [] { return OneRecord(2, 2, 0, std::vector<uint8_t>(11)); }},
     {"ShortAlpha", [] { return OneRecord(2, 2, 5, std::vector<uint8_t>(15)); }},
     {"JpegStoredNegative", [] { return Jpeg(4, -8, 16); }},
-    {"JpegStoredNotBlocks", [] { return Jpeg(4, 12, 12); }},
     {"JpegStoredPastTheFile", [] { return Jpeg(4, 64, 56); }},
-    {"JpegPlainZero", [] { return Jpeg(0, 16, 16); }},
-    {"JpegPlainNegative", [] { return Jpeg(-1, 16, 16); }},
-    {"JpegPlainAboveStored", [] { return Jpeg(17, 16, 16); }},
+    {"JpegStoredEmpty", [] { return Jpeg(4, 0, 0); }},
+    // 8192 x 8192 pixels in 16 bytes: ten such records took a reader to 2 GB.
+    {"JpegMorePixelsThanItsBytesCarry", [] {
+         ClipWriter w;
+         for (int i = 0; i < 10; ++i) w.AddRecord(8192, 8192, 10, [] {
+             std::vector<uint8_t> d = Int(4);
+             const auto s = Int(16);
+             d.insert(d.end(), s.begin(), s.end());
+             d.resize(24, 0x5A);
+             return d;
+         }());
+         return w.Bytes();
+     }},
     {"ImageIndexPastTheTable", [] {
          ClipWriter w;
          w.AddRaw(Picture::Filled(1, 1, 0));
@@ -384,6 +393,64 @@ TEST(ClipFileJpeg, PlainLengthThatDiffersLeavesTheImageWhite) {
     ASSERT_EQ(clip.frameCount, 1);
     EXPECT_EQ(clip.frames[0]->Width(), 4);
     EXPECT_EQ(clip.frames[0]->GetPixel(1, 1), 0xFFFFFF);
+}
+
+// A record whose stored data lies within the file can be passed over whatever its plain length
+// says: its image stays white and the images after it load.
+TEST(ClipFileJpeg, WrongPlainLengthsLeaveTheImageWhiteAndTheLoadGoesOn) {
+    const std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(Picture::Filled(8, 8, 0x000000));
+    const int32_t stored = static_cast<int32_t>(clipwriter::EncipherClipData(jpeg).size());
+    for (int32_t plain : {0, -1, INT32_MIN, stored + 1, INT32_MAX}) {
+        ClipWriter writer;
+        writer.AddJpegData(4, 3, jpeg, plain);
+        writer.AddRaw(Gradient(2, 2));
+        OClip clip;
+        ASSERT_TRUE(Load(clip, writer, "jpeg-plain.clp")) << plain;
+        ASSERT_EQ(clip.frameCount, 2);
+        EXPECT_EQ(clip.frames[0]->Width(), 4);
+        EXPECT_EQ(clip.frames[0]->GetPixel(1, 1), 0xFFFFFF);
+        ExpectPicture(*clip.frames[1], Gradient(2, 2));
+    }
+    std::vector<uint8_t> notBlocks = Jpeg(4, 12, 12);
+    EXPECT_TRUE(LoadBytes(notBlocks, "jpeg-not-blocks.clp"));
+}
+
+// The record's size bounds the decoder's work: a stream declaring more pixels is not decoded.
+TEST(ClipFileJpeg, AStreamLargerThanItsRecordIsNotDecoded) {
+    const std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(Picture::Filled(16, 16, 0x000000));
+    ClipWriter writer;
+    writer.AddJpegData(16, 15, jpeg);
+    writer.AddJpegData(16, 16, jpeg);
+    writer.AddJpegData(64, 4, jpeg);
+    OClip clip;
+    ASSERT_TRUE(Load(clip, writer, "jpeg-larger.clp"));
+    ASSERT_EQ(clip.frameCount, 3);
+    EXPECT_EQ(clip.frames[0]->Height(), 15);
+    EXPECT_EQ(clip.frames[0]->GetPixel(3, 3), 0xFFFFFF);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(clip.frames[i]->Width(), 16) << "the picture at its own size";
+        ExpectClose(clip.frames[i]->GetPixel(3, 3), 0x000000, 8);
+    }
+
+    OBitmap image(2, 2);
+    EXPECT_FALSE(LoadJpegToBitmap(&image, jpeg.data(), static_cast<int>(jpeg.size()), 255));
+    EXPECT_EQ(image.Width(), 2);
+}
+
+// However many bytes a file has, its images together hold no more than the cap: five 4096 x 4096
+// records, each within what its bytes may carry, pass it on the fifth.
+TEST(ClipFileReader, ThePixelsOfAFileAreCapped) {
+    const int32_t side = 4096;
+    const int32_t stored = static_cast<int32_t>(int64_t{side} * side / clipfile::kMaxJpegPixelsPerByte);
+    std::vector<uint8_t> data = Int(8);
+    const std::vector<uint8_t> s = Int(stored);
+    data.insert(data.end(), s.begin(), s.end());
+    data.resize(8 + static_cast<size_t>(stored), 0x5A);
+    ClipWriter writer;
+    for (int i = 0; i < 4; ++i) writer.AddRecord(side, side, 10, data);
+    EXPECT_TRUE(LoadBytes(writer.Bytes(), "capped.clp"));
+    writer.AddRecord(side, side, 10, data);
+    EXPECT_FALSE(LoadBytes(writer.Bytes(), "past-the-cap.clp"));
 }
 
 TEST(ClipFileJpeg, DataThatIsNoJpegLeavesTheImageAndTheLoadGoesOn) {

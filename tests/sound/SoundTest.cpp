@@ -127,8 +127,6 @@ std::vector<DamagedWave> DamagedWaves() {
     };
     return {
         {"shorter than its header", with([](Wave& w) { w.fileLength = 43; })},
-        {"data length one past the end", with([](Wave& w) { w.dataSizeField = 101; })},
-        {"data length that wraps in 32 bits", with([](Wave& w) { w.dataSizeField = 0xFFFFFFD4; })},
         {"not PCM", with([](Wave& w) { w.formatTag = 3; })},
         {"24-bit", with([](Wave& w) { w.bits = 24; })},
         {"three channels", with([](Wave& w) { w.channels = 3; })},
@@ -262,15 +260,33 @@ TEST_F(SoundBank, AFailedFillIsReportedAndLeavesTheSoundSilent) {
     EXPECT_EQ(hl::RunAudio(5), std::vector<int16_t>(10, 0));
 }
 
-TEST(SoundData, MapsOnlyFilesThatHoldTheirData) {
+// A length field past the end of the file is cut to the samples the file holds.
+TEST(SoundData, DataLengthIsClampedToTheFile) {
     Wave w = Flat8(0, 0);
     w.fileLength = 1044;   // 1,000 bytes of samples after the header
-    for (auto [field, mapped] : {std::pair{1000, true}, std::pair{1001, false}}) {
+    const std::pair<uint32_t, uint32_t> cases[] = {{1000, 1000}, {10, 10}, {0, 0}, {1001, 1000},
+                                                    {0xFFFFFFD4, 1000}, {0xFFFFFFFF, 1000}};
+    for (auto [field, size] : cases) {
         w.dataSizeField = field;
         OSoundData data;
-        EXPECT_EQ(data.MapFile(WriteWave("sized", w).c_str()), mapped) << field;
-        EXPECT_EQ(data.DataSize(), mapped ? 1000u : 0u);
+        EXPECT_TRUE(data.MapFile(WriteWave("sized", w).c_str())) << field;
+        EXPECT_EQ(data.DataSize(), size) << field;
     }
+}
+
+TEST_P(SoundBank, ALengthPastTheEndPlaysWhatTheFileHolds) {
+    OSound bank;
+    if (GetParam() == 1) {
+        ASSERT_TRUE(bank.SetMode(nullptr, 1));
+    }
+    Wave w = Flat8(100, 138);
+    w.dataSizeField = 0xFFFFFFF0;   // 44 + the field wraps in 32 bits
+    ASSERT_TRUE(bank.AddWav(1, WriteWave("long", w).c_str()));
+    bank.Play(1, true);
+    const std::vector<int16_t> mixed = hl::RunAudio(101);
+    EXPECT_EQ(mixed[0], 2560);
+    EXPECT_EQ(mixed[2 * 99], 2560);
+    EXPECT_EQ(mixed[2 * 100], 0) << "nothing past the file's samples";
 }
 
 TEST(SoundData, ReadPastTheEndFillsWithSilence) {

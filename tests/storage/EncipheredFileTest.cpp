@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,27 +92,30 @@ TEST_F(EncipheredFileTest, CrcIsStoredLeastSignificantFirst)
     EXPECT_EQ(ToHex(reinterpret_cast<const unsigned char*>(bytes.data()) + 16, 4), "181989FC");
 }
 
+// Below the 12 bytes of the empty text's envelope nothing is readable, not even a file whose
+// last four bytes are the zero CRC of the empty text.
 TEST_F(EncipheredFileTest, ShortFiles)
 {
-    struct Case {
-        std::string bytes;
-        bool readable;
+    const std::string cases[] = {
+        "",
+        std::string(3, '\0'),
+        std::string(4, '\0'),
+        std::string(11, '\0'),
+        std::string(7, 'a') + std::string(4, '\0'),
+        std::string(4, 'a'),
+        std::string(7, '\0') + "\1\0\0\0",
     };
-    const Case cases[] = {
-        {"", false},
-        {std::string(3, '\0'), false},
-        {std::string(4, '\0'), true},
-        {std::string(11, '\0'), true},
-        {std::string(7, 'a') + std::string(4, '\0'), true},
-        {std::string(4, 'a'), false},
-        {std::string(7, '\0') + "\1\0\0\0", false},
-    };
-    for (const Case& c : cases) {
-        SetBytes(c.bytes);
+    for (const std::string& bytes : cases) {
+        SetBytes(bytes);
         std::string text = "kept";
-        EXPECT_EQ(Read(text), c.readable) << c.bytes.size() << " bytes";
-        EXPECT_EQ(text, c.readable ? "" : "kept");
+        EXPECT_FALSE(Read(text)) << bytes.size() << " bytes";
+        EXPECT_EQ(text, "kept");
     }
+    ASSERT_TRUE(Write(""));
+    ASSERT_EQ(fs::file_size(path), 12u);
+    std::string text = "kept";
+    EXPECT_TRUE(Read(text));
+    EXPECT_EQ(text, "");
 }
 
 TEST_F(EncipheredFileTest, MissingFileAndFolder)
@@ -219,6 +224,117 @@ TEST_F(EncipheredFileTest, SizeCap)
     text = "kept";
     EXPECT_FALSE(Read(text));
     EXPECT_EQ(text, "kept");
+}
+
+// Each system call of a save made to fail in turn, the n-th call of the save failing. Writes are
+// cut to a few bytes at a time so that a save makes several.
+int callsUntilFailure = -1;
+
+bool FailsNow()
+{
+    return callsUntilFailure-- == 0;
+}
+
+SaveCalls FailingCalls()
+{
+    SaveCalls calls;
+    calls.makeTemporary = [](char* pattern, int flags) { return FailsNow() ? -1 : ::mkostemp(pattern, flags); };
+    calls.changeMode = [](int fd, mode_t mode) { return FailsNow() ? -1 : ::fchmod(fd, mode); };
+    calls.write = [](int fd, const void* bytes, size_t length) -> ssize_t {
+        return FailsNow() ? -1 : ::write(fd, bytes, std::min<size_t>(length, 9));
+    };
+    calls.sync = [](int fd) { return FailsNow() ? -1 : ::fsync(fd); };
+    // A close that fails has still let the descriptor go.
+    calls.close = [](int fd) { return FailsNow() ? (::close(fd), -1) : ::close(fd); };
+    calls.rename = [](const char* from, const char* to) { return FailsNow() ? -1 : ::rename(from, to); };
+    calls.openFolder = [](const char* path) {
+        return FailsNow() ? -1 : ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    };
+    calls.syncFolder = [](int fd) { return FailsNow() ? -1 : ::fsync(fd); };
+    return calls;
+}
+
+// Up to the rename the old file must stay whole and the save report failure; after it only the
+// folder's sync is left, whose failure cannot take the new file back.
+TEST_F(EncipheredFileTest, EveryFailingStepOfASaveKeepsAWholeFile)
+{
+    const std::string old = "Game = {\n\tScore=42\n}\n";
+    const std::string next = "Game = {\n\tScore=43\n\tName=\"Anna\"\n}\n";
+    const int writes = static_cast<int>((SealEnvelope(next, kKey, 9).size() + 8) / 9);
+    ASSERT_GT(writes, 1);
+    // The temporary file, its mode, the writes, its sync and close; then the rename, and the
+    // folder's opening and sync.
+    const int kCallsBeforeRename = 1 + 1 + writes + 1 + 1;
+    const int kCallsOfASave = kCallsBeforeRename + 1 + 2;
+    for (int failing = 0; failing <= kCallsOfASave; ++failing) {
+        ASSERT_TRUE(Write(old));
+        callsUntilFailure = failing;
+        const bool saved = WriteEncipheredFile(path.c_str(), next, kKey, 9, FailingCalls());
+        const bool failed = callsUntilFailure < 0;
+        EXPECT_EQ(failed, failing < kCallsOfASave) << "call " << failing;
+        EXPECT_EQ(saved, failing > kCallsBeforeRename) << "call " << failing;  // the rename is call kCallsBeforeRename
+        std::string text;
+        EXPECT_TRUE(Read(text)) << "call " << failing;
+        EXPECT_EQ(text, saved ? next : old) << "call " << failing;
+        EXPECT_EQ(FilesInFolder(), 1u) << "call " << failing;
+    }
+}
+
+// A child saves two texts in turn without end and is killed at random moments: whatever moment
+// it dies at, the file holds one of the two whole.
+TEST_F(EncipheredFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
+{
+    const std::string texts[] = {"Game = {\n\tScore=1\n}\n", std::string(3000, 'x') + "=2\n"};
+    ASSERT_TRUE(Write(texts[0]));
+    std::mt19937 random(12);
+    int seenNew = 0;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 1;; ++i)
+                WriteEncipheredFile(path.c_str(), texts[i % 2], kKey, 9);
+        }
+        usleep(static_cast<useconds_t>(random() % 20000));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        std::string text;
+        ASSERT_TRUE(Read(text)) << "round " << round;
+        ASSERT_TRUE(text == texts[0] || text == texts[1]) << "round " << round;
+        seenNew += text == texts[1] ? 1 : 0;
+        // A killed save leaves its temporary file behind; the next save does not need it.
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path() != path)
+                fs::remove(entry.path());
+    }
+    EXPECT_GT(seenNew, 0) << "the child never got a save through";
+}
+
+TEST_F(EncipheredFileTest, ALinkIsWrittenThroughToItsTarget)
+{
+    fs::create_directory(folder / "real");
+    const fs::path target = folder / "real" / "state.dat";
+    ASSERT_TRUE(WriteEncipheredFile(target.c_str(), "a=1\n", kKey, 9));
+    fs::create_symlink("real/state.dat", folder / "hop");
+    fs::create_symlink("hop", path);  // a relative chain of two links
+    ASSERT_TRUE(Write("a=2\n"));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_TRUE(fs::is_symlink(folder / "hop"));
+    std::string text;
+    ASSERT_TRUE(ReadEncipheredFile(target.c_str(), text, kKey, 9));
+    EXPECT_EQ(text, "a=2\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);
+
+    // A link to a file not there yet makes it; a link that loops is replaced, as a save did before.
+    fs::remove(target);
+    ASSERT_TRUE(Write("a=3\n"));
+    ASSERT_TRUE(ReadEncipheredFile(target.c_str(), text, kKey, 9));
+    EXPECT_EQ(text, "a=3\n");
+    const fs::path loop = folder / "loop";
+    fs::create_symlink("loop", loop);
+    ASSERT_TRUE(WriteEncipheredFile(loop.c_str(), "a=4\n", kKey, 9));
+    EXPECT_FALSE(fs::is_symlink(loop));
 }
 
 }  // namespace

@@ -108,6 +108,56 @@ TEST(TextFormatTest, WriterLayout)
     EXPECT_EQ(mixed.ToText(), "a=1\na = {\n\tb = {\n\t\tc=2\n\t}\n\td=3\n}\ne=4\n");
 }
 
+// Shapes the writer could not give back as they stand. A name with an empty part, or with a part
+// after its first that begins with "}", "[" or "//", is a syntax error where it stands; empty
+// values and strings cut after a backslash are read so that they survive a write.
+const GrammarCase kWriterShapes[] = {
+    {"a=1\nb..c=2\n", 1, {{"a", "1"}}},
+    {"b.=2\n", 1, {}},
+    {".b=2\n", 1, {}},
+    {"x = {\n\t.b = {\n\t\tc=1\n", 1, {}},
+    {"a.}b=2\n", 1, {}},
+    {"a.[b=2\n", 1, {}},
+    {"a.//b=2\n", 1, {}},
+    {"x = {\n\tc=1\n\t[b]=2\n}\n", 1, {{"x.c", "1"}}},
+    {"a}b.c[d.e//f=1 [g]={\nh=2\n}\n", 0, {{"a}b.c[d.e//f", "1"}, {"[g].h", "2"}}},
+    {"x={a=}x={b=1}\n", 0, {{"x.a", ""}, {"x.b", "1"}}},
+    {"x={a=}b=}", 1, {{"x.a", ""}, {"b", ""}}},
+    {"z=1\na = \n", 0, {{"a", ""}, {"z", "1"}}},
+    {"s=\"x\\", 0, {{"s", "\"x\\\\\""}}},
+    {"s=\"x\\\\", 0, {{"s", "\"x\\\\\""}}},
+    {"s=\"x\\\\\\", 0, {{"s", "\"x\\\\\\\\\""}}},
+};
+
+TEST(TextFormatTest, WhatIsReadIsWrittenBackTheSame)
+{
+    for (const GrammarCase& c : kWriterShapes) {
+        OConfig store;
+        EXPECT_EQ(store.Parse(c.text), c.result) << c.text;
+        EXPECT_EQ(store.GetEntries(), c.entries) << c.text;
+        const std::string written = store.ToText();
+        OConfig back;
+        EXPECT_EQ(back.Parse(written), 0) << written;
+        EXPECT_EQ(back.GetEntries(), c.entries) << written;
+    }
+}
+
+TEST(TextFormatTest, EmptyValuesAreWrittenWhereTheyEnd)
+{
+    OConfig store;
+    store.SetValueText("x.a", "");
+    store.SetInt("x.b", 1);
+    store.SetValueText("y", "");
+    store.SetInt("z", 2);
+    EXPECT_EQ(store.ToText(), "x = {\n\ta=}\nx = {\n\tb=1\n}\nz=2\ny=\n");
+
+    OConfig cut;
+    cut.Parse("s=\"x\\");
+    char* text = cut.GetString("s", nullptr);
+    EXPECT_STREQ(text, "x\\");
+    delete[] text;
+}
+
 // Any byte but white space, "=" and "."; a name may not begin with "}" or "//", nor with "[",
 // which as the first name of a block makes the block read as a table value.
 std::string RandomName(std::mt19937& random)
