@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -269,3 +270,64 @@ TEST(ClipFiles, DigitsRestOnTheirFirstAndLastFrames)
 }
 
 }  // namespace
+
+namespace {
+
+// The largest change of any colour channel down a column, between the mean of the eight
+// rows above a row and that of the eight from it on: a gradient or the noise of the
+// compression changes little over eight rows, a line that breaks changes at once.
+int LargestStepDown(const OBitmap& image, int x, int top, int bottom)
+{
+    constexpr int kRun = 8;
+    int largest = 0;
+    for (int y = top + kRun; y + kRun <= bottom; ++y) {
+        for (int shift : {0, 8, 16}) {
+            int above = 0, below = 0;
+            for (int k = 0; k < kRun; ++k) {
+                above += (image.GetPixel(x, y - 1 - k) >> shift) & 0xFF;
+                below += (image.GetPixel(x, y + k) >> shift) & 0xFF;
+            }
+            largest = std::max(largest, std::abs(above - below) / kRun);
+        }
+    }
+    return largest;
+}
+
+}  // namespace
+
+// The edge of a panel or a box and the shadow along its inside keep their tone the whole
+// way down each straight side.
+TEST(ClipFiles, BorderLinesRunWholeDownThePanelsAndBoxes)
+{
+    struct Line {
+        const char* clip;
+        const char* where;
+        int x, top, bottom;
+    };
+    // The straight part of each side line, between the rounded corners.
+    const Line lines[] = {
+        {"jp5", "games panel, left", 4, 16, 584},
+        {"jp5", "games panel, right", 130, 16, 584},
+        {"jp5", "button panel, left", 665, 16, 584},
+        {"jp5", "button panel, right", 795, 16, 584},
+        {"jp5", "counter strip, left", 135, 554, 586},
+        {"jp1", "skill level box, left", 14, 58, 154},
+        {"jp1", "skill level box, right", 385, 58, 154},
+        {"jp1", "game speed box, left", 14, 222, 312},
+        {"jp1", "sound box, left", 14, 352, 436},
+        {"jp1", "sound box, right", 385, 352, 436},
+        {"jp0", "help text box, left", 52, 58, 474},
+        {"but9", "name box, left", 1, 7, 31},
+    };
+    // The noise of the compressed pictures stays within a few levels.
+    constexpr int kLargestStep = 8;
+    for (const Line& line : lines) {
+        SCOPED_TRACE(std::string(line.clip) + ", " + line.where);
+        auto clip = Load(line.clip);
+        ASSERT_NE(clip, nullptr);
+        const OBitmap* image = FirstImage(*clip);
+        ASSERT_NE(image, nullptr);
+        for (int x = line.x - 1; x <= line.x + 1; ++x)
+            EXPECT_LE(LargestStepDown(*image, x, line.top, line.bottom), kLargestStep) << "x " << x;
+    }
+}

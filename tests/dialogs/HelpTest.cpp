@@ -1,5 +1,6 @@
 #include "dialogs/AHelpWnd.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +187,12 @@ TEST(HelpText, NamesTheProductThenTheEightGamesInKindOrderThenTheHints)
     const std::string ending = "while. \n \n Have fun! ";
     EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
     EXPECT_EQ(text.find('~'), std::string::npos);
+    // Plain printable ASCII draws alike in every Windows-1252 face the text may fall back on.
+    const auto odd = std::find_if(text.begin(), text.end(), [](unsigned char c) {
+        return c != '\n' && (c < 0x20 || c > 0x7E);
+    });
+    EXPECT_EQ(odd, text.end()) << "character " << int(static_cast<unsigned char>(*odd)) << " at "
+                               << odd - text.begin();
 }
 
 }  // namespace
