@@ -140,11 +140,14 @@ void BattleField::LoadGameClips()
     const int splinterBox = static_cast<int>(params.GetDouble("explosediametermax", 0));
     for (int colour = 0; colour < kBallColours; ++colour) {
         const std::string path = "clp/clp" + std::to_string(colour) + ".clp";
-        OClip* ball = BuildGrowingClip(path.c_str(), 1, kBallBoxSize, 1);
+        OClip pictures;
+        if (!pictures.LoadFromFile(path.c_str()))
+            ExitWithMessage(kBadClipExitCode, kUnableLoading, path.c_str());
+        OClip* ball = BuildGrowingClip(&pictures, 1, kBallBoxSize, 1);
         if (!ball)
             ExitWithMessage(kBadClipExitCode, kUnableLoading, path.c_str());
         ballClips.push_back(ball);
-        OClip* splinter = BuildGrowingClip(path.c_str(), 1, splinterBox, 1);
+        OClip* splinter = BuildGrowingClip(&pictures, 1, splinterBox, 1);
         if (!splinter)
             ExitWithMessage(kBadClipExitCode, kUnableLoading, path.c_str());
         splinterClips.push_back(splinter);
