@@ -236,9 +236,9 @@ OClip* BuildGrowingClip(const char* clipPath, int fromSize, int toSize, int step
 
 OClip* BuildGrowingClip(OClip* pictures, int fromSize, int toSize, int step) {
     if (static_cast<uint32_t>(fromSize) >= static_cast<uint32_t>(toSize) || step < 1) return nullptr;
-    if (pictures == nullptr || pictures->frames.size() < 2) return nullptr;
-    OBitmap* onBlack = pictures->frames[0];
-    OBitmap* onWhite = pictures->frames[1];
+    if (pictures == nullptr || pictures->Frames().size() < 2) return nullptr;
+    OBitmap* onBlack = pictures->Frames()[0];
+    OBitmap* onWhite = pictures->Frames()[1];
     onBlack->fillColour = 0x000000;
     onWhite->fillColour = 0xFFFFFF;
 

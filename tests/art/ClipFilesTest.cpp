@@ -28,10 +28,10 @@ std::string Numbered(const char* stem, int i) { return stem + std::to_string(i);
 // The picture a state shows first: the frame of a still clip or of a sub-clip.
 const OBitmap* FirstImage(const OClip& clip, int subClip = 0)
 {
-    if (clip.subClips.empty())
-        return clip.frames.empty() ? nullptr : clip.frames[0];
-    const OClip* sub = clip.subClips[static_cast<size_t>(subClip)];
-    return sub->frames.empty() ? nullptr : sub->frames[0];
+    if (clip.SubClips().empty())
+        return clip.Frames().empty() ? nullptr : clip.Frames()[0];
+    const OClip* sub = clip.SubClips()[static_cast<size_t>(subClip)];
+    return sub->Frames().empty() ? nullptr : sub->Frames()[0];
 }
 
 bool Transparent(const OBitmap& image, int x, int y)
@@ -94,11 +94,11 @@ TEST(ClipFiles, ControlsHaveAPicturePerState)
         auto clip = Load(Numbered("but", i));
         ASSERT_NE(clip, nullptr) << i;
         bool isBox = std::find(std::begin(checkBoxes), std::end(checkBoxes), i) != std::end(checkBoxes);
-        EXPECT_EQ(clip->subClips.size(), isBox ? 6u : 3u) << "but" << i;
-        for (const OClip* state : clip->subClips) {
-            ASSERT_FALSE(state->frames.empty()) << "but" << i;
-            EXPECT_EQ(state->frames[0]->Width(), clip->width) << "but" << i;
-            EXPECT_EQ(state->frames[0]->Height(), clip->height) << "but" << i;
+        EXPECT_EQ(clip->SubClips().size(), isBox ? 6u : 3u) << "but" << i;
+        for (const OClip* state : clip->SubClips()) {
+            ASSERT_FALSE(state->Frames().empty()) << "but" << i;
+            EXPECT_EQ(state->Frames()[0]->Width(), clip->width) << "but" << i;
+            EXPECT_EQ(state->Frames()[0]->Height(), clip->height) << "but" << i;
         }
     }
 }
@@ -111,7 +111,7 @@ TEST(ClipFiles, PixelHitTestedControlsAreKeyedAroundTheirShape)
     for (int i : tested) {
         auto clip = Load(Numbered("but", i));
         ASSERT_NE(clip, nullptr) << i;
-        for (size_t s = 0; s < clip->subClips.size(); ++s) {
+        for (size_t s = 0; s < clip->SubClips().size(); ++s) {
             const OBitmap* image = FirstImage(*clip, static_cast<int>(s));
             ASSERT_NE(image, nullptr);
             int w = image->Width(), h = image->Height();
@@ -164,9 +164,9 @@ TEST(ClipFiles, LevelIndicatorRestsOnOneFramePerLevel)
 {
     auto clip = Load("bg0");
     ASSERT_NE(clip, nullptr);
-    EXPECT_TRUE(clip->subClips.empty());
-    ASSERT_EQ(clip->frames.size(), 3u);
-    for (const OBitmap* frame : clip->frames)
+    EXPECT_TRUE(clip->SubClips().empty());
+    ASSERT_EQ(clip->Frames().size(), 3u);
+    for (const OBitmap* frame : clip->Frames())
         EXPECT_EQ(frame->frameAction, kFrameStop);
 }
 
@@ -175,10 +175,10 @@ TEST(ClipFiles, BallsArePairsOverBlackAndWhite)
     for (int c = 0; c < 7; ++c) {
         auto clip = Load(Numbered("clp", c));
         ASSERT_NE(clip, nullptr) << c;
-        ASSERT_TRUE(clip->subClips.empty()) << c;
-        ASSERT_EQ(clip->frames.size(), 2u) << c;
-        const OBitmap& onBlack = *clip->frames[0];
-        const OBitmap& onWhite = *clip->frames[1];
+        ASSERT_TRUE(clip->SubClips().empty()) << c;
+        ASSERT_EQ(clip->Frames().size(), 2u) << c;
+        const OBitmap& onBlack = *clip->Frames()[0];
+        const OBitmap& onWhite = *clip->Frames()[1];
         ASSERT_EQ(onBlack.Width(), onBlack.Height()) << c;
         ASSERT_GE(onBlack.Width(), 100) << c;
         ASSERT_EQ(onWhite.Width(), onBlack.Width()) << c;
@@ -208,7 +208,7 @@ TEST(ClipFiles, BallsKeepTheirColourInTheLitMiddle)
     for (int c = 0; c < 7; ++c) {
         auto clip = Load(Numbered("clp", c));
         ASSERT_NE(clip, nullptr);
-        const OBitmap& ball = *clip->frames[0];
+        const OBitmap& ball = *clip->Frames()[0];
         int best = 1 << 30;
         for (int y = 0; y < ball.Height(); ++y)
             for (int x = 0; x < ball.Width(); ++x) {
@@ -226,8 +226,8 @@ TEST(ClipFiles, GunClipsAreKeyedAnimations)
     for (const char* name : {"sclp001", "sclp002"}) {
         auto clip = Load(name);
         ASSERT_NE(clip, nullptr) << name;
-        ASSERT_FALSE(clip->frames.empty()) << name;
-        for (const OBitmap* frame : clip->frames) {
+        ASSERT_FALSE(clip->Frames().empty()) << name;
+        for (const OBitmap* frame : clip->Frames()) {
             EXPECT_EQ(frame->Width(), clip->width) << name;
             EXPECT_TRUE(Transparent(*frame, 0, 0)) << name;
             EXPECT_FALSE(Transparent(*frame, frame->Width() / 2, frame->Height() / 2)) << name;
@@ -239,25 +239,25 @@ TEST(ClipFiles, DigitsRestOnTheirFirstAndLastFrames)
 {
     auto clip = Load("num1");
     ASSERT_NE(clip, nullptr);
-    ASSERT_EQ(clip->subClips.size(), 10u);
-    size_t frames = clip->subClips[0]->frames.size();
+    ASSERT_EQ(clip->SubClips().size(), 10u);
+    size_t frames = clip->SubClips()[0]->Frames().size();
     ASSERT_GE(frames, 2u);
     for (int d = 0; d < 10; ++d) {
-        const OClip& digit = *clip->subClips[static_cast<size_t>(d)];
-        ASSERT_EQ(digit.frames.size(), frames) << d;
-        for (const OBitmap* frame : digit.frames) {
+        const OClip& digit = *clip->SubClips()[static_cast<size_t>(d)];
+        ASSERT_EQ(digit.Frames().size(), frames) << d;
+        for (const OBitmap* frame : digit.Frames()) {
             EXPECT_EQ(frame->Width(), clip->width) << d;
             EXPECT_EQ(frame->Height(), clip->height) << d;
         }
-        const OBitmap& first = *digit.frames.front();
-        const OBitmap& last = *digit.frames.back();
+        const OBitmap& first = *digit.Frames().front();
+        const OBitmap& last = *digit.Frames().back();
         EXPECT_EQ(first.frameAction, kFrameStop) << d;
         EXPECT_EQ(last.frameAction, kFrameStop) << d;
         for (size_t k = 1; k + 1 < frames; ++k)
-            EXPECT_EQ(digit.frames[k]->frameAction, kFrameNext) << d << " frame " << k;
+            EXPECT_EQ(digit.Frames()[k]->frameAction, kFrameNext) << d << " frame " << k;
         EXPECT_EQ(first.pixels, last.pixels) << "digit " << d << " settles on another picture";
         if (d > 0) {
-            EXPECT_NE(first.pixels, clip->subClips[0]->frames[0]->pixels) << d;
+            EXPECT_NE(first.pixels, clip->SubClips()[0]->Frames()[0]->pixels) << d;
         }
     }
     // Ten places with a 13-pixel spacing stand in the game-over score box from x 23.

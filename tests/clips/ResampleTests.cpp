@@ -120,16 +120,16 @@ TEST(GrowingClip, OneFramePerSizeCentredInTheLargestBox) {
     ASSERT_NE(clip, nullptr);
     ASSERT_EQ(clip->frameCount, 99);
     for (int k = 0; k < 8; ++k) {
-        EXPECT_EQ(clip->frames[k]->Width(), 10) << k;
-        EXPECT_EQ(clip->frames[k]->offsetX, 45) << k;
+        EXPECT_EQ(clip->Frames()[k]->Width(), 10) << k;
+        EXPECT_EQ(clip->Frames()[k]->offsetX, 45) << k;
     }
-    EXPECT_EQ(clip->frames[8]->Width(), 11);
-    EXPECT_EQ(clip->frames[97]->Width(), 100);
-    EXPECT_EQ(clip->frames[97]->offsetX, 0);
-    EXPECT_EQ(clip->frames[98]->Width(), 101);
-    EXPECT_EQ(clip->frames[98]->Height(), 101);
-    EXPECT_EQ(clip->frames[98]->offsetX, -1);
-    EXPECT_EQ(clip->frames[98]->offsetY, -1);
+    EXPECT_EQ(clip->Frames()[8]->Width(), 11);
+    EXPECT_EQ(clip->Frames()[97]->Width(), 100);
+    EXPECT_EQ(clip->Frames()[97]->offsetX, 0);
+    EXPECT_EQ(clip->Frames()[98]->Width(), 101);
+    EXPECT_EQ(clip->Frames()[98]->Height(), 101);
+    EXPECT_EQ(clip->Frames()[98]->offsetX, -1);
+    EXPECT_EQ(clip->Frames()[98]->offsetY, -1);
     EXPECT_EQ(clip->width, 101);
     EXPECT_EQ(clip->height, 101);
 }
@@ -138,8 +138,8 @@ TEST(GrowingClip, BorderIsTransparentAndOddSizesAreSmoothed) {
     std::unique_ptr<OClip> clip(BuildGrowingClip(BallClip().c_str(), 9, 12, 1));
     ASSERT_NE(clip, nullptr);
     ASSERT_EQ(clip->frameCount, 3);
-    const OBitmap& odd = *clip->frames[0];   // 9-pixel picture in an 11-pixel image
-    const OBitmap& even = *clip->frames[1];  // 10 in 12
+    const OBitmap& odd = *clip->Frames()[0];   // 9-pixel picture in an 11-pixel image
+    const OBitmap& even = *clip->Frames()[1];  // 10 in 12
     ASSERT_TRUE(odd.HasAlpha());
     ASSERT_TRUE(even.HasAlpha());
     EXPECT_EQ(even.GetAlpha(0, 6), 255);

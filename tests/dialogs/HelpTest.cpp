@@ -18,7 +18,7 @@ constexpr int kSize = 560;
 // Pixels of the text picture that are not its keyed-out background.
 int Ink(const AClipText* text)
 {
-    const OBitmap* picture = text->frames.empty() ? nullptr : text->frames.back();
+    const OBitmap* picture = text->Frames().empty() ? nullptr : text->Frames().back();
     if (!picture)
         return 0;
     int ink = 0;
@@ -31,7 +31,7 @@ int Ink(const AClipText* text)
 std::vector<uint32_t> Picture(const AClipText* text)
 {
     std::vector<uint32_t> pixels;
-    const OBitmap* picture = text->frames.back();
+    const OBitmap* picture = text->Frames().back();
     for (int y = 0; y < picture->Height(); ++y)
         for (int x = 0; x < picture->Width(); ++x)
             pixels.push_back(picture->GetPixel(x, y));

@@ -34,10 +34,10 @@ bool Shows(const AClipText* cell, const std::string& text, int align, int width)
     reference.Clear();
     reference.width = width;
     reference.AddText(text, align, 0);
-    const OBitmap* want = reference.frames.back();
-    if (cell->frames.size() != 1 || cell->style.flags != kCellStyle.flags)
+    const OBitmap* want = reference.Frames().back();
+    if (cell->Frames().size() != 1 || cell->style.flags != kCellStyle.flags)
         return false;
-    const OBitmap* got = cell->frames.back();
+    const OBitmap* got = cell->Frames().back();
     if (got->Width() != want->Width() || got->Height() != want->Height())
         return false;
     for (int y = 0; y < want->Height(); ++y)
