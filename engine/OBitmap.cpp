@@ -236,7 +236,9 @@ bool OBitmap::Create(int width, int height, int fill) {
     const int64_t stride = ((int64_t{width} * 24 + 31) & ~int64_t{31}) / 8;
     const int64_t size = stride * (int64_t{height} + 1);
     if (size > INT_MAX || int64_t{width} * (int64_t{height} + 1) + 1 > INT_MAX) return false;
-    uint8_t* bits = new (std::nothrow) uint8_t[size]();
+    // Written once: the fill covers the pixels, and only the row ends and the spare row
+    // after the last are zeroed.
+    uint8_t* bits = new (std::nothrow) uint8_t[size];
     if (!bits) return false;
     pixels->bits = bits;
     pixels->width = width;
@@ -244,6 +246,10 @@ bool OBitmap::Create(int width, int height, int fill) {
     pixels->stride = static_cast<int>(stride);
     if (fill != -1) fillColour = fill;
     Fill(nullptr);
+    const size_t used = static_cast<size_t>(width) * 3;
+    for (int row = 0; row < height; ++row)
+        std::memset(bits + static_cast<size_t>(row) * stride + used, 0, static_cast<size_t>(stride) - used);
+    std::memset(bits + static_cast<size_t>(height) * stride, 0, static_cast<size_t>(stride));
     return true;
 }
 

@@ -229,8 +229,14 @@ std::vector<std::unique_ptr<OBitmap>> BuildFrames(OBitmap* onBlack, OBitmap* onW
 OClip* BuildGrowingClip(const char* clipPath, int fromSize, int toSize, int step) {
     if (clipPath == nullptr || clipPath[0] == '\0') return nullptr;
     if (static_cast<uint32_t>(fromSize) >= static_cast<uint32_t>(toSize) || step < 1) return nullptr;
-    auto pictures = std::make_unique<OClip>();
-    if (!pictures->LoadFromFile(clipPath) || pictures->Frames().size() < 2) return nullptr;
+    OClip pictures;
+    if (!pictures.LoadFromFile(clipPath)) return nullptr;
+    return BuildGrowingClip(&pictures, fromSize, toSize, step);
+}
+
+OClip* BuildGrowingClip(OClip* pictures, int fromSize, int toSize, int step) {
+    if (static_cast<uint32_t>(fromSize) >= static_cast<uint32_t>(toSize) || step < 1) return nullptr;
+    if (pictures == nullptr || pictures->Frames().size() < 2) return nullptr;
     OBitmap* onBlack = pictures->Frames()[0];
     OBitmap* onWhite = pictures->Frames()[1];
     onBlack->fillColour = 0x000000;

@@ -33,3 +33,6 @@ void StretchPixels(const uint8_t* source, uint16_t sourceWidth, uint16_t sourceH
 // toSize box, from a clip file whose frame 0 shows the picture on black and frame 1 on white.
 // Null for an empty path, fromSize >= toSize, a step below 1 or a file that does not load.
 OClip* BuildGrowingClip(const char* clipPath, int fromSize, int toSize, int step);
+// The same from the two pictures of such a file already loaded, whose fill colours it sets;
+// null as well when the clip has fewer than two frames.
+OClip* BuildGrowingClip(OClip* pictures, int fromSize, int toSize, int step);

@@ -109,6 +109,7 @@ void BattleField::LoadResources()
     game = nullptr;
     ballCounter = new AClipNum(this, kDigitClipFile, 0, kBallCounterDigits, kBallCounterX,
                                kBallCounterY, kBallCounterSpacing, kBallCounterDepth);
+    shownBallCount = 0;
     LoadGameSounds();
 }
 
@@ -136,11 +137,14 @@ void BattleField::LoadGameClips()
     const int splinterBox = static_cast<int>(params.GetDouble("explosediametermax", 0));
     for (int colour = 0; colour < kBallColours; ++colour) {
         const std::string path = "clp/clp" + std::to_string(colour) + ".clp";
-        OClip* ball = BuildGrowingClip(path.c_str(), 1, kBallBoxSize, 1);
+        OClip pictures;
+        if (!pictures.LoadFromFile(path.c_str()))
+            ExitWithMessage(kBadClipExitCode, kUnableLoading, path.c_str());
+        OClip* ball = BuildGrowingClip(&pictures, 1, kBallBoxSize, 1);
         if (!ball)
             ExitWithMessage(kStartUpFailureExitCode, kUnableLoading, path.c_str());
         ballClips.push_back(ball);
-        OClip* splinter = BuildGrowingClip(path.c_str(), 1, splinterBox, 1);
+        OClip* splinter = BuildGrowingClip(&pictures, 1, splinterBox, 1);
         if (!splinter)
             ExitWithMessage(kStartUpFailureExitCode, kUnableLoading, path.c_str());
         splinterClips.push_back(splinter);
@@ -197,10 +201,19 @@ void BattleField::Tick(int elapsedMs)
         game->explosespeedmax = speed;
         game->Tick(elapsedMs);
         Score = game->score;
-        if (ballCounter)
-            ballCounter->SetValue(game->BallCount(), false);
+        ShowBallCount(game->BallCount());
     }
     AGameWnd::Tick(elapsedMs);
+}
+
+// Setting the counter rebuilds its digits, which then count as changed and are drawn again:
+// only a new count is worth that.
+void BattleField::ShowBallCount(int count)
+{
+    if (!ballCounter || count == shownBallCount)
+        return;
+    ballCounter->SetValue(count, false);
+    shownBallCount = count;
 }
 
 int BattleField::IsGameOver()

@@ -56,8 +56,10 @@ public:
     double explosionSpeedMax = 0;
 
 private:
+    int shownBallCount = 0;   // the value the ball counter was last set to
     void ReadParameters();
     void LoadGameClips();
+    void ShowBallCount(int count);
     void LoadGameSounds();
     void DeleteGame();
 };

@@ -6,6 +6,7 @@
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
 #include "game/Ball.h"
+#include "games/colour_group/GroupNeighbours.h"
 #include "games/colour_group/PlaneVector.h"
 
 using namespace colourgroup;
@@ -214,15 +215,17 @@ int ClickoMania::LargestGroup()
 {
     // The marks stay between the balls, so each group counts once, from its first ball in
     // list order, and of equal groups the earlier one wins.
+    // Every ball marked goes to markedList once, so its growth is the group's size.
     int best = 0;
     int target = -1;
     ClearMarks();
+    const GroupNeighbours neighbours(balls, minimalspace);
     for (size_t i = 0; i < balls.size(); ++i) {
         if (balls[i]->marked)
             continue;
-        const int before = CountMarked();
-        MarkGroup(static_cast<int>(i));
-        const int gain = CountMarked() - before;
+        const size_t before = markedList.size();
+        MarkGroup(static_cast<int>(i), neighbours);
+        const int gain = static_cast<int>(markedList.size() - before);
         if (gain > best) {
             best = gain;
             target = static_cast<int>(i);

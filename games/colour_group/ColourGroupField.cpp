@@ -7,6 +7,7 @@
 #include "engine/OEngine.h"
 #include "game/AClipText.h"
 #include "game/Ball.h"
+#include "games/colour_group/GroupNeighbours.h"
 #include "games/colour_group/PlaneVector.h"
 
 using namespace colourgroup;
@@ -66,18 +67,45 @@ ColourGroupField::~ColourGroupField()
 
 void ColourGroupField::MarkGroup(int index)
 {
-    Ball* ball = balls[index];
-    ball->marked = true;
-    markedList.push_back(index);
-    const OVector centre = ball->Centre();
-    for (size_t j = 0; j < balls.size(); ++j) {
+    MarkGroup(index, GroupNeighbours(balls, minimalspace));
+}
+
+// Depth first with a stack of its own, so that a field of any size cannot run out of the
+// call stack: each ball looks at its neighbours in index order and the first one that joins
+// is expanded before the next is looked at. The balls being expanded keep their neighbours
+// one after another in one list, the innermost last.
+void ColourGroupField::MarkGroup(int index, const GroupNeighbours& neighbours)
+{
+    struct Expansion {
+        int ball;
+        size_t start;   // this ball's run of candidates, up to where the next ball's starts
+        size_t next;
+    };
+    std::vector<Expansion> stack;
+    std::vector<int> candidates;
+    auto mark = [&](int i) {
+        balls[i]->marked = true;
+        markedList.push_back(i);
+        stack.push_back({i, candidates.size(), candidates.size()});
+        neighbours.AppendOf(i, candidates);
+    };
+    mark(index);
+    while (!stack.empty()) {
+        Expansion& top = stack.back();
+        if (top.next == candidates.size()) {
+            candidates.resize(top.start);
+            stack.pop_back();
+            continue;
+        }
+        const Ball* ball = balls[top.ball];
+        const int j = candidates[top.next++];
         const Ball* other = balls[j];
         if (other->marked)
             continue;
         // The reach is not symmetric: the whole diameter of the ball being expanded counts.
         const double reach = ball->diameter + other->diameter * 0.5 + minimalspace;
-        if (reach * reach >= Distance2(centre, other->Centre()) && other->colour == ball->colour)
-            MarkGroup(static_cast<int>(j));
+        if (reach * reach >= Distance2(ball->Centre(), other->Centre()) && other->colour == ball->colour)
+            mark(j);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "storage/Random.h"
 
 class AClipText;
+class GroupNeighbours;
 
 // The order of the pair sweep: by the clips' left edge.
 bool BallLeftLess(const Ball* a, const Ball* b);
@@ -38,6 +39,8 @@ public:
     // Marks the ball and, depth first, every ball of its colour within its reach: its own
     // diameter, half the other's and minimalspace. Indices go to markedList in marking order.
     void MarkGroup(int index);
+    // The same over neighbours found once for several searches of an unchanged field.
+    void MarkGroup(int index, const GroupNeighbours& neighbours);
     int CountMarked() const;
     void ClearMarks();
     // The marks cleared and the one ball marked, for a burst of its own.

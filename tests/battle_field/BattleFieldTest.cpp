@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "BattleFieldSupport.h"
 #include "dialogs/DialogGlobals.h"
 #include "engine/OClip.h"
+#include "engine/OEngine.h"
 #include "game/AClipNum.h"
 #include "game/ClipTables.h"
 #include "platform/Keys.h"
@@ -260,6 +262,31 @@ TEST_F(BattleFieldTest, NewGameFollowsGameKindNotTheParameterFile)
     EXPECT_EQ(screen->game->score, 0);
     EXPECT_EQ(startUpCalls, (std::vector<std::string>{"made"}));
     EXPECT_EQ(Calls(), (std::vector<std::string>{"deleted", "made"}));
+}
+
+// The digits of a count that stays as it was are left alone, so they are not drawn again.
+TEST_F(BattleFieldTest, TheBallCounterCountsAsChangedOnlyWhenTheCountChanges)
+{
+    Start();
+    // The test collects the counter's dirty area itself after each tick.
+    screen->redrawMode = 0;
+    RecordingGame* game = screen->Game();
+    auto counterChanged = [this] {
+        screen->Tick(kTick);
+        std::list<tagRECT> area;
+        for (OClip* digit : screen->ballCounter->digits)
+            OEngine::CollectDirtyRects(digit, area);
+        return !area.empty();
+    };
+    game->balls = 321;
+    EXPECT_TRUE(counterChanged());
+    for (int tick = 0; tick < 5; ++tick)
+        EXPECT_FALSE(counterChanged()) << tick;
+    EXPECT_EQ(ShownValue(screen->ballCounter), 321);
+
+    game->balls = 5;
+    EXPECT_TRUE(counterChanged());
+    EXPECT_EQ(ShownValue(screen->ballCounter), 5);
 }
 
 TEST_F(BattleFieldTest, SplinterSpeedFollowsGameSpeedBeforeEveryGameTick)

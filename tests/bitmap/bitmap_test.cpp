@@ -46,6 +46,7 @@ TEST(BitmapLayout, RowsAreBottomUpAndTheSpareRowStaysZero) {
     EXPECT_EQ(0, std::memcmp(bits + 4 * 3, bottomRight, 3)) << "the bottom row comes first";
     EXPECT_EQ(0, std::memcmp(bits + stride, Bgr(0xFFFFFF, 5).data(), 15));
     for (int i = 0; i < stride; ++i) EXPECT_EQ(bits[3 * stride + i], 0) << "spare row byte " << i;
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(bits[row * stride + 15], 0) << "end of memory row " << row;
     EXPECT_EQ(b.Row(-1), bits + 3 * stride);
 
     b.Fill(nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "ColourGroupSupport.h"
@@ -68,6 +69,98 @@ TEST_F(ColourGroup, ReachCountsTheWholeDiameterOfTheBallBeingExpanded)
     f.ClearMarks();
     f.MarkGroup(1);
     EXPECT_EQ(f.CountMarked(), 1);
+}
+
+// The group as the search over every ball finds it, for fields too large to write out.
+void EveryBallSearch(const std::vector<Ball*>& balls, double minimalspace, int index,
+                     std::vector<bool>& marked, std::vector<int>& order)
+{
+    const Ball* ball = balls[index];
+    marked[index] = true;
+    order.push_back(index);
+    for (size_t j = 0; j < balls.size(); ++j) {
+        const Ball* other = balls[j];
+        const double reach = ball->diameter + other->diameter * 0.5 + minimalspace;
+        const double dx = ball->Centre().x - other->Centre().x;
+        const double dy = ball->Centre().y - other->Centre().y;
+        if (!marked[j] && reach * reach >= dx * dx + dy * dy && other->colour == ball->colour)
+            EveryBallSearch(balls, minimalspace, static_cast<int>(j), marked, order);
+    }
+}
+
+// A ball without a picture, which the searches need no more than its centre for, kept off
+// the screen.
+Ball* BareBall(std::vector<std::unique_ptr<Ball>>& owned, std::vector<Ball*>& balls, int colour,
+               double diameter, double cx, double cy)
+{
+    auto* ball = owned.emplace_back(std::make_unique<Ball>()).get();
+    ball->colour = colour;
+    ball->diameter = diameter;
+    ball->SetCentre(cx, cy, 0);
+    balls.push_back(ball);
+    return ball;
+}
+
+TEST_F(ColourGroup, MarkGroupFindsTheSameGroupsInTheSameOrderOnCrowdedFields)
+{
+    struct Case {
+        const char* name;
+        int balls;
+        double spread, smallest, widest, minimalspace;
+        double oddX;   // where the last ball stands on x; 0 leaves it with the others
+        double oddDiameter;
+    };
+    const Case cases[] = {
+        {"dense", 600, 300, 4, 20, 1, 0, 0},
+        {"sparse, wide space", 300, 900, 2, 30, 12, 0, 0},
+        {"one ball far away", 400, 300, 4, 20, 0, 1e12, 0},
+        {"a negative diameter", 400, 300, 4, 20, 0, 0, -60},
+        {"a centre not a number", 300, 300, 4, 20, 0, std::nan(""), 0},
+        {"an endless diameter", 300, 300, 4, 20, 0, 0, HUGE_VAL},
+    };
+    GroupField& f = MakeField(kClickoManiaRules);
+    std::vector<std::unique_ptr<Ball>> owned;
+    unsigned seed = 7;
+    auto draw = [&seed](double low, double high) {
+        seed = seed * 1103515245u + 12345u;
+        return low + (high - low) * ((seed >> 8) % 10000) / 10000.0;
+    };
+    for (const Case& c : cases) {
+        f.balls.clear();
+        for (int i = 0; i < c.balls; ++i)
+            BareBall(owned, f.balls, i % 3, draw(c.smallest, c.widest), draw(0, c.spread), draw(0, c.spread));
+        if (c.oddX != 0)
+            f.balls.back()->x = c.oddX;
+        if (c.oddDiameter != 0)
+            f.balls.back()->diameter = c.oddDiameter;
+        f.minimalspace = c.minimalspace;
+        for (int start : {0, c.balls / 2, c.balls - 1}) {
+            f.ClearMarks();
+            f.MarkGroup(start);
+            std::vector<bool> marked(f.balls.size(), false);
+            std::vector<int> order;
+            EveryBallSearch(f.balls, c.minimalspace, start, marked, order);
+            EXPECT_EQ(f.markedList, order) << c.name << ", from " << start;
+            EXPECT_EQ(f.CountMarked(), static_cast<int>(order.size())) << c.name;
+        }
+    }
+    f.balls.clear();
+}
+
+// A group as long as a field can hold is marked whole, however deep the search goes.
+TEST_F(ColourGroup, MarkGroupFollowsAChainOfAnyLength)
+{
+    GroupField& f = MakeField(kClickoManiaRules);
+    std::vector<std::unique_ptr<Ball>> owned;
+    constexpr int kChain = 200000;
+    for (int i = 0; i < kChain; ++i)
+        BareBall(owned, f.balls, 2, 10, 15.0 * i, 100);
+    BareBall(owned, f.balls, 2, 10, 15.0 * kChain + 16, 100);   // just out of reach
+    f.MarkGroup(0);
+    ASSERT_EQ(f.markedList.size(), static_cast<size_t>(kChain));
+    EXPECT_EQ(f.markedList[kChain - 1], kChain - 1);
+    EXPECT_FALSE(f.balls.back()->marked);
+    f.balls.clear();
 }
 
 TEST_F(ColourGroup, CountAndClearWorkOnTheMarksOfTheBalls)
