@@ -7,6 +7,7 @@
 #include "engine/OEngine.h"
 #include "game/AClipText.h"
 #include "game/Ball.h"
+#include "game/CheckedValues.h"
 #include "games/colour_group/PlaneVector.h"
 
 using namespace colourgroup;
@@ -64,20 +65,41 @@ ColourGroupField::~ColourGroupField()
         engine->RemoveClip(countdown);
 }
 
+bool ColourGroupField::Touches(const Ball* ball, const Ball* other) const
+{
+    // The reach is not symmetric: the whole diameter of the ball being expanded counts.
+    const double reach = ball->diameter + other->diameter * 0.5 + minimalspace;
+    return reach * reach >= Distance2(ball->Centre(), other->Centre()) &&
+           other->colour == ball->colour;
+}
+
+// Depth first, each ball's neighbours in list order, as a recursion would mark them; the stack
+// is our own so that a field of any size cannot exhaust the call stack.
 void ColourGroupField::MarkGroup(int index)
 {
-    Ball* ball = balls[index];
-    ball->marked = true;
-    markedList.push_back(index);
-    const OVector centre = ball->Centre();
-    for (size_t j = 0; j < balls.size(); ++j) {
-        const Ball* other = balls[j];
-        if (other->marked)
+    struct Visit {
+        size_t ball;
+        size_t next;
+    };
+    std::vector<Visit> stack;
+    auto mark = [&](size_t i) {
+        balls[i]->marked = true;
+        markedList.push_back(static_cast<int>(i));
+        stack.push_back({i, 0});
+    };
+    mark(static_cast<size_t>(index));
+    while (!stack.empty()) {
+        Visit& visit = stack.back();
+        const Ball* ball = balls[visit.ball];
+        while (visit.next < balls.size() &&
+               (balls[visit.next]->marked || !Touches(ball, balls[visit.next])))
+            ++visit.next;
+        if (visit.next == balls.size()) {
+            stack.pop_back();
             continue;
-        // The reach is not symmetric: the whole diameter of the ball being expanded counts.
-        const double reach = ball->diameter + other->diameter * 0.5 + minimalspace;
-        if (reach * reach >= Distance2(centre, other->Centre()) && other->colour == ball->colour)
-            MarkGroup(static_cast<int>(j));
+        }
+        const size_t found = visit.next++;
+        mark(found);  // may move the stack: visit is not used after this
     }
 }
 
@@ -226,9 +248,9 @@ void ColourGroupField::SaveCountdownRound(OConfig* store, const char* prefix) co
 void ColourGroupField::LoadCountdownRound(OConfig* store, const char* prefix)
 {
     LoadPlayableColours(store, prefix);
-    timeLeft = store->GetInt(GlobalKey(prefix, "timeremaining").c_str(), 0);
-    borngrovspeedmax = store->GetDouble(GlobalKey(prefix, "borngrovspeedmax").c_str(), 0);
-    borngrovspeedmin = store->GetDouble(GlobalKey(prefix, "borngrovspeedmin").c_str(), 0);
+    timeLeft = ReadCheckedInt(*store, GlobalKey(prefix, "timeremaining"), 0);
+    borngrovspeedmax = ReadCheckedDouble(*store, GlobalKey(prefix, "borngrovspeedmax"), 0);
+    borngrovspeedmin = ReadCheckedDouble(*store, GlobalKey(prefix, "borngrovspeedmin"), 0);
 }
 
 std::string ColourGroupField::BulletKey(const char* prefix, const char* field)
@@ -252,7 +274,7 @@ void ColourGroupField::SaveBullet(OConfig* store, const char* prefix) const
 void ColourGroupField::LoadBulletMotion(OConfig* store, const char* prefix, Ball* ball)
 {
     auto read = [store, prefix](const char* field) {
-        return store->GetDouble(BulletKey(prefix, field).c_str(), 0);
+        return ReadCheckedDouble(*store, BulletKey(prefix, field), 0);
     };
     ball->SetCentre(read("x"), read("y"), read("z"));
     ball->vx = read("Vx");

@@ -38,6 +38,8 @@ public:
     // Marks the ball and, depth first, every ball of its colour within its reach: its own
     // diameter, half the other's and minimalspace. Indices go to markedList in marking order.
     void MarkGroup(int index);
+    // Whether the group spreads from ball to other.
+    bool Touches(const Ball* ball, const Ball* other) const;
     int CountMarked() const;
     void ClearMarks();
     // The marks cleared and the one ball marked, for a burst of its own.

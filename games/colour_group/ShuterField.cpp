@@ -37,7 +37,7 @@ ShuterField::ShuterField(OEngine* engine, OConfig* params, std::string skill, in
 void ShuterField::ReadSharedParameters(const GameParameters& read)
 {
     basediameter = read.Double("basediameter");
-    bornnumber = read.Int("bornnumber");
+    bornnumber = read.Count("bornnumber");
     boxsize = read.Int("boxsize");
     maximalgrovingdiameter = read.Scaled("maximalgrovingdiameter", basediameter);
     colorcoef = read.Double("colorcoef");
@@ -48,7 +48,7 @@ void ShuterField::ReadSharedParameters(const GameParameters& read)
     bornmassmin = read.Double("bornmassmin");
     bornmassmax = read.Double("bornmassmax");
     minimalspace = read.Scaled("minimalspace", basediameter);
-    affectednumber = read.Int("affectednumber");
+    affectednumber = read.Count("affectednumber");
     bulletspeed = read.Double("bulletspeed");
     bulletdiameter = read.Scaled("bulletdiameter", basediameter);
     affectedbulletdiameter = read.Scaled("affectedbulletdiameter", basediameter);
