@@ -1,10 +1,11 @@
 # make run: set up, build, make the data files and start the game.
 # make test: set up, build and run every test.
+# make bench: set up, build and run the benchmark (BENCH_ARGS, e.g. "games --ticks 600").
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build setup clean
+.PHONY: run test bench build setup clean
 
 setup:
 	@scripts/setup.sh
@@ -18,6 +19,9 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/tools/bench/pellora-bench $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD)

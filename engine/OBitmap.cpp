@@ -44,42 +44,61 @@ inline void PutColour(uint8_t* p, int colour) {
 
 // d := s + floor((d - s) * a / 256): a/256 of the destination shows through. The
 // shift of a negative product rounds towards minus infinity, which keeps the result
-// between s and d.
-inline void Blend(uint8_t* d, const uint8_t* s, int a) {
-    for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(s[c] + (((d[c] - s[c]) * a) >> 8));
+// between s and d. At 0 the source replaces the destination and at 256 the destination
+// stays as it is, so every drawing mode is this one mix with a weight chosen per pixel,
+// and the row loops need no branch the vectoriser would stop at.
+inline uint8_t Mix(uint8_t d, uint8_t s, int a) { return static_cast<uint8_t>(s + (((d - s) * a) >> 8)); }
+
+constexpr int kKeep = 256;
+
+// An alpha with its offset (a negative sum wraps to large): 0 opaque, 255 and beyond hidden.
+inline int ShowThrough(uint32_t k) { return k < 255 ? static_cast<int>(k) : kKeep; }
+
+inline void MixPixel(uint8_t* d, const uint8_t* s, int a) {
+    for (int c = 0; c < 3; ++c) d[c] = Mix(d[c], s[c], a);
 }
 
-inline void Copy(uint8_t* d, const uint8_t* s) {
-    d[0] = s[0];
-    d[1] = s[1];
-    d[2] = s[2];
+// No pixel holds a colour outside 24 bits, so such a key lets every pixel through.
+bool KeyCanMatch(int key) { return key >= 0 && key <= 0xFFFFFF; }
+
+// Mixes n pixels of s into d, pixel i with weight(i), a chunk at a time: the weights are
+// spread over the bytes first, so that the mix itself is a plain loop over bytes.
+template <class Weight>
+void MixRow(uint8_t* d, const uint8_t* s, int n, Weight weight) {
+    constexpr int kChunk = 64;
+    int16_t spread[3 * kChunk];
+    for (int start = 0; start < n; start += kChunk) {
+        const int m = std::min(kChunk, n - start);
+        for (int i = 0; i < m; ++i) spread[3 * i] = spread[3 * i + 1] = spread[3 * i + 2] = static_cast<int16_t>(weight(start + i));
+        uint8_t* dc = d + 3 * start;
+        const uint8_t* sc = s + 3 * start;
+        for (int b = 0; b < 3 * m; ++b) dc[b] = Mix(dc[b], sc[b], spread[b]);
+    }
 }
 
 // One row operation per drawing mode, so the mode test happens once per call.
 struct AlphaRows {
     uint32_t offset;
     void operator()(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) const {
-        for (int i = 0; i < n; ++i, d += 3, s += 3) {
-            uint32_t k = a[i] + offset;   // a negative sum wraps to large: hidden
-            if (k == 0) Copy(d, s);
-            else if (k < 255) Blend(d, s, static_cast<int>(k));
-        }
+        MixRow(d, s, n, [a, this](int i) { return ShowThrough(a[i] + offset); });
     }
 };
 
 struct KeyedRows {
     int key;
     void operator()(uint8_t* d, const uint8_t* s, const uint8_t*, int n) const {
-        for (int i = 0; i < n; ++i, d += 3, s += 3)
-            if (ColourAt(s) != key) Copy(d, s);
+        if (!KeyCanMatch(key)) {
+            std::memmove(d, s, static_cast<size_t>(n) * 3);
+            return;
+        }
+        MixRow(d, s, n, [s, this](int i) { return ColourAt(s + 3 * i) != key ? 0 : kKeep; });
     }
 };
 
 struct KeyedBlendRows {
     int key, alpha;
     void operator()(uint8_t* d, const uint8_t* s, const uint8_t*, int n) const {
-        for (int i = 0; i < n; ++i, d += 3, s += 3)
-            if (ColourAt(s) != key) Blend(d, s, alpha);
+        MixRow(d, s, n, [s, this](int i) { return ColourAt(s + 3 * i) != key ? alpha : kKeep; });
     }
 };
 
@@ -87,8 +106,7 @@ struct SilhouetteRows {
     int key;
     uint8_t colour[3];
     void operator()(uint8_t* d, const uint8_t* s, const uint8_t*, int n) const {
-        for (int i = 0; i < n; ++i, d += 3, s += 3)
-            if (ColourAt(s) != key) Copy(d, colour);
+        for (int i = 0; i < n; ++i) MixPixel(d + 3 * i, colour, ColourAt(s + 3 * i) != key ? 0 : kKeep);
     }
 };
 
@@ -147,28 +165,35 @@ SmoothWeights WeightsAt(double x, double y) {
 const uint8_t kOutside[3] = {0, 0, 0};
 constexpr int kOutsideAlpha = 255;
 
+// One pixel of DrawSmooth from its four neighbours p[0] (c, r), p[1] (c + 1, r), p[2]
+// (c, r - 1) and p[3] (c + 1, r - 1).
+inline void SmoothPixel(uint8_t* d, const uint8_t* const p[4], const int a[4], const int* w, uint32_t offset) {
+    const uint32_t k = (((a[0] * w[0] + a[1] * w[1] + a[2] * w[2] + a[3] * w[3]) >> 8) & 0xFF) + offset;
+    uint8_t s[3];
+    for (int ch = 0; ch < 3; ++ch)
+        s[ch] = static_cast<uint8_t>((p[0][ch] * w[0] + p[1][ch] * w[1] + p[2][ch] * w[2] + p[3][ch] * w[3]) >> 8);
+    MixPixel(d, s, ShowThrough(k));
+}
+
 // One destination row of DrawSmooth. Source row r - 1 of image row 0 is the spare
-// row, which is black with alpha 255 by construction.
+// row, which is black with alpha 255 by construction. Only the last column has no right
+// neighbour; it is done on its own so the others need no test.
 void SmoothRow(uint8_t* d, const OBitmapPixels& src, int r, int c0, int n, const int* w,
                uint32_t offset) {
     const uint8_t* row = src.bits + static_cast<size_t>(src.height - 1 - r) * src.stride;
     const uint8_t* up = row + src.stride;
     const uint8_t* arow = src.alpha + static_cast<size_t>(src.height - 1 - r) * src.width;
     const uint8_t* aup = arow + src.width;
-    for (int i = 0, c = c0; i < n; ++i, ++c, d += 3) {
-        const bool inside = c + 1 < src.width;
-        const uint8_t* p[4] = {row + c * 3, inside ? row + c * 3 + 3 : kOutside, up + c * 3,
-                               inside ? up + c * 3 + 3 : kOutside};
-        const int a[4] = {arow[c], inside ? arow[c + 1] : kOutsideAlpha, aup[c],
-                          inside ? aup[c + 1] : kOutsideAlpha};
-        uint32_t k = (((a[0] * w[0] + a[1] * w[1] + a[2] * w[2] + a[3] * w[3]) >> 8) & 0xFF) + offset;
-        if (k >= 255) continue;
-        uint8_t s[3];
-        for (int ch = 0; ch < 3; ++ch)
-            s[ch] = static_cast<uint8_t>(
-                (p[0][ch] * w[0] + p[1][ch] * w[1] + p[2][ch] * w[2] + p[3][ch] * w[3]) >> 8);
-        if (k == 0) Copy(d, s);
-        else Blend(d, s, static_cast<int>(k));
+    const int inside = std::clamp(src.width - 1 - c0, 0, n);
+    for (int i = 0, c = c0; i < inside; ++i, ++c) {
+        const uint8_t* p[4] = {row + c * 3, row + c * 3 + 3, up + c * 3, up + c * 3 + 3};
+        const int a[4] = {arow[c], arow[c + 1], aup[c], aup[c + 1]};
+        SmoothPixel(d + 3 * i, p, a, w, offset);
+    }
+    for (int i = inside, c = c0 + inside; i < n; ++i, ++c) {
+        const uint8_t* p[4] = {row + c * 3, kOutside, up + c * 3, kOutside};
+        const int a[4] = {arow[c], kOutsideAlpha, aup[c], kOutsideAlpha};
+        SmoothPixel(d + 3 * i, p, a, w, offset);
     }
 }
 

@@ -150,7 +150,7 @@ void OClip::SetColorKeyAll(int colour) {
 
 void OClip::SetAlphaAll(int alphaOffset) {
     for (OBitmap* image : frames) image->alphaOffset = alphaOffset;
-    if (!frames.empty()) lastDrawnVisible = false;
+    if (!frames.empty()) ForceRedraw();
     for (OClip* child : subClips) child->SetAlphaAll(alphaOffset);
 }
 
@@ -247,6 +247,27 @@ void OClip::CopyFrom(const OClip* source) {
         frameCount = subClips[0]->frameCount;
         if (frameCount != 0) drawList[0] = subClips[0]->CurrentImage();
     }
+}
+
+int OClip::FrameId() const {
+    if (subClips.empty()) return frame;
+    int subFrame = 0;
+    if (subClip >= 0 && subClip < static_cast<int>(subClips.size())) subFrame = subClips[subClip]->frame;
+    return subClip * 1000 + subFrame;
+}
+
+void OClip::NoteDrawn() {
+    drawnX = lastDrawnX = static_cast<int>(x);
+    drawnY = lastDrawnY = static_cast<int>(y);
+    lastDrawnVisible = visible;
+    lastFrameId = FrameId();
+}
+
+bool OClip::PlaceForRedraw() {
+    drawnX = static_cast<int>(x);
+    drawnY = static_cast<int>(y);
+    return smooth || visible != lastDrawnVisible || drawnX != lastDrawnX || drawnY != lastDrawnY ||
+           FrameId() != lastFrameId;
 }
 
 void OClip::OnWaypointReached(PointSpeed) {}

@@ -56,6 +56,30 @@ public:
 
     // The image shown now (entry 0 of the draw list), or null.
     OBitmap* CurrentImage() const { return drawList.empty() ? nullptr : drawList[0]; }
+    // The images drawn for the clip, bottom first; entry 0 is the current frame.
+    const std::vector<OBitmap*>& DrawList() const { return drawList; }
+    // A clip holds frames or sub-clips, never both; the clip owns either.
+    const std::vector<OBitmap*>& Frames() const { return frames; }
+    const std::vector<OClip*>& SubClips() const { return subClips; }
+
+    // What the screen last drew of the clip, against which the partial redraw finds change.
+    int LastDrawnX() const { return lastDrawnX; }
+    int LastDrawnY() const { return lastDrawnY; }
+    bool LastDrawnVisible() const { return lastDrawnVisible; }
+    int LastFrameId() const { return lastFrameId; }
+    // Where the clip is drawn in the redraw under way.
+    int DrawnX() const { return drawnX; }
+    int DrawnY() const { return drawnY; }
+    // Stands for the picture shown: the frame, and the sub-clip when there are sub-clips.
+    int FrameId() const;
+    // The picture changed in a way the frame does not show (new text, new alpha): the
+    // next partial redraw repaints the clip where it stands.
+    void ForceRedraw() { lastDrawnVisible = false; }
+    // Records the clip as drawn where it stands now, as it looks now.
+    void NoteDrawn();
+    // Takes the position for the redraw under way; true when it differs from what the
+    // screen last drew (always for a smooth clip).
+    bool PlaceForRedraw();
 
     int width = 0;
     int height = 0;
@@ -73,10 +97,7 @@ public:
     bool stopped = false;
     bool moving = true;
     bool smooth = false;
-    std::vector<OBitmap*> frames;
-    std::vector<OClip*> subClips;
     OClip* parent = nullptr;
-    std::vector<OBitmap*> drawList;
     int life = -1;
     bool boundsCheck = false;
     FrameCallback frameCallback = nullptr;
@@ -85,16 +106,24 @@ public:
     int boundsTop = -1;
     int boundsBottom = -1;
     int period = 100;
+    int elapsed = 0;
+    std::deque<PointSpeed> waypoints;
+
+protected:
+    // Entry 0 mirrors the current frame (or the current sub-clip's); the entries after it
+    // belong to the subclass that adds them.
+    std::vector<OBitmap*> drawList;
+
+private:
+    std::vector<OBitmap*> frames;
+    std::vector<OClip*> subClips;
     int lastDrawnX = 0;
     int lastDrawnY = 0;
     bool lastDrawnVisible = false;
     int drawnX = 0;
     int drawnY = 0;
     int lastFrameId = 0;
-    int elapsed = 0;
-    std::deque<PointSpeed> waypoints;
 
-private:
     void RunFrameAction(const OBitmap* current);
     void StepToNextFrame();
     void NotifyFrameChanged();

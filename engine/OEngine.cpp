@@ -16,7 +16,7 @@ constexpr int kPasteBufferSize = 100;
 
 bool HasImages(const OClip* clip)
 {
-    return !clip->frames.empty() || !clip->subClips.empty();
+    return !clip->Frames().empty() || !clip->SubClips().empty();
 }
 
 bool IsEmpty(const tagRECT& r)
@@ -30,19 +30,6 @@ bool IsPasteKey(int key, int modifiers)
     if (!(modifiers & OWindow::kCtrl))
         return false;
     return std::find(std::begin(kPasteKeys), std::end(kPasteKeys), key) != std::end(kPasteKeys);
-}
-
-// A clip with sub-clips changes picture either by switching sub-clip or by stepping the
-// current one's frames; both must count as a change of frame.
-int FrameId(const OClip* clip)
-{
-    if (clip->subClips.empty())
-        return clip->frame;
-    int index = clip->subClip;
-    int subFrame = 0;
-    if (index >= 0 && index < static_cast<int>(clip->subClips.size()))
-        subFrame = clip->subClips[index]->frame;
-    return index * 1000 + subFrame;
 }
 
 tagRECT ClipRect(const OClip* clip, int x, int y)
@@ -199,14 +186,14 @@ void OEngine::RemoveClip(OClip* clip)
     }
     // The area spans where each image was last drawn and where it would be drawn now, so
     // whatever the clip left behind is repainted whichever of the two the window shows.
-    for (const OBitmap* image : clip->drawList) {
+    for (const OBitmap* image : clip->DrawList()) {
         if (!image)
             continue;
-        int lastX = image->offsetX + clip->lastDrawnX;
-        int lastY = image->offsetY + clip->lastDrawnY;
+        int lastX = image->offsetX + clip->LastDrawnX();
+        int lastY = image->offsetY + clip->LastDrawnY();
         int nowX = ImageX(clip, image);
         int nowY = ImageY(clip, image);
-        dirtyRects.push_back({std::min(lastX, nowX), std::min(lastY, nowY),
+        AddDirtyRect({std::min(lastX, nowX), std::min(lastY, nowY),
                               std::max(lastX, nowX) + image->Width(),
                               std::max(lastY, nowY) + image->Height()});
     }
@@ -469,15 +456,12 @@ void OEngine::DrawAll()
     backBitmap->fillColour = backgroundColour;
     backBitmap->Fill(nullptr);
     for (OClip* clip : clips) {
-        clip->drawnX = clip->lastDrawnX = static_cast<int>(clip->x);
-        clip->drawnY = clip->lastDrawnY = static_cast<int>(clip->y);
         // What is on screen now is this picture; a partial redraw that thought the clip
         // unseen would not repaint where it stands, and a later move would leave a ghost.
-        clip->lastDrawnVisible = clip->visible;
-        clip->lastFrameId = FrameId(clip);
+        clip->NoteDrawn();
         if (!clip->visible)
             continue;
-        for (const OBitmap* image : clip->drawList) {
+        for (const OBitmap* image : clip->DrawList()) {
             if (image)
                 DrawImage(backBitmap, clip, image, nullptr);
         }
@@ -488,22 +472,13 @@ void OEngine::DrawAll()
 
 void OEngine::CollectDirtyRects(OClip* clip, std::list<tagRECT>& list)
 {
-    int frameId = FrameId(clip);
-    clip->drawnX = static_cast<int>(clip->x);
-    clip->drawnY = static_cast<int>(clip->y);
-    bool changed = clip->smooth || clip->visible != clip->lastDrawnVisible ||
-                   clip->drawnX != clip->lastDrawnX || clip->drawnY != clip->lastDrawnY ||
-                   frameId != clip->lastFrameId;
-    if (!changed)
+    if (!clip->PlaceForRedraw())
         return;
-    if (clip->lastDrawnVisible)
-        MergeInto(list, ClipRect(clip, clip->lastDrawnX, clip->lastDrawnY));
+    if (clip->LastDrawnVisible())
+        MergeInto(list, ClipRect(clip, clip->LastDrawnX(), clip->LastDrawnY()));
     // Merged also when the clip is now hidden, so the place it leaves is repainted.
-    MergeInto(list, ClipRect(clip, clip->drawnX, clip->drawnY));
-    clip->lastDrawnX = clip->drawnX;
-    clip->lastDrawnY = clip->drawnY;
-    clip->lastDrawnVisible = clip->visible;
-    clip->lastFrameId = frameId;
+    MergeInto(list, ClipRect(clip, clip->DrawnX(), clip->DrawnY()));
+    clip->NoteDrawn();
 }
 
 void OEngine::DrawDirtyRects()
@@ -533,9 +508,9 @@ void OEngine::DrawDirtyRects()
 void OEngine::DrawClipPart(OClip* clip, const tagRECT& area)
 {
     tagRECT visible;
-    if (!IntersectRects(visible, ClipRect(clip, clip->drawnX, clip->drawnY), area))
+    if (!IntersectRects(visible, ClipRect(clip, clip->DrawnX(), clip->DrawnY()), area))
         return;
-    for (const OBitmap* image : clip->drawList) {
+    for (const OBitmap* image : clip->DrawList()) {
         if (!image)
             continue;
         int ix = ImageX(clip, image);

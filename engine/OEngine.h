@@ -70,12 +70,14 @@ public:
     void DrawDirtyRects();
     void RedrawBelow();
     static void CollectDirtyRects(OClip* clip, std::list<tagRECT>& list);
+    // An area of the screen the next partial redraw repaints whatever the clips did.
+    void AddDirtyRect(const tagRECT& area) { dirtyRects.push_back(area); }
+    const std::list<tagRECT>& DirtyRects() const { return dirtyRects; }
 
     // How many whole tick periods an elapsed time stands for, at most five.
     static int TickFactor(int elapsedMs, int tickPeriod);
 
     OWindow* window = nullptr;
-    std::list<tagRECT> dirtyRects;
     std::vector<OClip*> clips;
     std::vector<OClipControl*> controls;
     int redrawMode = kRedrawWhole;
@@ -92,6 +94,8 @@ public:
     OEngine** stackSlot = nullptr;
 
 private:
+    // Repainted, then emptied, by the next partial redraw.
+    std::list<tagRECT> dirtyRects;
     // Handed over but not drawn: built before their picture, or refused for want of one.
     std::vector<OClip*> setAside;
 

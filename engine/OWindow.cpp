@@ -166,14 +166,23 @@ void OWindow::Command(uint32_t wParam) {
         if (c->id == static_cast<int>(wParam & 0xFFFF)) OnCommand(c);
 }
 
+// Full screen keeps the window where it is, but a screen that asked for another place or
+// size (the intro handing over to the game screen) gets it when full screen ends.
 int OWindow::SetPosition(int newX, int newY, int newWidth, int newHeight) {
-    if (fullScreen) return 0;
-    x = newX;
-    y = newY;
-    if (newWidth) width = newWidth;
-    if (newHeight) height = newHeight;
+    if (fullScreen) {
+        pendingPlacement = Placement{newX, newY, newWidth, newHeight};
+        return 0;
+    }
+    StorePlacement({newX, newY, newWidth, newHeight});
     PlaceWindow(hwnd, x, y, width, height);
     return 0;
+}
+
+void OWindow::StorePlacement(const Placement& p) {
+    x = p.x;
+    y = p.y;
+    if (p.width) width = p.width;
+    if (p.height) height = p.height;
 }
 
 void OWindow::GetCursorPos(int* cx, int* cy) { platform::GetCursorPos(hwnd, cx, cy); }
@@ -225,6 +234,7 @@ bool OWindow::EnterFullScreen() {
     GetSystemVersion(&major, &minor);
     if (major <= 4 && minor < 10) return false;
     fullScreen = false;
+    pendingPlacement.reset();
     primarySurface = backBuffer = nullptr;
     Display first = CreateDisplay();
     if (!first) return false;
@@ -263,8 +273,10 @@ bool OWindow::LeaveFullScreen() {
     fullScreen = false;
     if (directDraw) {
         ReleaseFullScreen();
+        if (pendingPlacement) StorePlacement(*pendingPlacement);
         PlaceWindow(hwnd, x, y, width, height);
     }
+    pendingPlacement.reset();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // The program's one top-level window: its message handling, the main loop with its tick
 // period, copying bitmaps to the window and the full-screen switch.
 #include <cstdint>
+#include <optional>
 #include <vector>
 #include "engine/OBitmap.h"
 #include "platform/Display.h"
@@ -77,8 +78,14 @@ public:
     platform::Display directDraw = nullptr;
     platform::Surface primarySurface = nullptr, backBuffer = nullptr;
     bool fullScreen = false;
+    // The last SetPosition while full screen was on, carried out when it ends.
+    struct Placement {
+        int x, y, width, height;
+    };
+    std::optional<Placement> pendingPlacement;
 
 private:
+    void StorePlacement(const Placement& placement);
     void MouseMessage(uint32_t message, int32_t lParam);
     void Paint(platform::Window window);
     void Command(uint32_t wParam);

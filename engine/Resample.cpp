@@ -1,7 +1,12 @@
 #include "engine/Resample.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "engine/OBitmap.h"
 #include "engine/OClip.h"
@@ -19,22 +24,25 @@ using Accumulator = uint64_t;
 
 uint8_t Settle(Accumulator sum) { return static_cast<uint8_t>(std::min<Accumulator>(sum >> kProductShift, 255)); }
 
+// The weights of a shrink are products of a column and a row weight, so a source row is
+// first summed across into its destination columns and then shared out between the two
+// destination rows it covers. The sums are the same integers as weighting every source pixel
+// on its own (the arithmetic wraps alike in 64 bits), with far fewer products.
 class ShrinkRows {
 public:
-    explicit ShrinkRows(int width) : current_(width * kChannels), next_(width * kChannels) {}
+    explicit ShrinkRows(int width)
+        : across_(static_cast<size_t>(width) * kChannels),
+          current_(across_.size()),
+          next_(across_.size()) {}
 
-    void Add(const uint8_t* pixel, int column, int width, ScaleEntry c, ScaleEntry r) {
-        const bool spillRight = c.w1 > 0 && column + 1 < width;
-        for (int k = 0; k < kChannels; ++k) {
-            const Accumulator s = pixel[k];
-            const size_t at = static_cast<size_t>(column) * kChannels + k;
-            current_[at] += Accumulator(c.w0) * r.w0 * s;
-            if (spillRight) current_[at + kChannels] += Accumulator(c.w1) * r.w0 * s;
-            if (r.w1 > 0) {
-                next_[at] += Accumulator(c.w0) * r.w1 * s;
-                if (spillRight) next_[at + kChannels] += Accumulator(c.w1) * r.w1 * s;
-            }
-        }
+    void AddRow(const uint8_t* row, int sourceWidth, const std::vector<ScaleEntry>& columns, ScaleEntry r) {
+        SumAcross(row, sourceWidth, columns);
+        const size_t n = across_.size();
+        const Accumulator w0 = static_cast<Accumulator>(r.w0);
+        for (size_t i = 0; i < n; ++i) current_[i] += w0 * across_[i];
+        if (r.w1 <= 0) return;
+        const Accumulator w1 = static_cast<Accumulator>(r.w1);
+        for (size_t i = 0; i < n; ++i) next_[i] += w1 * across_[i];
     }
 
     void Emit(uint8_t* row) {
@@ -44,6 +52,22 @@ public:
     }
 
 private:
+    void SumAcross(const uint8_t* row, int sourceWidth, const std::vector<ScaleEntry>& columns) {
+        std::fill(across_.begin(), across_.end(), 0);
+        const int width = static_cast<int>(across_.size() / kChannels);
+        int j = 0;
+        for (int sx = 0; sx < sourceWidth && j < width; ++sx) {
+            const ScaleEntry c = columns[sx];
+            const uint8_t* pixel = row + sx * kChannels;
+            Accumulator* at = &across_[static_cast<size_t>(j) * kChannels];
+            for (int k = 0; k < kChannels; ++k) at[k] += static_cast<Accumulator>(c.w0) * pixel[k];
+            if (c.w1 > 0 && j + 1 < width)
+                for (int k = 0; k < kChannels; ++k) at[kChannels + k] += static_cast<Accumulator>(c.w1) * pixel[k];
+            if (c.w1 != 0) ++j;
+        }
+    }
+
+    std::vector<Accumulator> across_;
     std::vector<Accumulator> current_;
     std::vector<Accumulator> next_;
 };
@@ -82,13 +106,8 @@ void ShrinkPixels(const uint8_t* source, uint16_t sw, uint16_t sh, uint8_t* dest
     ShrinkRows sums(dw);
     int written = 0;
     for (int sy = 0; sy < sh && written < dh; ++sy) {
-        const uint8_t* row = source + sy * sourceStride;
         const ScaleEntry r = rows[sy];
-        int j = 0;
-        for (int sx = 0; sx < sw && j < dw; ++sx) {
-            sums.Add(row + sx * kChannels, j, dw, columns[sx], r);
-            if (columns[sx].w1 != 0) ++j;
-        }
+        sums.AddRow(source + sy * sourceStride, sw, columns, r);
         if (r.w1 != 0) sums.Emit(destination + written++ * destinationStride);
     }
 }
@@ -168,23 +187,62 @@ OBitmap* GrowingFrame(OBitmap* onBlackSource, OBitmap* onWhiteSource, int n, int
     return onBlack.release();
 }
 
+// Launch builds hundreds of frames; frames of different sizes share nothing but the two
+// source pictures, which they only read, so they are made on every core there is, each into
+// its own slot, and come out in size order whatever finished first.
+std::vector<std::unique_ptr<OBitmap>> BuildFrames(OBitmap* onBlack, OBitmap* onWhite, const std::vector<int>& sizes,
+                                                  int toSize) {
+    constexpr unsigned kMostWorkers = 8;
+    // A thread for a handful of small frames costs more than it saves.
+    constexpr size_t kFramesPerWorker = 8;
+    std::vector<std::unique_ptr<OBitmap>> frames(sizes.size());
+    std::atomic<size_t> next{0};
+    std::mutex failureLock;
+    std::exception_ptr failure;
+    auto work = [&] {
+        try {
+            for (size_t i; (i = next++) < sizes.size();) frames[i].reset(GrowingFrame(onBlack, onWhite, sizes[i], toSize));
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(failureLock);
+            if (!failure) failure = std::current_exception();
+            next = sizes.size();
+        }
+    };
+    const size_t wanted = std::min<size_t>({std::thread::hardware_concurrency(), kMostWorkers,
+                                            sizes.size() / kFramesPerWorker});
+    std::vector<std::thread> helpers;
+    for (size_t w = 1; w < wanted; ++w) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;   // fewer threads only make it slower
+        }
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
+    return frames;
+}
+
 }  // namespace
 
 OClip* BuildGrowingClip(const char* clipPath, int fromSize, int toSize, int step) {
     if (clipPath == nullptr || clipPath[0] == '\0') return nullptr;
     if (static_cast<uint32_t>(fromSize) >= static_cast<uint32_t>(toSize) || step < 1) return nullptr;
     auto pictures = std::make_unique<OClip>();
-    if (!pictures->LoadFromFile(clipPath) || pictures->frames.size() < 2) return nullptr;
-    OBitmap* onBlack = pictures->frames[0];
-    OBitmap* onWhite = pictures->frames[1];
+    if (!pictures->LoadFromFile(clipPath) || pictures->Frames().size() < 2) return nullptr;
+    OBitmap* onBlack = pictures->Frames()[0];
+    OBitmap* onWhite = pictures->Frames()[1];
     onBlack->fillColour = 0x000000;
     onWhite->fillColour = 0xFFFFFF;
 
-    auto result = std::make_unique<OClip>();
     constexpr uint32_t kSmallestPicture = 8;
-    for (uint32_t s = fromSize; s < static_cast<uint32_t>(toSize); s += step) {
-        const int n = static_cast<int>(std::max(s, kSmallestPicture));
-        result->AddFrame(GrowingFrame(onBlack, onWhite, n, toSize));
-    }
+    std::vector<int> sizes;
+    for (uint32_t s = fromSize; s < static_cast<uint32_t>(toSize); s += step)
+        sizes.push_back(static_cast<int>(std::max(s, kSmallestPicture)));
+    std::vector<std::unique_ptr<OBitmap>> frames = BuildFrames(onBlack, onWhite, sizes, toSize);
+
+    auto result = std::make_unique<OClip>();
+    for (std::unique_ptr<OBitmap>& frame : frames) result->AddFrame(frame.release());
     return result.release();
 }

@@ -21,8 +21,8 @@ int RandomFrame(int frameCount)
 // The frames of one sub-clip; a clip of plain frames counts as its own only sub-clip.
 int FramesOf(const OClip* clip, int subClip)
 {
-    if (subClip >= 0 && subClip < static_cast<int>(clip->subClips.size()))
-        return clip->subClips[static_cast<size_t>(subClip)]->frameCount;
+    if (subClip >= 0 && subClip < static_cast<int>(clip->SubClips().size()))
+        return clip->SubClips()[static_cast<size_t>(subClip)]->frameCount;
     return clip->frameCount;
 }
 

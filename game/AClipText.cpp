@@ -178,12 +178,12 @@ void AClipText::AddText(std::string text, int align, int page)
 
 OBitmap* AClipText::FrameForText()
 {
-    if (frames.empty()) {
+    if (Frames().empty()) {
         auto* image = new OBitmap;
         image->Create(width + kFrameMargin, height, style.backColour);
         AddFrame(image);
     }
-    return frames.back();
+    return Frames().back();
 }
 
 int AClipText::TextWidth(OBitmap* image, const std::string& text)

@@ -514,7 +514,7 @@ void AGameWnd::StartAutoMode()
     overlayAlpha = kOverlayOpaque;
     overlayStep = -1;
     // The release has already drawn its own picture of the box; this one must replace it.
-    dirtyRects.push_back({static_cast<int>(autoModeBox->x), static_cast<int>(autoModeBox->y),
+    AddDirtyRect({static_cast<int>(autoModeBox->x), static_cast<int>(autoModeBox->y),
                           static_cast<int>(autoModeBox->x) + autoModeBox->width,
                           static_cast<int>(autoModeBox->y) + autoModeBox->height});
     autoModeBox->Check();

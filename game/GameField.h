@@ -197,6 +197,15 @@ protected:
     // prefix.globals.name, the key of a game's single values.
     static std::string GlobalKey(const char* prefix, const char* name);
 
+    // Ball k of the list and each later ball j, in that order, until a ball's left edge lies
+    // more than reach right of ball k's: the sweep of a list sorted by left edge. Only the pairs
+    // whose centres are near enough to touch reach collide, which may move the two balls it
+    // is given (nothing else) and returns whether it did; a pair further apart than the sum
+    // of their radii it must leave alone. Collisions are made as the sweep makes them, so the
+    // balls moved count where they are now.
+    static void SweepTouchingPairs(const std::vector<Ball*>& balls, double reach,
+                                   const std::function<bool(Ball*, Ball*)>& collide);
+
     // The candidate overlaps no ball of the list, its depth counting as a third coordinate.
     static bool PlaceIsFree(const BornPlace& place, const std::vector<Ball*>& balls);
     // Draws candidates until one is free; none when kFreePlaceAttempts were all taken, and

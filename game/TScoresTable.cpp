@@ -152,25 +152,14 @@ std::vector<TScoresTable::Entry> TScoresTable::Best(const std::string& category,
     return best;
 }
 
-bool TScoresTable::TopTenBar(const std::string& category, int32_t* bar) const
-{
-    if (records.empty())
-        return false;
-    int matches = 0;
-    for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        if (it->second.category == category && ++matches == kBarPlace) {
-            *bar = it->first;
-            return true;
-        }
-    }
-    *bar = records.begin()->first;
-    return true;
-}
-
 bool TScoresTable::Qualifies(const std::string& category, int32_t score) const
 {
-    int32_t bar = 0;
-    if (!TopTenBar(category, &bar))
-        return score > 0;
-    return score >= bar && score > 0;
+    if (score <= 0)
+        return false;
+    int higher = 0;
+    for (auto it = records.upper_bound(score); it != records.end(); ++it) {
+        if (it->second.category == category && ++higher == kListedPerCategory)
+            return false;
+    }
+    return true;
 }

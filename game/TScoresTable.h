@@ -19,8 +19,8 @@ class TScoresTable {
 public:
     // How many records of one player and category a save keeps, best first.
     static constexpr int kKeptPerPlayer = 10;
-    // The game-over dialog's bar is the record of a category at this place, best first.
-    static constexpr int kBarPlace = 11;
+    // How many records of one category the top ten lists, best first.
+    static constexpr int kListedPerCategory = 10;
 
     using Entry = std::pair<int32_t, const TScoresTableRec*>;
 
@@ -39,10 +39,10 @@ public:
     // The records of one category from the highest score down (among equal scores the
     // newest first), at most limit of them.
     std::vector<Entry> Best(const std::string& category, size_t limit) const;
-    // The score a game of that category must reach for the top ten: that of the
-    // category's eleventh record, or of the table's lowest record when the category has
-    // fewer. False for an empty table, which has no bar.
-    bool TopTenBar(const std::string& category, int32_t* bar) const;
+    // Whether a record of that category and score, added now, would stand among the
+    // category's listed best: fewer than ten of them score higher, since it goes before
+    // the records of an equal score. A score of 0 or below never would, as the top ten
+    // files its placeholders of 0 after it.
     bool Qualifies(const std::string& category, int32_t score) const;
 
     // The leading decimal number of a score field: blanks skipped, an optional sign, the

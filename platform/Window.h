@@ -80,8 +80,9 @@ void PostQuitMessage(int32_t exitCode);
 // Alt+F4 and the system menu's close close it, minimise and restore act, the rest is ignored.
 int32_t DefWindowProc(Window window, uint32_t message, uint32_t wParam, int32_t lParam);
 
-// Drawing goes through a context; what was drawn reaches the screen when the context is
-// released or the painting ends.
+// Drawing goes through a context; what was drawn while it was held reaches the screen, in one
+// update with everything else drawn meanwhile, once no message waits (PeekMessage finds none
+// or WaitMessage is about to wait).
 DrawContext GetDC(Window window);
 void ReleaseDC(Window window, DrawContext dc);
 DrawContext BeginPaint(Window window);

@@ -49,7 +49,7 @@ void ColourGroupField::StepCountdown(int elapsedMs, const std::function<void()>&
     countdown->height = kCountdownHeight;
     countdown->AddText(text, AlignRawLeft, 0);
     // The text changed inside the same frame, which the dirty-rectangle redraw cannot see.
-    countdown->lastDrawnVisible = false;
+    countdown->ForceRedraw();
     countdown->vx = 0;
     countdown->vy = 0;
     countdown->vdepth = 0;

@@ -130,14 +130,8 @@ void ColourGroupField::SortBalls()
 
 void ColourGroupField::SweepPairs()
 {
-    for (size_t k = 0; k < balls.size(); ++k) {
-        for (size_t j = k + 1; j < balls.size(); ++j) {
-            // Past this reach no ball further on can touch ball k.
-            if (balls[k]->x + maximalgrovingdiameter < balls[j]->x)
-                break;
-            CollideBalls(balls[k], balls[j]);
-        }
-    }
+    // Past this reach no ball further on can touch ball k.
+    SweepTouchingPairs(balls, maximalgrovingdiameter, [this](Ball* a, Ball* b) { return CollideBalls(a, b); });
 }
 
 bool ColourGroupField::CollideBalls(Ball* a, Ball* b)

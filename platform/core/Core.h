@@ -34,7 +34,8 @@ struct WindowRecord {
     bool needsPaint = false;
     bool fullScreen = false;           // shown over the whole desktop, picture scaled
     std::vector<uint32_t> frame;       // width x height pixels, 0xRRGGBB, top row first
-    Rect changed;                      // drawn but not yet on screen
+    Rect changed;                      // drawn since the context was taken
+    std::vector<Rect> unshown;         // drawn but not yet on screen
     DrawContextRecord dc;
     void* native = nullptr;            // the backend's own part
 };
@@ -80,6 +81,27 @@ void ReleaseAllDisplays();
 int CharForKeyUs(int virtualKey, bool shift, bool ctrl);  // -1: no character
 int ControlCharForKey(int virtualKey, bool ctrl);         // -1: no character
 
+// B, G, R bytes of a bitmap row to the window's 0x00RRGGBB pixels.
+void ConvertRow(const uint8_t* bgr, uint32_t* out, int64_t count);
+
+// Puts what each window drew since the last time on the screen, in one update per window.
+// The queue calls it whenever it runs dry, so a tick's many copies make one update.
+void ShowPending();
+
+// Where a picture of `source` size lands, scaled and centred with bars, on a `target`.
+struct Letterbox {
+    Rect view;         // in the target
+    float scale = 1;   // target pixels per picture pixel
+};
+Letterbox FitInto(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
+// The picture point under a target point (may lie outside the picture).
+void TargetToSource(const Letterbox& box, int x, int y, int* sourceX, int* sourceY);
+// The target area that shows any of the picture's `area`.
+Rect SourceToTarget(const Letterbox& box, const Rect& area);
+// Scales the window's pixels into the target's `area` (a part of box.view), blending the
+// four nearest pixels. Target pixels are 0x00RRGGBB, `pitch` bytes a row.
+void ScaleFrame(const WindowRecord& window, const Letterbox& box, const Rect& area, uint32_t* target, int pitch);
+
 }  // namespace core
 
 // Each backend implements these.
@@ -91,7 +113,7 @@ bool CreateNative(WindowRecord& window);
 void DestroyNative(WindowRecord& window);
 void ShowNative(WindowRecord& window);        // follow visible / minimised
 void PlaceNative(WindowRecord& window);       // follow x, y, width, height
-void Flush(WindowRecord& window, const Rect& area);
+void Show(WindowRecord& window, const std::vector<Rect>& areas);  // one screen update
 void Presented(WindowRecord& window, const Rect& area);
 bool IsForeground(const WindowRecord& window);
 int CharForKey(int virtualKey);               // the character a key down types, or -1

@@ -84,12 +84,14 @@ bool PeekMessage(Message* out) {
         *out = {w, WM_PAINT, 0, 0};
         return true;
     }
+    core::ShowPending();
     return false;
 }
 
 bool WaitMessage(uint32_t timeoutMs) {
     backend::Pump();
     if (Available()) return true;
+    core::ShowPending();
     backend::Wait(timeoutMs);
     backend::Pump();
     return Available();

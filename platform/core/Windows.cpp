@@ -37,6 +37,7 @@ void ResizeFrame(WindowRecord& w, int width, int height) {
     w.width = width;
     w.height = height;
     w.changed = {};
+    w.unshown.clear();
     w.needsPaint = true;
 }
 
@@ -69,9 +70,33 @@ Rect Union(const Rect& a, const Rect& b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Overlapping areas become one, so no pixel goes to the screen twice in an update; past a
+// handful the update costs more in calls than it saves in pixels, and all become one.
+constexpr size_t kMostUnshownAreas = 16;
+
+void AddUnshown(WindowRecord& w, Rect area) {
+    for (auto it = w.unshown.begin(); it != w.unshown.end();) {
+        if (Overlap(*it, area)) {
+            area = Union(area, *it);
+            it = w.unshown.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    w.unshown.push_back(area);
+    if (w.unshown.size() <= kMostUnshownAreas) return;
+    Rect all;
+    for (const Rect& r : w.unshown) all = Union(all, r);
+    w.unshown.assign(1, all);
+}
+
 void FlushChanged(WindowRecord& w) {
     if (w.changed.Empty()) return;
-    backend::Flush(w, w.changed);
+    AddUnshown(w, w.changed);
     w.changed = {};
 }
 
@@ -210,13 +235,19 @@ void PresentPixels(DrawContext dc, int x, int y, const PixelMemory& source, int 
     if (cw <= 0 || ch <= 0) return;
     for (int64_t row = 0; row < ch; ++row) {
         const uint8_t* p = source.bits + (source.height - 1 - (sy + row)) * source.stride + 3 * sx;
-        uint32_t* out = w.frame.data() + (dy + row) * w.width + dx;
-        for (int64_t i = 0; i < cw; ++i, p += 3)
-            out[i] = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+        core::ConvertRow(p, w.frame.data() + (dy + row) * w.width + dx, cw);
     }
     Rect area{static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(cw), static_cast<int>(ch)};
     w.changed = Union(w.changed, area);
     backend::Presented(w, area);
+}
+
+void core::ShowPending() {
+    for (Window w : core::LiveWindows()) {
+        if (w->unshown.empty()) continue;
+        backend::Show(*w, w->unshown);
+        w->unshown.clear();
+    }
 }
 
 void core::Invalidate(Window w) {

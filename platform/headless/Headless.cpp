@@ -33,6 +33,7 @@ struct System {
     bool clipboardOpenFails = false;
     std::set<headless::Failure> failures;
     std::vector<headless::Area> placements, presents;
+    std::vector<std::vector<headless::Area>> shows;
     std::vector<headless::MessageBoxRecord> boxes;
     std::vector<std::string> addresses;
     std::vector<bool> cursorCalls;
@@ -105,7 +106,11 @@ void backend::PlaceNative(WindowRecord& w) {
     Sys().placements.push_back({w.x, w.y, w.width, w.height});
 }
 
-void backend::Flush(WindowRecord&, const Rect&) {}
+void backend::Show(WindowRecord&, const std::vector<Rect>& areas) {
+    std::vector<headless::Area> shown;
+    for (const Rect& a : areas) shown.push_back({a.x, a.y, a.width, a.height});
+    Sys().shows.push_back(std::move(shown));
+}
 
 void backend::Presented(WindowRecord&, const Rect& a) {
     Sys().presents.push_back({a.x, a.y, a.width, a.height});
@@ -254,6 +259,7 @@ WindowState StateOf(Window w) {
 
 const std::vector<Area>& Placements() { return Sys().placements; }
 const std::vector<Area>& Presents() { return Sys().presents; }
+const std::vector<std::vector<Area>>& Shows() { return Sys().shows; }
 const std::vector<MessageBoxRecord>& MessageBoxes() { return Sys().boxes; }
 const std::vector<std::string>& OpenedAddresses() { return Sys().addresses; }
 const std::vector<bool>& CursorCalls() { return Sys().cursorCalls; }

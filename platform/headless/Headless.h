@@ -62,6 +62,7 @@ struct WindowState {
 WindowState StateOf(Window window);
 const std::vector<Area>& Placements();           // every PlaceWindow, client area
 const std::vector<Area>& Presents();             // every present after clipping
+const std::vector<std::vector<Area>>& Shows();   // every screen update, with its areas
 const std::vector<MessageBoxRecord>& MessageBoxes();
 const std::vector<std::string>& OpenedAddresses();
 const std::vector<bool>& CursorCalls();          // each ShowCursor argument

@@ -8,6 +8,8 @@
 namespace platform::sdl {
 bool EnsureVideo();
 bool VideoReady();
+// The renderer rather than the window surface: PELLORA_DRAW=renderer.
+bool DrawWithRenderer();
 std::vector<uint32_t> DecodeUtf8(const char* text);
 std::string ToSingleBytes(const char* utf8);  // beyond 255: '?'
 bool ClientCursorPos(const WindowRecord& window, int* x, int* y);

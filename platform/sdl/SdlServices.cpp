@@ -23,9 +23,20 @@ void QuitVideo() {
 
 }  // namespace
 
+bool sdl::DrawWithRenderer() {
+    static const bool renderer = [] {
+        const char* choice = std::getenv("PELLORA_DRAW");
+        return choice && std::strcmp(choice, "renderer") == 0;
+    }();
+    return renderer;
+}
+
 bool sdl::EnsureVideo() {
     if (videoReady) return true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Otherwise SDL backs the window surface with a 3D renderer of its own, which is what
+    // the surface path is there to avoid.
+    if (!DrawWithRenderer()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "pellora: no display: %s\n", SDL_GetError());
@@ -123,6 +134,7 @@ int MessageBox(Window owner, const char* text, const char* caption, uint32_t fla
                     : (flags & 0xF0) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
                                                        : SDL_MESSAGEBOX_INFORMATION;
     const char* body = text ? text : "";
+    core::ShowPending();  // the box waits for the user: what was drawn before it shows first
     if (SDL_ShowSimpleMessageBox(kind, caption ? caption : "", body, sdl::NativeWindow(owner)) != 0)
         std::fprintf(stderr, "%s%s%s\n", caption && *caption ? caption : "", caption && *caption ? ": " : "", body);
     return IDOK;

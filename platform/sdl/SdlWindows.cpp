@@ -1,6 +1,9 @@
-// Windows and their events on SDL: one SDL window, renderer and streaming texture per window.
-// The texture holds the client pixels; the renderer's logical size keeps them at client size,
-// so full screen scales and letterboxes them and maps the mouse back to client coordinates.
+// Windows and their events on SDL. Two drawing paths, one chosen for the whole run:
+// - the window surface (the default): the window's pixels go to the desktop as they are,
+//   only the areas drawn since the last update, with no 3D driver to start; full screen
+//   scales and letterboxes them in software, and the mouse is mapped back here;
+// - the renderer: a streaming texture scaled by SDL's renderer (its logical size does the
+//   letterbox and the mouse), the cheaper one where a GPU does the scaling.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,12 +20,17 @@ constexpr const char* kRecordKey = "platform.record";
 
 struct Native {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    SDL_Renderer* renderer = nullptr;  // only on the renderer path
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
 };
 
 Native& NativeOf(WindowRecord& w) { return *static_cast<Native*>(w.native); }
+const Native& NativeOf(const WindowRecord& w) { return *static_cast<const Native*>(w.native); }
+
+bool OnScreen(const WindowRecord& w) { return w.visible && !w.minimised; }
+
+// ---- the renderer path
 
 bool MakeTexture(WindowRecord& w) {
     Native& n = NativeOf(w);
@@ -39,13 +47,122 @@ bool MakeTexture(WindowRecord& w) {
     return true;
 }
 
-void ShowFrame(WindowRecord& w) {
+void PresentTexture(WindowRecord& w) {
     Native& n = NativeOf(w);
-    if (!n.texture || !w.visible || w.minimised) return;
+    if (!n.texture || !OnScreen(w)) return;
     SDL_SetRenderDrawColor(n.renderer, 0, 0, 0, 255);
     SDL_RenderClear(n.renderer);
     SDL_RenderCopy(n.renderer, n.texture, nullptr, nullptr);
     SDL_RenderPresent(n.renderer);
+}
+
+void ShowOnTexture(WindowRecord& w, const std::vector<Rect>& areas) {
+    if (!MakeTexture(w)) return;
+    for (const Rect& a : areas) {
+        SDL_Rect r{a.x, a.y, a.width, a.height};
+        SDL_UpdateTexture(NativeOf(w).texture, &r, w.frame.data() + static_cast<size_t>(a.y) * w.width + a.x,
+                          w.width * 4);
+    }
+    PresentTexture(w);
+}
+
+// ---- the window-surface path
+
+core::Letterbox BoxOn(const WindowRecord& w, const SDL_Surface* surface) {
+    if (w.fullScreen) return core::FitInto(w.width, w.height, surface->w, surface->h);
+    return {{0, 0, w.width, w.height}, 1.0f};
+}
+
+bool DirectFormat(const SDL_Surface* surface) {
+    return surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// Windowed, the pixels go across unchanged; a window whose surface has not yet followed a
+// change of size shows what fits.
+Rect CopyArea(const WindowRecord& w, SDL_Surface* surface, const Rect& a) {
+    int x1 = std::min({a.x + a.width, w.width, surface->w}), y1 = std::min({a.y + a.height, w.height, surface->h});
+    Rect r{std::max(a.x, 0), std::max(a.y, 0), 0, 0};
+    r.width = x1 - r.x;
+    r.height = y1 - r.y;
+    if (r.Empty()) return {};
+    const uint32_t* from = w.frame.data() + static_cast<size_t>(r.y) * w.width + r.x;
+    auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(r.y) * surface->pitch +
+               r.x * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(r.width, r.height, SDL_PIXELFORMAT_RGB888, from, w.width * 4, surface->format->format, to,
+                      surface->pitch);
+    return r;
+}
+
+Rect ScaleArea(const WindowRecord& w, SDL_Surface* surface, const core::Letterbox& box, const Rect& a) {
+    Rect target = core::SourceToTarget(box, a);
+    if (target.Empty()) return {};
+    if (DirectFormat(surface)) {
+        core::ScaleFrame(w, box, target, static_cast<uint32_t*>(surface->pixels), surface->pitch);
+        return target;
+    }
+    std::vector<uint32_t> scaled(static_cast<size_t>(target.width) * target.height);
+    Rect local{0, 0, target.width, target.height};
+    core::Letterbox shifted = box;
+    shifted.view.x -= target.x;
+    shifted.view.y -= target.y;
+    core::ScaleFrame(w, shifted, local, scaled.data(), target.width * 4);
+    auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(target.y) * surface->pitch +
+               target.x * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(target.width, target.height, SDL_PIXELFORMAT_RGB888, scaled.data(), target.width * 4,
+                      surface->format->format, to, surface->pitch);
+    return target;
+}
+
+void ShowOnSurface(WindowRecord& w, const std::vector<Rect>& areas, bool whole) {
+    Native& n = NativeOf(w);
+    if (!OnScreen(w)) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(n.window);
+    if (!surface || SDL_LockSurface(surface) != 0) return;
+    core::Letterbox box = BoxOn(w, surface);
+    if (whole && w.fullScreen) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    std::vector<SDL_Rect> updated;
+    for (const Rect& a : areas) {
+        Rect r = w.fullScreen ? ScaleArea(w, surface, box, a) : CopyArea(w, surface, a);
+        if (!r.Empty()) updated.push_back({r.x, r.y, r.width, r.height});
+    }
+    SDL_UnlockSurface(surface);
+    if (whole) SDL_UpdateWindowSurface(n.window);
+    else if (!updated.empty()) SDL_UpdateWindowSurfaceRects(n.window, updated.data(), static_cast<int>(updated.size()));
+}
+
+// ---- both
+
+// The whole picture again: after the window was uncovered, shown, resized or switched.
+void ShowFrame(WindowRecord& w) {
+    if (!w.native) return;
+    if (NativeOf(w).renderer) PresentTexture(w);
+    else ShowOnSurface(w, {{0, 0, w.width, w.height}}, true);
+}
+
+// Window coordinates to client coordinates, through the letterbox in full screen.
+void WindowToClient(const WindowRecord& w, int wx, int wy, int* x, int* y) {
+    const Native& n = NativeOf(w);
+    if (n.renderer) {
+        float lx = 0, ly = 0;
+        SDL_RenderWindowToLogical(n.renderer, wx, wy, &lx, &ly);
+        *x = static_cast<int>(std::floor(lx));
+        *y = static_cast<int>(std::floor(ly));
+        return;
+    }
+    if (!w.fullScreen) {
+        *x = wx;
+        *y = wy;
+        return;
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(n.window, &width, &height);
+    core::TargetToSource(core::FitInto(w.width, w.height, width, height), wx, wy, x, y);
+}
+
+// SDL's renderer maps the mouse in events itself; the window surface leaves it to us.
+int32_t EventPoint(const WindowRecord* w, int x, int y) {
+    if (w && !NativeOf(*w).renderer) WindowToClient(*w, x, y, &x, &y);
+    return PackPoint(x, y);
 }
 
 WindowRecord* RecordFor(uint32_t windowId) {
@@ -90,7 +207,8 @@ void ButtonEvent(const SDL_MouseButtonEvent& e) {
     uint32_t message = 0;
     if (e.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
     if (e.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    if (message) Post(RecordFor(e.windowID), message, MouseFlags(SDL_GetMouseState(nullptr, nullptr)), PackPoint(e.x, e.y));
+    WindowRecord* w = RecordFor(e.windowID);
+    if (message) Post(w, message, MouseFlags(SDL_GetMouseState(nullptr, nullptr)), EventPoint(w, e.x, e.y));
 }
 
 void WindowEvent(const SDL_WindowEvent& e) {
@@ -110,6 +228,8 @@ void WindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // Only a framed window is sized by the user; any other size is the program's own.
         if ((w->style & WS_THICKFRAME) && !w->fullScreen) core::Resize(w, e.data1, e.data2);
+        // The window surface is new and empty.
+        if (!NativeOf(*w).renderer) ShowFrame(*w);
         break;
     default: break;
     }
@@ -120,9 +240,11 @@ void Translate(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: KeyEvent(e.key); break;
     case SDL_TEXTINPUT: TextEvent(e.text); break;
-    case SDL_MOUSEMOTION:
-        Post(RecordFor(e.motion.windowID), WM_MOUSEMOVE, MouseFlags(e.motion.state), PackPoint(e.motion.x, e.motion.y));
+    case SDL_MOUSEMOTION: {
+        WindowRecord* w = RecordFor(e.motion.windowID);
+        Post(w, WM_MOUSEMOVE, MouseFlags(e.motion.state), EventPoint(w, e.motion.x, e.motion.y));
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: ButtonEvent(e.button); break;
     case SDL_WINDOWEVENT: WindowEvent(e.window); break;
@@ -160,11 +282,13 @@ bool backend::CreateNative(WindowRecord& w) {
     w.native = n;
     n->window = SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                  std::max(w.width, 1), std::max(w.height, 1), flags);
-    if (n->window) {
+    bool made = n->window != nullptr;
+    if (made && sdl::DrawWithRenderer()) {
         n->renderer = SDL_CreateRenderer(n->window, -1, 0);
         if (!n->renderer) n->renderer = SDL_CreateRenderer(n->window, -1, SDL_RENDERER_SOFTWARE);
+        made = n->renderer && MakeTexture(w);
     }
-    if (!n->renderer || !MakeTexture(w)) {
+    if (!made) {
         std::fprintf(stderr, "pellora: cannot make the window: %s\n", SDL_GetError());
         DestroyNative(w);
         return false;
@@ -204,15 +328,12 @@ void backend::PlaceNative(WindowRecord& w) {
         SDL_SetWindowSize(n.window, std::max(w.width, 1), std::max(w.height, 1));
         SDL_SetWindowPosition(n.window, w.x, w.y);
     }
-    MakeTexture(w);
+    if (n.renderer) MakeTexture(w);
 }
 
-void backend::Flush(WindowRecord& w, const Rect& area) {
-    if (!MakeTexture(w)) return;
-    SDL_Rect r{area.x, area.y, area.width, area.height};
-    SDL_UpdateTexture(NativeOf(w).texture, &r, w.frame.data() + static_cast<size_t>(area.y) * w.width + area.x,
-                      w.width * 4);
-    ShowFrame(w);
+void backend::Show(WindowRecord& w, const std::vector<Rect>& areas) {
+    if (NativeOf(w).renderer) ShowOnTexture(w, areas);
+    else ShowOnSurface(w, areas, false);
 }
 
 void backend::Presented(WindowRecord&, const Rect&) {}
@@ -231,19 +352,27 @@ bool backend::AllowDisplayStep(DisplayStep) { return true; }
 bool backend::SetFullScreen(WindowRecord& w, bool on) {
     Native& n = NativeOf(w);
     if (SDL_SetWindowFullscreen(n.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    w.fullScreen = on;  // the picture is scaled from now on, whoever records the switch
     ShowFrame(w);
     return true;
 }
 
+// The window's own pointer follows its motion events. The global one is only asked when
+// the pointer is elsewhere: X11 caches it between raw input events, which synthetic motion
+// and some pointer devices never send.
 bool sdl::ClientCursorPos(const WindowRecord& w, int* x, int* y) {
-    auto* n = static_cast<Native*>(w.native);
-    int gx = 0, gy = 0, wx = 0, wy = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
-    SDL_GetWindowPosition(n->window, &wx, &wy);
-    float lx = 0, ly = 0;
-    SDL_RenderWindowToLogical(n->renderer, gx - wx, gy - wy, &lx, &ly);
-    *x = static_cast<int>(std::floor(lx));
-    *y = static_cast<int>(std::floor(ly));
+    const Native& n = NativeOf(w);
+    int px = 0, py = 0;
+    if (SDL_GetMouseFocus() == n.window) {
+        SDL_GetMouseState(&px, &py);
+    } else {
+        int wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&px, &py);
+        SDL_GetWindowPosition(n.window, &wx, &wy);
+        px -= wx;
+        py -= wy;
+    }
+    WindowToClient(w, px, py, x, y);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -27,10 +28,10 @@ std::string Numbered(const char* stem, int i) { return stem + std::to_string(i);
 // The picture a state shows first: the frame of a still clip or of a sub-clip.
 const OBitmap* FirstImage(const OClip& clip, int subClip = 0)
 {
-    if (clip.subClips.empty())
-        return clip.frames.empty() ? nullptr : clip.frames[0];
-    const OClip* sub = clip.subClips[static_cast<size_t>(subClip)];
-    return sub->frames.empty() ? nullptr : sub->frames[0];
+    if (clip.SubClips().empty())
+        return clip.Frames().empty() ? nullptr : clip.Frames()[0];
+    const OClip* sub = clip.SubClips()[static_cast<size_t>(subClip)];
+    return sub->Frames().empty() ? nullptr : sub->Frames()[0];
 }
 
 bool Transparent(const OBitmap& image, int x, int y)
@@ -93,11 +94,11 @@ TEST(ClipFiles, ControlsHaveAPicturePerState)
         auto clip = Load(Numbered("but", i));
         ASSERT_NE(clip, nullptr) << i;
         bool isBox = std::find(std::begin(checkBoxes), std::end(checkBoxes), i) != std::end(checkBoxes);
-        EXPECT_EQ(clip->subClips.size(), isBox ? 6u : 3u) << "but" << i;
-        for (const OClip* state : clip->subClips) {
-            ASSERT_FALSE(state->frames.empty()) << "but" << i;
-            EXPECT_EQ(state->frames[0]->Width(), clip->width) << "but" << i;
-            EXPECT_EQ(state->frames[0]->Height(), clip->height) << "but" << i;
+        EXPECT_EQ(clip->SubClips().size(), isBox ? 6u : 3u) << "but" << i;
+        for (const OClip* state : clip->SubClips()) {
+            ASSERT_FALSE(state->Frames().empty()) << "but" << i;
+            EXPECT_EQ(state->Frames()[0]->Width(), clip->width) << "but" << i;
+            EXPECT_EQ(state->Frames()[0]->Height(), clip->height) << "but" << i;
         }
     }
 }
@@ -110,7 +111,7 @@ TEST(ClipFiles, PixelHitTestedControlsAreKeyedAroundTheirShape)
     for (int i : tested) {
         auto clip = Load(Numbered("but", i));
         ASSERT_NE(clip, nullptr) << i;
-        for (size_t s = 0; s < clip->subClips.size(); ++s) {
+        for (size_t s = 0; s < clip->SubClips().size(); ++s) {
             const OBitmap* image = FirstImage(*clip, static_cast<int>(s));
             ASSERT_NE(image, nullptr);
             int w = image->Width(), h = image->Height();
@@ -163,9 +164,9 @@ TEST(ClipFiles, LevelIndicatorRestsOnOneFramePerLevel)
 {
     auto clip = Load("bg0");
     ASSERT_NE(clip, nullptr);
-    EXPECT_TRUE(clip->subClips.empty());
-    ASSERT_EQ(clip->frames.size(), 3u);
-    for (const OBitmap* frame : clip->frames)
+    EXPECT_TRUE(clip->SubClips().empty());
+    ASSERT_EQ(clip->Frames().size(), 3u);
+    for (const OBitmap* frame : clip->Frames())
         EXPECT_EQ(frame->frameAction, kFrameStop);
 }
 
@@ -174,10 +175,10 @@ TEST(ClipFiles, BallsArePairsOverBlackAndWhite)
     for (int c = 0; c < 7; ++c) {
         auto clip = Load(Numbered("clp", c));
         ASSERT_NE(clip, nullptr) << c;
-        ASSERT_TRUE(clip->subClips.empty()) << c;
-        ASSERT_EQ(clip->frames.size(), 2u) << c;
-        const OBitmap& onBlack = *clip->frames[0];
-        const OBitmap& onWhite = *clip->frames[1];
+        ASSERT_TRUE(clip->SubClips().empty()) << c;
+        ASSERT_EQ(clip->Frames().size(), 2u) << c;
+        const OBitmap& onBlack = *clip->Frames()[0];
+        const OBitmap& onWhite = *clip->Frames()[1];
         ASSERT_EQ(onBlack.Width(), onBlack.Height()) << c;
         ASSERT_GE(onBlack.Width(), 100) << c;
         ASSERT_EQ(onWhite.Width(), onBlack.Width()) << c;
@@ -207,7 +208,7 @@ TEST(ClipFiles, BallsKeepTheirColourInTheLitMiddle)
     for (int c = 0; c < 7; ++c) {
         auto clip = Load(Numbered("clp", c));
         ASSERT_NE(clip, nullptr);
-        const OBitmap& ball = *clip->frames[0];
+        const OBitmap& ball = *clip->Frames()[0];
         int best = 1 << 30;
         for (int y = 0; y < ball.Height(); ++y)
             for (int x = 0; x < ball.Width(); ++x) {
@@ -225,8 +226,8 @@ TEST(ClipFiles, GunClipsAreKeyedAnimations)
     for (const char* name : {"sclp001", "sclp002"}) {
         auto clip = Load(name);
         ASSERT_NE(clip, nullptr) << name;
-        ASSERT_FALSE(clip->frames.empty()) << name;
-        for (const OBitmap* frame : clip->frames) {
+        ASSERT_FALSE(clip->Frames().empty()) << name;
+        for (const OBitmap* frame : clip->Frames()) {
             EXPECT_EQ(frame->Width(), clip->width) << name;
             EXPECT_TRUE(Transparent(*frame, 0, 0)) << name;
             EXPECT_FALSE(Transparent(*frame, frame->Width() / 2, frame->Height() / 2)) << name;
@@ -238,25 +239,25 @@ TEST(ClipFiles, DigitsRestOnTheirFirstAndLastFrames)
 {
     auto clip = Load("num1");
     ASSERT_NE(clip, nullptr);
-    ASSERT_EQ(clip->subClips.size(), 10u);
-    size_t frames = clip->subClips[0]->frames.size();
+    ASSERT_EQ(clip->SubClips().size(), 10u);
+    size_t frames = clip->SubClips()[0]->Frames().size();
     ASSERT_GE(frames, 2u);
     for (int d = 0; d < 10; ++d) {
-        const OClip& digit = *clip->subClips[static_cast<size_t>(d)];
-        ASSERT_EQ(digit.frames.size(), frames) << d;
-        for (const OBitmap* frame : digit.frames) {
+        const OClip& digit = *clip->SubClips()[static_cast<size_t>(d)];
+        ASSERT_EQ(digit.Frames().size(), frames) << d;
+        for (const OBitmap* frame : digit.Frames()) {
             EXPECT_EQ(frame->Width(), clip->width) << d;
             EXPECT_EQ(frame->Height(), clip->height) << d;
         }
-        const OBitmap& first = *digit.frames.front();
-        const OBitmap& last = *digit.frames.back();
+        const OBitmap& first = *digit.Frames().front();
+        const OBitmap& last = *digit.Frames().back();
         EXPECT_EQ(first.frameAction, kFrameStop) << d;
         EXPECT_EQ(last.frameAction, kFrameStop) << d;
         for (size_t k = 1; k + 1 < frames; ++k)
-            EXPECT_EQ(digit.frames[k]->frameAction, kFrameNext) << d << " frame " << k;
+            EXPECT_EQ(digit.Frames()[k]->frameAction, kFrameNext) << d << " frame " << k;
         EXPECT_EQ(first.pixels, last.pixels) << "digit " << d << " settles on another picture";
         if (d > 0) {
-            EXPECT_NE(first.pixels, clip->subClips[0]->frames[0]->pixels) << d;
+            EXPECT_NE(first.pixels, clip->SubClips()[0]->Frames()[0]->pixels) << d;
         }
     }
     // Ten places with a 13-pixel spacing stand in the game-over score box from x 23.
@@ -269,3 +270,64 @@ TEST(ClipFiles, DigitsRestOnTheirFirstAndLastFrames)
 }
 
 }  // namespace
+
+namespace {
+
+// The largest change of any colour channel down a column, between the mean of the eight
+// rows above a row and that of the eight from it on: a gradient or the noise of the
+// compression changes little over eight rows, a line that breaks changes at once.
+int LargestStepDown(const OBitmap& image, int x, int top, int bottom)
+{
+    constexpr int kRun = 8;
+    int largest = 0;
+    for (int y = top + kRun; y + kRun <= bottom; ++y) {
+        for (int shift : {0, 8, 16}) {
+            int above = 0, below = 0;
+            for (int k = 0; k < kRun; ++k) {
+                above += (image.GetPixel(x, y - 1 - k) >> shift) & 0xFF;
+                below += (image.GetPixel(x, y + k) >> shift) & 0xFF;
+            }
+            largest = std::max(largest, std::abs(above - below) / kRun);
+        }
+    }
+    return largest;
+}
+
+}  // namespace
+
+// The edge of a panel or a box and the shadow along its inside keep their tone the whole
+// way down each straight side.
+TEST(ClipFiles, BorderLinesRunWholeDownThePanelsAndBoxes)
+{
+    struct Line {
+        const char* clip;
+        const char* where;
+        int x, top, bottom;
+    };
+    // The straight part of each side line, between the rounded corners.
+    const Line lines[] = {
+        {"jp5", "games panel, left", 4, 16, 584},
+        {"jp5", "games panel, right", 130, 16, 584},
+        {"jp5", "button panel, left", 665, 16, 584},
+        {"jp5", "button panel, right", 795, 16, 584},
+        {"jp5", "counter strip, left", 135, 554, 586},
+        {"jp1", "skill level box, left", 14, 58, 154},
+        {"jp1", "skill level box, right", 385, 58, 154},
+        {"jp1", "game speed box, left", 14, 222, 312},
+        {"jp1", "sound box, left", 14, 352, 436},
+        {"jp1", "sound box, right", 385, 352, 436},
+        {"jp0", "help text box, left", 52, 58, 474},
+        {"but9", "name box, left", 1, 7, 31},
+    };
+    // The noise of the compressed pictures stays within a few levels.
+    constexpr int kLargestStep = 8;
+    for (const Line& line : lines) {
+        SCOPED_TRACE(std::string(line.clip) + ", " + line.where);
+        auto clip = Load(line.clip);
+        ASSERT_NE(clip, nullptr);
+        const OBitmap* image = FirstImage(*clip);
+        ASSERT_NE(image, nullptr);
+        for (int x = line.x - 1; x <= line.x + 1; ++x)
+            EXPECT_LE(LargestStepDown(*image, x, line.top, line.bottom), kLargestStep) << "x " << x;
+    }
+}

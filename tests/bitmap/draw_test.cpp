@@ -236,3 +236,67 @@ TEST(BitmapDrawSmooth, PositionsOffTheImageDrawNothing) {
             for (int x = 0; x < 8; ++x) ASSERT_EQ(dst.GetPixel(x, y), 0xFFFFFF) << c[0] << "," << c[1];
     }
 }
+
+namespace {
+
+uint64_t DigestOf(const OBitmap& b) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (int y = -1; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width() * 3; ++x) h = (h ^ b.Row(y)[x]) * 0x100000001B3ull;
+    return h;
+}
+
+uint32_t Noise(uint32_t& state) {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+}
+
+void PaintNoise(OBitmap& b, uint32_t& state) {
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) b.SetPixel(x, y, static_cast<int>(Noise(state) & 0xFFFFFF));
+}
+
+// Alpha of every value, 0 and 255 most often as in real pictures.
+void NoiseAlpha(OBitmap& b, uint32_t& state) {
+    b.CreateAlpha();
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) {
+            const uint32_t n = Noise(state);
+            b.SetAlpha(x, y, n % 3 == 0 ? 0 : n % 3 == 1 ? 255 : static_cast<int>((n >> 4) & 0xFF));
+        }
+}
+
+}  // namespace
+
+// The digest was taken from the pixel-by-pixel loops, so loops rewritten for speed must give
+// every mode the same bytes: at odd widths, clipped at each edge, with keys that some
+// pixels match and keys that none can.
+TEST(BitmapDraw, EveryModeGivesTheBytesItHasAlwaysGiven) {
+    uint32_t state = 5;
+    OBitmap target(53, 41);
+    PaintNoise(target, state);
+    OBitmap keyed(19, 13);
+    PaintNoise(keyed, state);
+    for (int x = 0; x < 19; x += 2) keyed.SetPixel(x, x % 13, 0x123456);
+    OBitmap soft(17, 11);
+    PaintNoise(soft, state);
+    NoiseAlpha(soft, state);
+
+    for (int alphaOffset : {0, -40, 60, 255, 300}) {
+        soft.alphaOffset = alphaOffset;
+        for (int at : {-5, 0, 7, 44}) target.Draw(&soft, at, at - 3);
+        for (double at : {-4.5, 0.25, 9.75, 40.5}) target.DrawSmooth(&soft, at, at * 0.5);
+    }
+    for (int key : {-2, -1, 0x123456}) {
+        keyed.colourKey = key;
+        for (int alphaOffset : {0, 100, 256}) {
+            keyed.alphaOffset = alphaOffset;
+            target.fillColour = 0x305070;
+            for (int at : {-6, 3, 40}) target.Draw(&keyed, at, 45 - at);
+        }
+    }
+    const tagRECT part{2, 1, 15, 9};
+    target.Draw(&soft, 20, 20, &part);
+    target.DrawSmooth(&soft, 21.5, 3.25, &part);
+    EXPECT_EQ(DigestOf(target), 0x761c78c8fe38fbddull) << std::hex << DigestOf(target);
+}

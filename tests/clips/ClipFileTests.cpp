@@ -70,11 +70,11 @@ TEST(ClipFileReader, WithoutAnimationsEveryImageIsAFrameKeyedOnItsTopLeft) {
     OClip clip;
     ASSERT_TRUE(Load(clip, writer, "three.clp"));
     ASSERT_EQ(clip.frameCount, 3);
-    EXPECT_TRUE(clip.subClips.empty());
+    EXPECT_TRUE(clip.SubClips().empty());
     for (int i = 0; i < 3; ++i) {
-        ExpectPicture(*clip.frames[i], pictures[i]);
-        EXPECT_EQ(clip.frames[i]->colourKey, static_cast<int>(pictures[i].At(0, 0)));
-        EXPECT_EQ(clip.frames[i]->frameAction, 0);
+        ExpectPicture(*clip.Frames()[i], pictures[i]);
+        EXPECT_EQ(clip.Frames()[i]->colourKey, static_cast<int>(pictures[i].At(0, 0)));
+        EXPECT_EQ(clip.Frames()[i]->frameAction, 0);
     }
     EXPECT_EQ(clip.width, 4);
     EXPECT_EQ(clip.height, 5);
@@ -90,8 +90,8 @@ TEST(ClipFileReader, OneAnimationFillsTheClipItself) {
     OClip clip;
     ASSERT_TRUE(Load(clip, writer, "one.clp"));
     ASSERT_EQ(clip.frameCount, 2);
-    EXPECT_TRUE(clip.subClips.empty());
-    const OBitmap& first = *clip.frames[0];
+    EXPECT_TRUE(clip.SubClips().empty());
+    const OBitmap& first = *clip.Frames()[0];
     EXPECT_EQ(first.Width(), 3);
     EXPECT_EQ(first.offsetX, 5);
     EXPECT_EQ(first.offsetY, -3);
@@ -99,7 +99,7 @@ TEST(ClipFileReader, OneAnimationFillsTheClipItself) {
     EXPECT_EQ(first.frameAction, 3);
     EXPECT_EQ(first.actionParam1, 7);
     EXPECT_EQ(first.actionParam2, -1);
-    EXPECT_EQ(clip.frames[1]->frameAction, 1);
+    EXPECT_EQ(clip.Frames()[1]->frameAction, 1);
 }
 
 TEST(ClipFileReader, TwoAnimationsBecomeSubClips) {
@@ -113,14 +113,14 @@ TEST(ClipFileReader, TwoAnimationsBecomeSubClips) {
     writer.AddFrame({.image = 0, .action = 5, .param1 = 2, .param2 = 3});
     OClip clip;
     ASSERT_TRUE(Load(clip, writer, "two.clp"));
-    EXPECT_TRUE(clip.frames.empty());
+    EXPECT_TRUE(clip.Frames().empty());
     ASSERT_EQ(clip.subClipCount, 2);
-    EXPECT_EQ(clip.subClips[0]->frameCount, 1);
-    ASSERT_EQ(clip.subClips[1]->frameCount, 2);
-    EXPECT_EQ(clip.subClips[1]->parent, &clip);
-    EXPECT_EQ(clip.subClips[1]->frames[1]->frameAction, 5);
+    EXPECT_EQ(clip.SubClips()[0]->frameCount, 1);
+    ASSERT_EQ(clip.SubClips()[1]->frameCount, 2);
+    EXPECT_EQ(clip.SubClips()[1]->parent, &clip);
+    EXPECT_EQ(clip.SubClips()[1]->Frames()[1]->frameAction, 5);
     EXPECT_EQ(clip.width, 6);
-    EXPECT_EQ(clip.CurrentImage(), clip.subClips[1]->frames[0]) << "the last sub-clip's first frame until a select";
+    EXPECT_EQ(clip.CurrentImage(), clip.SubClips()[1]->Frames()[0]) << "the last sub-clip's first frame until a select";
 }
 
 struct KeyCase {
@@ -141,11 +141,11 @@ TEST_P(ClipFileColourKey, FollowsTheRecordRules) {
     OClip clip;
     ASSERT_TRUE(Load(clip, writer, "key.clp"));
     const int expected = GetParam().expected == kTopLeft ? static_cast<int>(picture.At(0, 0)) : GetParam().expected;
-    EXPECT_EQ(clip.frames[0]->colourKey, expected);
+    EXPECT_EQ(clip.Frames()[0]->colourKey, expected);
 
     OBitmap target(3, 3);
     target.Create(3, 3, 0x000000);
-    target.Draw(clip.frames[0], 0, 0);
+    target.Draw(clip.Frames()[0], 0, 0);
     const bool topLeftCopied = target.GetPixel(0, 0) == static_cast<int>(picture.At(0, 0));
     EXPECT_EQ(topLeftCopied, GetParam().expected != kTopLeft);
 }
@@ -164,12 +164,12 @@ TEST(ClipFileReader, FramesNamingOneImageShareItsPixels) {
     OClip clip;
     ASSERT_TRUE(Load(clip, writer, "shared.clp"));
     ASSERT_EQ(clip.frameCount, 2);
-    EXPECT_NE(clip.frames[0], clip.frames[1]);
-    EXPECT_EQ(clip.frames[0]->pixels, clip.frames[1]->pixels);
-    EXPECT_EQ(clip.frames[0]->offsetX, 1);
-    EXPECT_EQ(clip.frames[1]->offsetX, 9);
-    EXPECT_EQ(clip.frames[0]->colourKey, 0x000001);
-    EXPECT_EQ(clip.frames[1]->colourKey, -2);
+    EXPECT_NE(clip.Frames()[0], clip.Frames()[1]);
+    EXPECT_EQ(clip.Frames()[0]->pixels, clip.Frames()[1]->pixels);
+    EXPECT_EQ(clip.Frames()[0]->offsetX, 1);
+    EXPECT_EQ(clip.Frames()[1]->offsetX, 9);
+    EXPECT_EQ(clip.Frames()[0]->colourKey, 0x000001);
+    EXPECT_EQ(clip.Frames()[1]->colourKey, -2);
 }
 
 TEST(ClipFileReader, AlphaRowsComeBackInPictureOrder) {
@@ -180,9 +180,9 @@ TEST(ClipFileReader, AlphaRowsComeBackInPictureOrder) {
         writer.AddWithAlpha(picture, kind);
         OClip clip;
         ASSERT_TRUE(Load(clip, writer, "alpha.clp"));
-        ExpectPicture(*clip.frames[0], picture);
+        ExpectPicture(*clip.Frames()[0], picture);
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 3; ++x) EXPECT_EQ(clip.frames[0]->GetAlpha(x, y), picture.alpha[y * 3 + x]) << kind;
+            for (int x = 0; x < 3; ++x) EXPECT_EQ(clip.Frames()[0]->GetAlpha(x, y), picture.alpha[y * 3 + x]) << kind;
     }
 }
 
@@ -336,7 +336,7 @@ TEST(ClipFileReader, FramesBuiltBeforeAFailureStay) {
     OClip clip;
     EXPECT_FALSE(Load(clip, writer, "partial.clp"));
     ASSERT_EQ(clip.subClipCount, 2);
-    EXPECT_EQ(clip.subClips[0]->frameCount, 1);
+    EXPECT_EQ(clip.SubClips()[0]->frameCount, 1);
 }
 
 // A file cut short inside its animation records keeps what was read before the cut.
@@ -351,7 +351,7 @@ TEST(ClipFileReader, FramesReadBeforeAShortReadStay) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     EXPECT_FALSE(one.LoadFromFile(path.c_str()));
     ASSERT_EQ(one.frameCount, 2);
-    EXPECT_EQ(one.frames[1]->frameAction, 1);
+    EXPECT_EQ(one.Frames()[1]->frameAction, 1);
 
     ClipWriter missing;
     missing.AddRaw(Picture::Filled(1, 1, 0));
@@ -360,7 +360,7 @@ TEST(ClipFileReader, FramesReadBeforeAShortReadStay) {
     OClip many;
     EXPECT_FALSE(Load(many, missing, "missing-animations.clp"));
     ASSERT_EQ(many.subClipCount, 1);
-    EXPECT_EQ(many.subClips[0]->frameCount, 1);
+    EXPECT_EQ(many.SubClips()[0]->frameCount, 1);
 }
 
 TEST(ClipFileJpeg, DecodesColourAndGreyPictures) {
@@ -373,12 +373,12 @@ TEST(ClipFileJpeg, DecodesColourAndGreyPictures) {
     OClip clip;
     ASSERT_TRUE(Load(clip, writer, "jpeg.clp"));
     ASSERT_EQ(clip.frameCount, 2);
-    const OBitmap& colour = *clip.frames[0];
+    const OBitmap& colour = *clip.Frames()[0];
     ASSERT_EQ(colour.Width(), 16);
     ASSERT_EQ(colour.Height(), 8);
     ExpectClose(colour.GetPixel(2, 3), 0xC03020, 12);
     ExpectClose(colour.GetPixel(13, 6), 0x2040E0, 12);
-    const int grey = clip.frames[1]->GetPixel(2, 3);
+    const int grey = clip.Frames()[1]->GetPixel(2, 3);
     EXPECT_NEAR(Channel(grey, 0), 0x30, 6);
     EXPECT_EQ(Channel(grey, 0), Channel(grey, 8));
     EXPECT_EQ(Channel(grey, 0), Channel(grey, 16));
@@ -391,8 +391,8 @@ TEST(ClipFileJpeg, PlainLengthThatDiffersLeavesTheImageWhite) {
     OClip clip;
     ASSERT_TRUE(Load(clip, writer, "jpeg-length.clp"));
     ASSERT_EQ(clip.frameCount, 1);
-    EXPECT_EQ(clip.frames[0]->Width(), 4);
-    EXPECT_EQ(clip.frames[0]->GetPixel(1, 1), 0xFFFFFF);
+    EXPECT_EQ(clip.Frames()[0]->Width(), 4);
+    EXPECT_EQ(clip.Frames()[0]->GetPixel(1, 1), 0xFFFFFF);
 }
 
 // A record whose stored data lies within the file can be passed over whatever its plain length
@@ -462,7 +462,7 @@ TEST(ClipFileJpeg, DataThatIsNoJpegLeavesTheImageAndTheLoadGoesOn) {
     ASSERT_TRUE(Load(clip, writer, "not-jpeg.clp"));
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
     ASSERT_EQ(clip.frameCount, 2);
-    EXPECT_EQ(clip.frames[0]->GetPixel(0, 0), 0xFFFFFF);
+    EXPECT_EQ(clip.Frames()[0]->GetPixel(0, 0), 0xFFFFFF);
 }
 
 TEST(JpegDecoder, TruncatedDataWarnsAndDecodesWhatThereIs) {

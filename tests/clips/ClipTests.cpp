@@ -37,7 +37,7 @@ TEST(ClipTimer, PeriodOf100Under30msTicksShowsEachFrameForFourTicksAndWraps) {
     AddFrames(&clip, 4);
     EXPECT_EQ(FramesAfterTicks(clip, 16, 30),
               (std::vector<int>{0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 0}));
-    EXPECT_EQ(clip.CurrentImage(), clip.frames[0]);
+    EXPECT_EQ(clip.CurrentImage(), clip.Frames()[0]);
 }
 
 TEST(ClipTimer, SingleFrameNeverChangesFromTick) {
@@ -128,7 +128,7 @@ protected:
         parent.SelectFrame(0, 1);
     }
     void EndFrameOfCurrentSubClip() { parent.Tick(100); }
-    OClip* Current() { return parent.subClips[parent.subClip]; }
+    OClip* Current() { return parent.SubClips()[parent.subClip]; }
 
     ProbeClip parent;
 };
@@ -138,31 +138,31 @@ TEST_F(SubClipJump, JumpToAnotherSubClipOfTheParent) {
     EndFrameOfCurrentSubClip();
     EXPECT_EQ(parent.subClip, 0);
     EXPECT_EQ(parent.frame, 2);
-    EXPECT_EQ(parent.CurrentImage(), parent.subClips[0]->frames[2]);
+    EXPECT_EQ(parent.CurrentImage(), parent.SubClips()[0]->Frames()[2]);
 }
 
 TEST_F(SubClipJump, JumpWithInvalidSubClipIndexGoesToSubClipZero) {
     Current()->SetFrameAction(3, 1, 1000, 0, -1);
     EndFrameOfCurrentSubClip();
     EXPECT_EQ(parent.subClip, 0);
-    EXPECT_EQ(parent.subClips[0]->frame, 1);
+    EXPECT_EQ(parent.SubClips()[0]->frame, 1);
 }
 
 TEST_F(SubClipJump, JumpAndStopMarkers) {
     Current()->SetFrameAction(4, 2, -1, 0, -1);
     EndFrameOfCurrentSubClip();
     EXPECT_EQ(parent.subClip, 1) << "-1 keeps the parent's current sub-clip";
-    EXPECT_EQ(parent.subClips[1]->frame, 2);
+    EXPECT_EQ(parent.SubClips()[1]->frame, 2);
     EXPECT_TRUE(parent.stopped) << "the sub-clip's stop reaches the parent";
 
     parent.stopped = false;
-    parent.subClips[1]->stopped = false;
+    parent.SubClips()[1]->stopped = false;
     parent.SelectFrame(0, 1);
     Current()->SetFrameAction(4, 1, 1000, 0, -1);
     EndFrameOfCurrentSubClip();
     EXPECT_EQ(parent.subClip, 1);
-    EXPECT_EQ(parent.subClips[1]->frame, 1) << "1000 jumps inside the sub-clip itself";
-    EXPECT_EQ(parent.CurrentImage(), parent.subClips[1]->frames[1]);
+    EXPECT_EQ(parent.SubClips()[1]->frame, 1) << "1000 jumps inside the sub-clip itself";
+    EXPECT_EQ(parent.CurrentImage(), parent.SubClips()[1]->Frames()[1]);
 }
 
 TEST_F(SubClipJump, ExpireAndEventsGoToTheParent) {
@@ -179,18 +179,18 @@ TEST_F(SubClipJump, ExpireAndEventsGoToTheParent) {
 TEST_F(SubClipJump, ParentStopHoldsTheSubClip) {
     parent.stopped = true;
     EndFrameOfCurrentSubClip();
-    EXPECT_EQ(parent.subClips[1]->frame, 0);
+    EXPECT_EQ(parent.SubClips()[1]->frame, 0);
     parent.stopped = false;
     EndFrameOfCurrentSubClip();
-    EXPECT_EQ(parent.subClips[1]->frame, 1);
+    EXPECT_EQ(parent.SubClips()[1]->frame, 1);
 }
 
 TEST(ClipCopy, SharesPixelsAndResetsEverythingElse) {
     OClip source;
     source.AddFrame(new OBitmap(3, 3));
     source.AddFrame(new OBitmap(5, 2));
-    source.frames[1]->offsetX = 7;
-    source.frames[1]->colourKey = 0x112233;
+    source.Frames()[1]->offsetX = 7;
+    source.Frames()[1]->colourKey = 0x112233;
     source.SetFrameAction(4, 1, 2, 1, -1);
     source.SetPeriod(40, -1);
     source.x = 10;
@@ -208,14 +208,14 @@ TEST(ClipCopy, SharesPixelsAndResetsEverythingElse) {
     EXPECT_EQ(copy.width, 5);
     EXPECT_EQ(copy.height, 3);
     ASSERT_EQ(copy.frameCount, 2);
-    EXPECT_EQ(copy.CurrentImage(), copy.frames[0]);
-    EXPECT_EQ(copy.frames[1]->offsetX, 7);
-    EXPECT_EQ(copy.frames[1]->colourKey, 0x112233);
-    EXPECT_EQ(copy.frames[1]->frameAction, 4);
-    EXPECT_EQ(copy.frames[1]->actionParam2, 2);
+    EXPECT_EQ(copy.CurrentImage(), copy.Frames()[0]);
+    EXPECT_EQ(copy.Frames()[1]->offsetX, 7);
+    EXPECT_EQ(copy.Frames()[1]->colourKey, 0x112233);
+    EXPECT_EQ(copy.Frames()[1]->frameAction, 4);
+    EXPECT_EQ(copy.Frames()[1]->actionParam2, 2);
 
-    copy.frames[0]->SetPixel(1, 1, 0x123456);
-    EXPECT_EQ(source.frames[0]->GetPixel(1, 1), 0x123456);
+    copy.Frames()[0]->SetPixel(1, 1, 0x123456);
+    EXPECT_EQ(source.Frames()[0]->GetPixel(1, 1), 0x123456);
 }
 
 TEST(ClipCopy, CopiesSubClipsDeeplyAndIgnoresBadSources) {
@@ -224,12 +224,12 @@ TEST(ClipCopy, CopiesSubClipsDeeplyAndIgnoresBadSources) {
     AddFrames(source.AddSubClip(), 3, 6, 6);
     OClip copy(&source);
     ASSERT_EQ(copy.subClipCount, 2);
-    EXPECT_EQ(copy.subClips[1]->parent, &copy);
-    EXPECT_EQ(copy.subClips[1]->frameCount, 3);
+    EXPECT_EQ(copy.SubClips()[1]->parent, &copy);
+    EXPECT_EQ(copy.SubClips()[1]->frameCount, 3);
     EXPECT_EQ(copy.frameCount, 2);
-    EXPECT_EQ(copy.CurrentImage(), copy.subClips[0]->frames[0]);
-    EXPECT_NE(copy.subClips[1]->frames[0], source.subClips[1]->frames[0]);
-    EXPECT_EQ(copy.subClips[1]->frames[0]->pixels, source.subClips[1]->frames[0]->pixels);
+    EXPECT_EQ(copy.CurrentImage(), copy.SubClips()[0]->Frames()[0]);
+    EXPECT_NE(copy.SubClips()[1]->Frames()[0], source.SubClips()[1]->Frames()[0]);
+    EXPECT_EQ(copy.SubClips()[1]->Frames()[0]->pixels, source.SubClips()[1]->Frames()[0]->pixels);
 
     copy.CopyFrom(nullptr);
     EXPECT_EQ(copy.subClipCount, 2);
@@ -253,26 +253,26 @@ TEST(ClipFrames, FrameAddedAfterAPlainClearIsShown) {
     clip.Clear();
     OBitmap* image = new OBitmap(3, 3);
     clip.AddFrame(image);
-    ASSERT_EQ(clip.drawList.size(), 1u);
+    ASSERT_EQ(clip.DrawList().size(), 1u);
     EXPECT_EQ(clip.CurrentImage(), image);
 
     clip.Clear();
     OClip* child = clip.AddSubClip();
     AddFrames(child, 1);
-    ASSERT_EQ(clip.drawList.size(), 1u);
-    EXPECT_EQ(clip.CurrentImage(), child->frames[0]);
+    ASSERT_EQ(clip.DrawList().size(), 1u);
+    EXPECT_EQ(clip.CurrentImage(), child->Frames()[0]);
 }
 
 TEST(ClipFrames, FramesAndSubClipsReplaceEachOther) {
     OClip clip;
     AddFrames(&clip, 2);
     OClip* child = clip.AddSubClip();
-    EXPECT_TRUE(clip.frames.empty());
+    EXPECT_TRUE(clip.Frames().empty());
     AddFrames(child, 1, 9, 9);
     EXPECT_EQ(clip.width, 9) << "a sub-clip's frame grows the parent";
-    EXPECT_EQ(clip.CurrentImage(), child->frames[0]);
+    EXPECT_EQ(clip.CurrentImage(), child->Frames()[0]);
     clip.AddFrame(new OBitmap(2, 2));
-    EXPECT_TRUE(clip.subClips.empty());
+    EXPECT_TRUE(clip.SubClips().empty());
     EXPECT_EQ(clip.width, 2);
 }
 
@@ -280,7 +280,7 @@ TEST(ClipFrames, OutOfRangeIndicesMapAsDocumented) {
     OClip clip;
     AddFrames(&clip, 3);
     clip.SetFrameAction(2, 0, 0, -1, -1);
-    EXPECT_EQ(clip.frames[2]->frameAction, 2);
+    EXPECT_EQ(clip.Frames()[2]->frameAction, 2);
     clip.SelectFrame(2, -1);
     clip.SelectFrame(9, -1);
     EXPECT_EQ(clip.frame, 0);
@@ -292,7 +292,7 @@ TEST(ClipFrames, OutOfRangeIndicesMapAsDocumented) {
     EXPECT_EQ(parent.subClip, 0);
     EXPECT_EQ(parent.frame, 1);
     parent.SetFrameAction(3, 0, 0, 0, 7);
-    EXPECT_EQ(parent.subClips[0]->frames[0]->frameAction, 3);
+    EXPECT_EQ(parent.SubClips()[0]->Frames()[0]->frameAction, 3);
 }
 
 TEST(ClipSettings, PeriodKeyAndAlphaReachEveryLevel) {
@@ -300,23 +300,23 @@ TEST(ClipSettings, PeriodKeyAndAlphaReachEveryLevel) {
     AddFrames(parent.AddSubClip(), 1);
     OClip* nested = parent.AddSubClip();
     AddFrames(nested->AddSubClip(), 1);
-    nested->subClips[0]->frames[0]->SetPixel(0, 0, 0x0000FF);
+    nested->SubClips()[0]->Frames()[0]->SetPixel(0, 0, 0x0000FF);
 
     parent.SetPeriod(30, 0);
-    EXPECT_EQ(parent.subClips[0]->period, 30);
-    EXPECT_EQ(nested->subClips[0]->period, 100);
+    EXPECT_EQ(parent.SubClips()[0]->period, 30);
+    EXPECT_EQ(nested->SubClips()[0]->period, 100);
     parent.SetPeriod(50, -1);
-    EXPECT_EQ(parent.subClips[0]->period, 50);
-    EXPECT_EQ(nested->subClips[0]->period, 50);
+    EXPECT_EQ(parent.SubClips()[0]->period, 50);
+    EXPECT_EQ(nested->SubClips()[0]->period, 50);
 
     parent.SetColorKeyAll(-1);
-    EXPECT_EQ(nested->subClips[0]->frames[0]->colourKey, 0x0000FF);
-    EXPECT_EQ(parent.subClips[0]->frames[0]->colourKey, 0xFFFFFF);
+    EXPECT_EQ(nested->SubClips()[0]->Frames()[0]->colourKey, 0x0000FF);
+    EXPECT_EQ(parent.SubClips()[0]->Frames()[0]->colourKey, 0xFFFFFF);
 
-    nested->subClips[0]->lastDrawnVisible = true;
+    nested->SubClips()[0]->NoteDrawn();
     parent.SetAlphaAll(128);
-    EXPECT_EQ(nested->subClips[0]->frames[0]->alphaOffset, 128);
-    EXPECT_FALSE(nested->subClips[0]->lastDrawnVisible);
+    EXPECT_EQ(nested->SubClips()[0]->Frames()[0]->alphaOffset, 128);
+    EXPECT_FALSE(nested->SubClips()[0]->LastDrawnVisible());
 }
 
 TEST(ClipFields, DepthIsAlsoReachedAsZ) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "clips/ClipTestFiles.h"
 #include "engine/OBitmap.h"
@@ -116,16 +120,16 @@ TEST(GrowingClip, OneFramePerSizeCentredInTheLargestBox) {
     ASSERT_NE(clip, nullptr);
     ASSERT_EQ(clip->frameCount, 99);
     for (int k = 0; k < 8; ++k) {
-        EXPECT_EQ(clip->frames[k]->Width(), 10) << k;
-        EXPECT_EQ(clip->frames[k]->offsetX, 45) << k;
+        EXPECT_EQ(clip->Frames()[k]->Width(), 10) << k;
+        EXPECT_EQ(clip->Frames()[k]->offsetX, 45) << k;
     }
-    EXPECT_EQ(clip->frames[8]->Width(), 11);
-    EXPECT_EQ(clip->frames[97]->Width(), 100);
-    EXPECT_EQ(clip->frames[97]->offsetX, 0);
-    EXPECT_EQ(clip->frames[98]->Width(), 101);
-    EXPECT_EQ(clip->frames[98]->Height(), 101);
-    EXPECT_EQ(clip->frames[98]->offsetX, -1);
-    EXPECT_EQ(clip->frames[98]->offsetY, -1);
+    EXPECT_EQ(clip->Frames()[8]->Width(), 11);
+    EXPECT_EQ(clip->Frames()[97]->Width(), 100);
+    EXPECT_EQ(clip->Frames()[97]->offsetX, 0);
+    EXPECT_EQ(clip->Frames()[98]->Width(), 101);
+    EXPECT_EQ(clip->Frames()[98]->Height(), 101);
+    EXPECT_EQ(clip->Frames()[98]->offsetX, -1);
+    EXPECT_EQ(clip->Frames()[98]->offsetY, -1);
     EXPECT_EQ(clip->width, 101);
     EXPECT_EQ(clip->height, 101);
 }
@@ -134,8 +138,8 @@ TEST(GrowingClip, BorderIsTransparentAndOddSizesAreSmoothed) {
     std::unique_ptr<OClip> clip(BuildGrowingClip(BallClip().c_str(), 9, 12, 1));
     ASSERT_NE(clip, nullptr);
     ASSERT_EQ(clip->frameCount, 3);
-    const OBitmap& odd = *clip->frames[0];   // 9-pixel picture in an 11-pixel image
-    const OBitmap& even = *clip->frames[1];  // 10 in 12
+    const OBitmap& odd = *clip->Frames()[0];   // 9-pixel picture in an 11-pixel image
+    const OBitmap& even = *clip->Frames()[1];  // 10 in 12
     ASSERT_TRUE(odd.HasAlpha());
     ASSERT_TRUE(even.HasAlpha());
     EXPECT_EQ(even.GetAlpha(0, 6), 255);
@@ -157,6 +161,102 @@ TEST(GrowingClip, RefusesWhatCannotBeBuilt) {
     clipwriter::ClipWriter one;
     one.AddRaw(Picture::Filled(4, 4, 0));
     EXPECT_EQ(BuildGrowingClip(SaveClip(one, "one-picture.clp").c_str(), 1, 10, 1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// FNV-1a over what a drawn frame depends on: its size, offsets, key, pixels and alpha.
+class Digest {
+public:
+    void Add(const void* data, size_t size) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i) value = (value ^ p[i]) * 0x100000001B3ull;
+    }
+    void AddInt(int v) { Add(&v, sizeof v); }
+    void AddPixels(const uint8_t* bits, int width, int height) {
+        const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+        for (int m = 0; m < height; ++m) Add(bits + m * stride, static_cast<size_t>(width) * 3);
+    }
+    void AddImage(const OBitmap& image) {
+        for (int v : {image.Width(), image.Height(), image.offsetX, image.offsetY, image.colourKey}) AddInt(v);
+        AddPixels(image.pixels->bits, image.Width(), image.Height() + 1);
+        if (image.HasAlpha()) Add(image.pixels->alpha, static_cast<size_t>(image.Width()) * (image.Height() + 1) + 1);
+    }
+    uint64_t value = 0xCBF29CE484222325ull;
+};
+
+// Deterministic noise, the same on every machine.
+uint32_t NextNoise(uint32_t& state) {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+}
+
+// A soft disc with noise inside, on black and on white, in a picture of side `side`.
+std::string SoftBallClip(int side) {
+    Picture onBlack = Picture::Filled(side, side, 0);
+    Picture onWhite = Picture::Filled(side, side, 0xFFFFFF);
+    uint32_t noise = 7;
+    const double r = side / 2.0;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const double d = std::hypot(x + 0.5 - r, y + 0.5 - r);
+            const int cover = static_cast<int>(std::clamp((r - d) * 96.0, 0.0, 255.0));
+            const uint32_t n = NextNoise(noise);
+            const int c[3] = {static_cast<int>(n & 0xFF), static_cast<int>((n >> 8) & 0xFF), 0x80};
+            uint32_t black = 0, white = 0;
+            for (int k = 0; k < 3; ++k) {
+                black |= static_cast<uint32_t>(c[k] * cover / 255) << (8 * k);
+                white |= static_cast<uint32_t>(c[k] * cover / 255 + 255 - cover) << (8 * k);
+            }
+            onBlack.At(x, y) = black;
+            onWhite.At(x, y) = white;
+        }
+    clipwriter::ClipWriter writer;
+    writer.AddRaw(onBlack);
+    writer.AddRaw(onWhite);
+    return SaveClip(writer, "soft-ball-" + std::to_string(side) + ".clp");
+}
+
+// The digests were taken from the frames as the one-frame-at-a-time builder made them, so a
+// faster builder must give the same bytes for every size, both shrunk and stretched.
+TEST(GrowingClip, FramesAreTheBytesTheyHaveAlwaysBeen) {
+    struct Case {
+        int side, from, to;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {64, 1, 100, 0x37afb5d92b90b9ccull},
+        {23, 3, 40, 0xf8aadbbdcf7012e4ull},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<OClip> clip(BuildGrowingClip(SoftBallClip(c.side).c_str(), c.from, c.to, 1));
+        ASSERT_NE(clip, nullptr);
+        ASSERT_EQ(clip->frameCount, c.to - c.from);
+        Digest digest;
+        for (const OBitmap* frame : clip->frames) digest.AddImage(*frame);
+        EXPECT_EQ(digest.value, c.digest) << std::hex << digest.value << " side " << std::dec << c.side;
+    }
+}
+
+TEST(ShrinkPixels, GivesTheBytesItHasAlwaysGiven) {
+    struct Case {
+        int sw, sh, dw, dh;
+    };
+    // Exact halves, thirds, odd ratios, one row or column, no change at all.
+    const Case cases[] = {{64, 48, 32, 24}, {63, 45, 21, 15}, {97, 61, 40, 13}, {7, 5, 7, 5},
+                          {50, 1, 9, 1},   {1, 50, 1, 9},    {101, 99, 1, 1},  {33, 77, 32, 76}};
+    Digest digest;
+    uint32_t noise = 11;
+    for (const Case& c : cases) {
+        OBitmap source(c.sw, c.sh);
+        for (int y = 0; y < c.sh; ++y)
+            for (int x = 0; x < c.sw; ++x) source.SetPixel(x, y, static_cast<int>(NextNoise(noise) & 0xFFFFFF));
+        auto out = Resampled(source, c.dw, c.dh, false);
+        digest.AddPixels(out->pixels->bits, c.dw, c.dh);
+    }
+    EXPECT_EQ(digest.value, 0xd9ccb2c26064351cull) << std::hex << digest.value;
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ TEST_F(AsteroidBlasterGame, ARoundIsBornAroundAFreeSquareWithABulletInTheHole)
     EXPECT_TRUE(game.holeClip->visible);
     EXPECT_FALSE(game.holeClip->moving);
     EXPECT_EQ(game.holeClip->period, 40);
-    EXPECT_EQ(game.holeClip->frames.size(), gunClips[1]->frames.size());
+    EXPECT_EQ(game.holeClip->Frames().size(), gunClips[1]->Frames().size());
 
     const Ball* bullet = game.Bullet();
     ASSERT_TRUE(OnScreen(bullet));

@@ -440,7 +440,7 @@ TEST_F(ColourGroupCountdown, BuiltOnTheScreenInItsStyleAndResetHidden)
     EXPECT_EQ(f.countdown->style.pointSize, 13);
     EXPECT_STREQ(f.countdown->style.face, "Arial");
     // Its first text is laid out into a clip too narrow to show it; it leaves a frame.
-    EXPECT_EQ(f.countdown->frames.size(), 1u);
+    EXPECT_EQ(f.countdown->Frames().size(), 1u);
 
     f.ResetCountdown();
     EXPECT_FALSE(f.countdown->visible);
@@ -471,7 +471,8 @@ TEST_F(ColourGroupCountdown, RunsOnlyWhileAtMostOneColourIsLeft)
         for (const std::vector<int>& colours : {std::vector<int>{1}, std::vector<int>{}}) {
             f.colourSet = colours;
             f.timeLeft = c.before;
-            f.countdown->lastDrawnVisible = true;
+            f.countdown->visible = true;   // shown on screen as it stands
+            f.countdown->NoteDrawn();
             f.countdown->moving = true;
             f.StepCountdown(30, newRound);
             EXPECT_TRUE(f.countdown->visible);
@@ -479,7 +480,7 @@ TEST_F(ColourGroupCountdown, RunsOnlyWhileAtMostOneColourIsLeft)
             EXPECT_EQ(LastText(), c.text);
             EXPECT_EQ(platform::headless::LastDrawnText().textColour, 0x3DC522u);
             EXPECT_EQ(platform::headless::LastDrawnText().request.face, "Arial");
-            EXPECT_FALSE(f.countdown->lastDrawnVisible);   // repainted by the partial redraw
+            EXPECT_FALSE(f.countdown->LastDrawnVisible());   // repainted by the partial redraw
             EXPECT_FALSE(f.countdown->moving);
             EXPECT_EQ(f.countdown->x, kLeft + 5);
             EXPECT_EQ(f.countdown->y, kTop + kHeight - 20);

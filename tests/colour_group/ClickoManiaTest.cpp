@@ -140,7 +140,7 @@ TEST_F(ClickoManiaGame, BuildsItsCursorAndCountdownAndTakesAllItsClipsAway)
     EXPECT_EQ(game.cursor->y, kTop + kHeight / 2);
     EXPECT_EQ(game.cursor->depth, -10000);
     EXPECT_EQ(game.cursor->period, 40);
-    EXPECT_EQ(game.cursor->frames.size(), gunClips[0]->frames.size());
+    EXPECT_EQ(game.cursor->Frames().size(), gunClips[0]->Frames().size());
     ASSERT_TRUE(OnScreen(game.countdown));
     EXPECT_FALSE(game.countdown->visible);
     EXPECT_EQ(game.timeLeft, 10000);

@@ -51,7 +51,7 @@ TEST(ButtonInside, PixelHitTestSkipsKeyedPixels)
 {
     auto button = MakeButton();
     button->pixelHitTest = true;
-    OBitmap* normal = button->subClips[0]->frames[0];
+    OBitmap* normal = button->SubClips()[0]->Frames()[0];
     normal->SetPixel(5, 5, 0xFF00FF);
     normal->colourKey = 0xFF00FF;
 

@@ -60,9 +60,9 @@ TEST_F(EditTest, CopyingTakesTheWholeClipAsTextArea)
 {
     EXPECT_EQ(edit->textRect.right, kBoxWidth);
     EXPECT_EQ(edit->textRect.bottom, 20);
-    ASSERT_EQ(edit->drawList.size(), 3u);  // frame, text, caret
-    EXPECT_EQ(edit->drawList[1], edit->textBitmap);
-    EXPECT_EQ(edit->drawList[2], edit->caretBitmap);
+    ASSERT_EQ(edit->DrawList().size(), 3u);  // frame, text, caret
+    EXPECT_EQ(edit->DrawList()[1], edit->textBitmap);
+    EXPECT_EQ(edit->DrawList()[2], edit->caretBitmap);
 }
 
 TEST_F(EditTest, TypedTextStopsAtTheLengthLimit)
@@ -167,9 +167,9 @@ TEST_F(EditTest, FocusAgainMovesCaretAndViewToTheStart)
     edit->SetFocus(true);
     EXPECT_EQ(edit->caret, 0);
     EXPECT_EQ(edit->scroll, 0);
-    EXPECT_EQ(edit->drawList.size(), 3u);  // one caret only
+    EXPECT_EQ(edit->DrawList().size(), 3u);  // one caret only
     edit->SetFocus(false);
-    EXPECT_EQ(edit->drawList.size(), 2u);
+    EXPECT_EQ(edit->DrawList().size(), 2u);
     EXPECT_FALSE(edit->caretShown);
 }
 

@@ -144,9 +144,9 @@ protected:
 // The first picture of a clip: frame 0 of its first sub-clip, or its own frame 0.
 inline const OBitmap* FirstPicture(const OClip* clip)
 {
-    if (!clip->subClips.empty())
-        return FirstPicture(clip->subClips[0]);
-    return clip->frames.empty() ? nullptr : clip->frames[0];
+    if (!clip->SubClips().empty())
+        return FirstPicture(clip->SubClips()[0]);
+    return clip->Frames().empty() ? nullptr : clip->Frames()[0];
 }
 
 // Whether a clip was copied from the template: copies share the template's pixels.

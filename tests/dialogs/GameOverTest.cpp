@@ -134,16 +134,17 @@ TEST_F(GameOver, TheNameBoxComesOnlyWithAScoreThatMakesTheTopTenOfItsCategory)
         elevenOther.push_back(RecordLine("1-1-126", "Bo", 302, 900 + i));
     elevenOther.push_back(RecordLine("1-1-126", "Bo", 401, 200));
 
+    // The eleven better scores run from 100 to 110: the tenth best is 101.
     const Case cases[] = {
         {"empty table", {}, 10, true},
         {"empty table, score 0", {}, 0, false},
         {"empty table, negative score", {}, -5, false},
-        {"below ten better, over the placeholders", tenBetter, 5, true},
+        {"below ten better, over the placeholders", tenBetter, 5, false},
         {"ten better and placeholders, score 0", tenBetter, 0, false},
-        {"equal to the eleventh best", elevenBetter, 100, true},
-        {"one below the eleventh best", elevenBetter, 99, false},
-        {"fewer than eleven, the table's lowest is higher", otherAbove, 100, false},
-        {"fewer than eleven, the table's lowest is lower", otherBelow, 100, true},
+        {"equal to the tenth best", elevenBetter, 101, true},
+        {"equal to the eleventh best", elevenBetter, 100, false},
+        {"fewer than ten, the table's lowest is higher", otherAbove, 100, true},
+        {"fewer than ten, the table's lowest is lower", otherBelow, 100, true},
         {"eleven better of another level do not count", elevenOther, 300, true},
     };
     for (const Case& c : cases) {
@@ -257,7 +258,9 @@ TEST_F(GameOver, ABlankPlayerNameShowsAsAnonymous)
 
 TEST_F(GameOver, OkWithoutANameBoxLetsTheGameScreensNextTickStartTheNewGame)
 {
-    game->scoresTable.AddLine(RecordLine("1-1-126", "Ann", 300, 5000));
+    // Ten better scores of the game's category keep 10 out of the top ten.
+    for (int i = 0; i < 10; ++i)
+        game->scoresTable.AddLine(RecordLine("1-1-126", "Ann", 301, 5000));
     EndGame(10);
     ASSERT_EQ(dialog->nameEdit, nullptr);
     Click(*dialog, dialog->ok);
@@ -266,7 +269,7 @@ TEST_F(GameOver, OkWithoutANameBoxLetsTheGameScreensNextTickStartTheNewGame)
     EXPECT_EQ(game->closings[0].result, 0);
     EXPECT_TRUE(NewGameNeeded);
     EXPECT_FALSE(game->gameOverShown);
-    EXPECT_EQ(game->scoresTable.records.size(), 1u);
+    EXPECT_EQ(game->scoresTable.records.size(), 10u);
     EXPECT_EQ(game->saves.size(), 1u);
     EXPECT_EQ(game->newGames, 0);
     game->Tick(kTickPeriod);

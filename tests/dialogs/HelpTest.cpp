@@ -1,5 +1,6 @@
 #include "dialogs/AHelpWnd.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ constexpr int kSize = 560;
 // Pixels of the text picture that are not its keyed-out background.
 int Ink(const AClipText* text)
 {
-    const OBitmap* picture = text->frames.empty() ? nullptr : text->frames.back();
+    const OBitmap* picture = text->Frames().empty() ? nullptr : text->Frames().back();
     if (!picture)
         return 0;
     int ink = 0;
@@ -30,7 +31,7 @@ int Ink(const AClipText* text)
 std::vector<uint32_t> Picture(const AClipText* text)
 {
     std::vector<uint32_t> pixels;
-    const OBitmap* picture = text->frames.back();
+    const OBitmap* picture = text->Frames().back();
     for (int y = 0; y < picture->Height(); ++y)
         for (int x = 0; x < picture->Width(); ++x)
             pixels.push_back(picture->GetPixel(x, y));
@@ -186,6 +187,12 @@ TEST(HelpText, NamesTheProductThenTheEightGamesInKindOrderThenTheHints)
     const std::string ending = "while. \n \n Have fun! ";
     EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
     EXPECT_EQ(text.find('~'), std::string::npos);
+    // Plain printable ASCII draws alike in every Windows-1252 face the text may fall back on.
+    const auto odd = std::find_if(text.begin(), text.end(), [](unsigned char c) {
+        return c != '\n' && (c < 0x20 || c > 0x7E);
+    });
+    EXPECT_EQ(odd, text.end()) << "character " << int(static_cast<unsigned char>(*odd)) << " at "
+                               << odd - text.begin();
 }
 
 }  // namespace

@@ -34,10 +34,10 @@ bool Shows(const AClipText* cell, const std::string& text, int align, int width)
     reference.Clear();
     reference.width = width;
     reference.AddText(text, align, 0);
-    const OBitmap* want = reference.frames.back();
-    if (cell->frames.size() != 1 || cell->style.flags != kCellStyle.flags)
+    const OBitmap* want = reference.Frames().back();
+    if (cell->Frames().size() != 1 || cell->style.flags != kCellStyle.flags)
         return false;
-    const OBitmap* got = cell->frames.back();
+    const OBitmap* got = cell->Frames().back();
     if (got->Width() != want->Width() || got->Height() != want->Height())
         return false;
     for (int y = 0; y < want->Height(); ++y)
@@ -249,8 +249,8 @@ TEST_F(Top10, FollowsANameEntryAndLetsTheNewGameStartWhenItCloses)
     AGameOverWnd gameOver(window.get(), 192, 110, 410, 363, *game);
     gameOver.Init();
     gameOverWnd = &gameOver;
-    // Ten better scores and the placeholders of an earlier showing: 980 makes the eleventh.
-    for (int i = 0; i < 10; ++i)
+    // Nine better scores and the placeholders of an earlier showing: 980 makes the tenth.
+    for (int i = 0; i < 9; ++i)
         File("Ann", 502, 1000 + i);
     for (int i = 0; i < 11; ++i)
         File("NOBODY", 502, 0);
@@ -269,11 +269,12 @@ TEST_F(Top10, FollowsANameEntryAndLetsTheNewGameStartWhenItCloses)
     ASSERT_EQ(currentScreen, dialog.get());
     EXPECT_EQ(dialog->below, game.get());
     std::vector<Row> rows;
-    for (int i = 9; i >= 0; --i)
+    for (int i = 8; i >= 0; --i)
         rows.push_back({"Ann", 1000 + i});
+    rows.push_back({"Bob", 980});
     ExpectRows(rows);
-    EXPECT_EQ(Listing(game->scoresTable, "502")[10], "Bob 980");
-    EXPECT_EQ(game->scoresTable.Best("502", 1000).size(), 10u + 11u + 1u + 11u);
+    EXPECT_EQ(Listing(game->scoresTable, "502")[9], "Bob 980");
+    EXPECT_EQ(game->scoresTable.Best("502", 1000).size(), 9u + 11u + 1u + 11u);
 
     EXPECT_FALSE(game->gameOverShown);
     EXPECT_TRUE(NewGameNeeded);

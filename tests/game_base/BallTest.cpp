@@ -52,7 +52,7 @@ TEST_F(BallSprite, DiameterChoosesTheOddFrameAtOrAboveItsWholeNumber)
         ball.SelectFrame(5, -1);
         ball.SetDiameter(c.diameter);
         EXPECT_EQ(ball.frame, c.frame) << "diameter " << c.diameter;
-        EXPECT_EQ(ball.CurrentImage(), ball.frames[c.frame]) << "diameter " << c.diameter;
+        EXPECT_EQ(ball.CurrentImage(), ball.Frames()[c.frame]) << "diameter " << c.diameter;
         if (!std::isnan(c.diameter)) {
             EXPECT_EQ(ball.diameter, c.diameter);
         }

@@ -202,6 +202,7 @@ public:
     using GameField::SaveBallList;
     using GameField::SaveColourSet;
     using GameField::SiteOf;
+    using GameField::SweepTouchingPairs;
 
     std::string skill;
     std::vector<OSegment*> walls;

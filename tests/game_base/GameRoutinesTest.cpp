@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameBaseSupport.h"
@@ -453,3 +458,135 @@ TEST_F(BallRecords, GameStateGoesThroughAStoreItEmptiesFirst)
 }
 
 }  // namespace
+
+namespace {
+
+// The balls of a field, each as a ball of the games is placed: by its centre in a box.
+struct SweepField {
+    std::vector<std::unique_ptr<Ball>> owned;
+    std::vector<Ball*> balls;
+
+    void Add(double cx, double cy, double diameter)
+    {
+        owned.push_back(std::make_unique<Ball>());
+        Ball* ball = owned.back().get();
+        ball->width = 40;
+        ball->diameter = diameter;
+        ball->SetCentre(cx, cy, 0);
+        balls.push_back(ball);
+    }
+
+    size_t IndexOf(const Ball* ball) const
+    {
+        return std::find(balls.begin(), balls.end(), ball) - balls.begin();
+    }
+};
+
+// Two touching balls part as the games' collision parts them: one is put back to just touch
+// the other, which one by their order, so that the order of the pairs shows in the result.
+bool PushApart(Ball* a, Ball* b)
+{
+    const OVector ca = a->Centre(), cb = b->Centre();
+    const double touching = a->diameter * 0.5 + b->diameter * 0.5;
+    const double dx = ca.x - cb.x, dy = ca.y - cb.y, d2 = dx * dx + dy * dy;
+    if (d2 > touching * touching || d2 == 0)
+        return false;
+    const double scale = touching / std::sqrt(d2);
+    if (a->x < b->x)
+        b->SetCentre(ca.x - dx * scale, ca.y - dy * scale, 0);
+    else
+        a->SetCentre(cb.x + dx * scale, cb.y + dy * scale, 0);
+    return true;
+}
+
+// The sweep as it always ran: every later ball until one lies past the reach.
+void SweepEveryPair(const std::vector<Ball*>& balls, double reach,
+                    const std::function<bool(Ball*, Ball*)>& collide)
+{
+    for (size_t k = 0; k < balls.size(); ++k)
+        for (size_t j = k + 1; j < balls.size(); ++j) {
+            if (balls[k]->x + reach < balls[j]->x)
+                break;
+            collide(balls[k], balls[j]);
+        }
+}
+
+struct SweepResult {
+    std::vector<std::pair<size_t, size_t>> collisions;
+    std::vector<std::pair<double, double>> centres;
+};
+
+template <class SweepFunction>
+SweepResult Sweep(SweepField& field, double reach, int sweeps, SweepFunction sweep)
+{
+    SweepResult result;
+    auto collide = [&](Ball* a, Ball* b) {
+        const bool pushed = PushApart(a, b);
+        if (pushed)
+            result.collisions.push_back({field.IndexOf(a), field.IndexOf(b)});
+        return pushed;
+    };
+    for (int s = 0; s < sweeps; ++s)
+        sweep(field.balls, reach, collide);
+    for (const Ball* ball : field.balls)
+        result.centres.push_back({ball->Centre().x, ball->Centre().y});
+    return result;
+}
+
+// A crowded field sorted by left edge, then a few balls moved out of order as a game moves
+// balls between its sorts.
+SweepField CrowdedField(uint32_t seed, int count, double maxDiameter)
+{
+    ORandom random(seed);
+    auto draw = [&random](double a, double b) { return a + (b - a) * random.Next() / 32767.0; };
+    SweepField field;
+    for (int i = 0; i < count; ++i)
+        field.Add(draw(0, 300), draw(0, 200), draw(2, maxDiameter));
+    std::sort(field.balls.begin(), field.balls.end(), [](const Ball* a, const Ball* b) { return a->x < b->x; });
+    for (int i = 0; i < count / 20; ++i) {
+        Ball* ball = field.balls[random.Next() % count];
+        ball->SetCentre(ball->Centre().x + draw(-60, 60), ball->Centre().y, 0);
+    }
+    return field;
+}
+
+}  // namespace
+
+TEST(SweepPairs, TheGridMakesTheCollisionsOfTheFullSweepInItsOrder)
+{
+    struct Case {
+        uint32_t seed;
+        int count;
+        double maxDiameter, reach;
+    };
+    // Reach as the games set it (the largest diameter), shorter than some balls (the sweep
+    // then misses pairs, and so must the grid), and one huge ball among small ones.
+    const Case cases[] = {{1, 400, 30, 30}, {2, 900, 12, 12}, {3, 300, 40, 20}, {4, 200, 90, 90}};
+    for (const Case& c : cases) {
+        SweepField everyPair = CrowdedField(c.seed, c.count, c.maxDiameter);
+        SweepField grid = CrowdedField(c.seed, c.count, c.maxDiameter);
+        const SweepResult expected = Sweep(everyPair, c.reach, 3, SweepEveryPair);
+        const SweepResult got = Sweep(grid, c.reach, 3, TestField::SweepTouchingPairs);
+        ASSERT_GT(expected.collisions.size(), static_cast<size_t>(c.count)) << "seed " << c.seed;
+        EXPECT_EQ(got.collisions, expected.collisions) << "seed " << c.seed;
+        EXPECT_EQ(got.centres, expected.centres) << "seed " << c.seed;
+    }
+}
+
+TEST(SweepPairs, ACentreThatIsNotANumberStillGetsTheFullSweep)
+{
+    SweepField everyPair = CrowdedField(5, 100, 30);
+    SweepField grid = CrowdedField(5, 100, 30);
+    everyPair.balls[50]->x = grid.balls[50]->x = std::nan("");
+    const SweepResult expected = Sweep(everyPair, 30, 1, SweepEveryPair);
+    const SweepResult got = Sweep(grid, 30, 1, TestField::SweepTouchingPairs);
+    ASSERT_FALSE(expected.collisions.empty());
+    EXPECT_EQ(got.collisions, expected.collisions);
+    // What the ball that is not a number touches becomes one too, alike in both.
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    ASSERT_EQ(got.centres.size(), expected.centres.size());
+    for (size_t i = 0; i < got.centres.size(); ++i) {
+        EXPECT_TRUE(same(got.centres[i].first, expected.centres[i].first)) << i;
+        EXPECT_TRUE(same(got.centres[i].second, expected.centres[i].second)) << i;
+    }
+}

@@ -57,7 +57,7 @@ template <class Clip>
 bool AllHaveImages(const std::vector<Clip*>& table)
 {
     for (const Clip* clip : table)
-        if (!clip || (clip->frames.empty() && clip->subClips.empty()) || clip->width <= 0)
+        if (!clip || (clip->Frames().empty() && clip->SubClips().empty()) || clip->width <= 0)
             return false;
     return true;
 }
@@ -93,7 +93,7 @@ TEST_F(ClipTables, LoadTheRunFolderClips)
     EXPECT_EQ(buttonClips[7]->subClipCount, seven.subClipCount);
     // The game-kind items are check boxes: at least the unchecked and checked states.
     for (int i = 24; i <= 31; ++i)
-        EXPECT_GE(buttonClips[size_t(i)]->subClips.size(), 2u) << i;
+        EXPECT_GE(buttonClips[size_t(i)]->SubClips().size(), 2u) << i;
     EXPECT_TRUE(platform::headless::MessageBoxes().empty());
 }
 

@@ -237,41 +237,73 @@ TEST(ScoresTable, BestListsOneCategoryFromTheTop)
     EXPECT_EQ(table.Best("702", 10).size(), 0u);
 }
 
-TEST(ScoresTable, QualificationBarIsTheEleventhOfTheCategory)
+// The game-over dialog offers the name entry exactly when the record it would file is then
+// listed by the top ten, which files eleven placeholders of 0 before it lists ten records.
+TEST(ScoresTable, QualifiesExactlyWhenTheRecordWillBeListedAmongTheTen)
 {
-    TScoresTable table;
-    EXPECT_FALSE(table.Qualifies("0", 0));
-    EXPECT_TRUE(table.Qualifies("0", 1));
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        const char* player;
+        int32_t score;
+        bool listed;
+    };
+    const std::string placeholder = "00-00-00\tNOBODY\t401\t0";
+    auto scores = [](const std::string& category, std::vector<int32_t> values, bool oneName) {
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < values.size(); ++i)
+            lines.push_back(Line(oneName ? "Ann" : "P" + std::to_string(i), category, values[i]));
+        return lines;
+    };
+    auto with = [](std::vector<std::string> lines, const std::vector<std::string>& more) {
+        lines.insert(lines.end(), more.begin(), more.end());
+        return lines;
+    };
+    const auto nine = scores("401", {100, 101, 102, 103, 104, 105, 106, 107, 108}, false);
+    const auto ten = scores("401", {100, 101, 102, 103, 104, 105, 106, 107, 108, 109}, false);
+    const auto tenOfAnn = scores("401", {100, 101, 102, 103, 104, 105, 106, 107, 108, 109}, true);
+    const std::vector<std::string> placeholders(11, placeholder);
+    const auto twelveEqual = scores("401", std::vector<int32_t>(12, 100), false);
+    const auto tiedAtTheTenth = scores("401", {200, 200, 200, 200, 200, 200, 200, 200, 200, 100, 100}, false);
+    const auto otherCategories = with(scores("400", std::vector<int32_t>(10, 900), false),
+                                      with(scores("4010", std::vector<int32_t>(10, 900), false),
+                                           scores("40", std::vector<int32_t>(10, 900), false)));
 
-    for (int i = 1; i <= 12; ++i)
-        table.AddLine(Line("P", "0", i * 10));   // the eleventh best is 20
-    table.AddLine(Line("other", "1", 15));
-    int32_t bar = 0;
-    ASSERT_TRUE(table.TopTenBar("0", &bar));
-    EXPECT_EQ(bar, 20);
-    EXPECT_TRUE(table.Qualifies("0", 20));
-    EXPECT_FALSE(table.Qualifies("0", 19));
+    const Case cases[] = {
+        {"empty table", {}, "me", 1, true},
+        {"empty table, score 0", {}, "me", 0, false},
+        {"empty table, negative score", {}, "me", -5, false},
+        {"nine records, below them all", nine, "me", 1, true},
+        {"ten records, below the tenth", ten, "me", 99, false},
+        {"ten records, equal to the tenth", ten, "me", 100, true},
+        {"ten records, above the tenth", ten, "me", 101, true},
+        {"ten records and placeholders, below the tenth", with(ten, placeholders), "me", 1, false},
+        {"ten records and placeholders, equal to the tenth", with(ten, placeholders), "me", 100, true},
+        {"only placeholders", placeholders, "me", 1, true},
+        {"only placeholders, score 0", placeholders, "me", 0, false},
+        {"twelve equal to the score", twelveEqual, "me", 100, true},
+        {"twelve equal, one below", twelveEqual, "me", 99, false},
+        {"equal to the tenth and the eleventh", tiedAtTheTenth, "me", 100, true},
+        {"the records of other categories", otherCategories, "me", 1, true},
+        {"ten of the same name, equal to the tenth", tenOfAnn, "Ann", 100, true},
+        {"ten of the same name, below the tenth", tenOfAnn, "Ann", 99, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TScoresTable table;
+        for (const std::string& line : c.lines)
+            table.AddLine(line);
+        EXPECT_EQ(table.Qualifies("401", c.score), c.listed);
 
-    // Fewer than eleven in the category: the table's lowest record, whatever its category.
-    ASSERT_TRUE(table.TopTenBar("1", &bar));
-    EXPECT_EQ(bar, 10);
-    EXPECT_FALSE(table.Qualifies("1", 9));
-    EXPECT_TRUE(table.Qualifies("1", 10));
-}
-
-TEST(ScoresTable, PlaceholdersLetAnyPositiveScoreQualify)
-{
-    TScoresTable table;
-    for (int i = 0; i < 10; ++i)
-        table.AddLine(Line("P", "401", 100 + i));
-    for (int i = 0; i < 11; ++i)
-        table.AddLine("00-00-00\tNOBODY\t401\t0");
-    EXPECT_TRUE(table.Qualifies("401", 1));
-    EXPECT_FALSE(table.Qualifies("401", 0));
-    EXPECT_FALSE(table.Qualifies("401", -5));
-    table.AddLine(Line("me", "401", 1));
-    auto best = table.Best("401", 10);
-    EXPECT_EQ(best.back().first, 100);
+        // What the game-over dialog files and the top ten then shows.
+        table.AddLine(Line(c.player, "401", c.score, "new"));
+        for (const std::string& line : placeholders)
+            table.AddLine(line);
+        bool shown = false;
+        for (const TScoresTable::Entry& entry : table.Best("401", TScoresTable::kListedPerCategory))
+            shown = shown || entry.second->date == "new";
+        EXPECT_EQ(shown, c.listed);
+    }
 }
 
 TEST(ScoresTable, RoundTripThroughTheSavedStateStore)

@@ -222,7 +222,7 @@ TEST_F(ClipNum, ReadsTheGamesOwnDigitFile)
     const int width = number.digitTemplate.width;
     EXPECT_GT(width, 0);
     for (int d = 0; d < 10; ++d)
-        EXPECT_GE(number.digitTemplate.subClips[size_t(d)]->frameCount, 2) << d;
+        EXPECT_GE(number.digitTemplate.SubClips()[size_t(d)]->frameCount, 2) << d;
     const int expected[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
     for (size_t i = 0; i < 10; ++i) {
         EXPECT_EQ(number.digits[i]->subClip, expected[i]);

@@ -124,8 +124,8 @@ TEST_F(ClipText, WrapsAndAlignsEachRow)
         SCOPED_TRACE(c.name);
         auto text = Box(100, 100);
         text->AddText(c.text, c.align, 0);
-        ASSERT_EQ(text->frames.size(), 1u);
-        const OBitmap* image = text->frames[0];
+        ASSERT_EQ(text->Frames().size(), 1u);
+        const OBitmap* image = text->Frames()[0];
         EXPECT_EQ(image->Width(), 105);
         EXPECT_EQ(image->Height(), 100);
         std::vector<Line> expected = c.lines;
@@ -165,7 +165,7 @@ TEST_F(ClipText, TagsStyleAndPlaceTheirRow)
         text->AddText(c.text, AlignLeft, 0);
         std::vector<Line> expected = c.lines;
         expected.push_back({});
-        EXPECT_EQ(Lines(text->frames[0], int(expected.size())), expected);
+        EXPECT_EQ(Lines(text->Frames()[0], int(expected.size())), expected);
         EXPECT_EQ(text->style.flags, c.flags);
     }
 }
@@ -195,7 +195,7 @@ TEST_F(ClipText, ShadowLiesTwoPixelsRightAndDownUnderTheLetters)
 {
     auto text = Box(100, 40);
     text->AddText("a ~shadow b", AlignLeft, 0);
-    const OBitmap* image = text->frames[0];
+    const OBitmap* image = text->Frames()[0];
     // Measuring switched the shadow on; drawing put "a" down with it and switched it back.
     EXPECT_FALSE(text->shadow);
     EXPECT_EQ(image->GetPixel(3, 8), kInk);       // letter over shadow
@@ -208,8 +208,8 @@ TEST_F(ClipText, ShadowLiesTwoPixelsRightAndDownUnderTheLetters)
     text->Clear();
     text->shadow = true;
     text->AddText("aa", AlignRawLeft, 0);
-    EXPECT_EQ(text->frames[0]->GetPixel(kAdvance + 7, 15), 0x000000);
-    EXPECT_EQ(text->frames[0]->GetPixel(2 * kAdvance + 7, 15), kPaper);
+    EXPECT_EQ(text->Frames()[0]->GetPixel(kAdvance + 7, 15), 0x000000);
+    EXPECT_EQ(text->Frames()[0]->GetPixel(2 * kAdvance + 7, 15), kPaper);
 }
 
 TEST_F(ClipText, EachPageDrawsOnlyItsOwnRows)
@@ -231,7 +231,7 @@ TEST_F(ClipText, EachPageDrawsOnlyItsOwnRows)
         text->AddText(source, AlignJustify, page);
         EXPECT_EQ(text->lastPage, 2);
         EXPECT_EQ(text->currentPage, 2);
-        EXPECT_EQ(Lines(text->frames[0], 3), pages[page]);
+        EXPECT_EQ(Lines(text->Frames()[0], 3), pages[page]);
     }
 }
 
@@ -252,7 +252,7 @@ TEST_F(ClipText, RowsAfterAPageBreakWrapNarrower)
         text->width = 61;
         text->AddText(source, AlignLeft, page);
         EXPECT_EQ(text->lastPage, 2);
-        EXPECT_EQ(Lines(text->frames[0], 2), pages[page]);
+        EXPECT_EQ(Lines(text->Frames()[0], 2), pages[page]);
     }
 }
 
@@ -260,7 +260,7 @@ TEST_F(ClipText, RawLineAtTheBottomIsDrawnAndEndsTheCall)
 {
     auto raw = Box(100, 32);
     raw->AddText("aa\nbb\ncc", AlignRawLeft, 0);
-    EXPECT_EQ(Lines(raw->frames[0], 2), (std::vector<Line>{{{0, 2}}, {{0, 2}}}));
+    EXPECT_EQ(Lines(raw->Frames()[0], 2), (std::vector<Line>{{{0, 2}}, {{0, 2}}}));
     EXPECT_EQ(raw->lastPage, 1);
     // "cc" was dropped, not laid out on the next page.
     EXPECT_EQ(raw->textY, 0);
@@ -268,7 +268,7 @@ TEST_F(ClipText, RawLineAtTheBottomIsDrawnAndEndsTheCall)
     // The same place in a word layout moves the row to the next page.
     auto words = Box(100, 32);
     words->AddText("aa\nbb\ncc", AlignLeft, 0);
-    EXPECT_EQ(Lines(words->frames[0], 2), (std::vector<Line>{{{0, 2}}, {}}));
+    EXPECT_EQ(Lines(words->Frames()[0], 2), (std::vector<Line>{{{0, 2}}, {}}));
     EXPECT_EQ(words->lastPage, 2);
 }
 
@@ -279,12 +279,12 @@ TEST_F(ClipText, EachCallContinuesFromTheStoredCursor)
     // An empty text is one empty word: a space across and a line down, nothing drawn.
     EXPECT_EQ(text->textX, kAdvance);
     EXPECT_EQ(text->textY, kLine);
-    EXPECT_EQ(Words(text->frames[0], 0), Line{});
+    EXPECT_EQ(Words(text->Frames()[0], 0), Line{});
 
     text->AddText("aa", AlignLeft, 0);
     text->AddText("bb", AlignLeft, 0);
     // The cursor is not at the top, so nothing earlier is wiped.
-    EXPECT_EQ(Lines(text->frames[0], 4), (std::vector<Line>{{}, {{8, 2}}, {{32, 2}}, {}}));
+    EXPECT_EQ(Lines(text->Frames()[0], 4), (std::vector<Line>{{}, {{8, 2}}, {{32, 2}}, {}}));
     EXPECT_EQ(text->textX, 56);
     EXPECT_EQ(text->textY, 3 * kLine);
 }
@@ -304,11 +304,11 @@ TEST_F(ClipText, ConstructionAndClear)
     EXPECT_EQ(text.y, 4);
     EXPECT_TRUE(text.stopped);
     EXPECT_FALSE(text.shadow);
-    ASSERT_EQ(text.frames.size(), 1u);
-    EXPECT_EQ(text.CurrentImage(), text.frames[0]);
-    EXPECT_EQ(text.frames[0]->Width(), 55);
-    EXPECT_EQ(text.frames[0]->Height(), 25);
-    EXPECT_EQ(text.frames[0]->GetPixel(54, 24), kPaper);
+    ASSERT_EQ(text.Frames().size(), 1u);
+    EXPECT_EQ(text.CurrentImage(), text.Frames()[0]);
+    EXPECT_EQ(text.Frames()[0]->Width(), 55);
+    EXPECT_EQ(text.Frames()[0]->Height(), 25);
+    EXPECT_EQ(text.Frames()[0]->GetPixel(54, 24), kPaper);
     EXPECT_EQ(text.width, 55);
     EXPECT_EQ(text.height, 25);
 
@@ -316,7 +316,7 @@ TEST_F(ClipText, ConstructionAndClear)
     text.style.flags = kTextBold;
     text.AddText("a b c d e f", AlignLeft, 0);
     text.Clear();
-    EXPECT_TRUE(text.frames.empty());
+    EXPECT_TRUE(text.Frames().empty());
     EXPECT_EQ(text.CurrentImage(), nullptr);
     EXPECT_EQ(text.textX, 0);
     EXPECT_EQ(text.textY, 0);
@@ -331,10 +331,10 @@ TEST_F(ClipText, ConstructionAndClear)
     text.visible = false;
     text.AddText("a", AlignLeft, 0);
     EXPECT_TRUE(text.visible);
-    ASSERT_EQ(text.frames.size(), 1u);
-    EXPECT_EQ(text.CurrentImage(), text.frames[0]);
-    EXPECT_EQ(text.frames[0]->Width(), 60);
-    EXPECT_EQ(text.frames[0]->Height(), 25);
+    ASSERT_EQ(text.Frames().size(), 1u);
+    EXPECT_EQ(text.CurrentImage(), text.Frames()[0]);
+    EXPECT_EQ(text.Frames()[0]->Width(), 60);
+    EXPECT_EQ(text.Frames()[0]->Height(), 25);
     EXPECT_EQ(text.width, 60);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "platform/Platform.h"
+#include "platform/core/Core.h"
 #include "platform/headless/Headless.h"
 
 using namespace platform;
@@ -171,6 +172,102 @@ TEST_F(PlatformTest, PresentReadsBottomUpRowsAndNeverTheSpareRow) {
             ASSERT_EQ(headless::Pixel(window, x, y), expected) << x << "," << y;
         }
     EXPECT_EQ(headless::Presents().back(), (headless::Area{6, 7, 3, 2}));
+}
+
+TEST_F(PlatformTest, CopiesReachTheScreenInOneUpdateOnceTheQueueRunsDry) {
+    std::vector<uint8_t> bits(12 * 5, 0x40);
+    PixelMemory memory{bits.data(), 4, 4, 12};
+    auto copy = [&](int x, int y, int width, int height) {
+        DrawContext dc = GetDC(window);
+        PresentPixels(dc, x, y, memory, 0, 0, width, height);
+        ReleaseDC(window, dc);
+    };
+    EXPECT_EQ(Pump(), -1);  // the first paint
+    size_t before = headless::Shows().size();
+    copy(0, 0, 4, 4);
+    copy(2, 2, 4, 4);    // overlaps the first: one area
+    copy(20, 20, 2, 2);  // apart
+    DrawContext held = GetDC(window);
+    PresentPixels(held, 30, 0, memory, 0, 0, 4, 4);  // not released: not on screen yet
+    EXPECT_EQ(headless::Shows().size(), before);
+    EXPECT_EQ(Pump(), -1);
+    ASSERT_EQ(headless::Shows().size(), before + 1);
+    EXPECT_EQ(headless::Shows().back(), (std::vector<headless::Area>{{0, 0, 6, 6}, {20, 20, 2, 2}}));
+    EXPECT_EQ(Pump(), -1);  // nothing drawn since: no update
+    EXPECT_FALSE(WaitMessage(10));
+    EXPECT_EQ(headless::Shows().size(), before + 1);
+    ReleaseDC(window, held);
+    EXPECT_FALSE(WaitMessage(10));
+    ASSERT_EQ(headless::Shows().size(), before + 2);
+    EXPECT_EQ(headless::Shows().back(), (std::vector<headless::Area>{{30, 0, 4, 4}}));
+    for (int i = 0; i < 40; ++i) copy(i % 8 * 5, i / 8 * 5, 1, 1);  // too many areas: one
+    EXPECT_EQ(Pump(), -1);
+    EXPECT_EQ(headless::Shows().back().size(), 1u);
+}
+
+TEST(Letterbox, FitsThePictureCentredWithBars) {
+    struct Case {
+        int targetWidth, targetHeight;
+        Rect view;
+    } cases[] = {
+        {800, 600, {0, 0, 800, 600}},       {1024, 768, {0, 0, 1024, 768}},
+        {1920, 1080, {240, 0, 1440, 1080}}, {1280, 1024, {0, 32, 1280, 960}},
+        {1600, 1400, {0, 100, 1600, 1200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.targetWidth);
+        core::Letterbox box = core::FitInto(800, 600, c.targetWidth, c.targetHeight);
+        EXPECT_EQ((std::vector<int>{box.view.x, box.view.y, box.view.width, box.view.height}),
+                  (std::vector<int>{c.view.x, c.view.y, c.view.width, c.view.height}));
+        int x = 0, y = 0;
+        core::TargetToSource(box, box.view.x, box.view.y, &x, &y);
+        EXPECT_EQ(x * 1000 + y, 0);
+        core::TargetToSource(box, box.view.x + box.view.width - 1, box.view.y + box.view.height - 1, &x, &y);
+        EXPECT_EQ(x * 1000 + y, 799599);
+        core::TargetToSource(box, box.view.x - 1, box.view.y - 1, &x, &y);  // on a bar
+        EXPECT_LT(std::min(x, y), 0);
+    }
+}
+
+// Scaling the area that SourceToTarget names after a change must give the same target as
+// scaling everything again: that is what lets full screen update only what changed.
+TEST(Letterbox, ScalingOnlyTheChangedAreaMatchesScalingAll) {
+    WindowRecord w;
+    w.width = 40;
+    w.height = 30;
+    w.frame.resize(40 * 30);
+    for (size_t i = 0; i < w.frame.size(); ++i) w.frame[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+    for (int targetWidth : {40, 57, 103, 160}) {
+        SCOPED_TRACE(targetWidth);
+        int targetHeight = targetWidth * 3 / 4 + 5;
+        core::Letterbox box = core::FitInto(40, 30, targetWidth, targetHeight);
+        std::vector<uint32_t> partly(static_cast<size_t>(targetWidth) * targetHeight, 0);
+        core::ScaleFrame(w, box, box.view, partly.data(), targetWidth * 4);
+        WindowRecord changed = w;
+        Rect area{13, 7, 5, 9};
+        for (int y = area.y; y < area.y + area.height; ++y)
+            for (int x = area.x; x < area.x + area.width; ++x) changed.frame[y * 40 + x] ^= 0x808080;
+        core::ScaleFrame(changed, box, core::SourceToTarget(box, area), partly.data(), targetWidth * 4);
+        std::vector<uint32_t> all(partly.size(), 0);
+        core::ScaleFrame(changed, box, box.view, all.data(), targetWidth * 4);
+        ASSERT_EQ(partly, all);
+    }
+    // At one to one the picture goes across unchanged.
+    std::vector<uint32_t> same(w.frame.size());
+    core::ScaleFrame(w, core::FitInto(40, 30, 40, 30), {0, 0, 40, 30}, same.data(), 40 * 4);
+    EXPECT_EQ(same, w.frame);
+}
+
+TEST(Letterbox, BlendsTheNearestPixelsAndRepeatsTheEdges) {
+    WindowRecord w;
+    w.width = 2;
+    w.height = 1;
+    w.frame = {0xFF0000, 0x0000FF};
+    std::vector<uint32_t> out(4 * 2);
+    core::ScaleFrame(w, core::FitInto(2, 1, 4, 2), {0, 0, 4, 2}, out.data(), 4 * 4);
+    // Pixel centres at 1/4 and 3/4 between the two: a quarter and three quarters of blue.
+    EXPECT_EQ(out, (std::vector<uint32_t>{0xFF0000, 0xBF0040, 0x4000BF, 0x0000FF,
+                                          0xFF0000, 0xBF0040, 0x4000BF, 0x0000FF}));
 }
 
 TEST_F(PlatformTest, ReleasingTheLastReferenceGivesTheDesktopItsModeBack) {

@@ -27,9 +27,7 @@ std::vector<std::vector<int>> Rects(const std::list<tagRECT>& list)
 OClip* DrawnClip(int x, int y)
 {
     OClip* clip = SolidClip(20, 20, 0xFF0000, x, y);
-    clip->lastDrawnX = clip->drawnX = x;
-    clip->lastDrawnY = clip->drawnY = y;
-    clip->lastDrawnVisible = true;
+    clip->NoteDrawn();
     return clip;
 }
 
@@ -40,7 +38,7 @@ TEST(DirtyRects, SmallMoveMergesIntoOneRectangle)
     clip->x = 103;
     OEngine::CollectDirtyRects(clip.get(), list);
     EXPECT_EQ(Rects(list), (std::vector<std::vector<int>>{{100, 100, 123, 120}}));
-    EXPECT_EQ(clip->lastDrawnX, 103);
+    EXPECT_EQ(clip->LastDrawnX(), 103);
 }
 
 TEST(DirtyRects, FarMoveGivesOldAndNewRectangles)

@@ -148,7 +148,7 @@ TEST_F(ScreenTest, AddIgnoresNullAndEmptyClipsAndRemoveLeavesStrangersAlone)
     // Not in the list: neither removed nor deleted (the stack object would not survive it).
     screen.RemoveClip(&empty);
     screen.RemoveClip(nullptr);
-    EXPECT_TRUE(screen.dirtyRects.empty());
+    EXPECT_TRUE(screen.DirtyRects().empty());
 }
 
 TEST_F(ScreenTest, SortPutsLargerDepthsFirst)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the real game on the SDL backend under a private Xvfb: the window must show the intro
 # at 400 x 400, then the game screen at 800 x 600, and a window manager's close request must
-# end it with exit code 0 after it saved its state. Every wait is bounded. Exit 77 (skipped)
-# when Xvfb is not installed.
+# end it with exit code 0 after it saved its state. Then, started again on game kind 7, the
+# gun at the foot of the field must follow the pointer moved with no button held. Every wait
+# is bounded. Exit 77 (skipped) when Xvfb is not installed.
 set -u
-game=$1 probe=$2
+game=$1 probe=$2 seal=$3
 command -v Xvfb >/dev/null || { echo "Xvfb not installed"; exit 77; }
 
 work=$(mktemp -d)
@@ -61,3 +62,20 @@ game_pid=""
 echo "exit code $code"
 [ "$code" -eq 0 ] || { cat "$work/game.log"; exit 1; }
 [ -s "$work/run/pellra.dat" ] || { echo "no saved state at exit"; exit 1; }
+
+# Game kind 7, not paused: the saved state says so at the next start.
+"$seal" open state "$work/run/pellra.dat" "$work/state.txt" || exit 1
+sed -i -e 's/^\([[:space:]]*GameKind=\)[0-9]*/\17/' -e 's/^\([[:space:]]*Paused=\)[0-9]*/\10/' "$work/state.txt"
+grep -q 'GameKind=7' "$work/state.txt" || { echo "no game kind in the saved state"; cat "$work/state.txt"; exit 1; }
+"$seal" seal state "$work/state.txt" "$work/run/pellra.dat" || exit 1
+
+(cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
+game_pid=$!
+# The intro hands over by itself; the probe gives the window the focus as a window manager would.
+if ! "$probe" Pellora picture 400 400 30000 keep || ! "$probe" Pellora picture 800 600 30000 keep; then
+  echo "--- game output"; cat "$work/game.log"; exit 1
+fi
+# The field is 136..658 wide; the gun stands on its foot, above y 540.
+"$probe" Pellora follow 250 550 300 136 658 505 540 10000 || { echo "the gun did not follow the pointer"; exit 1; }
+stop "$game_pid"
+game_pid=""

@@ -4,9 +4,15 @@
 // told to keep it open.
 //   pellora_xprobe TITLE 0xRRGGBB|picture WIDTH HEIGHT TIMEOUT_MS [keep]
 // Exit 0 when seen (and the close request was sent), 1 otherwise.
+//   pellora_xprobe TITLE follow X1 X2 Y LEFT RIGHT TOP BOTTOM TIMEOUT_MS
+// moves the pointer (XTest motion, no button) over the window to (X1, Y), then (X2, Y), and
+// each time waits (bounded) until the widest bright thing in the area LEFT..RIGHT x TOP..BOTTOM
+// has its centre within 12 pixels of the pointer's x. Exit 0 when it followed both times.
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -79,9 +85,90 @@ void RequestClose(Display* d, Window w) {
     XFlush(d);
 }
 
+struct Area {
+    int left, right, top, bottom;
+};
+
+// The centre of the widest run of columns that hold a few bright pixels: the gun, where the
+// falling things are narrower and the field is dark. -1 when there is none.
+int WidestBrightCentre(Display* d, Window w, const Area& a) {
+    XImage* image = XGetImage(d, w, a.left, a.top, a.right - a.left, a.bottom - a.top, AllPlanes, ZPixmap);
+    if (!image) return -1;
+    constexpr int kBright = 200, kPixelsInColumn = 4, kNarrowest = 20;
+    int best = -1, bestWidth = 0, run = 0;
+    for (int x = 0; x <= a.right - a.left; ++x) {
+        int bright = 0;
+        for (int y = 0; x < a.right - a.left && y < a.bottom - a.top; ++y) {
+            unsigned long p = XGetPixel(image, x, y);
+            bright += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > kBright;
+        }
+        if (bright >= kPixelsInColumn) {
+            ++run;
+            continue;
+        }
+        if (run >= kNarrowest && run > bestWidth) {
+            bestWidth = run;
+            best = a.left + x - (run + 1) / 2;
+        }
+        run = 0;
+    }
+    XDestroyImage(image);
+    return best;
+}
+
+// Moves the pointer to (x, y) in the window and waits until the gun stands under it; the
+// time that took, or -1 when it never did.
+int FollowTo(Display* d, Window w, int x, int y, const Area& area, int timeoutMs, int* seen) {
+    Window child;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(d, DefaultScreen(d), rootX, rootY, CurrentTime);
+    XFlush(d);
+    auto start = std::chrono::steady_clock::now();
+    auto since = [&] {
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - start).count());
+    };
+    while (since() < timeoutMs) {
+        *seen = WidestBrightCentre(d, w, area);
+        if (*seen >= 0 && std::abs(*seen - x) <= 12) return since();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+}
+
+int Follow(Display* d, Window w, int x1, int x2, int y, const Area& area, int timeoutMs) {
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);  // as a window manager gives it
+    int result = 0;
+    for (int x : {x1, x2}) {
+        int seen = -1;
+        int took = FollowTo(d, w, x, y, area, timeoutMs, &seen);
+        if (took < 0) {
+            std::fprintf(stderr, "pointer at x %d: the gun stayed at x %d\n", x, seen);
+            result = 1;
+        } else {
+            std::printf("pointer at x %d: the gun was there after %d ms\n", x, took);
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 11 && std::strcmp(argv[2], "follow") == 0) {
+        XSetErrorHandler(IgnoreErrors);
+        const int timeoutMs = std::atoi(argv[10]);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        Display* d = XOpenDisplay(nullptr);
+        Window w = 0;
+        while (d && !(w = FindWindow(d, DefaultRootWindow(d), argv[1])) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Area area{std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[8]), std::atoi(argv[9])};
+        int result = w ? Follow(d, w, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), area, timeoutMs) : 1;
+        if (d) XCloseDisplay(d);
+        return result;
+    }
     if (argc != 6 && !(argc == 7 && std::strcmp(argv[6], "keep") == 0)) {
         std::fprintf(stderr, "usage: %s TITLE 0xRRGGBB|picture WIDTH HEIGHT TIMEOUT_MS [keep]\n", argv[0]);
         return 1;
@@ -92,6 +179,8 @@ int main(int argc, char** argv) {
     unsigned long colour = picture ? 0 : std::strtoul(argv[2], nullptr, 16);
     int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[5]));
+    const char* poll = std::getenv("PELLORA_PROBE_POLL_MS");
+    const auto pause = std::chrono::milliseconds(poll ? std::atoi(poll) : 50);
     XSetErrorHandler(IgnoreErrors);
     Display* d = nullptr;
     Look last;
@@ -112,7 +201,7 @@ int main(int argc, char** argv) {
                 return 0;
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(pause);
     }
     std::fprintf(stderr, "no window \"%s\" %dx%d showing %s: found=%s viewable=%d size=%dx%d "
                  "wrong=%ld mixed=%d centre=0x%06lx\n", title, width, height, argv[2], w ? "yes" : "no",

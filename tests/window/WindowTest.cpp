@@ -404,12 +404,46 @@ TEST_F(WindowTest, FullScreenEntersAndLeaves) {
     EXPECT_TRUE(w.EnterFullScreen());  // already there: nothing changes
     EXPECT_EQ(hl::Display().liveDisplays, 1);
     size_t placements = hl::Placements().size();
-    w.SetPosition(0, 0, 400, 400);  // ignored in full screen
+    w.SetPosition(0, 0, 400, 400);  // not carried out in full screen
     EXPECT_EQ(hl::Placements().size(), placements);
     ASSERT_TRUE(w.LeaveFullScreen());
     EXPECT_FALSE(w.fullScreen);
     ExpectDesktop();
-    EXPECT_EQ(hl::Placements().back(), (hl::Area{112, 84, 800, 600}));
+    EXPECT_EQ(hl::Placements().back(), (hl::Area{0, 0, 400, 400}));
+}
+
+// The intro re-centres the window for the game screen while full screen is on; leaving full
+// screen must bring the window back at the game screen's place and size, not the intro's.
+TEST_F(WindowTest, LeavingFullScreenCarriesOutTheLastPlacementAskedForMeanwhile) {
+    struct Case {
+        const char* what;
+        std::vector<hl::Area> asked;  // while full screen is on
+        hl::Area expected;
+    } cases[] = {
+        {"none", {}, {312, 184, 400, 400}},
+        {"the intro hands over", {{112, 84, 800, 600}}, {112, 84, 800, 600}},
+        {"the last one counts", {{112, 84, 800, 600}, {10, 20, 300, 200}}, {10, 20, 300, 200}},
+        {"zero keeps the size", {{50, 60, 0, 0}}, {50, 60, 400, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hl::Reset();
+        Recorder w;
+        Make(w, 400, 400);
+        w.SetPosition(312, 184, 400, 400);
+        ASSERT_TRUE(w.EnterFullScreen());
+        size_t placements = hl::Placements().size();
+        for (const hl::Area& a : c.asked) w.SetPosition(a.x, a.y, a.width, a.height);
+        EXPECT_EQ(hl::Placements().size(), placements);
+        ASSERT_TRUE(w.LeaveFullScreen());
+        EXPECT_EQ(hl::Placements().back(), c.expected);
+        hl::WindowState state = hl::StateOf(w.hwnd);
+        EXPECT_EQ((hl::Area{state.x, state.y, state.width, state.height}), c.expected);
+        // Carried out once: the next round of full screen starts from the window as it is.
+        ASSERT_TRUE(w.EnterFullScreen());
+        ASSERT_TRUE(w.LeaveFullScreen());
+        EXPECT_EQ(hl::Placements().back(), c.expected);
+    }
 }
 
 TEST_F(WindowTest, FullScreenDependsOnTheSystemVersion) {

@@ -280,10 +280,7 @@ bool MakeField(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
         float w = entry.width - 2.0f, h = entry.height - 2.0f;
         s.Fill(RoundRect(1, 1, w, h, 6), Solid(0xFFFFFF));
         // An inner shadow along the top makes the box read as sunk into the band.
-        s.Shade([=](float x, float y) {
-            float d = -RoundRectDistance(x, y, 1, 1, w, h, 6);
-            return y < 1 + h / 2 ? std::max(0.0f, 1 - d / 4) : 0.0f;
-        }, Solid(0xB4BEC8), 0.5f);
+        s.Shade(InnerShadow(1, 1, w, h, 6, 4), Solid(0xB4BEC8), 0.5f);
         s.Fill(RoundRectOutline(1, 1, w, h, 6, state == 0 ? 1.0f : 1.6f), Solid(borders[state]));
         AddKeyedState(design, s, backdrop, KeyOf(entry));
         if (state == 0)

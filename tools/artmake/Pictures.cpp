@@ -17,22 +17,24 @@ std::vector<std::string> LinesOf(const std::string& text)
     return lines;
 }
 
-// A raised panel: slightly lighter than what is around it, with a thin light edge
-// on top and a dark one below.
+// A raised panel: slightly lighter than what is around it, lit from the upper left, so
+// its edge is a thin light line along the top and left and a dark one along the bottom
+// and right.
 void Panel(Canvas& c, float left, float top, float w, float h, float radius, uint32_t topColour,
            uint32_t bottomColour)
 {
     c.FillShape(Glow(left, top + 2, w, h, radius, 5), Solid(0x000000), 0.35f);
     c.FillShape(RoundRect(left, top, w, h, radius),
                 VerticalGradient(RgbOf(topColour), RgbOf(bottomColour), top, top + h));
-    Coverage upperEdge = [=](float x, float y) {
-        return y < top + h / 2 ? RoundRectOutline(left, top, w, h, radius, 1.0f)(x, y) : 0.0f;
+    Coverage edge = RoundRectOutline(left, top, w, h, radius, 1.0f);
+    Coverage litEdge = [=](float x, float y) {
+        return edge(x, y) * LitShare(x, y, left, top, w, h, radius);
     };
-    Coverage lowerEdge = [=](float x, float y) {
-        return y >= top + h / 2 ? RoundRectOutline(left, top, w, h, radius, 1.0f)(x, y) : 0.0f;
+    Coverage shadedEdge = [=](float x, float y) {
+        return edge(x, y) * (1 - LitShare(x, y, left, top, w, h, radius));
     };
-    c.FillShape(upperEdge, Solid(0x8FE0AE), 0.35f);
-    c.FillShape(lowerEdge, Solid(0x000000), 0.4f);
+    c.FillShape(litEdge, Solid(0x8FE0AE), 0.35f);
+    c.FillShape(shadedEdge, Solid(0x000000), 0.4f);
 }
 
 // The light body every dialog shares: a soft vertical gradient, a green title band
@@ -57,10 +59,7 @@ Canvas DialogBody(int w, int h, const std::string& title, float bandHeight = 40)
 void Well(Canvas& c, float left, float top, float w, float h, float radius, uint32_t colour)
 {
     c.FillShape(RoundRect(left, top, w, h, radius), Solid(colour));
-    c.FillShape([=](float x, float y) {
-        float d = -RoundRectDistance(x, y, left, top, w, h, radius);
-        return d >= 0 && y < top + h / 2 ? std::max(0.0f, 1 - d / 3) : 0.0f;
-    }, Solid(0x000000), 0.12f);
+    c.FillShape(InnerShadow(left, top, w, h, radius, 3), Solid(0x000000), 0.12f);
     c.FillShape(RoundRectOutline(left, top, w, h, radius, 1.0f), Solid(0xA9B4BE), 0.8f);
 }
 

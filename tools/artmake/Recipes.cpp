@@ -65,6 +65,37 @@ Coverage Glow(float left, float top, float w, float h, float radius, float sprea
     };
 }
 
+Coverage InnerShadow(float left, float top, float w, float h, float radius, float depth)
+{
+    return [=](float x, float y) {
+        float d = -RoundRectDistance(x, y, left, top, w, h, radius);
+        if (d < 0)
+            return 0.0f;
+        float fade = std::clamp(1 - (y - top) / h, 0.0f, 1.0f);
+        return std::max(0.0f, 1 - d / depth) * fade;
+    };
+}
+
+float LitShare(float x, float y, float left, float top, float w, float h, float radius)
+{
+    // The outward normal of the nearest side, or of the corner arc.
+    float dx = x - (left + w / 2), dy = y - (top + h / 2);
+    float qx = std::fabs(dx) - (w / 2 - radius), qy = std::fabs(dy) - (h / 2 - radius);
+    float nx = 0, ny = 0;
+    if (qx > 0 && qy > 0) {
+        float length = std::hypot(qx, qy);
+        nx = std::copysign(qx / length, dx);
+        ny = std::copysign(qy / length, dy);
+    } else if (qx > qy) {
+        nx = std::copysign(1.0f, dx);
+    } else {
+        ny = std::copysign(1.0f, dy);
+    }
+    // 1 facing straight up-left, -1 down-right; the turn takes the middle of each corner.
+    float facing = -(nx + ny) * 0.7071f;
+    return std::clamp(0.5f + 2 * facing, 0.0f, 1.0f);
+}
+
 TextLook Look(int pointSize, bool bold, uint32_t colour, float shadow)
 {
     TextLook look;

@@ -37,6 +37,12 @@ void DrawBall(Sprite& sprite, float cx, float cy, float r, const Rgb& base);
 void PaintBall(Canvas& canvas, float cx, float cy, float r, uint32_t colour);
 // A soft glow around a rounded rectangle, fading over `spread` pixels.
 Coverage Glow(float left, float top, float w, float h, float radius, float spread);
+// The shadow inside a sunk rounded rectangle, `depth` pixels deep under its top edge and
+// fading out down its sides to the bottom, so no side line changes at one row.
+Coverage InnerShadow(float left, float top, float w, float h, float radius, float depth);
+// How much of the edge of a rounded rectangle at (x, y) faces the light from the upper
+// left: 1 on the top and left sides, 0 on the bottom and right, turning round the corners.
+float LitShare(float x, float y, float left, float top, float w, float h, float radius);
 TextLook Look(int pointSize, bool bold, uint32_t colour, float shadow = 0);
 
 // One still image keyed on `key` as the single frame of a new animation.

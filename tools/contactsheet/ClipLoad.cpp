@@ -31,7 +31,7 @@ SheetFrame FrameOf(const OBitmap& image)
 std::vector<SheetFrame> FramesOf(const OClip& clip)
 {
     std::vector<SheetFrame> frames;
-    for (const OBitmap* image : clip.frames)
+    for (const OBitmap* image : clip.Frames())
         frames.push_back(FrameOf(*image));
     return frames;
 }
@@ -40,16 +40,16 @@ std::vector<SheetFrame> FramesOf(const OClip& clip)
 // it: with the coverage that the difference gives.
 bool IsBlackWhitePair(const OClip& clip)
 {
-    return clip.subClips.empty() && clip.frames.size() == 2 &&
-           clip.frames[0]->Width() == clip.frames[1]->Width() &&
-           clip.frames[0]->Height() == clip.frames[1]->Height() && clip.frames[0]->colourKey < 0;
+    return clip.SubClips().empty() && clip.Frames().size() == 2 &&
+           clip.Frames()[0]->Width() == clip.Frames()[1]->Width() &&
+           clip.Frames()[0]->Height() == clip.Frames()[1]->Height() && clip.Frames()[0]->colourKey < 0;
 }
 
 SheetFrame Derived(const OClip& clip)
 {
-    OBitmap onBlack(clip.frames[0]->Width(), clip.frames[0]->Height());
-    onBlack.Draw(clip.frames[0], 0, 0);
-    onBlack.ExtractAlpha(clip.frames[1]);
+    OBitmap onBlack(clip.Frames()[0]->Width(), clip.Frames()[0]->Height());
+    onBlack.Draw(clip.Frames()[0], 0, 0);
+    onBlack.ExtractAlpha(clip.Frames()[1]);
     SheetFrame frame = FrameOf(onBlack);
     frame.action = -1;
     return frame;
@@ -65,10 +65,10 @@ bool LoadSheetClip(const std::string& path, SheetClip& sheet)
     sheet.name = std::filesystem::path(path).stem().string();
     sheet.width = clip.width;
     sheet.height = clip.height;
-    sheet.hasSubClips = !clip.subClips.empty();
+    sheet.hasSubClips = !clip.SubClips().empty();
     sheet.groups.clear();
     if (sheet.hasSubClips)
-        for (const OClip* sub : clip.subClips)
+        for (const OClip* sub : clip.SubClips())
             sheet.groups.push_back(FramesOf(*sub));
     else
         sheet.groups.push_back(FramesOf(clip));

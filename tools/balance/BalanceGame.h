@@ -1,0 +1,72 @@
+#pragma once
+// The one place where the balance tool meets the games: a headless game screen with the run
+// folder's clips and the parameters of a plain parameter text, on which a game of a kind and
+// level is built, ticked as the screen ticks it and read back through its score, its ball
+// count and its game-over word.
+
+#include <memory>
+#include <string>
+
+#include <optional>
+
+class GameField;
+class OWindow;
+class ToolScreen;
+
+class BalanceScreen {
+public:
+    BalanceScreen();
+    ~BalanceScreen();
+    BalanceScreen(const BalanceScreen&) = delete;
+    BalanceScreen& operator=(const BalanceScreen&) = delete;
+
+    // False, with the reason, when a clip of the run folder cannot be built.
+    bool Load(const std::string& runDir, const std::string& paramsText, std::string& error);
+
+    static constexpr int kKinds = 8;
+    static constexpr int kLevels = 3;
+    static const char* KindName(int kind);
+
+private:
+    friend class BalanceGame;
+    std::unique_ptr<OWindow> window;
+    std::unique_ptr<ToolScreen> screen;
+};
+
+class BalanceGame {
+public:
+    // Built at once, with the draws of the program-wide generator as it stands.
+    BalanceGame(BalanceScreen& screen, int kind, int level);
+    ~BalanceGame();
+    BalanceGame(const BalanceGame&) = delete;
+    BalanceGame& operator=(const BalanceGame&) = delete;
+
+    // One main-loop tick of 30 ms at the default game speed: the game, then the screen's
+    // clips (splinters move and expire), with nothing drawn.
+    void Tick();
+    int Score() const;
+    int BallCount() const;
+    int GameOver() const;
+
+    void StartAutoMode();
+    // The auto player stops and the round goes on as the player's own, so that its end sets
+    // the game-over word instead of starting a new round.
+    void HandOver();
+    // A game reads its parameters only when a round begins, so a read since the last call
+    // means that an auto round ended and the next one began.
+    bool NewRoundBegan();
+    // Whether the auto round that NewRoundBegan saw end had cleared its field, where the game
+    // shows it: a colour-group field is cleared when the last colour has left it, which the
+    // screen sees at the clips added before the new round. None for the gun games.
+    std::optional<bool> EndedRoundCleared() const;
+
+    static constexpr int kTickMs = 30;
+
+private:
+    void SeeClipAdded();
+
+    ToolScreen& screen;
+    GameField* game = nullptr;
+    bool coloursGone = false;
+    bool endedCleared = false;
+};

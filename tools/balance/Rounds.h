@@ -1,0 +1,56 @@
+#pragma once
+// Rounds played from fixed seeds by the two players the tool knows, and what they add up to.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class BalanceScreen;
+
+enum class Player {
+    Auto,      // the game's own Auto Mode
+    Idle,      // never clicks; the pointer rests over the middle of the field
+};
+
+enum class Ending {
+    Lost,
+    Cleared,
+    Cut,       // still running at the time cap
+};
+
+struct Round {
+    int ticks = 0;
+    int score = 0;
+    Ending ending = Ending::Cut;
+    // Lost after the field had stood empty for a second or more.
+    bool emptyEnd = false;
+};
+
+struct RoundSpec {
+    int kind = 0;
+    int level = 0;
+    Player player = Player::Idle;
+    uint32_t seed = 1;
+    int capTicks = 0;
+};
+
+Round PlayRound(BalanceScreen& screen, const RoundSpec& spec);
+
+// First quartile, median and third quartile, interpolated between ranks.
+struct Quartiles {
+    double q1 = 0;
+    double median = 0;
+    double q3 = 0;
+};
+Quartiles QuartilesOf(std::vector<double> values);
+
+struct Summary {
+    int rounds = 0;
+    Quartiles seconds;
+    Quartiles score;
+    int lost = 0;
+    int cleared = 0;
+    int cut = 0;
+    int emptyEnds = 0;
+};
+Summary Summarise(const std::vector<Round>& rounds);
