@@ -407,9 +407,9 @@ TEST(ClipFileJpeg, WrongPlainLengthsLeaveTheImageWhiteAndTheLoadGoesOn) {
         OClip clip;
         ASSERT_TRUE(Load(clip, writer, "jpeg-plain.clp")) << plain;
         ASSERT_EQ(clip.frameCount, 2);
-        EXPECT_EQ(clip.frames[0]->Width(), 4);
-        EXPECT_EQ(clip.frames[0]->GetPixel(1, 1), 0xFFFFFF);
-        ExpectPicture(*clip.frames[1], Gradient(2, 2));
+        EXPECT_EQ(clip.Frames()[0]->Width(), 4);
+        EXPECT_EQ(clip.Frames()[0]->GetPixel(1, 1), 0xFFFFFF);
+        ExpectPicture(*clip.Frames()[1], Gradient(2, 2));
     }
     std::vector<uint8_t> notBlocks = Jpeg(4, 12, 12);
     EXPECT_TRUE(LoadBytes(notBlocks, "jpeg-not-blocks.clp"));
@@ -425,11 +425,11 @@ TEST(ClipFileJpeg, AStreamLargerThanItsRecordIsNotDecoded) {
     OClip clip;
     ASSERT_TRUE(Load(clip, writer, "jpeg-larger.clp"));
     ASSERT_EQ(clip.frameCount, 3);
-    EXPECT_EQ(clip.frames[0]->Height(), 15);
-    EXPECT_EQ(clip.frames[0]->GetPixel(3, 3), 0xFFFFFF);
+    EXPECT_EQ(clip.Frames()[0]->Height(), 15);
+    EXPECT_EQ(clip.Frames()[0]->GetPixel(3, 3), 0xFFFFFF);
     for (int i : {1, 2}) {
-        EXPECT_EQ(clip.frames[i]->Width(), 16) << "the picture at its own size";
-        ExpectClose(clip.frames[i]->GetPixel(3, 3), 0x000000, 8);
+        EXPECT_EQ(clip.Frames()[i]->Width(), 16) << "the picture at its own size";
+        ExpectClose(clip.Frames()[i]->GetPixel(3, 3), 0x000000, 8);
     }
 
     OBitmap image(2, 2);

@@ -235,7 +235,7 @@ TEST(GrowingClip, FramesAreTheBytesTheyHaveAlwaysBeen) {
         ASSERT_NE(clip, nullptr);
         ASSERT_EQ(clip->frameCount, c.to - c.from);
         Digest digest;
-        for (const OBitmap* frame : clip->frames) digest.AddImage(*frame);
+        for (const OBitmap* frame : clip->Frames()) digest.AddImage(*frame);
         EXPECT_EQ(digest.value, c.digest) << std::hex << digest.value << " side " << std::dec << c.side;
     }
 }
