@@ -197,10 +197,15 @@ void OClipEdit::KeyChar(int ch, int)
     int c = ch & 0xFF;
     if (c == platform::VK_BACK)
         Backspace();
-    else if (c >= kFirstPrintable && c <= kLastPrintable)
+    else if (Typable(c))
         Insert(static_cast<char>(c));
     RenderText();
     PlaceCaret();
+}
+
+bool OClipEdit::Typable(int c)
+{
+    return c >= kFirstPrintable && c <= kLastPrintable;
 }
 
 void OClipEdit::Backspace()

@@ -28,6 +28,9 @@ public:
     void KeyChar(int ch, int modifiers) override;
     void SetFocus(bool focus) override;
 
+    // The characters typing puts into the text.
+    static bool Typable(int c);
+
     void InitEditState();
     void RenderText();
     void PlaceCaret();

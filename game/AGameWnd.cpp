@@ -1,6 +1,7 @@
 #include "game/AGameWnd.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <locale>
 #include <sstream>
@@ -8,10 +9,12 @@
 
 #include "engine/OClip.h"
 #include "engine/OClipControl.h"
+#include "engine/OClipEdit.h"
 #include "engine/OWindow.h"
 #include "engine/ShellServices.h"
 #include "game/AClipNum.h"
 #include "game/ARadioGroup.h"
+#include "game/CheckedValues.h"
 #include "game/ClipTables.h"
 #include "game/GameSettings.h"
 #include "platform/Clock.h"
@@ -66,6 +69,10 @@ constexpr double kOverlayX = 132, kSideX = 487, kOverlayY = 530;
 constexpr double kPauseDepth = -10, kAutoModeDepth = -100;
 
 constexpr int kDefaultGameSpeed = 3;
+// The options dialog's speed bar gives 1 to 6.
+constexpr int kFastestGameSpeed = 6;
+constexpr int kLastLevel = 2;
+constexpr int kLastGameKind = kKindCount - 1;
 
 constexpr char kKeyAutosave[] = "Game.Options.Autosave";
 constexpr char kKeySound[] = "Game.Options.Sound";
@@ -643,12 +650,15 @@ void AGameWnd::ReadOptions()
     Autosave = savedState.GetInt(kKeyAutosave, 0) != 0;
     Sound = savedState.GetInt(kKeySound, 0) != 0;
     Paused = savedState.GetInt(kKeyPaused, 0) != 0;
-    Level = savedState.GetInt(kKeyLevel, 0);
-    GameSpeed = savedState.GetInt(kKeyGameSpeed, kDefaultGameSpeed);
-    Score = savedState.GetInt(kKeyScore, 0);
-    GameKind = savedState.GetInt(kKeyGameKind, 0);
+    Level = ReadCheckedInt(savedState, kKeyLevel, 0, {0, kLastLevel});
+    GameSpeed = ReadCheckedInt(savedState, kKeyGameSpeed, kDefaultGameSpeed, {1, kFastestGameSpeed});
+    Score = ReadCheckedInt(savedState, kKeyScore, 0, {INT_MIN, INT_MAX});
+    GameKind = ReadCheckedInt(savedState, kKeyGameKind, 0, {0, kLastGameKind});
     NewGameNeeded = savedState.GetInt(kKeyNewGameNeeded, 0) != 0;
+    // Only what the name box lets a player type: a tab or line feed would file the record
+    // under another category and break the scores table's lines.
     PlayerName = TakeString(savedState.GetString(kKeyPlayerName, ""));
+    std::erase_if(PlayerName, [](char c) { return !OClipEdit::Typable(static_cast<unsigned char>(c)); });
     scoresTable.LoadFromText(TakeString(savedState.GetString(kKeyScoresTable, "")));
 }
 

@@ -6,6 +6,7 @@
 #include "engine/IntRange.h"
 #include "engine/OEngine.h"
 #include "game/Ball.h"
+#include "game/CheckedValues.h"
 #include "storage/Random.h"
 
 namespace {
@@ -39,7 +40,12 @@ std::string GameParameters::Key(const char* word) const
 
 int GameParameters::Int(const char* word) const
 {
-    return params->GetInt(Key(word).c_str(), 0);
+    return ReadCheckedInt(*params, Key(word), 0);
+}
+
+int GameParameters::Count(const char* word) const
+{
+    return ReadCheckedInt(*params, Key(word), 0, kCountRange);
 }
 
 bool GameParameters::Flag(const char* word) const
@@ -49,12 +55,14 @@ bool GameParameters::Flag(const char* word) const
 
 double GameParameters::Double(const char* word) const
 {
-    return params->GetDouble(Key(word).c_str(), 0);
+    return ReadCheckedDouble(*params, Key(word), 0);
 }
 
+// The product is held to the same range as the numbers the file gives.
 double GameParameters::Scaled(const char* word, double basediameter) const
 {
-    return Double(word) * basediameter;
+    const double value = Double(word) * basediameter;
+    return value >= -kLargestStoredValue && value <= kLargestStoredValue ? value : 0;
 }
 
 GameField::GameField(OEngine* engine, OConfig* params, int left, int top, int width, int height,
@@ -64,13 +72,13 @@ GameField::GameField(OEngine* engine, OConfig* params, int left, int top, int wi
       splinterClips(splinterClips), gunClips(gunClips), left(left), top(top), width(width),
       height(height)
 {
-    explosediametermin = params->GetDouble("explosediametermin", 0);
-    explosediametermax = params->GetDouble("explosediametermax", 0);
-    explosespeedmin = params->GetDouble("explosespeedmin", 0);
-    explosespeedmax = params->GetDouble("explosespeedmax", 0);
-    splintersnumber = params->GetInt("splintersnumber", 0);
-    exploseperiodmin = params->GetInt("exploseperiodmin", 0);
-    exploseperiodmax = params->GetInt("exploseperiodmax", 0);
+    explosediametermin = ReadCheckedDouble(*params, "explosediametermin", 0, kSizeRange);
+    explosediametermax = ReadCheckedDouble(*params, "explosediametermax", 0, kSizeRange);
+    explosespeedmin = ReadCheckedDouble(*params, "explosespeedmin", 0);
+    explosespeedmax = ReadCheckedDouble(*params, "explosespeedmax", 0);
+    splintersnumber = ReadCheckedInt(*params, "splintersnumber", 0, kCountRange);
+    exploseperiodmin = ReadCheckedInt(*params, "exploseperiodmin", 0);
+    exploseperiodmax = ReadCheckedInt(*params, "exploseperiodmax", 0);
 }
 
 GameField::~GameField() = default;

@@ -35,7 +35,10 @@ public:
     GameParameters(OConfig* params, std::string skill, std::string prefix);
 
     std::string Key(const char* word) const;
+    // Every number goes through the rule of CheckedValues.h: out of range reads as missing.
     int Int(const char* word) const;
+    // How many of something, at most kLongestStoredList.
+    int Count(const char* word) const;
     bool Flag(const char* word) const;
     double Double(const char* word) const;
     // Lengths and growth speeds are given in units of the game's basediameter.

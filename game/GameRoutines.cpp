@@ -10,6 +10,7 @@
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
 #include "game/Ball.h"
+#include "game/CheckedValues.h"
 #include "game/GameField.h"
 #include "storage/Random.h"
 
@@ -89,9 +90,10 @@ void SaveFields(OConfig* store, const std::string& record, const Ball& ball, con
         store->SetDouble((record + "." + field.name).c_str(), field.value(ball));
 }
 
-double ReadField(OConfig* store, const std::string& record, const char* name)
+double ReadField(OConfig* store, const std::string& record, const char* name,
+                 DoubleRange range = {})
 {
-    return store->GetDouble((record + "." + name).c_str(), 0);
+    return ReadCheckedDouble(*store, record + "." + name, 0, range);
 }
 
 // The largest left edge over runs of the list, to find the first later ball past a bound
@@ -380,7 +382,7 @@ void GameField::SaveBallList(OConfig* store, const char* prefix, const char* lis
 void GameField::LoadBallList(OConfig* store, const char* prefix, const char* listName,
                              std::vector<Ball*>& list, std::optional<MassRange> mass)
 {
-    for (int k = 0;; ++k) {
+    for (int k = 0; k < kLongestStoredList; ++k) {
         const std::string record = RecordPrefix(prefix, listName, k);
         if (!store->HasSection(record.c_str()))
             return;
@@ -393,7 +395,7 @@ void GameField::LoadBallList(OConfig* store, const char* prefix, const char* lis
         ball->vx = ReadField(store, record, "Vx");
         ball->vy = ReadField(store, record, "Vy");
         ball->vdepth = ReadField(store, record, "Vz");
-        ball->SetDiameter(ReadField(store, record, "diameter"));
+        ball->SetDiameter(ReadField(store, record, "diameter", kSizeRange));
         ball->growthSpeed = ReadField(store, record, "gspeed");
         if (mass)
             ball->mass = RandomRange(mass->min, mass->max);
@@ -414,12 +416,7 @@ void GameField::SaveColourSet(OConfig* store, const char* prefix, const std::vec
 
 void GameField::LoadColourSet(OConfig* store, const char* prefix, std::vector<int>& colours)
 {
-    colours.clear();
-    int count = 0;
-    std::unique_ptr<int[]> values(
-        store->GetIntArray(GlobalKey(prefix, "cset").c_str(), &count, kColourSeparator));
-    if (values)
-        colours.assign(values.get(), values.get() + count);
+    colours = ReadCheckedIntList(*store, GlobalKey(prefix, "cset"), kColourSeparator);
 }
 
 bool GameField::PlaceIsFree(const BornPlace& place, const std::vector<Ball*>& balls)

@@ -47,11 +47,13 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 run_one() {
   local name=$1
-  local work="$BUILD/corpus/$name" artifacts="$BUILD/artifacts/$name"
+  # Absolute: a harness may work in a folder of its own.
+  local build; build=$(realpath -m "$BUILD")
+  local work="$build/corpus/$name" artifacts="$build/artifacts/$name"
   mkdir -p "$work" "$artifacts" "fuzz/regressions/$name"
   # The readers' own messages (libjpeg's warnings) are silenced; the sanitizers' reports are not.
   "$BUILD/fuzz/fuzz-$name" "${limit[@]}" -close_fd_mask=3 -print_final_stats=1 -rss_limit_mb=2048 \
-    -timeout=10 -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$name" "fuzz/regressions/$name" \
+    -timeout=10 -artifact_prefix="$artifacts/" "$work" "$PWD/fuzz/corpus/$name" "$PWD/fuzz/regressions/$name" \
     >"$BUILD/fuzz-$name.log" 2>&1
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Resample.h"
 #include "engine/ShellServices.h"
 #include "game/AClipNum.h"
+#include "game/CheckedValues.h"
 #include "games/colour_group/AsteroidBlaster.h"
 #include "games/colour_group/BubbleShuter.h"
 #include "games/colour_group/ClickoMania.h"
@@ -124,17 +125,20 @@ void BattleField::ReadParameters()
     params.Parse(text);
     // Only for the record: every new game takes its kind from GameKind.
     currentKind = params.GetInt("gamekind", 0);
-    playLeft = params.GetInt("left", 0);
-    playTop = params.GetInt("top", 0);
-    playWidth = params.GetInt("width", 0);
-    playHeight = params.GetInt("height", 0);
-    explosionSpeedMax = params.GetDouble("explosespeedmax", 0);
+    playLeft = ReadCheckedInt(params, "left", 0);
+    playTop = ReadCheckedInt(params, "top", 0);
+    playWidth = ReadCheckedInt(params, "width", 0);
+    playHeight = ReadCheckedInt(params, "height", 0);
+    explosionSpeedMax = ReadCheckedDouble(params, "explosespeedmax", 0);
 }
 
 // Balls and splinters of a colour come from the same picture file.
 void BattleField::LoadGameClips()
 {
-    const int splinterBox = static_cast<int>(params.GetDouble("explosediametermax", 0));
+    // A splinter is never larger than a ball; past the ball box its pictures would take
+    // memory by the cube of the size.
+    const int splinterBox = static_cast<int>(
+        ReadCheckedDouble(params, "explosediametermax", 0, {0, kBallBoxSize}));
     for (int colour = 0; colour < kBallColours; ++colour) {
         const std::string path = "clp/clp" + std::to_string(colour) + ".clp";
         OClip pictures;

@@ -63,7 +63,7 @@ AsteroidBlaster::~AsteroidBlaster()
 void AsteroidBlaster::ReadParameters()
 {
     const GameParameters read(params, skill, kPrefix);
-    bornnumber = read.Int("bornnumber");
+    bornnumber = read.Count("bornnumber");
     boxsize = read.Int("boxsize");
     basediameter = read.Double("basediameter");
     borndiametermin = read.Scaled("borndiametermin", basediameter);
@@ -78,7 +78,7 @@ void AsteroidBlaster::ReadParameters()
     coef = read.Double("coef");
     explodediameter = read.Scaled("explodediameter", basediameter);
     minimalspace = read.Scaled("minimalspace", basediameter);
-    affectednumber = read.Int("affectednumber");
+    affectednumber = read.Count("affectednumber");
     crazzyballspeedmin = read.Double("crazzyballspeedmin");
     crazzyballspeedmax = read.Double("crazzyballspeedmax");
     crazzyballdiametermin = read.Scaled("crazzyballdiametermin", basediameter);

@@ -31,7 +31,7 @@ void BubbleShuter::ReadParameters()
     coef = read.Double("coef");
     explodediameter = read.Scaled("explodediameter", basediameter);
     destroybyuser = read.Flag("destroybyuser");
-    addballs = read.Int("addballs");
+    addballs = read.Count("addballs");
 }
 
 void BubbleShuter::NewGame()

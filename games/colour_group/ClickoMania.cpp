@@ -50,7 +50,7 @@ void ClickoMania::ReadParameters()
 {
     const GameParameters read(params, skill, kPrefix);
     basediameter = read.Double("basediameter");
-    bornnumber = read.Int("bornnumber");
+    bornnumber = read.Count("bornnumber");
     boxsize = read.Int("boxsize");
     borndiametermin = read.Scaled("borndiametermin", basediameter);
     borndiametermax = read.Scaled("borndiametermax", basediameter);
@@ -64,7 +64,7 @@ void ClickoMania::ReadParameters()
     coef = read.Double("coef");
     explodediameter = read.Scaled("explodediameter", basediameter);
     minimalspace = read.Scaled("minimalspace", basediameter);
-    affectednumber = read.Int("affectednumber");
+    affectednumber = read.Count("affectednumber");
     speedincrease = read.Scaled("speedincrease", basediameter);
     timeremaining = read.Int("timeremaining");
     destroybyuser = read.Flag("destroybyuser");

@@ -7,6 +7,7 @@
 #include "engine/OEngine.h"
 #include "game/AClipText.h"
 #include "game/Ball.h"
+#include "game/CheckedValues.h"
 #include "games/colour_group/GroupNeighbours.h"
 #include "games/colour_group/PlaneVector.h"
 
@@ -65,6 +66,14 @@ ColourGroupField::~ColourGroupField()
         engine->RemoveClip(countdown);
 }
 
+bool ColourGroupField::Touches(const Ball* ball, const Ball* other) const
+{
+    // The reach is not symmetric: the whole diameter of the ball being expanded counts.
+    const double reach = ball->diameter + other->diameter * 0.5 + minimalspace;
+    return reach * reach >= Distance2(ball->Centre(), other->Centre()) &&
+           other->colour == ball->colour;
+}
+
 void ColourGroupField::MarkGroup(int index)
 {
     MarkGroup(index, GroupNeighbours(balls, minimalspace));
@@ -102,9 +111,7 @@ void ColourGroupField::MarkGroup(int index, const GroupNeighbours& neighbours)
         const Ball* other = balls[j];
         if (other->marked)
             continue;
-        // The reach is not symmetric: the whole diameter of the ball being expanded counts.
-        const double reach = ball->diameter + other->diameter * 0.5 + minimalspace;
-        if (reach * reach >= Distance2(ball->Centre(), other->Centre()) && other->colour == ball->colour)
+        if (Touches(ball, other))
             mark(j);
     }
 }
@@ -248,9 +255,9 @@ void ColourGroupField::SaveCountdownRound(OConfig* store, const char* prefix) co
 void ColourGroupField::LoadCountdownRound(OConfig* store, const char* prefix)
 {
     LoadPlayableColours(store, prefix);
-    timeLeft = store->GetInt(GlobalKey(prefix, "timeremaining").c_str(), 0);
-    borngrovspeedmax = store->GetDouble(GlobalKey(prefix, "borngrovspeedmax").c_str(), 0);
-    borngrovspeedmin = store->GetDouble(GlobalKey(prefix, "borngrovspeedmin").c_str(), 0);
+    timeLeft = ReadCheckedInt(*store, GlobalKey(prefix, "timeremaining"), 0);
+    borngrovspeedmax = ReadCheckedDouble(*store, GlobalKey(prefix, "borngrovspeedmax"), 0);
+    borngrovspeedmin = ReadCheckedDouble(*store, GlobalKey(prefix, "borngrovspeedmin"), 0);
 }
 
 std::string ColourGroupField::BulletKey(const char* prefix, const char* field)
@@ -274,7 +281,7 @@ void ColourGroupField::SaveBullet(OConfig* store, const char* prefix) const
 void ColourGroupField::LoadBulletMotion(OConfig* store, const char* prefix, Ball* ball)
 {
     auto read = [store, prefix](const char* field) {
-        return store->GetDouble(BulletKey(prefix, field).c_str(), 0);
+        return ReadCheckedDouble(*store, BulletKey(prefix, field), 0);
     };
     ball->SetCentre(read("x"), read("y"), read("z"));
     ball->vx = read("Vx");

@@ -41,6 +41,8 @@ public:
     void MarkGroup(int index);
     // The same over neighbours found once for several searches of an unchanged field.
     void MarkGroup(int index, const GroupNeighbours& neighbours);
+    // Whether the group spreads from ball to other.
+    bool Touches(const Ball* ball, const Ball* other) const;
     int CountMarked() const;
     void ClearMarks();
     // The marks cleared and the one ball marked, for a burst of its own.

@@ -38,7 +38,7 @@ ShuterField::ShuterField(OEngine* engine, OConfig* params, std::string skill, in
 void ShuterField::ReadSharedParameters(const GameParameters& read)
 {
     basediameter = read.Double("basediameter");
-    bornnumber = read.Int("bornnumber");
+    bornnumber = read.Count("bornnumber");
     boxsize = read.Int("boxsize");
     maximalgrovingdiameter = read.Scaled("maximalgrovingdiameter", basediameter);
     colorcoef = read.Double("colorcoef");
@@ -49,7 +49,7 @@ void ShuterField::ReadSharedParameters(const GameParameters& read)
     bornmassmin = read.Double("bornmassmin");
     bornmassmax = read.Double("bornmassmax");
     minimalspace = read.Scaled("minimalspace", basediameter);
-    affectednumber = read.Int("affectednumber");
+    affectednumber = read.Count("affectednumber");
     bulletspeed = read.Double("bulletspeed");
     bulletdiameter = read.Scaled("bulletdiameter", basediameter);
     affectedbulletdiameter = read.Scaled("affectedbulletdiameter", basediameter);

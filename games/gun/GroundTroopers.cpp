@@ -10,6 +10,7 @@
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
 #include "game/Ball.h"
+#include "game/CheckedValues.h"
 #include "storage/OConfig.h"
 #include "storage/Random.h"
 
@@ -62,7 +63,8 @@ void GroundTroopers::SaveOwnState(OConfig* store)
 
 void GroundTroopers::LoadOwnState(OConfig* store)
 {
-    MakeGun(store->GetInt(kGunColourKey.c_str(), 0), store->GetDouble(kGunDiameterKey.c_str(), 0));
+    MakeGun(store->GetInt(kGunColourKey.c_str(), 0),
+            ReadCheckedDouble(*store, kGunDiameterKey, 0, kSizeRange));
 }
 
 void GroundTroopers::NewGame()

@@ -14,7 +14,7 @@ using Gun = GunGame;
 
 const ParameterRow<Gun> kGreyBallRows[] = {
     {"basediameter", &Gun::basediameter},
-    {"bornnumber", &Gun::bornnumber},
+    {"bornnumber", &Gun::bornnumber, kCount},
     {"boxsize", &Gun::boxsize},
     {"borndiametermin", &Gun::borndiametermin, kScaled},
     {"borndiametermax", &Gun::borndiametermax, kScaled},
@@ -23,15 +23,15 @@ const ParameterRow<Gun> kGreyBallRows[] = {
     {"borngrovspeedmin", &Gun::borngrovspeedmin, kScaled},
     {"borngrovspeedmax", &Gun::borngrovspeedmax, kScaled},
     {"maximalgrovingdiameter", &Gun::maximalgrovingdiameter, kScaled},
-    {"ptnumbermin", &Gun::ptnumbermin},
-    {"ptnumbermax", &Gun::ptnumbermax},
+    {"ptnumbermin", &Gun::ptnumbermin, kCount},
+    {"ptnumbermax", &Gun::ptnumbermax, kCount},
     {"ptdiameter", &Gun::ptdiameter, kScaled},
 };
 
 const ParameterRow<Gun> kShotRows[] = {
     {"bulletdiameter", &Gun::bulletdiameter, kScaled},
     {"bulletspeed", &Gun::bulletspeed},
-    {"maxbullets", &Gun::maxbullets},
+    {"maxbullets", &Gun::maxbullets, kCount},
     {"coef", &Gun::coef},
 };
 

@@ -63,7 +63,10 @@ std::vector<OVector> GunRowCentres(int left, int width, int bottom, double gundi
 // and growth speeds are scaled, read in units of the game's basediameter.
 template <class Game>
 struct ParameterRow {
-    constexpr ParameterRow(const char* name, int Game::*member) : name(name), whole(member) {}
+    constexpr ParameterRow(const char* name, int Game::*member, bool count = false)
+        : name(name), whole(member), count(count)
+    {
+    }
     constexpr ParameterRow(const char* name, double Game::*member, bool scaled = false)
         : name(name), real(member), scaled(scaled)
     {
@@ -73,9 +76,12 @@ struct ParameterRow {
     int Game::*whole = nullptr;
     double Game::*real = nullptr;
     bool scaled = false;
+    bool count = false;
 };
 
 constexpr bool kScaled = true;
+// A number of things the game makes, held to the counts' range when read.
+constexpr bool kCount = true;
 
 // Reads the rows in their order; basediameter must come before the rows it scales.
 // A game reads shared rows of its base as well as its own, so the game is told by the rows.
@@ -85,7 +91,7 @@ void ReadParameterRows(std::type_identity_t<Game>& game, const GameParameters& r
 {
     for (const ParameterRow<Game>& row : rows) {
         if (row.whole != nullptr)
-            game.*row.whole = read.Int(row.name);
+            game.*row.whole = row.count ? read.Count(row.name) : read.Int(row.name);
         else if (row.scaled)
             game.*row.real = read.Scaled(row.name, game.basediameter);
         else

@@ -8,6 +8,7 @@
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
 #include "game/Ball.h"
+#include "game/CheckedValues.h"
 #include "storage/Random.h"
 
 namespace {
@@ -24,11 +25,11 @@ using Il = InLanders;
 const ParameterRow<Il> kParameters[] = {
     {"levels", &Il::levels},
     {"basediameter", &Il::basediameter},
-    {"cols", &Il::cols},
-    {"rows", &Il::rows},
+    {"cols", &Il::cols, kCount},
+    {"rows", &Il::rows, kCount},
     {"boxwidth", &Il::boxwidth},
     {"boxheight", &Il::boxheight},
-    {"addlines", &Il::addlines},
+    {"addlines", &Il::addlines, kCount},
     {"ilxspd", &Il::ilxspd},
     {"ilyspd", &Il::ilyspd},
     {"dilxspd", &Il::dilxspd},
@@ -47,7 +48,7 @@ const ParameterRow<Il> kParameters[] = {
     {"gundecreasebybullet", &Il::gundecreasebybullet, kScaled},
     {"bulletspeed", &Il::bulletspeed},
     {"bulletdiameter", &Il::bulletdiameter, kScaled},
-    {"maxbullets", &Il::maxbullets},
+    {"maxbullets", &Il::maxbullets, kCount},
     {"ptdiameter", &Il::ptdiameter, kScaled},
     {"ptspeed", &Il::ptspeed},
 };
@@ -139,6 +140,9 @@ void InLanders::NewGame()
 void InLanders::ReadParameterTable(const GameParameters& read)
 {
     ReadParameterRows(*this, read, kParameters);
+    // A wave is a list of balls too: one past the longest list reads as no wave at all.
+    if (static_cast<long long>(rows) * cols > kLongestStoredList)
+        rows = cols = 0;
     ReadCrazyBallRows(read);
 }
 

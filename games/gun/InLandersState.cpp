@@ -5,6 +5,7 @@
 
 #include "engine/OEngine.h"
 #include "game/Ball.h"
+#include "game/CheckedValues.h"
 #include "storage/OConfig.h"
 
 namespace {
@@ -45,9 +46,9 @@ void InLanders::LoadOwnState(OConfig* store)
 {
     LoadGun(store);
     for (const auto& [name, value] : kSavedGlobals)
-        this->*value = store->GetDouble(GlobalKey(kPrefix, name).c_str(), 0);
+        this->*value = ReadCheckedDouble(*store, GlobalKey(kPrefix, name), 0);
     for (const auto& [key, component] : kVelocityKeys)
-        vel.*component = store->GetDouble(key, 0);
+        vel.*component = ReadCheckedDouble(*store, key, 0);
 }
 
 void InLanders::LoadGun(OConfig* store)
@@ -58,9 +59,10 @@ void InLanders::LoadGun(OConfig* store)
     if (colour < 0 || colour > kGreyColour)
         colour = 0;
     const BallSpec spec{colour,
-                        store->GetDouble("il.gun.diameter", 0),
-                        {store->GetDouble("il.gun.x", 0), store->GetDouble("il.gun.y", 0), 0},
-                        store->GetDouble("il.gun.z", 0),
+                        ReadCheckedDouble(*store, "il.gun.diameter", 0, kSizeRange),
+                        {ReadCheckedDouble(*store, "il.gun.x", 0),
+                         ReadCheckedDouble(*store, "il.gun.y", 0), 0},
+                        ReadCheckedDouble(*store, "il.gun.z", 0),
                         {},
                         gungrovingspeed};
     gun = Made(spec);

@@ -54,20 +54,21 @@ TEST_F(RealGames, EachKindCreatesItsGameWithTheSkillWordOfTheLevel)
         int kind, level;
         const std::type_info& game;
         const char* skill;
+        int playedKind;
     };
-    // A level outside the three plays as expert.
-    // A kind past the last plays the last game.
-    const Case cases[] = {{0, 0, typeid(ClickoMania), "novice"},
-                          {0, 7, typeid(ClickoMania), "expert"},
-                          {1, 1, typeid(BubbleShuter), "expert"},
-                          {2, 2, typeid(AsteroidBlaster), "master"},
-                          {3, 2, typeid(ParaTroopers), "master"},
-                          {3, -1, typeid(ParaTroopers), "expert"},
-                          {4, 0, typeid(ColoredTroopers), "novice"},
-                          {5, 1, typeid(GroundTroopers), "expert"},
-                          {6, 2, typeid(QuickShuter), "master"},
-                          {7, 0, typeid(InLanders), "novice"},
-                          {9, 2, typeid(InLanders), "master"}};
+    // A kind or level the saved state cannot hold reads as a missing one: the first game, novice.
+    const Case cases[] = {{0, 0, typeid(ClickoMania), "novice", 0},
+                          {0, 7, typeid(ClickoMania), "novice", 0},
+                          {1, 1, typeid(BubbleShuter), "expert", 1},
+                          {2, 2, typeid(AsteroidBlaster), "master", 2},
+                          {3, 2, typeid(ParaTroopers), "master", 3},
+                          {3, -1, typeid(ParaTroopers), "novice", 3},
+                          {4, 0, typeid(ColoredTroopers), "novice", 4},
+                          {5, 1, typeid(GroundTroopers), "expert", 5},
+                          {6, 2, typeid(QuickShuter), "master", 6},
+                          {7, 0, typeid(InLanders), "novice", 7},
+                          {9, 2, typeid(ClickoMania), "master", 0},
+                          {30000000, 1, typeid(ClickoMania), "expert", 0}};
     for (const Case& c : cases) {
         WriteOptions(c.kind, c.level, false);
         Start();
@@ -77,7 +78,7 @@ TEST_F(RealGames, EachKindCreatesItsGameWithTheSkillWordOfTheLevel)
         EXPECT_EQ(screen->game->left, 135);
         EXPECT_EQ(screen->game->ballClips, &screen->ballClips);
         EXPECT_EQ(screen->game->sound, &screen->sound);
-        EXPECT_EQ(screen->currentKind, c.kind);
+        EXPECT_EQ(screen->currentKind, c.playedKind);
     }
 }
 

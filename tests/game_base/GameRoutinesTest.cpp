@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GameBaseSupport.h"
+#include "game/CheckedValues.h"
 
 namespace {
 
@@ -395,6 +396,37 @@ TEST_F(BallRecords, SaveAndLoadKeepEverythingButMassAndDepth)
         EXPECT_TRUE(OnScreen(b));
     }
     game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
+}
+
+// A field no ball can hold reads as the missing one, 0; the rest of the record stands.
+TEST_F(BallRecords, AFieldOutOfRangeReadsAsMissingAndTheListStopsAtItsBound)
+{
+    OConfig store;
+    TestField::SaveBallList(&store, "tf", "balls", {saved[0]});
+    const std::string r = "tf.balls.ball0.";
+    store.SetValueText((r + "x").c_str(), "1e300");
+    store.SetValueText((r + "Vx").c_str(), "1e400");
+    store.SetValueText((r + "Vy").c_str(), "-1e400");
+    store.SetValueText((r + "diameter").c_str(), "-5");
+    game->LoadBallList(&store, "tf", "balls", loaded, TestField::MassRange{2.0, 3.0});
+    ASSERT_EQ(loaded.size(), 1u);
+    const Ball* b = loaded[0];
+    EXPECT_NEAR(b->Centre().x, 0, 1e-9);
+    EXPECT_NEAR(b->Centre().y, saved[0]->Centre().y, 5e-7);
+    EXPECT_EQ(b->vx, 0);
+    EXPECT_EQ(b->vy, 0);
+    EXPECT_EQ(b->diameter, 0);
+    EXPECT_EQ(b->growthSpeed, saved[0]->growthSpeed);
+    game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
+    loaded.clear();
+
+    OConfig many;
+    for (int k = 0; k < kLongestStoredList + 10; ++k)
+        many.SetInt(("tf.balls.ball" + std::to_string(k) + ".color").c_str(), 1);
+    game->LoadBallList(&many, "tf", "balls", loaded, std::nullopt);
+    EXPECT_EQ(loaded.size(), static_cast<size_t>(kLongestStoredList));
+    game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
+    loaded.clear();
 }
 
 TEST_F(BallRecords, ListsWithoutAMassRangeDrawNone)

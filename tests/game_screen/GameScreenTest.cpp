@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -740,6 +741,54 @@ TEST_F(GameScreen, AStateThatCannotBeWrittenIsReportedOncePerRun)
     fs::create_directory("no_such_folder");
     EXPECT_TRUE(screen->SaveState());
     EXPECT_EQ(platform::headless::MessageBoxes().size(), boxesBefore + 1);
+}
+
+// An option the screen cannot hold reads as a missing one; the others keep what they say.
+TEST_F(GameScreen, OptionsOutOfTheirRangeReadAsMissing)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+        int level, kind, speed, score;
+    };
+    const Case cases[] = {
+        {"Game.Options.Level", "3", 0, 6, 5, 77},
+        {"Game.Options.Level", "-1", 0, 6, 5, 77},
+        {"Game.Options.GameKind", "8", 2, 0, 5, 77},
+        {"Game.Options.GameKind", "30000000", 2, 0, 5, 77},
+        {"Game.Options.GameSpeed", "7", 2, 6, 3, 77},
+        {"Game.Options.GameSpeed", "0", 2, 6, 3, 77},
+        {"Game.Options.Score", "4294967373", 2, 6, 5, 0},   // 77 once wrapped at 32 bits
+        {"Game.Options.Score", "-2147483648", 2, 6, 5, INT_MIN},
+        {"Game.Options.GameKind", "1e400", 2, 0, 5, 77},
+    };
+    for (const Case& c : cases) {
+        OConfig state;
+        state.SetInt("Game.Options.Autosave", 1);   // the score stays as loaded
+        state.SetInt("Game.Options.Level", 2);
+        state.SetInt("Game.Options.GameSpeed", 5);
+        state.SetInt("Game.Options.GameKind", 6);
+        state.SetInt("Game.Options.Score", 77);
+        state.SetString("Game.Scores.Table", "");
+        state.SetValueText(c.key, c.value);
+        WriteState(state);
+        std::unique_ptr<TestGameWnd> loaded = MakeScreen();
+        EXPECT_EQ(loaded->Level, c.level) << c.key << "=" << c.value;
+        EXPECT_EQ(loaded->GameKind, c.kind) << c.key << "=" << c.value;
+        EXPECT_EQ(loaded->GameSpeed, c.speed) << c.key << "=" << c.value;
+        EXPECT_EQ(loaded->Score, c.score) << c.key << "=" << c.value;
+    }
+}
+
+// The name box never lets a tab or line feed in, so the state must not either: they would file
+// a record under another category and split the scores table's lines at the next save.
+TEST_F(GameScreen, APlayerNameLoadsWithOnlyTheCharactersTheNameBoxTakes)
+{
+    OConfig state;
+    state.SetString("Game.Options.PlayerName", "A\tB\nC\x7f~\x80");
+    state.SetString("Game.Scores.Table", "");
+    WriteState(state);
+    EXPECT_EQ(MakeScreen()->PlayerName, "ABC\x7f~");
 }
 
 TEST_F(GameScreen, AGameOverLeftOpenAtExitStartsANewGameAtTheFirstTick)

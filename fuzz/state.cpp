@@ -1,0 +1,31 @@
+// A saved state in plain text loaded into the game screen, then a few hundred ticks of the game
+// it holds: nothing a state file says may crash the screen, reach undefined behaviour or hang
+// it. The first byte picks the game and level (or, from 0xF0, keeps the text's own options).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "fuzz/StateSession.h"
+
+namespace {
+
+constexpr int kTicks = 200;
+
+statefuzz::Session& TheSession()
+{
+    static const auto session = std::make_unique<statefuzz::Session>("fuzz-state");
+    return *session;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    statefuzz::Session& session = TheSession();
+    session.Load(data[0], std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    session.Play(kTicks);
+    session.Saved();
+    return 0;
+}
