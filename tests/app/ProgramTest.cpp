@@ -290,6 +290,7 @@ TEST_F(Program, HoverEndsWhenThePointerJumpsAwayOrLeavesTheWindow)
             EXPECT_EQ(shown(control), normal);
         }
     }
+    mainWindow.OnDestroy();
 }
 
 TEST_F(Program, AGunGameIsPlayedThroughTheMainWindow)
