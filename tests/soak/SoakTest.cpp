@@ -24,7 +24,12 @@ namespace {
 constexpr int kKinds = 8;
 constexpr int kLevels = 3;
 constexpr int kTick = 30;
+// The sanitizer build runs about sixty times slower; it plays fewer ticks to keep CI in time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kTicks = 300;
+#else
 constexpr int kTicks = 4000;
+#endif
 constexpr int kRoundTrips = 3;
 // Past the window by its own size on every side: far more than a splinter flies or a bullet
 // travels before it is taken off, far less than anything gone wrong reaches.
