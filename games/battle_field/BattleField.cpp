@@ -143,7 +143,7 @@ void BattleField::LoadGameClips()
         const std::string path = "clp/clp" + std::to_string(colour) + ".clp";
         OClip pictures;
         if (!pictures.LoadFromFile(path.c_str()))
-            ExitWithMessage(kBadClipExitCode, kUnableLoading, path.c_str());
+            ExitWithMessage(kStartUpFailureExitCode, kUnableLoading, path.c_str());
         OClip* ball = BuildGrowingClip(&pictures, 1, kBallBoxSize, 1);
         if (!ball)
             ExitWithMessage(kStartUpFailureExitCode, kUnableLoading, path.c_str());

@@ -118,7 +118,7 @@ TEST_P(Soak, PlacesStayDrawableAndSavedRoundsReadBackTheSame)
         ASSERT_NE(screen->game, nullptr) << "at tick " << tick;
         const std::string misplaced = Misplaced();
         ASSERT_EQ(misplaced, "") << "at tick " << tick;
-        ASSERT_LE(screen->dirtyRects.size(), kMostDirtyRects) << "at tick " << tick;
+        ASSERT_LE(screen->DirtyRects().size(), kMostDirtyRects) << "at tick " << tick;
         if (trips.count(tick)) {
             RoundTrip(tick);
             ASSERT_FALSE(HasFatalFailure());
