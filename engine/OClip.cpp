@@ -258,15 +258,15 @@ int OClip::FrameId() const {
 }
 
 void OClip::NoteDrawn() {
-    drawnX = lastDrawnX = static_cast<int>(x);
-    drawnY = lastDrawnY = static_cast<int>(y);
+    drawnX = lastDrawnX = PixelOf(x);
+    drawnY = lastDrawnY = PixelOf(y);
     lastDrawnVisible = visible;
     lastFrameId = FrameId();
 }
 
 bool OClip::PlaceForRedraw() {
-    drawnX = static_cast<int>(x);
-    drawnY = static_cast<int>(y);
+    drawnX = PixelOf(x);
+    drawnY = PixelOf(y);
     return smooth || visible != lastDrawnVisible || drawnX != lastDrawnX || drawnY != lastDrawnY ||
            FrameId() != lastFrameId;
 }

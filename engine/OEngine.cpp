@@ -478,6 +478,9 @@ void OEngine::DrawAll()
     }
     if (blitToWindow && window)
         window->Blit(backBitmap, originX, originY, nullptr);
+    // The whole picture is new: the areas waiting for a partial redraw are painted already,
+    // and kept they would pile up on a screen that only ever redraws whole.
+    dirtyRects.clear();
 }
 
 void OEngine::CollectDirtyRects(OClip* clip, std::list<tagRECT>& list)

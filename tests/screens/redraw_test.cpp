@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -292,3 +293,31 @@ TEST_F(RedrawTest, DirtyRedrawShowsWhatAWholeRedrawShows)
 }
 
 }  // namespace
+
+// A screen that only ever redraws whole must not keep the areas its removed clips leave.
+TEST_F(RedrawTest, AWholeRedrawEmptiesTheDirtyList)
+{
+    screen->redrawMode = kRedrawWhole;
+    screen->Show(nullptr);
+    for (int round = 0; round < 5; ++round) {
+        OClip* clip = SolidClip(20, 20, 0xFF0000, 10 + 30 * round, 10);
+        screen->AddClip(clip);
+        screen->Tick(30);
+        screen->RemoveClip(clip);
+        screen->Tick(30);
+        EXPECT_TRUE(screen->DirtyRects().empty()) << "round " << round;
+    }
+}
+
+// Positions far outside any window, or not numbers at all, become pixels without overflow.
+TEST_F(RedrawTest, PositionsOutOfEveryRangeAreDrawnWithoutOverflow)
+{
+    OClip* clip = SolidClip(5, 5, 0xFF0000, 1e300, -1e300);
+    screen->AddClip(clip);
+    screen->Show(nullptr);
+    screen->DrawAll();
+    clip->x = std::nan("");
+    clip->y = 2;
+    screen->Tick(30);
+    EXPECT_EQ(WindowPixel(0, 2), 0xFF0000u);
+}
