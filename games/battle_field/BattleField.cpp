@@ -121,6 +121,11 @@ void BattleField::ReadParameters()
                             storage_settings::kKeyLength)) {
         ExitWithMessage(kStartUpFailureExitCode, "Error loading confiruration.\n Please reinstall.");
     }
+    TakeParameters(text);
+}
+
+void BattleField::TakeParameters(const std::string& text)
+{
     // A syntax error keeps what was read before it; the keys after it read as 0.
     params.Parse(text);
     // Only for the record: every new game takes its kind from GameKind.

@@ -40,6 +40,10 @@ public:
     // whose game this build does not have.
     using GameMaker = GameField* (*)(BattleField* screen, const std::string& skill);
     static GameMaker MakerOf(int kind);
+    // The game parameters from their plain text, and the play area they give.
+    void TakeParameters(const std::string& text);
+    // The ball, splinter and gun clips from clp/ in the current folder.
+    void LoadGameClips();
 
     OConfig params;
     GameField* game = nullptr;
@@ -58,7 +62,6 @@ public:
 private:
     int shownBallCount = 0;   // the value the ball counter was last set to
     void ReadParameters();
-    void LoadGameClips();
     void ShowBallCount(int count);
     void LoadGameSounds();
     void DeleteGame();

@@ -1,11 +1,11 @@
 #include "BalanceGame.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "engine/OClip.h"
 #include "engine/OWindow.h"
-#include "engine/Resample.h"
 #include "games/battle_field/BattleField.h"
 #include "game/GameField.h"
 #include "games/colour_group/ColourGroupField.h"
@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
-constexpr int kBallColours = 7;
-constexpr int kBallBoxSize = 100;
 // The options' default, which scales the splinters' speed only.
 constexpr int kDefaultGameSpeed = 3;
 // No getter writes this into the store's not-found flag.
@@ -32,15 +30,6 @@ class ToolWindow : public OWindow {
 public:
     bool OnCreate() override { return true; }
 };
-
-OClip* LoadClip(const std::string& path)
-{
-    auto* clip = new OClip;
-    if (clip->LoadFromFile(path.c_str()))
-        return clip;
-    delete clip;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -81,39 +70,19 @@ bool BalanceScreen::Load(const std::string& runDir, const std::string& paramsTex
     screen->sound.enabled = false;
     screen->GameSpeed = kDefaultGameSpeed;
 
-    OConfig& params = screen->params;
-    params.Parse(paramsText);
-    screen->playLeft = params.GetInt("left", 0);
-    screen->playTop = params.GetInt("top", 0);
-    screen->playWidth = params.GetInt("width", 0);
-    screen->playHeight = params.GetInt("height", 0);
-    screen->explosionSpeedMax = params.GetDouble("explosespeedmax", 0);
+    screen->TakeParameters(paramsText);
     // A player who never clicks leaves the pointer where it is: over the middle of the field.
     platform::headless::SetCursorPos(screen->playLeft + screen->playWidth / 2,
                                      screen->playTop + screen->playHeight / 2);
 
-    const int splinterBox = static_cast<int>(params.GetDouble("explosediametermax", 0));
-    for (int colour = 0; colour < kBallColours; ++colour) {
-        const std::string path = runDir + "/clp/clp" + std::to_string(colour) + ".clp";
-        OClip* ball = BuildGrowingClip(path.c_str(), 1, kBallBoxSize, 1);
-        OClip* splinter = BuildGrowingClip(path.c_str(), 1, splinterBox, 1);
-        if (ball == nullptr || splinter == nullptr) {
-            delete ball;
-            delete splinter;
-            error = "cannot build the clips of " + path;
-            return false;
-        }
-        screen->ballClips.push_back(ball);
-        screen->splinterClips.push_back(splinter);
+    // The screen reads its pictures from clp/ where it runs, as the game does.
+    std::error_code failed;
+    std::filesystem::current_path(runDir, failed);
+    if (failed) {
+        error = "cannot play in " + runDir + ": " + failed.message();
+        return false;
     }
-    for (const char* name : {"/clp/sclp001.clp", "/clp/sclp002.clp"}) {
-        OClip* gun = LoadClip(runDir + name);
-        if (gun == nullptr) {
-            error = "cannot read " + runDir + name;
-            return false;
-        }
-        screen->gunClips.push_back(gun);
-    }
+    screen->LoadGameClips();
     return true;
 }
 
