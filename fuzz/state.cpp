@@ -19,6 +19,15 @@ statefuzz::Session& TheSession()
 
 }  // namespace
 
+// libFuzzer calls this before its first input, so the making of the screen (the ball clips
+// most of all) does not count against the first input's time limit. The replayer of the
+// ordinary builds does not call it; the first input makes the screen there.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    TheSession();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
