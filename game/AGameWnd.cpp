@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/IntRange.h"
 #include "engine/OClip.h"
 #include "engine/OClipControl.h"
 #include "engine/OClipEdit.h"
@@ -518,9 +519,9 @@ void AGameWnd::StartAutoMode()
     overlayAlpha = kOverlayOpaque;
     overlayStep = -1;
     // The release has already drawn its own picture of the box; this one must replace it.
-    AddDirtyRect({static_cast<int>(autoModeBox->x), static_cast<int>(autoModeBox->y),
-                          static_cast<int>(autoModeBox->x) + autoModeBox->width,
-                          static_cast<int>(autoModeBox->y) + autoModeBox->height});
+    const int boxX = PixelOf(autoModeBox->x);
+    const int boxY = PixelOf(autoModeBox->y);
+    AddDirtyRect({boxX, boxY, boxX + autoModeBox->width, boxY + autoModeBox->height});
     autoModeBox->Check();
     RememberOptions();
     autoMode = true;

@@ -24,9 +24,10 @@ namespace {
 constexpr int kKinds = 8;
 constexpr int kLevels = 3;
 constexpr int kTick = 30;
-// The sanitizer build runs about sixty times slower; it plays fewer ticks to keep CI in time.
+// The sanitizer build runs many times slower; it plays fewer ticks, still a few minutes of
+// game time each, to keep CI in time.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kTicks = 300;
+constexpr int kTicks = 3000;
 #else
 constexpr int kTicks = 4000;
 #endif
