@@ -251,10 +251,18 @@ void OEngine::TickClips(int elapsedMs, int factor)
 
 void OEngine::Redraw()
 {
-    if (redrawMode == kRedrawWhole)
+    // A whole redraw of an unchanged picture would copy the same pixels to the window again.
+    if (redrawMode == kRedrawWhole && ChangedSinceDrawn())
         DrawAll();
     else if (redrawMode == kRedrawDirty)
         DrawDirtyRects();
+}
+
+bool OEngine::ChangedSinceDrawn()
+{
+    if (!dirtyRects.empty())
+        return true;
+    return std::any_of(clips.begin(), clips.end(), [](OClip* clip) { return clip->PlaceForRedraw(); });
 }
 
 OClipControl* OEngine::MouseMove(int x, int y)

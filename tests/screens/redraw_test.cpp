@@ -264,6 +264,39 @@ TEST_F(RedrawTest, ClipsAtRestAreNotRedrawn)
     EXPECT_EQ(Presents().size(), before + 1);
 }
 
+// A screen that redraws whole sends its picture again only when something in it changed.
+TEST_F(RedrawTest, WholeRedrawOnlyWhenSomethingChanged)
+{
+    screen->redrawMode = kRedrawWhole;
+    OClip* clip = SmoothClip(10.5, 10);
+    OClip* other = SolidClip(20, 20, 0xFF0000, 60, 10);
+    screen->AddClip(clip);
+    screen->AddClip(other);
+    screen->Show(nullptr);
+    screen->DrawAll();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool drawn;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, false},
+        {"a fraction of a pixel", [clip] { clip->x += 0.25; }, true},
+        {"nothing again", [] {}, false},
+        {"hidden", [this, other] { screen->SetClipVisible(other, false); }, true},
+        {"forced", [clip] { clip->ForceRedraw(); }, true},
+        {"removed", [this, other] { screen->RemoveClip(other); }, true},
+        {"added", [this] { screen->AddClip(SolidClip(5, 5, 0x00FF00, 1, 1)); }, true},
+        {"nothing at the end", [] {}, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        size_t before = Presents().size();
+        screen->Tick(30);
+        EXPECT_EQ(Presents().size() > before, step.drawn) << step.name;
+    }
+}
+
 TEST_F(RedrawTest, PositionsAreTruncatedUnlessSmooth)
 {
     screen->redrawMode = kRedrawWhole;
