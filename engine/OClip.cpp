@@ -41,6 +41,7 @@ void OClip::Reset() {
     drawnX = drawnY = lastFrameId = 0;
     lastDrawnExactX = lastDrawnExactY = 0;
     lastDrawnSmooth = false;
+    redrawForced = false;
     lastDrawnArea = tagRECT{};
     elapsed = 0;
     drawList.push_back(nullptr);
@@ -299,6 +300,7 @@ void OClip::NoteDrawn() {
     lastDrawnExactX = x;
     lastDrawnExactY = y;
     lastDrawnSmooth = smooth;
+    redrawForced = false;
     lastDrawnArea = Area();
 }
 
@@ -310,6 +312,11 @@ bool SamePosition(double a, double b) { return a == b || (std::isnan(a) && std::
 }  // namespace
 
 bool OClip::DrawsAsLastDrawn() const {
+    if (redrawForced)
+        return false;
+    // Hidden then and now, it drew nothing either time, whatever its frame or place.
+    if (!visible && !lastDrawnVisible)
+        return true;
     if (visible != lastDrawnVisible || smooth != lastDrawnSmooth || FrameId() != lastFrameId)
         return false;
     if (drawnX != lastDrawnX || drawnY != lastDrawnY) return false;

@@ -81,7 +81,13 @@ public:
     tagRECT Area() const;
     // The picture changed in a way the frame does not show (new text, new alpha): the
     // next partial redraw repaints the clip where it stands.
-    void ForceRedraw() { lastDrawnVisible = false; }
+    void ForceRedraw()
+    {
+        lastDrawnVisible = false;
+        redrawForced = true;
+    }
+    // Since the last drawing; what the clip covered then may still be on screen.
+    bool RedrawForced() const { return redrawForced; }
     // Records the clip as drawn where it stands now, as it looks now.
     void NoteDrawn();
     // Takes the position for the redraw under way; true when what the clip would draw
@@ -134,6 +140,7 @@ private:
     double lastDrawnExactX = 0;
     double lastDrawnExactY = 0;
     bool lastDrawnSmooth = false;
+    bool redrawForced = false;
     tagRECT lastDrawnArea;
 
     bool DrawsAsLastDrawn() const;

@@ -474,7 +474,8 @@ void OEngine::CollectDirtyRects(OClip* clip, std::list<tagRECT>& list)
 {
     if (!clip->PlaceForRedraw())
         return;
-    if (clip->LastDrawnVisible())
+    // A forced redraw no longer knows whether the clip showed: its last area is repainted too.
+    if (clip->LastDrawnVisible() || clip->RedrawForced())
         MergeInto(list, clip->LastDrawnArea());
     // Merged also when the clip is now hidden, so the place it leaves is repainted.
     MergeInto(list, clip->Area());

@@ -104,6 +104,14 @@ TEST(DirtyRects, SmoothClipCountsAsChangedOnlyWhenItsPictureWould)
         {"half a pixel down", [](OClip& c) { c.y += 0.5; }, true},
         {"next frame", [](OClip& c) { c.SelectFrame(1, -1); }, true},
         {"hidden", [](OClip& c) { c.visible = false; }, true},
+        {"hidden earlier, moved and animated since",
+         [](OClip& c) {
+             c.visible = false;
+             c.NoteDrawn();
+             c.x += 3;
+             c.SelectFrame(1, -1);
+         },
+         false},
         {"no longer smooth", [](OClip& c) { c.smooth = false; }, true},
         {"forced", [](OClip& c) { c.ForceRedraw(); }, true},
     };
@@ -119,6 +127,18 @@ TEST(DirtyRects, SmoothClipCountsAsChangedOnlyWhenItsPictureWould)
         OEngine::CollectDirtyRects(clip.get(), list);
         EXPECT_TRUE(list.empty()) << test.name;
     }
+}
+
+// Forced and then hidden and moved before the next redraw, the clip must still leave no trace.
+TEST(DirtyRects, ForcedClipHiddenAndMovedRepaintsWhereItWas)
+{
+    std::unique_ptr<OClip> clip(DrawnClip(10, 10));
+    std::list<tagRECT> list;
+    clip->ForceRedraw();
+    clip->visible = false;
+    clip->x = 100;
+    OEngine::CollectDirtyRects(clip.get(), list);
+    EXPECT_EQ(Rects(list), (std::vector<std::vector<int>>{{10, 10, 30, 30}, {100, 10, 120, 30}}));
 }
 
 TEST(DirtyRects, ClipAtAPositionThatIsNoNumberIsNotCollectedAgain)
