@@ -67,6 +67,8 @@ bool OMainWindow::OnCreate()
 {
     battleField = new BattleField(this, 0, 0, kGameWidth, kGameHeight);
     battleField->SetDialogs(&dialogs);
+    // The ball clips build on their own thread from here on, behind the intro.
+    battleField->BeginLoadingClips();
     introWnd = new AIntroWnd(this, 0, 0, kIntroSize, kIntroSize, *battleField);
     introWnd->backgroundColour = kIntroColour;
     introWnd->Init();
@@ -75,6 +77,8 @@ bool OMainWindow::OnCreate()
     currentScreen = nullptr;
     introWnd->redrawMode = kRedrawWhole;
     introWnd->Show(&currentScreen);
+    // On screen now rather than once the whole start-up is done.
+    platform::GdiFlush();
 
     // Every later screen copies its pictures from these.
     LoadBgClips();

@@ -175,6 +175,31 @@ inline void SmoothPixel(uint8_t* d, const uint8_t* const p[4], const int a[4], c
     MixPixel(d, s, ShowThrough(k));
 }
 
+// The pixels of a DrawSmooth row that have a right neighbour, as SmoothPixel makes them,
+// a chunk at a time: the weights first, then each byte's blend of its four neighbours, then
+// the mix, each a plain loop the vectoriser takes.
+void SmoothInside(uint8_t* d, const uint8_t* row, const uint8_t* up, const uint8_t* arow, const uint8_t* aup,
+                  int n, const int* w, uint32_t offset) {
+    constexpr int kChunk = 64;
+    int16_t spread[3 * kChunk];
+    uint8_t s[3 * kChunk];
+    for (int start = 0; start < n; start += kChunk) {
+        const int m = std::min(kChunk, n - start);
+        const uint8_t* a0 = arow + start;
+        const uint8_t* a1 = aup + start;
+        for (int i = 0; i < m; ++i) {
+            const uint32_t k = (((a0[i] * w[0] + a0[i + 1] * w[1] + a1[i] * w[2] + a1[i + 1] * w[3]) >> 8) & 0xFF) + offset;
+            spread[3 * i] = spread[3 * i + 1] = spread[3 * i + 2] = static_cast<int16_t>(ShowThrough(k));
+        }
+        const uint8_t* p0 = row + 3 * start;
+        const uint8_t* p1 = up + 3 * start;
+        for (int b = 0; b < 3 * m; ++b)
+            s[b] = static_cast<uint8_t>((p0[b] * w[0] + p0[b + 3] * w[1] + p1[b] * w[2] + p1[b + 3] * w[3]) >> 8);
+        uint8_t* dc = d + 3 * start;
+        for (int b = 0; b < 3 * m; ++b) dc[b] = Mix(dc[b], s[b], spread[b]);
+    }
+}
+
 // One destination row of DrawSmooth. Source row r - 1 of image row 0 is the spare
 // row, which is black with alpha 255 by construction. Only the last column has no right
 // neighbour; it is done on its own so the others need no test.
@@ -185,11 +210,7 @@ void SmoothRow(uint8_t* d, const OBitmapPixels& src, int r, int c0, int n, const
     const uint8_t* arow = src.alpha + static_cast<size_t>(src.height - 1 - r) * src.width;
     const uint8_t* aup = arow + src.width;
     const int inside = std::clamp(src.width - 1 - c0, 0, n);
-    for (int i = 0, c = c0; i < inside; ++i, ++c) {
-        const uint8_t* p[4] = {row + c * 3, row + c * 3 + 3, up + c * 3, up + c * 3 + 3};
-        const int a[4] = {arow[c], arow[c + 1], aup[c], aup[c + 1]};
-        SmoothPixel(d + 3 * i, p, a, w, offset);
-    }
+    SmoothInside(d, row + c0 * 3, up + c0 * 3, arow + c0, aup + c0, inside, w, offset);
     for (int i = inside, c = c0 + inside; i < n; ++i, ++c) {
         const uint8_t* p[4] = {row + c * 3, kOutside, up + c * 3, kOutside};
         const int a[4] = {arow[c], kOutsideAlpha, aup[c], kOutsideAlpha};

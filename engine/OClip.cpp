@@ -1,6 +1,7 @@
 #include "engine/OClip.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/OBitmap.h"
 #include "engine/IntRange.h"
@@ -38,6 +39,10 @@ void OClip::Reset() {
     lastDrawnX = lastDrawnY = 0;
     lastDrawnVisible = false;
     drawnX = drawnY = lastFrameId = 0;
+    lastDrawnExactX = lastDrawnExactY = 0;
+    lastDrawnSmooth = false;
+    redrawForced = false;
+    lastDrawnArea = tagRECT{};
     elapsed = 0;
     drawList.push_back(nullptr);
 }
@@ -250,6 +255,36 @@ void OClip::CopyFrom(const OClip* source) {
     }
 }
 
+namespace {
+
+// The sub-pixel draw takes a negative position one pixel further left before truncating,
+// so its first column lands on the pixel below the position.
+int SmoothPixelOf(double position) { return PixelOf(position < 0 ? position - 1 : position); }
+
+}  // namespace
+
+tagRECT OClip::ImageArea(const OBitmap* image) const {
+    const double atX = image->offsetX + x;
+    const double atY = image->offsetY + y;
+    const int left = smooth ? SmoothPixelOf(atX) : PixelOf(atX);
+    const int top = smooth ? SmoothPixelOf(atY) : PixelOf(atY);
+    return {left, top, left + image->Width(), top + image->Height()};
+}
+
+tagRECT OClip::Area() const {
+    tagRECT area;
+    bool any = false;
+    for (const OBitmap* image : drawList) {
+        if (image == nullptr || !image->HasPixels()) continue;
+        const tagRECT r = ImageArea(image);
+        area = any ? tagRECT{std::min(area.left, r.left), std::min(area.top, r.top),
+                             std::max(area.right, r.right), std::max(area.bottom, r.bottom)}
+                   : r;
+        any = true;
+    }
+    return area;
+}
+
 int OClip::FrameId() const {
     if (subClips.empty()) return frame;
     int subFrame = 0;
@@ -262,13 +297,37 @@ void OClip::NoteDrawn() {
     drawnY = lastDrawnY = PixelOf(y);
     lastDrawnVisible = visible;
     lastFrameId = FrameId();
+    lastDrawnExactX = x;
+    lastDrawnExactY = y;
+    lastDrawnSmooth = smooth;
+    redrawForced = false;
+    lastDrawnArea = Area();
+}
+
+namespace {
+
+// NaN is drawn nowhere, however often: one NaN stands for another.
+bool SamePosition(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+}  // namespace
+
+bool OClip::DrawsAsLastDrawn() const {
+    if (redrawForced)
+        return false;
+    // Hidden then and now, it drew nothing either time, whatever its frame or place.
+    if (!visible && !lastDrawnVisible)
+        return true;
+    if (visible != lastDrawnVisible || smooth != lastDrawnSmooth || FrameId() != lastFrameId)
+        return false;
+    if (drawnX != lastDrawnX || drawnY != lastDrawnY) return false;
+    // Between two positions in the same pixel a smooth clip's weights differ.
+    return !smooth || (SamePosition(x, lastDrawnExactX) && SamePosition(y, lastDrawnExactY));
 }
 
 bool OClip::PlaceForRedraw() {
     drawnX = PixelOf(x);
     drawnY = PixelOf(y);
-    return smooth || visible != lastDrawnVisible || drawnX != lastDrawnX || drawnY != lastDrawnY ||
-           FrameId() != lastFrameId;
+    return !DrawsAsLastDrawn();
 }
 
 void OClip::OnWaypointReached(PointSpeed) {}

@@ -3,7 +3,7 @@
 #include <deque>
 #include <vector>
 
-class OBitmap;
+#include "engine/OBitmap.h"
 
 // A waypoint of a clip's path: where to go and how fast.
 struct PointSpeed {
@@ -67,18 +67,32 @@ public:
     int LastDrawnY() const { return lastDrawnY; }
     bool LastDrawnVisible() const { return lastDrawnVisible; }
     int LastFrameId() const { return lastFrameId; }
+    // The pixels the clip covered when last drawn (whether or not it was visible).
+    const tagRECT& LastDrawnArea() const { return lastDrawnArea; }
     // Where the clip is drawn in the redraw under way.
     int DrawnX() const { return drawnX; }
     int DrawnY() const { return drawnY; }
     // Stands for the picture shown: the frame, and the sub-clip when there are sub-clips.
     int FrameId() const;
+    // Where an image of the clip lands in the back bitmap with the clip where it stands:
+    // truncated towards zero, or for a smooth clip where the sub-pixel draw puts it.
+    tagRECT ImageArea(const OBitmap* image) const;
+    // The smallest rectangle holding every image of the draw list where the clip stands.
+    tagRECT Area() const;
     // The picture changed in a way the frame does not show (new text, new alpha): the
     // next partial redraw repaints the clip where it stands.
-    void ForceRedraw() { lastDrawnVisible = false; }
+    void ForceRedraw()
+    {
+        lastDrawnVisible = false;
+        redrawForced = true;
+    }
+    // Since the last drawing; what the clip covered then may still be on screen.
+    bool RedrawForced() const { return redrawForced; }
     // Records the clip as drawn where it stands now, as it looks now.
     void NoteDrawn();
-    // Takes the position for the redraw under way; true when it differs from what the
-    // screen last drew (always for a smooth clip).
+    // Takes the position for the redraw under way; true when what the clip would draw
+    // differs from what the screen last drew. A smooth clip is drawn at its exact
+    // position, so for it a move within the pixel counts too.
     bool PlaceForRedraw();
 
     int width = 0;
@@ -123,7 +137,13 @@ private:
     int drawnX = 0;
     int drawnY = 0;
     int lastFrameId = 0;
+    double lastDrawnExactX = 0;
+    double lastDrawnExactY = 0;
+    bool lastDrawnSmooth = false;
+    bool redrawForced = false;
+    tagRECT lastDrawnArea;
 
+    bool DrawsAsLastDrawn() const;
     void RunFrameAction(const OBitmap* current);
     void StepToNextFrame();
     void NotifyFrameChanged();

@@ -117,6 +117,7 @@ void OClipEdit::SetFocus(bool focus)
         if (it != drawList.end())
             drawList.erase(it);
         caretShown = false;
+        ForceRedraw();
     }
 }
 
@@ -244,6 +245,8 @@ void OClipEdit::RenderText()
         textBitmap->PrintText(text.c_str() + scroll, 0, 0);
     // The cells' background becomes transparent so the box's picture shows through.
     textBitmap->SetColorKey(-1);
+    // New pixels in the same frame: no redraw would notice them by itself.
+    ForceRedraw();
 }
 
 void OClipEdit::PlaceCaret()
@@ -253,6 +256,7 @@ void OClipEdit::PlaceCaret()
     int offset = text.empty() ? 0 : CaretOffsetX();
     caretBitmap->offsetX = textRect.left + offset;
     caretBitmap->offsetY = textRect.top + kCaretTop;
+    ForceRedraw();
 }
 
 int OClipEdit::CaretOffsetX()
@@ -280,4 +284,5 @@ void OClipEdit::Tick(int elapsedMs)
     caretBitmap->fillColour = showingBackground ? style.textColour : style.backColour;
     caretBitmap->colourKey = showingBackground ? style.backColour : style.textColour;
     caretBitmap->Fill(nullptr);
+    ForceRedraw();
 }

@@ -33,22 +33,6 @@ bool IsPasteKey(int key, int modifiers)
     return std::find(std::begin(kPasteKeys), std::end(kPasteKeys), key) != std::end(kPasteKeys);
 }
 
-tagRECT ClipRect(const OClip* clip, int x, int y)
-{
-    return {x, y, x + clip->width, y + clip->height};
-}
-
-// Where an image of the clip lands in the back bitmap, truncated towards zero.
-int ImageX(const OClip* clip, const OBitmap* image)
-{
-    return PixelOf(image->offsetX + clip->x);
-}
-
-int ImageY(const OClip* clip, const OBitmap* image)
-{
-    return PixelOf(image->offsetY + clip->y);
-}
-
 // Every entry that overlaps the rectangle is taken into it and leaves the list; one pass,
 // so entries that only overlap the grown rectangle stay where they are.
 void MergeInto(std::list<tagRECT>& list, tagRECT rect)
@@ -65,10 +49,12 @@ void MergeInto(std::list<tagRECT>& list, tagRECT rect)
 
 void DrawImage(OBitmap* target, const OClip* clip, const OBitmap* image, const tagRECT* part)
 {
-    if (clip->smooth)
+    if (clip->smooth) {
         target->DrawSmooth(image, image->offsetX + clip->x, image->offsetY + clip->y, part);
-    else
-        target->Draw(image, ImageX(clip, image), ImageY(clip, image), part);
+        return;
+    }
+    const tagRECT at = clip->ImageArea(image);
+    target->Draw(image, at.left, at.top, part);
 }
 
 }  // namespace
@@ -185,18 +171,11 @@ void OEngine::RemoveClip(OClip* clip)
             delete clip;
         return;
     }
-    // The area spans where each image was last drawn and where it would be drawn now, so
-    // whatever the clip left behind is repainted whichever of the two the window shows.
-    for (const OBitmap* image : clip->DrawList()) {
-        if (!image)
-            continue;
-        int lastX = image->offsetX + clip->LastDrawnX();
-        int lastY = image->offsetY + clip->LastDrawnY();
-        int nowX = ImageX(clip, image);
-        int nowY = ImageY(clip, image);
-        AddDirtyRect({std::min(lastX, nowX), std::min(lastY, nowY),
-                              std::max(lastX, nowX) + image->Width(),
-                              std::max(lastY, nowY) + image->Height()});
+    // Both where the clip was last drawn and where it would be drawn now, so whatever it
+    // left behind is repainted whichever of the two the window shows.
+    for (const tagRECT& area : {clip->LastDrawnArea(), clip->Area()}) {
+        if (!IsEmpty(area))
+            AddDirtyRect(area);
     }
     clips.erase(it);
     delete clip;
@@ -272,10 +251,18 @@ void OEngine::TickClips(int elapsedMs, int factor)
 
 void OEngine::Redraw()
 {
-    if (redrawMode == kRedrawWhole)
+    // A whole redraw of an unchanged picture would copy the same pixels to the window again.
+    if (redrawMode == kRedrawWhole && ChangedSinceDrawn())
         DrawAll();
     else if (redrawMode == kRedrawDirty)
         DrawDirtyRects();
+}
+
+bool OEngine::ChangedSinceDrawn()
+{
+    if (!dirtyRects.empty())
+        return true;
+    return std::any_of(clips.begin(), clips.end(), [](OClip* clip) { return clip->PlaceForRedraw(); });
 }
 
 OClipControl* OEngine::MouseMove(int x, int y)
@@ -487,10 +474,11 @@ void OEngine::CollectDirtyRects(OClip* clip, std::list<tagRECT>& list)
 {
     if (!clip->PlaceForRedraw())
         return;
-    if (clip->LastDrawnVisible())
-        MergeInto(list, ClipRect(clip, clip->LastDrawnX(), clip->LastDrawnY()));
+    // A forced redraw no longer knows whether the clip showed: its last area is repainted too.
+    if (clip->LastDrawnVisible() || clip->RedrawForced())
+        MergeInto(list, clip->LastDrawnArea());
     // Merged also when the clip is now hidden, so the place it leaves is repainted.
-    MergeInto(list, ClipRect(clip, clip->DrawnX(), clip->DrawnY()));
+    MergeInto(list, clip->Area());
     clip->NoteDrawn();
 }
 
@@ -515,26 +503,22 @@ void OEngine::DrawDirtyRects()
     dirtyRects.clear();
 }
 
-// Draws the part of the clip inside the area and inside the clip's own rectangle. A clip
-// that misses the area draws nothing: drawn anyway, a translucent clip would be blended
-// over its own picture again outside the area.
+// Draws the part of each image inside the area, placed as the whole redraw places it. An
+// image that misses the area draws nothing: drawn anyway, a translucent image would be
+// blended over its own picture again outside the area.
 void OEngine::DrawClipPart(OClip* clip, const tagRECT& area)
 {
-    tagRECT visible;
-    if (!IntersectRects(visible, ClipRect(clip, clip->DrawnX(), clip->DrawnY()), area))
-        return;
     for (const OBitmap* image : clip->DrawList()) {
         if (!image)
             continue;
-        int ix = ImageX(clip, image);
-        int iy = ImageY(clip, image);
+        const tagRECT at = clip->ImageArea(image);
         tagRECT part;
-        if (!IntersectRects(part, {ix, iy, ix + image->Width(), iy + image->Height()}, visible))
+        if (!IntersectRects(part, at, area))
             continue;
-        part.left -= ix;
-        part.right -= ix;
-        part.top -= iy;
-        part.bottom -= iy;
+        part.left -= at.left;
+        part.right -= at.left;
+        part.top -= at.top;
+        part.bottom -= at.top;
         DrawImage(backBitmap, clip, image, &part);
     }
 }

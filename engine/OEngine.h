@@ -105,6 +105,8 @@ private:
     bool TakeFromSetAside(const OClip* clip);
     void TickClips(int elapsedMs, int factor);
     void Redraw();
+    // Whether a clip draws otherwise than the screen last drew it, or an area waits.
+    bool ChangedSinceDrawn();
     void DrawClipPart(OClip* clip, const tagRECT& area);
     void Paste();
     void MoveFocusOn();

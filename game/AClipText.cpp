@@ -146,7 +146,7 @@ void AClipText::Clear()
     // The screen reads entry 0 as the picture to draw: it must not name a deleted image.
     drawList.assign(1, nullptr);
     frame = frameCount = subClip = subClipCount = 0;
-    textX = textY = lastPage = currentPage = 0;
+    textX = textY = lastPage = currentPage = 0;    ForceRedraw();
 }
 
 void AClipText::AddText(std::string text, int align, int page)
@@ -174,6 +174,8 @@ void AClipText::AddText(std::string text, int align, int page)
     textX = layout.cursorX;
     textY = layout.cursorY;
     SetColorKeyAll(style.backColour);
+    // New text changes the frame's pixels, not the frame: no redraw would notice it.
+    ForceRedraw();
 }
 
 OBitmap* AClipText::FrameForText()

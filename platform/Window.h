@@ -61,6 +61,9 @@ bool GetClientSize(Window window, int* width, int* height);
 bool ShowWindow(Window window, int showCommand);
 // Sends WM_PAINT at once when part of the window waits to be painted.
 void UpdateWindow(Window window);
+// Shows at once what was drawn into the windows and not shown yet, which otherwise waits
+// until the queue runs dry.
+void GdiFlush();
 // Moves and sizes the window (the client area is width x height), not topmost, and shows it.
 // A change of size sends WM_SIZE.
 void PlaceWindow(Window window, int x, int y, int width, int height);

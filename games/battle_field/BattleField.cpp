@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/OClip.h"
-#include "engine/Resample.h"
 #include "engine/ShellServices.h"
 #include "game/AClipNum.h"
 #include "game/CheckedValues.h"
@@ -13,6 +12,7 @@
 #include "games/colour_group/BubbleShuter.h"
 #include "games/colour_group/ClickoMania.h"
 #include "games/colour_group/QuickShuter.h"
+#include "games/battle_field/GameClipBuilder.h"
 #include "games/gun/ColoredTroopers.h"
 #include "games/gun/GroundTroopers.h"
 #include "games/gun/InLanders.h"
@@ -25,9 +25,6 @@ namespace {
 constexpr char kParameterFile[] = "pellra.cfg";
 constexpr char kUnableLoading[] = "unable loading %s. Plese reinstall!";
 
-constexpr int kBallColours = 7;
-// One ball frame for every diameter below this, so that no ball is resampled in play.
-constexpr int kBallBoxSize = 100;
 constexpr int kGunClips = 2;
 constexpr int kPathSize = 64;
 
@@ -103,9 +100,22 @@ BattleField::GameMaker BattleField::MakerOf(int kind)
 
 // ---- Resources
 
+void BattleField::BeginLoadingClips()
+{
+    std::string text;
+    // Unreadable, the file is reported where the start-up always reported it.
+    if (parametersRead || !ReadEncipheredFile(kParameterFile, text, storage_settings::kConfigKey,
+                                              storage_settings::kKeyLength))
+        return;
+    TakeParameters(text);
+    parametersRead = true;
+    clipBuilder = std::make_unique<GameClipBuilder>(SplinterBox());
+}
+
 void BattleField::LoadResources()
 {
-    ReadParameters();
+    if (!parametersRead)
+        ReadParameters();
     LoadGameClips();
     game = nullptr;
     ballCounter = new AClipNum(this, kDigitClipFile, 0, kBallCounterDigits, kBallCounterX,
@@ -137,27 +147,26 @@ void BattleField::TakeParameters(const std::string& text)
     explosionSpeedMax = ReadCheckedDouble(params, "explosespeedmax", 0);
 }
 
-// Balls and splinters of a colour come from the same picture file.
+// A splinter is never larger than a ball; past the ball box its pictures would take memory
+// by the cube of the size.
+int BattleField::SplinterBox()
+{
+    return static_cast<int>(
+        ReadCheckedDouble(params, "explosediametermax", 0, {0, GameClipBuilder::kBallBoxSize}));
+}
+
 void BattleField::LoadGameClips()
 {
-    // A splinter is never larger than a ball; past the ball box its pictures would take
-    // memory by the cube of the size.
-    const int splinterBox = static_cast<int>(
-        ReadCheckedDouble(params, "explosediametermax", 0, {0, kBallBoxSize}));
-    for (int colour = 0; colour < kBallColours; ++colour) {
-        const std::string path = "clp/clp" + std::to_string(colour) + ".clp";
-        OClip pictures;
-        if (!pictures.LoadFromFile(path.c_str()))
-            ExitWithMessage(kStartUpFailureExitCode, kUnableLoading, path.c_str());
-        OClip* ball = BuildGrowingClip(&pictures, 1, kBallBoxSize, 1);
-        if (!ball)
-            ExitWithMessage(kStartUpFailureExitCode, kUnableLoading, path.c_str());
-        ballClips.push_back(ball);
-        OClip* splinter = BuildGrowingClip(&pictures, 1, splinterBox, 1);
-        if (!splinter)
-            ExitWithMessage(kStartUpFailureExitCode, kUnableLoading, path.c_str());
-        splinterClips.push_back(splinter);
-    }
+    if (!clipBuilder)
+        clipBuilder = std::make_unique<GameClipBuilder>(SplinterBox());
+    GameClipBuilder::Clips built = clipBuilder->Take();
+    clipBuilder.reset();
+    for (std::unique_ptr<OClip>& ball : built.balls)
+        ballClips.push_back(ball.release());
+    for (std::unique_ptr<OClip>& splinter : built.splinters)
+        splinterClips.push_back(splinter.release());
+    if (!built.failedPath.empty())
+        ExitWithMessage(kStartUpFailureExitCode, kUnableLoading, built.failedPath.c_str());
     for (int n = 1; n <= kGunClips; ++n) {
         const std::string path = GunClipPath(n);
         auto* gun = new OClip;

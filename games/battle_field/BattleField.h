@@ -4,6 +4,7 @@
 // game sounds), creates a game of the chosen kind and level, ticks it before the screen, and
 // lets it see every input event before the screen does.
 
+#include <memory>
 #include <string>
 
 #include "engine/OSound.h"
@@ -12,6 +13,7 @@
 #include "storage/OConfig.h"
 
 class AClipNum;
+class GameClipBuilder;
 class OClipControl;
 class OWindow;
 
@@ -44,6 +46,10 @@ public:
     void TakeParameters(const std::string& text);
     // The ball, splinter and gun clips from clp/ in the current folder.
     void LoadGameClips();
+    // Reads the parameters and starts building the ball and splinter clips on a thread of
+    // their own, so that the start-up can go on meanwhile; LoadResources takes them over.
+    // Nothing fails here: what cannot be read is reported by LoadResources.
+    void BeginLoadingClips();
 
     OConfig params;
     GameField* game = nullptr;
@@ -61,6 +67,9 @@ public:
 
 private:
     int shownBallCount = 0;   // the value the ball counter was last set to
+    bool parametersRead = false;
+    std::unique_ptr<GameClipBuilder> clipBuilder;   // building since BeginLoadingClips
+    int SplinterBox();
     void ReadParameters();
     void ShowBallCount(int count);
     void LoadGameSounds();

@@ -194,6 +194,8 @@ void UpdateWindow(Window w) {
     if (core::Alive(w) && w->visible && !w->minimised && w->needsPaint) SendMessage(w, WM_PAINT, 0, 0);
 }
 
+void GdiFlush() { core::ShowPending(); }
+
 void PlaceWindow(Window w, int x, int y, int width, int height) {
     if (!core::Alive(w)) return;
     w->x = x;

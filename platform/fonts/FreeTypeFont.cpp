@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <thread>
 #include <tuple>
 
 namespace platform::freetype {
@@ -89,10 +90,19 @@ public:
     // Torn down by an exit handler rather than a static destructor, so that fontconfig
     // can be finished last; text asked for after that finds no font.
     static FaceLibrary* Get() {
-        static bool registered = std::atexit(&FaceLibrary::Shutdown) == 0;
-        if (!registered || finished_) return nullptr;
+        if (!Registered() || finished_) return nullptr;
         if (!instance_) instance_ = new FaceLibrary;
         return instance_;
+    }
+
+    // fontconfig may be set up by one thread at a time; the library joins this one first.
+    static void BeginSetUp() {
+        if (!Registered() || instance_ || finished_ || setUp_.joinable()) return;
+        try {
+            setUp_ = std::thread([] { FcInit(); });
+        } catch (const std::system_error&) {
+            // Without a thread the first text sets fontconfig up itself.
+        }
     }
 
     const OpenFace* Find(const FontRequest& request) {
@@ -109,7 +119,17 @@ private:
     using Key = std::tuple<std::string, int32_t, bool, bool>;
 
     FaceLibrary() {
+        JoinSetUp();
         if (FcInit() && FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    }
+
+    static bool Registered() {
+        static bool registered = std::atexit(&FaceLibrary::Shutdown) == 0;
+        return registered;
+    }
+
+    static void JoinSetUp() {
+        if (setUp_.joinable()) setUp_.join();
     }
 
     ~FaceLibrary() {
@@ -121,6 +141,7 @@ private:
     }
 
     static void Shutdown() {
+        JoinSetUp();
         delete instance_;
         instance_ = nullptr;
         finished_ = true;
@@ -128,6 +149,7 @@ private:
 
     static inline FaceLibrary* instance_ = nullptr;
     static inline bool finished_ = false;
+    static inline std::thread setUp_;
 
     static std::string Lowered(std::string text) {
         for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -229,5 +251,7 @@ std::unique_ptr<Font> CreateFont(const FontRequest& request) {
     if (!face) return nullptr;
     return std::make_unique<FreeTypeFont>(face, request.underline);
 }
+
+void BeginLoadingFonts() { FaceLibrary::BeginSetUp(); }
 
 }  // namespace platform::freetype

@@ -10,4 +10,8 @@ namespace platform::freetype {
 // common Windows faces where installed), else DejaVu Sans; null without any.
 std::unique_ptr<Font> CreateFont(const FontRequest& request);
 
+// Starts reading fontconfig's configuration and caches on a thread of its own, which is the
+// larger part of the first text; the first CreateFont waits for it. Once only.
+void BeginLoadingFonts();
+
 }  // namespace platform::freetype

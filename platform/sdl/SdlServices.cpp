@@ -6,6 +6,7 @@
 #include "platform/Input.h"
 #include "platform/Keys.h"
 #include "platform/Shell.h"
+#include "platform/fonts/FreeTypeFont.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlKeys.h"
 
@@ -33,6 +34,8 @@ bool sdl::DrawWithRenderer() {
 
 bool sdl::EnsureVideo() {
     if (videoReady) return true;
+    // The fonts load while the display opens; the intro's text needs both.
+    freetype::BeginLoadingFonts();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Otherwise SDL backs the window surface with a 3D renderer of its own, which is what
     // the surface path is there to avoid.

@@ -189,6 +189,27 @@ TEST_F(EditTest, CaretSwapsColourOnTheEleventhTick)
     EXPECT_EQ(edit->caretBitmap->colourKey, 0xFFFFFF);
 }
 
+// The blink and the typing change the pixels of the edit's images in place; a screen that
+// redraws whole only when something changed must still show them.
+TEST_F(EditTest, BlinkAndTypingReachAScreenThatRedrawsOnlyOnChange)
+{
+    screen->redrawMode = kRedrawWhole;
+    screen->Show(nullptr);
+    screen->DrawAll();
+    auto presented = [] { return platform::headless::Presents().size(); };
+    size_t before = presented();
+    screen->Tick(30);
+    EXPECT_EQ(presented(), before) << "nothing changed";
+    OClipEdit::blinkElapsed = 1000;
+    screen->Tick(30);
+    EXPECT_EQ(presented(), before + 1) << "caret blinked";
+    Type("a");
+    screen->Tick(30);
+    EXPECT_EQ(presented(), before + 2) << "typed";
+    screen->Tick(30);
+    EXPECT_EQ(presented(), before + 2) << "nothing changed since";
+}
+
 TEST_F(EditTest, PressInsideFocusesAndPressOutsideTakesTheFocus)
 {
     edit->SetFocus(false);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -62,6 +63,110 @@ TEST(DirtyRects, UnchangedClipAddsNothingAndSubPixelMovesDoNotCount)
     clip->smooth = true;
     OEngine::CollectDirtyRects(clip.get(), list);
     EXPECT_EQ(list.size(), 1u);
+}
+
+// A frame the sub-pixel draw can show: it draws only through an alpha channel.
+OBitmap* SmoothFrame(int width, int height, int colour)
+{
+    OBitmap* image = SolidFrame(width, height, colour);
+    image->CreateAlpha();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image->SetAlpha(x, y, (x + y) % 3 == 0 ? 96 : 0);
+    return image;
+}
+
+OClip* SmoothClip(double x, double y)
+{
+    auto* clip = new OClip;
+    clip->AddFrame(SmoothFrame(12, 10, 0x30C060));
+    clip->AddFrame(SmoothFrame(8, 8, 0xC03060));
+    clip->smooth = true;
+    clip->stopped = true;  // as a ball is: its frame follows its size, not a timer
+    clip->x = x;
+    clip->y = y;
+    return clip;
+}
+
+// What a smooth clip draws depends on its exact position, its frame, its visibility and on
+// being smooth at all; anything else leaves it as it was drawn.
+TEST(DirtyRects, SmoothClipCountsAsChangedOnlyWhenItsPictureWould)
+{
+    struct Case {
+        const char* name;
+        void (*change)(OClip&);
+        bool changed;
+    };
+    const Case cases[] = {
+        {"at rest", [](OClip&) {}, false},
+        {"frame chosen again", [](OClip& c) { c.SelectFrame(0, -1); }, false},
+        {"a quarter pixel right", [](OClip& c) { c.x += 0.25; }, true},
+        {"half a pixel down", [](OClip& c) { c.y += 0.5; }, true},
+        {"next frame", [](OClip& c) { c.SelectFrame(1, -1); }, true},
+        {"hidden", [](OClip& c) { c.visible = false; }, true},
+        {"hidden earlier, moved and animated since",
+         [](OClip& c) {
+             c.visible = false;
+             c.NoteDrawn();
+             c.x += 3;
+             c.SelectFrame(1, -1);
+         },
+         false},
+        {"no longer smooth", [](OClip& c) { c.smooth = false; }, true},
+        {"forced", [](OClip& c) { c.ForceRedraw(); }, true},
+    };
+    for (const Case& test : cases) {
+        std::unique_ptr<OClip> clip(SmoothClip(40.25, 30.5));
+        clip->NoteDrawn();
+        std::list<tagRECT> list;
+        test.change(*clip);
+        OEngine::CollectDirtyRects(clip.get(), list);
+        EXPECT_EQ(!list.empty(), test.changed) << test.name;
+        // Once collected, the same picture is not collected again.
+        list.clear();
+        OEngine::CollectDirtyRects(clip.get(), list);
+        EXPECT_TRUE(list.empty()) << test.name;
+    }
+}
+
+// Forced and then hidden and moved before the next redraw, the clip must still leave no trace.
+TEST(DirtyRects, ForcedClipHiddenAndMovedRepaintsWhereItWas)
+{
+    std::unique_ptr<OClip> clip(DrawnClip(10, 10));
+    std::list<tagRECT> list;
+    clip->ForceRedraw();
+    clip->visible = false;
+    clip->x = 100;
+    OEngine::CollectDirtyRects(clip.get(), list);
+    EXPECT_EQ(Rects(list), (std::vector<std::vector<int>>{{10, 10, 30, 30}, {100, 10, 120, 30}}));
+}
+
+TEST(DirtyRects, ClipAtAPositionThatIsNoNumberIsNotCollectedAgain)
+{
+    std::unique_ptr<OClip> clip(SmoothClip(std::nan(""), 4));
+    clip->NoteDrawn();
+    std::list<tagRECT> list;
+    OEngine::CollectDirtyRects(clip.get(), list);
+    EXPECT_TRUE(list.empty());
+}
+
+// The rectangle is where the images land, not the clip's whole box: a small frame centred in
+// a large box repaints only its own pixels.
+TEST(DirtyRects, RectangleHoldsOnlyThePixelsTheImagesCover)
+{
+    auto clip = std::make_unique<OClip>();
+    clip->AddFrame(SolidFrame(100, 100, 0x101010));
+    OBitmap* small = SolidFrame(10, 10, 0x202020);
+    small->offsetX = small->offsetY = 45;
+    clip->AddFrame(small);
+    clip->SelectFrame(1, -1);
+    clip->x = 200;
+    clip->y = 100;
+    clip->NoteDrawn();
+    std::list<tagRECT> list;
+    clip->x = 201;
+    OEngine::CollectDirtyRects(clip.get(), list);
+    EXPECT_EQ(Rects(list), (std::vector<std::vector<int>>{{245, 145, 256, 155}}));
 }
 
 TEST(DirtyRects, HidingAddsTheAreaLeftBehind)
@@ -161,6 +266,57 @@ TEST_F(RedrawTest, NoChangeMeansNoBlit)
     EXPECT_EQ(Presents().back(), (platform::headless::Area{kX + 10, kY + 10, 22, 20}));
 }
 
+// A field that stands still, smooth clips included, sends nothing to the window.
+TEST_F(RedrawTest, ClipsAtRestAreNotRedrawn)
+{
+    for (int i = 0; i < 6; ++i)
+        screen->AddClip(SmoothClip(10.3 + 25 * i, 20.7 + 3 * i));
+    screen->AddClip(SolidClip(20, 20, 0xFF0000, 100.5, 100));
+    screen->Show(nullptr);
+    screen->DrawAll();
+    screen->Tick(30);
+    const size_t before = Presents().size();
+    for (int tick = 0; tick < 5; ++tick)
+        screen->Tick(30);
+    EXPECT_EQ(Presents().size(), before);
+    screen->clips[2]->x += 0.125;
+    screen->Tick(30);
+    EXPECT_EQ(Presents().size(), before + 1);
+}
+
+// A screen that redraws whole sends its picture again only when something in it changed.
+TEST_F(RedrawTest, WholeRedrawOnlyWhenSomethingChanged)
+{
+    screen->redrawMode = kRedrawWhole;
+    OClip* clip = SmoothClip(10.5, 10);
+    OClip* other = SolidClip(20, 20, 0xFF0000, 60, 10);
+    screen->AddClip(clip);
+    screen->AddClip(other);
+    screen->Show(nullptr);
+    screen->DrawAll();
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        bool drawn;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, false},
+        {"a fraction of a pixel", [clip] { clip->x += 0.25; }, true},
+        {"nothing again", [] {}, false},
+        {"hidden", [this, other] { screen->SetClipVisible(other, false); }, true},
+        {"forced", [clip] { clip->ForceRedraw(); }, true},
+        {"removed", [this, other] { screen->RemoveClip(other); }, true},
+        {"added", [this] { screen->AddClip(SolidClip(5, 5, 0x00FF00, 1, 1)); }, true},
+        {"nothing at the end", [] {}, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        size_t before = Presents().size();
+        screen->Tick(30);
+        EXPECT_EQ(Presents().size() > before, step.drawn) << step.name;
+    }
+}
+
 TEST_F(RedrawTest, PositionsAreTruncatedUnlessSmooth)
 {
     screen->redrawMode = kRedrawWhole;
@@ -224,10 +380,15 @@ OBitmap* KeyedFrame(int width, int height, int colour)
     return image;
 }
 
-OClip* SpriteClip(Script& script)
+OClip* SpriteClip(Script& script, bool smooth = false)
 {
     auto* clip = new OClip;
-    if (script.Next(2)) {
+    if (smooth) {
+        clip->AddFrame(SmoothFrame(8 + script.Next(20), 8 + script.Next(20), 0x400000 + script.Next(0xFFFF)));
+        clip->AddFrame(SmoothFrame(8 + script.Next(20), 8 + script.Next(20), 0x004000 + script.Next(0xFF)));
+        clip->period = 60;
+        clip->smooth = true;
+    } else if (script.Next(2)) {
         clip->AddFrame(KeyedFrame(8 + script.Next(20), 8 + script.Next(20), 0x400000 + script.Next(0xFFFF)));
         clip->AddFrame(KeyedFrame(8 + script.Next(20), 8 + script.Next(20), 0x004000 + script.Next(0xFF)));
         clip->period = 60;
@@ -248,15 +409,16 @@ OClip* SpriteClip(Script& script)
     return clip;
 }
 
-void ScriptStep(OEngine& screen, Script& script)
+void ScriptStep(OEngine& screen, Script& script, bool smooth)
 {
     if (screen.clips.empty() || script.Next(6) == 0) {
-        screen.AddClip(SpriteClip(script));
+        screen.AddClip(SpriteClip(script, smooth && script.Next(2)));
         return;
     }
     OClip* clip = screen.clips[script.Next(static_cast<int>(screen.clips.size()))];
-    switch (script.Next(5)) {
+    switch (script.Next(smooth ? 6 : 5)) {
     case 0: clip->x += script.Next(41) - 20 + script.Next(10) / 10.0; break;
+    case 5: clip->y += (script.Next(9) - 4) / 8.0; break;  // within a pixel or just over
     case 1: clip->y += script.Next(41) - 20; break;
     case 2: screen.SetClipVisible(clip, !clip->visible); break;
     case 3: clip->SelectFrame(0, script.Next(3)); break;
@@ -264,32 +426,66 @@ void ScriptStep(OEngine& screen, Script& script)
     }
 }
 
-TEST_F(RedrawTest, DirtyRedrawShowsWhatAWholeRedrawShows)
+// Plays the script and compares every partial redraw with a whole one; gives the number of
+// partial copies to the window.
+int CompareRedrawsOverScript(OEngine& screen, bool smooth, const std::function<std::vector<uint32_t>()>& windowPixels,
+                             const std::function<std::vector<int>()>& backPixels)
 {
     Script script;
     OClip* backdrop = SolidClip(120, 80, 0x808080, 40, 30);
     backdrop->depth = 10;
-    screen->AddClip(backdrop);
+    screen.AddClip(backdrop);
     for (int i = 0; i < 12; ++i)
-        screen->AddClip(SpriteClip(script));
-    screen->Show(nullptr);
-    screen->DrawAll();
+        screen.AddClip(SpriteClip(script, smooth && i % 2 == 0));
+    if (smooth) {
+        // Across the left and the top edge, each with a blinker over it whose rectangle cuts
+        // into the smooth clip's picture.
+        const double edges[][2] = {{-5.5, 40.25}, {60.75, -4.5}, {-3.25, -2.75}};
+        for (const auto& [x, y] : edges) {
+            screen.AddClip(SmoothClip(x, y));
+            OClip* blinker = SolidClip(3, 3, 0x0000FF, std::max(0.0, x) + 2, std::max(0.0, y) + 2);
+            blinker->AddFrame(SolidFrame(3, 3, 0xFFFF00));
+            blinker->period = 30;
+            blinker->depth = -1;
+            screen.AddClip(blinker);
+        }
+    }
+    screen.Show(nullptr);
+    screen.DrawAll();
 
     int partialBlits = 0;
     for (int tick = 0; tick < 80; ++tick) {
         for (int step = script.Next(4); step > 0; --step)
-            ScriptStep(*screen, script);
+            ScriptStep(screen, script, smooth);
         size_t before = Presents().size();
-        screen->Tick(30 + script.Next(40));
+        screen.Tick(30 + script.Next(40));
         partialBlits += static_cast<int>(Presents().size() - before);
-        std::vector<uint32_t> shown = WindowPixels();
-        std::vector<int> composed = BackPixels();
-        screen->DrawAll();
-        ASSERT_EQ(shown, WindowPixels()) << "tick " << tick;
+        std::vector<uint32_t> shown = windowPixels();
+        std::vector<int> composed = backPixels();
+        screen.DrawAll();
+        EXPECT_EQ(shown, windowPixels()) << "tick " << tick;
         // Nothing may be drawn outside the repainted areas either.
-        ASSERT_EQ(composed, BackPixels()) << "tick " << tick;
+        EXPECT_EQ(composed, backPixels()) << "tick " << tick;
+        if (shown != windowPixels() || composed != backPixels())
+            break;
     }
+    return partialBlits;
+}
+
+TEST_F(RedrawTest, DirtyRedrawShowsWhatAWholeRedrawShows)
+{
+    int partialBlits = CompareRedrawsOverScript(
+        *screen, false, [this] { return WindowPixels(); }, [this] { return BackPixels(); });
     EXPECT_GT(partialBlits, 80);  // the script did exercise the partial redraw
+}
+
+// Smooth clips moved by fractions of a pixel, some of them across the screen's top and left
+// edges, where the sub-pixel draw places them a pixel further out than truncation would.
+TEST_F(RedrawTest, DirtyRedrawOfSmoothClipsShowsWhatAWholeRedrawShows)
+{
+    int partialBlits = CompareRedrawsOverScript(
+        *screen, true, [this] { return WindowPixels(); }, [this] { return BackPixels(); });
+    EXPECT_GT(partialBlits, 80);
 }
 
 }  // namespace

@@ -232,6 +232,8 @@ TEST_F(ScreenTest, CoveredScreenSkipsOneRedraw)
     dialog.Show(&currentScreen);
     dialog.Close(0);
     EXPECT_TRUE(game.skipNextDraw);
+    // Something to draw, since a screen whose picture has not changed sends nothing.
+    game.AddDirtyRect({0, 0, 10, 10});
     size_t before = platform::headless::Presents().size();
     game.Tick(30);
     EXPECT_EQ(platform::headless::Presents().size(), before);
