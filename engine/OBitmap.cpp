@@ -42,12 +42,15 @@ inline void PutColour(uint8_t* p, int colour) {
     p[2] = static_cast<uint8_t>(colour >> 16);
 }
 
-// d := s + floor((d - s) * a / 256): a/256 of the destination shows through. The
-// shift of a negative product rounds towards minus infinity, which keeps the result
+// d := s + floor((d - s) * a / 256): a/256 of the destination shows through, the result
 // between s and d. At 0 the source replaces the destination and at 256 the destination
 // stays as it is, so every drawing mode is this one mix with a weight chosen per pixel,
-// and the row loops need no branch the vectoriser would stop at.
-inline uint8_t Mix(uint8_t d, uint8_t s, int a) { return static_cast<uint8_t>(s + (((d - s) * a) >> 8)); }
+// and the row loops need no branch the vectoriser would stop at. Written as
+// floor((s * (256 - a) + d * a) / 256), whose sum never passes 255 * 256: kept to 16 bits,
+// the vectoriser works on twice the bytes at a time.
+inline uint8_t Mix(uint8_t d, uint8_t s, int a) {
+    return static_cast<uint8_t>(static_cast<uint16_t>(s * (256 - a) + d * a) >> 8);
+}
 
 constexpr int kKeep = 256;
 
@@ -145,7 +148,7 @@ size_t AlphaSize(const OBitmapPixels& p) {
 // Bilinear weights of a sub-pixel position, worked out once per call.
 struct SmoothWeights {
     int ix = 0, iy = 0;
-    int w[4] = {0, 0, 0, 0};   // for (c, r), (c + 1, r), (c, r - 1), (c + 1, r - 1)
+    int16_t w[4] = {0, 0, 0, 0};   // for (c, r), (c + 1, r), (c, r - 1), (c + 1, r - 1)
 };
 
 SmoothWeights WeightsAt(double x, double y) {
@@ -154,11 +157,24 @@ SmoothWeights WeightsAt(double x, double y) {
     sw.iy = static_cast<int>(y);
     double fx = x - sw.ix + (x < 0 ? 1 : 0);
     double fy = y - sw.iy + (y < 0 ? 1 : 0);
-    sw.w[0] = static_cast<int>(fx * (1 - fy) * 256);
-    sw.w[1] = static_cast<int>((1 - fx) * (1 - fy) * 256);
-    sw.w[2] = static_cast<int>(fx * fy * 256);
-    sw.w[3] = static_cast<int>((1 - fx) * fy * 256);
+    sw.w[0] = static_cast<int16_t>(fx * (1 - fy) * 256);
+    sw.w[1] = static_cast<int16_t>((1 - fx) * (1 - fy) * 256);
+    sw.w[2] = static_cast<int16_t>(fx * fy * 256);
+    sw.w[3] = static_cast<int16_t>((1 - fx) * fy * 256);
     return sw;
+}
+
+// Where DrawSmooth puts an image drawn at (x, y); false where nothing can show. A negative
+// position is moved one pixel further out before the weights are taken.
+bool SmoothPlace(double x, double y, SmoothWeights& sw) {
+    if (x < 0) x -= 1;
+    if (y < 0) y -= 1;
+    // Far off to the left or above nothing can show; this also keeps the
+    // truncation to int defined (and refuses NaN). Far off to the right or below, the
+    // caller's edge test refuses it; the cap only keeps the truncation defined.
+    if (!(x > INT_MIN / 2 && y > INT_MIN / 2)) return false;
+    sw = WeightsAt(std::min(x, double{INT_MAX / 2}), std::min(y, double{INT_MAX / 2}));
+    return true;
 }
 
 // Stands in for a neighbour beyond the right edge: black and fully transparent.
@@ -167,7 +183,7 @@ constexpr int kOutsideAlpha = 255;
 
 // One pixel of DrawSmooth from its four neighbours p[0] (c, r), p[1] (c + 1, r), p[2]
 // (c, r - 1) and p[3] (c + 1, r - 1).
-inline void SmoothPixel(uint8_t* d, const uint8_t* const p[4], const int a[4], const int* w, uint32_t offset) {
+inline void SmoothPixel(uint8_t* d, const uint8_t* const p[4], const int a[4], const int16_t* w, uint32_t offset) {
     const uint32_t k = (((a[0] * w[0] + a[1] * w[1] + a[2] * w[2] + a[3] * w[3]) >> 8) & 0xFF) + offset;
     uint8_t s[3];
     for (int ch = 0; ch < 3; ++ch)
@@ -175,11 +191,17 @@ inline void SmoothPixel(uint8_t* d, const uint8_t* const p[4], const int a[4], c
     MixPixel(d, s, ShowThrough(k));
 }
 
+// The bilinear blend of four bytes; exact in 16 bits as long as the weights add up to 256 or less.
+inline uint16_t Blend(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3, const int16_t* w) {
+    return static_cast<uint16_t>(static_cast<uint16_t>(p0 * w[0] + p1 * w[1] + p2 * w[2] + p3 * w[3]) >> 8);
+}
+
 // The pixels of a DrawSmooth row that have a right neighbour, as SmoothPixel makes them,
 // a chunk at a time: the weights first, then each byte's blend of its four neighbours, then
 // the mix, each a plain loop the vectoriser takes.
+__attribute__((target_clones("avx2", "default")))
 void SmoothInside(uint8_t* d, const uint8_t* row, const uint8_t* up, const uint8_t* arow, const uint8_t* aup,
-                  int n, const int* w, uint32_t offset) {
+                  int n, const int16_t* w, uint32_t offset) {
     constexpr int kChunk = 64;
     int16_t spread[3 * kChunk];
     uint8_t s[3 * kChunk];
@@ -187,14 +209,15 @@ void SmoothInside(uint8_t* d, const uint8_t* row, const uint8_t* up, const uint8
         const int m = std::min(kChunk, n - start);
         const uint8_t* a0 = arow + start;
         const uint8_t* a1 = aup + start;
+        // The four weights add up to at most 256, so a blend of bytes stays below 65536.
         for (int i = 0; i < m; ++i) {
-            const uint32_t k = (((a0[i] * w[0] + a0[i + 1] * w[1] + a1[i] * w[2] + a1[i + 1] * w[3]) >> 8) & 0xFF) + offset;
+            const uint32_t k = (Blend(a0[i], a0[i + 1], a1[i], a1[i + 1], w) & 0xFF) + offset;
             spread[3 * i] = spread[3 * i + 1] = spread[3 * i + 2] = static_cast<int16_t>(ShowThrough(k));
         }
         const uint8_t* p0 = row + 3 * start;
         const uint8_t* p1 = up + 3 * start;
         for (int b = 0; b < 3 * m; ++b)
-            s[b] = static_cast<uint8_t>((p0[b] * w[0] + p0[b + 3] * w[1] + p1[b] * w[2] + p1[b + 3] * w[3]) >> 8);
+            s[b] = static_cast<uint8_t>(Blend(p0[b], p0[b + 3], p1[b], p1[b + 3], w));
         uint8_t* dc = d + 3 * start;
         for (int b = 0; b < 3 * m; ++b) dc[b] = Mix(dc[b], s[b], spread[b]);
     }
@@ -203,7 +226,7 @@ void SmoothInside(uint8_t* d, const uint8_t* row, const uint8_t* up, const uint8
 // One destination row of DrawSmooth. Source row r - 1 of image row 0 is the spare
 // row, which is black with alpha 255 by construction. Only the last column has no right
 // neighbour; it is done on its own so the others need no test.
-void SmoothRow(uint8_t* d, const OBitmapPixels& src, int r, int c0, int n, const int* w,
+void SmoothRow(uint8_t* d, const OBitmapPixels& src, int r, int c0, int n, const int16_t* w,
                uint32_t offset) {
     const uint8_t* row = src.bits + static_cast<size_t>(src.height - 1 - r) * src.stride;
     const uint8_t* up = row + src.stride;
@@ -356,18 +379,15 @@ void OBitmap::Draw(const OBitmap* source, int x, int y, const tagRECT* rect) {
 }
 
 void OBitmap::DrawSmooth(const OBitmap* source, double x, double y, const tagRECT* rect) {
-    if (x < 0) x -= 1;
-    if (y < 0) y -= 1;
     if (!source || !source->HasPixels() || !source->HasAlpha() || !HasPixels()) return;
-    if (pixels->width <= x || pixels->height <= y) return;
-    // Far off to the left or above nothing can show; this also keeps the
-    // truncation to int defined (and refuses NaN).
-    if (!(x > INT_MIN / 2 && y > INT_MIN / 2)) return;
+    SmoothWeights sw;
+    if (!SmoothPlace(x, y, sw)) return;
+    // At or past the right or bottom edge nothing shows (x >= width is ix >= width there).
+    if (pixels->width <= sw.ix || pixels->height <= sw.iy) return;
 
     const OBitmapPixels& src = *source->pixels;
     const Span s = ClampRect(rect, src.width, src.height);
     if (s.Empty()) return;
-    const SmoothWeights sw = WeightsAt(x, y);
     const Span d = PlaceSpan(s, sw.ix, sw.iy, pixels->width, pixels->height);
     if (d.Empty()) return;
 
@@ -375,6 +395,15 @@ void OBitmap::DrawSmooth(const OBitmap* source, double x, double y, const tagREC
     const int n = d.right - d.left + 1;
     for (int Y = d.bottom; Y >= d.top; --Y)
         SmoothRow(Row(Y) + d.left * 3, src, Y - sw.iy, d.left - sw.ix, n, sw.w, offset);
+}
+
+bool OBitmap::SameSmoothPlace(double x0, double y0, double x1, double y1) {
+    SmoothWeights a, b;
+    const bool showsA = SmoothPlace(x0, y0, a);
+    const bool showsB = SmoothPlace(x1, y1, b);
+    if (!showsA || !showsB) return showsA == showsB;
+    return a.ix == b.ix && a.iy == b.iy && a.w[0] == b.w[0] && a.w[1] == b.w[1] && a.w[2] == b.w[2] &&
+           a.w[3] == b.w[3];
 }
 
 bool OBitmap::ExtractAlpha(const OBitmap* onWhite) {
@@ -416,6 +445,8 @@ void OBitmap::SmoothFrom(const OBitmap* source) {
                     (lo[(x - 1) * 3 + c] + lo[x * 3 + c] + hi[(x - 1) * 3 + c] + hi[x * 3 + c]) / 4);
     }
 }
+
+bool OBitmap::DrawsOpaque() const { return HasPixels() && !HasAlpha() && alphaOffset == 0 && !KeyCanMatch(colourKey); }
 
 int OBitmap::Width() const { return HasPixels() ? pixels->width : 0; }
 int OBitmap::Height() const { return HasPixels() ? pixels->height : 0; }

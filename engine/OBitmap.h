@@ -51,6 +51,9 @@ public:
 
     void Draw(const OBitmap* source, int x, int y, const tagRECT* rect = nullptr);
     void DrawSmooth(const OBitmap* source, double x, double y, const tagRECT* rect = nullptr);
+    // True when DrawSmooth at (x0, y0) and at (x1, y1) puts the same pixels down: the same
+    // whole pixel and the same four weights (or nothing drawn at either).
+    static bool SameSmoothPlace(double x0, double y0, double x1, double y1);
     bool ExtractAlpha(const OBitmap* onWhite);
     void SmoothFrom(const OBitmap* source);
     // This image resampled to width x height inside a one-pixel border of fillColour, keyed
@@ -70,6 +73,8 @@ public:
     int Stride() const;
     bool HasPixels() const { return pixels && pixels->bits; }
     bool HasAlpha() const { return pixels && pixels->alpha; }
+    // Whether Draw copies every pixel of this image as it is (no alpha, key or blend).
+    bool DrawsOpaque() const;
 
     // Image row y (0 is the top row); null outside the image. Row(-1) is the spare row.
     uint8_t* Row(int y);

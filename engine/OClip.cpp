@@ -320,8 +320,18 @@ bool OClip::DrawsAsLastDrawn() const {
     if (visible != lastDrawnVisible || smooth != lastDrawnSmooth || FrameId() != lastFrameId)
         return false;
     if (drawnX != lastDrawnX || drawnY != lastDrawnY) return false;
-    // Between two positions in the same pixel a smooth clip's weights differ.
-    return !smooth || (SamePosition(x, lastDrawnExactX) && SamePosition(y, lastDrawnExactY));
+    if (!smooth || (SamePosition(x, lastDrawnExactX) && SamePosition(y, lastDrawnExactY)))
+        return true;
+    // Within one pixel a smooth clip is drawn by its weights, which are whole 256ths: a move
+    // too small to change them leaves every pixel as it was.
+    for (const OBitmap* image : drawList) {
+        if (image == nullptr || !image->HasPixels())
+            continue;
+        if (!OBitmap::SameSmoothPlace(image->offsetX + x, image->offsetY + y, image->offsetX + lastDrawnExactX,
+                                      image->offsetY + lastDrawnExactY))
+            return false;
+    }
+    return true;
 }
 
 bool OClip::PlaceForRedraw() {

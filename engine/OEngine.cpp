@@ -33,18 +33,80 @@ bool IsPasteKey(int key, int modifiers)
     return std::find(std::begin(kPasteKeys), std::end(kPasteKeys), key) != std::end(kPasteKeys);
 }
 
-// Every entry that overlaps the rectangle is taken into it and leaves the list; one pass,
-// so entries that only overlap the grown rectangle stay where they are.
+int64_t AreaOf(const tagRECT& r)
+{
+    return IsEmpty(r) ? 0 : int64_t{r.right - r.left} * (r.bottom - r.top);
+}
+
+bool Contains(const tagRECT& outer, const tagRECT& inner);
+
+// A union may hold this many pixels that neither rectangle holds, plus a share of what the
+// two hold: up to there one rectangle repaints faster than two pieces, each of which costs a
+// pass over the clips and a copy of its own to the window.
+constexpr int64_t kMergeSlack = 256;
+constexpr int64_t kMergeShareDivisor = 4;
+
+bool WorthUniting(const tagRECT& a, const tagRECT& b, const tagRECT& both)
+{
+    tagRECT common;
+    IntersectRects(common, a, b);
+    const int64_t held = AreaOf(a) + AreaOf(b) - AreaOf(common);
+    return AreaOf(both) - held <= kMergeSlack + held / kMergeShareDivisor;
+}
+
+// The parts of r outside cut: bands above and below it, and the pieces left and right of it
+// between them.
+int CutAway(const tagRECT& r, const tagRECT& cut, tagRECT pieces[4])
+{
+    int n = 0;
+    const int top = std::max(r.top, cut.top), bottom = std::min(r.bottom, cut.bottom);
+    if (r.top < cut.top)
+        pieces[n++] = {r.left, r.top, r.right, cut.top};
+    if (cut.bottom < r.bottom)
+        pieces[n++] = {r.left, cut.bottom, r.right, r.bottom};
+    if (r.left < cut.left)
+        pieces[n++] = {r.left, top, cut.left, bottom};
+    if (cut.right < r.right)
+        pieces[n++] = {cut.right, top, r.right, bottom};
+    return n;
+}
+
+// Adds a rectangle to a list of rectangles that do not overlap, keeping them so: an entry it
+// overlaps is taken into it where the union wastes little, and otherwise it is cut to the
+// parts the entry leaves out. Every pixel waiting for the redraw is then repainted once.
 void MergeInto(std::list<tagRECT>& list, tagRECT rect)
 {
+    if (IsEmpty(rect))
+        return;
     for (auto it = list.begin(); it != list.end();) {
-        if (UniteIfOverlap(rect, rect, *it))
-            it = list.erase(it);
-        else
+        if (!RectsOverlap(rect, *it)) {
             ++it;
+            continue;
+        }
+        if (Contains(*it, rect))
+            return;
+        tagRECT both;
+        UniteIfOverlap(both, rect, *it);
+        if (WorthUniting(rect, *it, both)) {
+            // Grown, it may now overlap entries already passed.
+            rect = both;
+            list.erase(it);
+            it = list.begin();
+            continue;
+        }
+        tagRECT pieces[4];
+        const int n = CutAway(rect, *it, pieces);
+        for (int k = 0; k < n; ++k)
+            MergeInto(list, pieces[k]);
+        return;
     }
-    if (!IsEmpty(rect))
-        list.push_back(rect);
+    list.push_back(rect);
+}
+
+bool Contains(const tagRECT& outer, const tagRECT& inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
 }
 
 void DrawImage(OBitmap* target, const OClip* clip, const OBitmap* image, const tagRECT* part)
@@ -446,12 +508,33 @@ void OEngine::RedrawBelow()
     below->DrawAll();
 }
 
+// Whether the first image drawn over the area replaces every pixel of it, so that filling
+// the area with the background colour first would change nothing.
+bool OEngine::FirstDrawCoversOpaque(const tagRECT& area) const
+{
+    for (const OClip* clip : clips) {
+        if (!clip->visible)
+            continue;
+        for (const OBitmap* image : clip->DrawList()) {
+            if (!image || !image->HasPixels())
+                continue;
+            const tagRECT at = clip->ImageArea(image);
+            if (!RectsOverlap(at, area))
+                continue;
+            // A smooth clip draws only through an alpha channel, so never opaquely.
+            return !clip->smooth && image->DrawsOpaque() && Contains(at, area);
+        }
+    }
+    return false;
+}
+
 void OEngine::DrawAll()
 {
     if (!backBitmap)
         return;
     backBitmap->fillColour = backgroundColour;
-    backBitmap->Fill(nullptr);
+    if (!FirstDrawCoversOpaque({0, 0, backBitmap->Width(), backBitmap->Height()}))
+        backBitmap->Fill(nullptr);
     for (OClip* clip : clips) {
         // What is on screen now is this picture; a partial redraw that thought the clip
         // unseen would not repaint where it stands, and a later move would leave a ghost.
@@ -488,11 +571,20 @@ void OEngine::DrawDirtyRects()
         return;
     for (OClip* clip : clips)
         CollectDirtyRects(clip, dirtyRects);
+    if (dirtyRects.empty())
+        return;
+    // Where each clip stands, once: every rectangle is tested against all of them.
+    visibleAreas.clear();
+    for (OClip* clip : clips) {
+        if (clip->visible)
+            visibleAreas.push_back({clip, clip->Area()});
+    }
     backBitmap->fillColour = backgroundColour;
     for (const tagRECT& area : dirtyRects) {
-        backBitmap->Fill(&area);
-        for (OClip* clip : clips) {
-            if (clip->visible)
+        if (!FirstDrawCoversOpaque(area))
+            backBitmap->Fill(&area);
+        for (const auto& [clip, at] : visibleAreas) {
+            if (RectsOverlap(at, area))
                 DrawClipPart(clip, area);
         }
     }

@@ -4,6 +4,7 @@
 // dirty rectangles of the partial redraw. Screens stack through `currentScreen`.
 
 #include <list>
+#include <utility>
 #include <vector>
 
 #include "engine/OBitmap.h"
@@ -98,6 +99,8 @@ public:
 private:
     // Repainted, then emptied, by the next partial redraw.
     std::list<tagRECT> dirtyRects;
+    // The visible clips of the partial redraw under way, with where each stands.
+    std::vector<std::pair<OClip*, tagRECT>> visibleAreas;
     // Handed over but not drawn: built before their picture, or refused for want of one.
     std::vector<OClip*> setAside;
 
@@ -108,6 +111,7 @@ private:
     // Whether a clip draws otherwise than the screen last drew it, or an area waits.
     bool ChangedSinceDrawn();
     void DrawClipPart(OClip* clip, const tagRECT& area);
+    bool FirstDrawCoversOpaque(const tagRECT& area) const;
     void Paste();
     void MoveFocusOn();
     void MouseMoveAtCursor();

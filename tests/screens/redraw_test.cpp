@@ -113,6 +113,15 @@ TEST(DirtyRects, SmoothClipCountsAsChangedOnlyWhenItsPictureWould)
          },
          false},
         {"no longer smooth", [](OClip& c) { c.smooth = false; }, true},
+        {"a ten-thousandth of a pixel, where no weight turns",
+         [](OClip& c) {
+             c.x = 40.3;
+             c.y = 30.6;
+             c.NoteDrawn();
+             c.x += 1e-4;
+             c.y -= 1e-4;
+         },
+         false},
         {"forced", [](OClip& c) { c.ForceRedraw(); }, true},
     };
     for (const Case& test : cases) {
@@ -182,7 +191,7 @@ TEST(DirtyRects, HidingAddsTheAreaLeftBehind)
     EXPECT_TRUE(list.empty());
 }
 
-TEST(DirtyRects, MergeIsOnePassAndAbsorbsOverlappingEntries)
+TEST(DirtyRects, OverlappingEntriesAreAbsorbedWhereTheUnionWastesLittle)
 {
     std::unique_ptr<OClip> clip(DrawnClip(0, 0));
     std::list<tagRECT> list = {{5, 5, 8, 8}, {100, 100, 110, 110}, {15, 15, 25, 25}};
@@ -190,6 +199,58 @@ TEST(DirtyRects, MergeIsOnePassAndAbsorbsOverlappingEntries)
     OEngine::CollectDirtyRects(clip.get(), list);
     EXPECT_EQ(Rects(list),
               (std::vector<std::vector<int>>{{100, 100, 110, 110}, {0, 0, 25, 25}}));
+}
+
+// Two long bars crossing would make a union of mostly untouched pixels: the second is cut to
+// what the first leaves out, so no pixel is repainted twice.
+TEST(DirtyRects, ACrossingRectangleIsCutToWhatTheEntryLeavesOut)
+{
+    std::list<tagRECT> list = {{0, 40, 200, 50}};
+    auto clip = std::make_unique<OClip>();
+    clip->AddFrame(SolidFrame(10, 200, 0x101010));
+    clip->x = 90;
+    clip->visible = false;
+    clip->NoteDrawn();
+    clip->visible = true;
+    OEngine::CollectDirtyRects(clip.get(), list);
+    EXPECT_EQ(Rects(list), (std::vector<std::vector<int>>{
+                               {0, 40, 200, 50}, {90, 0, 100, 40}, {90, 50, 100, 200}}));
+}
+
+// Whatever is added, the list holds rectangles that do not overlap and cover every pixel added.
+TEST(DirtyRects, ListStaysDisjointAndCoversEveryAddedPixel)
+{
+    constexpr int kSide = 160;
+    uint32_t state = 11;
+    auto next = [&state](int bound) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % static_cast<uint32_t>(bound));
+    };
+    std::list<tagRECT> list;
+    std::vector<char> added(kSide * kSide, 0);
+    for (int n = 0; n < 300; ++n) {
+        const int w = 1 + next(n % 7 == 0 ? 120 : 25), h = 1 + next(n % 5 == 0 ? 120 : 25);
+        auto clip = std::make_unique<OClip>();
+        clip->AddFrame(SolidFrame(w, h, 0x101010));
+        clip->x = next(kSide - w + 1);
+        clip->y = next(kSide - h + 1);
+        clip->visible = false;
+        clip->NoteDrawn();
+        clip->visible = true;
+        OEngine::CollectDirtyRects(clip.get(), list);
+        for (int y = int(clip->y); y < int(clip->y) + h; ++y)
+            for (int x = int(clip->x); x < int(clip->x) + w; ++x)
+                added[y * kSide + x] = 1;
+    }
+    std::vector<int> covered(kSide * kSide, 0);
+    for (const tagRECT& r : list)
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                ++covered[y * kSide + x];
+    for (int i = 0; i < kSide * kSide; ++i) {
+        ASSERT_LE(covered[i], 1) << "pixel " << i % kSide << "," << i / kSide << " repainted twice";
+        ASSERT_TRUE(covered[i] || !added[i]) << "pixel " << i % kSide << "," << i / kSide << " left out";
+    }
 }
 
 TEST(Rectangles, TouchingEdgesStayApart)
@@ -416,9 +477,10 @@ void ScriptStep(OEngine& screen, Script& script, bool smooth)
         return;
     }
     OClip* clip = screen.clips[script.Next(static_cast<int>(screen.clips.size()))];
-    switch (script.Next(smooth ? 6 : 5)) {
+    switch (script.Next(smooth ? 7 : 5)) {
     case 0: clip->x += script.Next(41) - 20 + script.Next(10) / 10.0; break;
     case 5: clip->y += (script.Next(9) - 4) / 8.0; break;  // within a pixel or just over
+    case 6: clip->x += (script.Next(5) - 2) * 1e-4; break;  // seldom enough to turn a weight
     case 1: clip->y += script.Next(41) - 20; break;
     case 2: screen.SetClipVisible(clip, !clip->visible); break;
     case 3: clip->SelectFrame(0, script.Next(3)); break;

@@ -20,6 +20,7 @@
 #include "BalanceGame.h"
 #include "Rounds.h"
 #include "game/GameField.h"
+#include "tools/NumberList.h"
 
 namespace {
 
@@ -38,21 +39,6 @@ int Usage()
     std::cerr << "usage: balance [--rounds N] [--games 0,1,...] [--levels 0,1,2]"
                  " [--players auto,idle] [--cap SECONDS] [--run DIR] [pellra.txt]\n";
     return 2;
-}
-
-bool ParseNumbers(const std::string& text, int limit, std::vector<int>& out)
-{
-    out.clear();
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        char* end = nullptr;
-        const long n = std::strtol(item.c_str(), &end, 10);
-        if (item.empty() || *end != '\0' || n < 0 || n >= limit)
-            return false;
-        out.push_back(static_cast<int>(n));
-    }
-    return !out.empty();
 }
 
 bool ParsePlayers(const std::string& text, std::vector<Player>& out)

@@ -109,6 +109,31 @@ void BenchGame::Tick(int elapsedMs)
 
 void BenchGame::DrawDirty() { screen->DrawDirtyRects(); }
 
+double BenchGame::ChangedShare()
+{
+    covered.assign(static_cast<size_t>(kWidth) * kHeight, 0);
+    auto cover = [this](const tagRECT& r) {
+        for (int y = std::max(0, r.top); y < std::min(kHeight, r.bottom); ++y)
+            for (int x = std::max(0, r.left); x < std::min(kWidth, r.right); ++x)
+                covered[static_cast<size_t>(y) * kWidth + x] = 1;
+    };
+    for (const tagRECT& r : screen->DirtyRects())
+        cover(r);
+    for (OClip* clip : screen->clips) {
+        // Asked here as the partial redraw asks, which takes nothing from it.
+        if (!clip->PlaceForRedraw())
+            continue;
+        if (clip->LastDrawnVisible() || clip->RedrawForced())
+            cover(clip->LastDrawnArea());
+        if (clip->visible)
+            cover(clip->Area());
+    }
+    size_t count = 0;
+    for (unsigned char c : covered)
+        count += c;
+    return double(count) / covered.size();
+}
+
 void BenchGame::DrawWhole() { screen->DrawAll(); }
 
 int BenchGame::BallCount() const { return screen->game ? screen->game->BallCount() : 0; }

@@ -3,6 +3,7 @@
 // backend, a game of a kind and level started in it, and its tick and redraws one at a time.
 
 #include <memory>
+#include <vector>
 
 class BattleField;
 class OWindow;
@@ -25,6 +26,9 @@ public:
     // The game and the clips move, nothing is drawn.
     void Tick(int elapsedMs);
     void DrawDirty();
+    // The share of the window that the changed clips and waiting areas cover before the
+    // next partial redraw: what any partial redraw must repaint at least, counted once.
+    double ChangedShare();
     void DrawWhole();
     int BallCount() const;
     bool Over() const;
@@ -34,4 +38,5 @@ public:
 private:
     std::unique_ptr<OWindow> window;
     std::unique_ptr<BattleField> screen;
+    std::vector<unsigned char> covered;
 };

@@ -2,6 +2,7 @@
 // a copy of one 800x600x4 frame made in the same run.
 //
 //   pellora-bench [all|games|startup|scale] [--ticks N] [--seed S] [--run DIR]
+//                 [--games K,K...] [--levels L,L...]
 //
 // It plays in a folder of its own that sees DIR's clp/, wav/ and pellra.cfg, so a saved game
 // in DIR is neither read nor overwritten.
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "BenchGame.h"
 #include "Startup.h"
 #include "Timing.h"
+#include "tools/NumberList.h"
 #include "game/ClipTables.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +42,8 @@ struct Options {
     int ticks = 300;
     unsigned seed = 1;
     fs::path run = PELLORA_RUN_DIR;
+    std::vector<int> games = {0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<int> levels = {0, 1, 2};
 };
 
 Options ReadOptions(int argc, char** argv)
@@ -53,10 +58,16 @@ Options ReadOptions(int argc, char** argv)
             options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--run" && hasValue)
             options.run = argv[++i];
+        else if (arg == "--games" && hasValue && ParseNumbers(argv[i + 1], std::size(kGameNames), options.games))
+            ++i;
+        else if (arg == "--levels" && hasValue && ParseNumbers(argv[i + 1], std::size(kLevelNames), options.levels))
+            ++i;
         else if (arg == "all" || arg == "games" || arg == "startup" || arg == "scale")
             options.mode = arg;
         else {
-            std::fprintf(stderr, "usage: %s [all|games|startup|scale] [--ticks N] [--seed S] [--run DIR]\n",
+            std::fprintf(stderr,
+                         "usage: %s [all|games|startup|scale] [--ticks N] [--seed S] [--run DIR]"
+                         " [--games K,K...] [--levels L,L...]\n",
                          argv[0]);
             std::exit(2);
         }
@@ -78,13 +89,14 @@ double YardstickMs()
 }
 
 struct Samples {
-    std::vector<double> tick, dirty, whole, tickDirty;
+    std::vector<double> tick, dirty, whole, tickDirty, changed;
 };
 
 // One tick: the game moves, then the changed parts are drawn, then the same state whole.
 void Measure(BenchGame& game, Samples& s)
 {
     const double tick = TimeMs([&] { game.Tick(kTickMs); });
+    s.changed.push_back(game.ChangedShare());
     const double dirty = TimeMs([&] { game.DrawDirty(); });
     s.tick.push_back(tick);
     s.dirty.push_back(dirty);
@@ -94,10 +106,10 @@ void Measure(BenchGame& game, Samples& s)
 
 void PrintGamesHeader()
 {
-    std::printf("%-16s %-6s %15s %15s %15s %15s %7s %6s\n", "game", "level", "tick med/p99",
-                "dirty med/p99", "whole med/p99", "tick+dirty", "dirty/", "balls");
-    std::printf("%-16s %-6s %15s %15s %15s %15s %7s %6s\n", "", "", "ms", "ms", "ms",
-                "med ms (memcpy)", "whole", "at end");
+    std::printf("%-16s %-6s %15s %15s %15s %15s %7s %7s %6s\n", "game", "level", "tick med/p99",
+                "dirty med/p99", "whole med/p99", "tick+dirty", "dirty/", "changed", "balls");
+    std::printf("%-16s %-6s %15s %15s %15s %15s %7s %7s %6s\n", "", "", "ms", "ms", "ms",
+                "med ms (memcpy)", "whole", "share", "at end");
 }
 
 void PrintRow(const char* name, const char* level, const Samples& s, double unit, int balls)
@@ -113,8 +125,9 @@ void PrintRow(const char* name, const char* level, const Samples& s, double unit
     const double whole = Median(s.whole);
     char both[32];
     std::snprintf(both, sizeof both, "%.3f (%.2f)", tickDirty, tickDirty / unit);
-    std::printf("%-16s %-6s %15s %15s %15s %15s %7.2f %6d\n", name, level, pair(s.tick),
-                pair(s.dirty), pair(s.whole), both, whole > 0 ? Median(s.dirty) / whole : 0, balls);
+    std::printf("%-16s %-6s %15s %15s %15s %15s %7.2f %7.2f %6d\n", name, level, pair(s.tick),
+                pair(s.dirty), pair(s.whole), both, whole > 0 ? Median(s.dirty) / whole : 0,
+                Median(s.changed), balls);
 }
 
 void RunGames(const Options& options)
@@ -129,8 +142,8 @@ void RunGames(const Options& options)
         Samples samples;
     };
     std::vector<Row> rows;
-    for (int kind = 0; kind < static_cast<int>(std::size(kGameNames)); ++kind) {
-        for (int level = 0; level < static_cast<int>(std::size(kLevelNames)); ++level) {
+    for (int kind : options.games) {
+        for (int level : options.levels) {
             units.push_back(YardstickMs());
             game.NewGame(kind, level, options.seed, true);
             Samples s;
