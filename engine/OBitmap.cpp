@@ -42,15 +42,12 @@ inline void PutColour(uint8_t* p, int colour) {
     p[2] = static_cast<uint8_t>(colour >> 16);
 }
 
-// d := s + floor((d - s) * a / 256): a/256 of the destination shows through, the result
+// d := s + floor((d - s) * a / 256): a/256 of the destination shows through. The
+// shift of a negative product rounds towards minus infinity, which keeps the result
 // between s and d. At 0 the source replaces the destination and at 256 the destination
 // stays as it is, so every drawing mode is this one mix with a weight chosen per pixel,
-// and the row loops need no branch the vectoriser would stop at. Written as
-// floor((s * (256 - a) + d * a) / 256), whose sum never passes 255 * 256: kept to 16 bits,
-// the vectoriser works on twice the bytes at a time.
-inline uint8_t Mix(uint8_t d, uint8_t s, int a) {
-    return static_cast<uint8_t>(static_cast<uint16_t>(s * (256 - a) + d * a) >> 8);
-}
+// and the row loops need no branch the vectoriser would stop at.
+inline uint8_t Mix(uint8_t d, uint8_t s, int a) { return static_cast<uint8_t>(s + (((d - s) * a) >> 8)); }
 
 constexpr int kKeep = 256;
 
