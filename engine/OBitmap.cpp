@@ -76,6 +76,25 @@ void MixRow(uint8_t* d, const uint8_t* s, int n, Weight weight) {
     }
 }
 
+// Mixes n pixels of s into d with one weight, where the source pixel is not the key; the
+// key pixels leave d as it is. Which pixels are keyed is spread over their bytes first as a
+// byte mask, so that the mix and the choice are plain loops over bytes.
+__attribute__((target_clones("avx2", "default")))
+void KeyedMixRow(uint8_t* d, const uint8_t* s, int n, int key, int alpha) {
+    constexpr int kChunk = 64;
+    uint8_t keyed[3 * kChunk];
+    for (int start = 0; start < n; start += kChunk) {
+        const int m = std::min(kChunk, n - start);
+        const uint8_t* sc = s + 3 * start;
+        for (int i = 0; i < m; ++i) keyed[3 * i] = keyed[3 * i + 1] = keyed[3 * i + 2] = ColourAt(sc + 3 * i) == key;
+        uint8_t* dc = d + 3 * start;
+        for (int b = 0; b < 3 * m; ++b) {
+            const uint8_t mixed = Mix(dc[b], sc[b], alpha);
+            dc[b] = keyed[b] ? dc[b] : mixed;
+        }
+    }
+}
+
 // One row operation per drawing mode, so the mode test happens once per call.
 struct AlphaRows {
     uint32_t offset;
@@ -91,15 +110,13 @@ struct KeyedRows {
             std::memmove(d, s, static_cast<size_t>(n) * 3);
             return;
         }
-        MixRow(d, s, n, [s, this](int i) { return ColourAt(s + 3 * i) != key ? 0 : kKeep; });
+        KeyedMixRow(d, s, n, key, 0);
     }
 };
 
 struct KeyedBlendRows {
     int key, alpha;
-    void operator()(uint8_t* d, const uint8_t* s, const uint8_t*, int n) const {
-        MixRow(d, s, n, [s, this](int i) { return ColourAt(s + 3 * i) != key ? alpha : kKeep; });
-    }
+    void operator()(uint8_t* d, const uint8_t* s, const uint8_t*, int n) const { KeyedMixRow(d, s, n, key, alpha); }
 };
 
 struct SilhouetteRows {
