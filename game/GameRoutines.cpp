@@ -170,6 +170,8 @@ public:
         Link(i);
     }
 
+    size_t CellIndex(size_t i) const { return cell[i]; }
+
     // The balls near ball i with an index in (after, before), in index order.
     void Near(size_t i, size_t after, size_t before, std::vector<size_t>& out) const {
         out.clear();
@@ -252,13 +254,23 @@ void GameField::SweepTouchingPairs(const std::vector<Ball*>& balls, double reach
         size_t n = 0;
         while (n < near.size()) {
             const size_t j = near[n++];
+            if (j >= end)
+                break;
             if (!collide(balls[k], balls[j]))
                 continue;
+            const size_t cellBefore = grid.CellIndex(k);
             for (size_t moved : {k, j}) {
                 grid.Move(moved, balls[moved]);
                 edges.Set(moved, balls[moved]->x);
             }
-            end = edges.FirstBeyond(j + 1, balls[k]->x + reach, balls.size());
+            const size_t newEnd = edges.FirstBeyond(j + 1, balls[k]->x + reach, balls.size());
+            // Only balls k and j moved, and every ball after j stands where the list found it:
+            // while ball k keeps its cell and the run does not grow, the rest of the list is
+            // what looking again would give.
+            const bool listStands = grid.CellIndex(k) == cellBefore && newEnd <= end;
+            end = newEnd;
+            if (listStands)
+                continue;
             grid.Near(k, j, end, near);
             n = 0;
         }
