@@ -113,9 +113,9 @@ double BenchGame::ChangedShare()
 {
     covered.assign(static_cast<size_t>(kWidth) * kHeight, 0);
     auto cover = [this](const tagRECT& r) {
-        for (int y = std::max(0, r.top); y < std::min(kHeight, r.bottom); ++y)
-            for (int x = std::max(0, r.left); x < std::min(kWidth, r.right); ++x)
-                covered[static_cast<size_t>(y) * kWidth + x] = 1;
+        const int left = std::max(0, r.left), right = std::min(kWidth, r.right);
+        for (int y = std::max(0, r.top); y < std::min(kHeight, r.bottom) && left < right; ++y)
+            std::fill_n(covered.begin() + static_cast<size_t>(y) * kWidth + left, right - left, 1);
     };
     for (const tagRECT& r : screen->DirtyRects())
         cover(r);
