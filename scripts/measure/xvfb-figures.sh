@@ -73,9 +73,11 @@ measure "game screen, no input"
 xdotool mousemove $((ox + 685)) $((oy + 334)) click 1   # the Auto Mode box
 sleep 1
 measure "Auto Mode"
-xdotool mousemove $((ox + 685)) $((oy + 334)) click 1
-sleep 1
+# A click on the box would start Auto Mode again as it is released: a key ends it, and the
+# next one pauses.
 xdotool mousemove $((ox + 400)) $((oy + 580)) key Escape
+sleep 1
+xdotool key Escape
 sleep 1
 measure "paused"
 xdotool key Escape F1
