@@ -111,10 +111,18 @@ void BenchGame::DrawDirty() { screen->DrawDirtyRects(); }
 
 double BenchGame::ChangedShare()
 {
-    covered.assign(static_cast<size_t>(kWidth) * kHeight, 0);
-    auto cover = [this](const tagRECT& r) {
+    // Only the rows the areas reach are written, counted and cleared again, so that the
+    // count stirs the caches no more than the redraw it stands beside.
+    covered.resize(static_cast<size_t>(kWidth) * kHeight);
+    int top = kHeight, bottom = 0;
+    auto cover = [&](const tagRECT& r) {
         const int left = std::max(0, r.left), right = std::min(kWidth, r.right);
-        for (int y = std::max(0, r.top); y < std::min(kHeight, r.bottom) && left < right; ++y)
+        const int from = std::max(0, r.top), to = std::min(kHeight, r.bottom);
+        if (left >= right || from >= to)
+            return;
+        top = std::min(top, from);
+        bottom = std::max(bottom, to);
+        for (int y = from; y < to; ++y)
             std::fill_n(covered.begin() + static_cast<size_t>(y) * kWidth + left, right - left, 1);
     };
     for (const tagRECT& r : screen->DirtyRects())
@@ -128,9 +136,12 @@ double BenchGame::ChangedShare()
         if (clip->visible)
             cover(clip->Area());
     }
-    size_t count = 0;
-    for (unsigned char c : covered)
-        count += c;
+    if (top >= bottom)
+        return 0;
+    const auto first = covered.begin() + static_cast<size_t>(top) * kWidth;
+    const auto last = covered.begin() + static_cast<size_t>(bottom) * kWidth;
+    const auto count = std::count(first, last, 1);
+    std::fill(first, last, 0);
     return double(count) / covered.size();
 }
 
