@@ -1,14 +1,58 @@
-// The one loop every copy to the window runs through, once per pixel. Plain indexing over
-// restricted pointers lets the compiler vectorise it; the byte shuffles it needs come with
-// AVX2, so that version is built too and chosen when the processor has it.
+// The one loop every copy to the window runs through, once per pixel. Where the processor has
+// AVX2, eight pixels at a time are moved into place by one byte shuffle; elsewhere plain
+// indexing over restricted pointers lets the compiler vectorise what it can.
 #include "platform/core/Core.h"
+
+#include <cstring>
 
 namespace platform::core {
 
-__attribute__((target_clones("avx2", "default")))
-void ConvertRow(const uint8_t* __restrict bgr, uint32_t* __restrict out, int64_t count) {
+namespace {
+
+void ConvertPlain(const uint8_t* __restrict bgr, uint32_t* __restrict out, int64_t count) {
     for (int64_t i = 0; i < count; ++i)
         out[i] = uint32_t{bgr[3 * i]} | uint32_t{bgr[3 * i + 1]} << 8 | uint32_t{bgr[3 * i + 2]} << 16;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+typedef uint8_t Bytes32 __attribute__((vector_size(32)));
+
+// 32 bytes are read for the 24 of eight pixels, so the last pixels that such a read would run
+// past the row's end are left to the plain loop.
+__attribute__((target("avx2"))) void ConvertWide(const uint8_t* __restrict bgr, uint32_t* __restrict out,
+                                                 int64_t count) {
+    int64_t i = 0;
+    for (; 3 * i + 32 <= 3 * count; i += 8) {
+        Bytes32 in;
+        std::memcpy(&in, bgr + 3 * i, sizeof in);
+        Bytes32 pixels = __builtin_shufflevector(in, in, 0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12, 12,
+                                                 13, 14, 15, 15, 16, 17, 18, 18, 19, 20, 21, 21, 22, 23, 24);
+        const Bytes32 colour = {255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0,
+                                255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0};
+        pixels &= colour;
+        std::memcpy(out + i, &pixels, sizeof pixels);
+    }
+    ConvertPlain(bgr + 3 * i, out + i, count - i);
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#endif
+
+}  // namespace
+
+void ConvertRow(const uint8_t* bgr, uint32_t* out, int64_t count) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (HasAvx2()) {
+        ConvertWide(bgr, out, count);
+        return;
+    }
+#endif
+    ConvertPlain(bgr, out, count);
 }
 
 }  // namespace platform::core

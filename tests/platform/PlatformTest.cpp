@@ -174,6 +174,21 @@ TEST_F(PlatformTest, PresentReadsBottomUpRowsAndNeverTheSpareRow) {
     EXPECT_EQ(headless::Presents().back(), (headless::Area{6, 7, 3, 2}));
 }
 
+// Every row length, each from a buffer holding exactly its pixels (the sanitizer build would
+// see a read past them), converts as the one-pixel formula does.
+TEST(ConvertRow, EveryLengthGivesThePixelsOfThePlainFormula) {
+    for (int count = 0; count <= 70; ++count) {
+        std::vector<uint8_t> bgr(3 * count);
+        for (size_t i = 0; i < bgr.size(); ++i) bgr[i] = static_cast<uint8_t>(i * 37 + count);
+        std::vector<uint32_t> out(count + 1, 0xDEADBEEF);
+        core::ConvertRow(bgr.data(), out.data(), count);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(out[i], uint32_t{bgr[3 * i]} | uint32_t{bgr[3 * i + 1]} << 8 | uint32_t{bgr[3 * i + 2]} << 16)
+                << "pixel " << i << " of " << count;
+        EXPECT_EQ(out[count], 0xDEADBEEFu) << "written past " << count;
+    }
+}
+
 TEST_F(PlatformTest, CopiesReachTheScreenInOneUpdateOnceTheQueueRunsDry) {
     std::vector<uint8_t> bits(12 * 5, 0x40);
     PixelMemory memory{bits.data(), 4, 4, 12};
