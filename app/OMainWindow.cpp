@@ -67,8 +67,6 @@ bool OMainWindow::OnCreate()
 {
     battleField = new BattleField(this, 0, 0, kGameWidth, kGameHeight);
     battleField->SetDialogs(&dialogs);
-    // The ball clips build on their own thread from here on, behind the intro.
-    battleField->BeginLoadingClips();
     introWnd = new AIntroWnd(this, 0, 0, kIntroSize, kIntroSize, *battleField);
     introWnd->backgroundColour = kIntroColour;
     introWnd->Init();
@@ -84,6 +82,10 @@ bool OMainWindow::OnCreate()
     LoadBgClips();
     LoadButtonClips();
     LoadJpClips();
+    // The ball clips build on every core from here on, behind the help dialog and the game
+    // screen's start-up. Started sooner they held back the display server while it put the
+    // intro on the screen, and the pictures above load on this thread alone anyway.
+    battleField->BeginLoadingClips();
     battleField->redrawMode = kRedrawDirty;
     OClip* noTitle = nullptr;
     helpWnd = MakeDialog<AHelpWnd>(this, kHelpPlace, noTitle);
