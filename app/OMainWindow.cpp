@@ -70,11 +70,12 @@ bool OMainWindow::OnCreate()
     introWnd = new AIntroWnd(this, 0, 0, kIntroSize, kIntroSize, *battleField);
     introWnd->backgroundColour = kIntroColour;
     introWnd->Init();
-    // Placing the window is what makes it visible.
-    CentreOnDesktop(kIntroSize, kIntroSize);
     currentScreen = nullptr;
     introWnd->redrawMode = kRedrawWhole;
     introWnd->Show(&currentScreen);
+    // Placing the window is what makes it visible; drawn before, the intro is the first
+    // picture in it.
+    CentreOnDesktop(kIntroSize, kIntroSize);
     // On screen now rather than once the whole start-up is done.
     platform::GdiFlush();
 
@@ -245,7 +246,9 @@ int WinMain(int showCommand)
     mainWindow.backgroundColour = kWindowColour;
     mainWindow.noCaption = true;
     mainWindow.noFrame = true;
-    if (!mainWindow.Create("Pellora", "OMainWindow", kGameWidth, kGameHeight, showCommand))
+    // Made at the size of its first screen: a frame the size of the game screen would be
+    // filled only to be cut down before anything showed.
+    if (!mainWindow.Create("Pellora", "OMainWindow", kIntroSize, kIntroSize, showCommand))
         return kStartUpFailureExitCode;
     mainWindow.SetTickPeriod(kTickPeriodMs);
     mainWindow.Show();
