@@ -67,16 +67,15 @@ bool OMainWindow::OnCreate()
 {
     battleField = new BattleField(this, 0, 0, kGameWidth, kGameHeight);
     battleField->SetDialogs(&dialogs);
-    // The ball clips build on their own thread from here on, behind the intro.
-    battleField->BeginLoadingClips();
     introWnd = new AIntroWnd(this, 0, 0, kIntroSize, kIntroSize, *battleField);
     introWnd->backgroundColour = kIntroColour;
     introWnd->Init();
-    // Placing the window is what makes it visible.
-    CentreOnDesktop(kIntroSize, kIntroSize);
     currentScreen = nullptr;
     introWnd->redrawMode = kRedrawWhole;
     introWnd->Show(&currentScreen);
+    // Placing the window is what makes it visible; drawn before, the intro is the first
+    // picture in it.
+    CentreOnDesktop(kIntroSize, kIntroSize);
     // On screen now rather than once the whole start-up is done.
     platform::GdiFlush();
 
@@ -84,6 +83,10 @@ bool OMainWindow::OnCreate()
     LoadBgClips();
     LoadButtonClips();
     LoadJpClips();
+    // The ball clips build on every core from here on, behind the help dialog and the game
+    // screen's start-up. Started sooner they held back the display server while it put the
+    // intro on the screen, and the pictures above load on this thread alone anyway.
+    battleField->BeginLoadingClips();
     battleField->redrawMode = kRedrawDirty;
     OClip* noTitle = nullptr;
     helpWnd = MakeDialog<AHelpWnd>(this, kHelpPlace, noTitle);
@@ -243,7 +246,9 @@ int WinMain(int showCommand)
     mainWindow.backgroundColour = kWindowColour;
     mainWindow.noCaption = true;
     mainWindow.noFrame = true;
-    if (!mainWindow.Create("Pellora", "OMainWindow", kGameWidth, kGameHeight, showCommand))
+    // Made at the size of its first screen: a frame the size of the game screen would be
+    // filled only to be cut down before anything showed.
+    if (!mainWindow.Create("Pellora", "OMainWindow", kIntroSize, kIntroSize, showCommand))
         return kStartUpFailureExitCode;
     mainWindow.SetTickPeriod(kTickPeriodMs);
     mainWindow.Show();
