@@ -33,7 +33,11 @@ __attribute__((target("avx2"))) void ConvertWide(const uint8_t* __restrict bgr, 
         pixels &= colour;
         std::memcpy(out + i, &pixels, sizeof pixels);
     }
-    ConvertPlain(bgr + 3 * i, out + i, count - i);
+    // The last pixels here rather than through a jump to the plain loop: the compiler leaves
+    // out the clearing of the wide registers' upper halves before such a jump, and the plain
+    // floating-point code everywhere after it would then run at a fraction of its speed.
+    for (; i < count; ++i)
+        out[i] = uint32_t{bgr[3 * i]} | uint32_t{bgr[3 * i + 1]} << 8 | uint32_t{bgr[3 * i + 2]} << 16;
 }
 
 bool HasAvx2() {
