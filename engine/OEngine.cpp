@@ -38,7 +38,11 @@ int64_t AreaOf(const tagRECT& r)
     return IsEmpty(r) ? 0 : int64_t{r.right - r.left} * (r.bottom - r.top);
 }
 
-bool Contains(const tagRECT& outer, const tagRECT& inner);
+bool Contains(const tagRECT& outer, const tagRECT& inner)
+{
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
 
 // A union may hold this many pixels that neither rectangle holds, plus a share of what the
 // two hold: up to there one rectangle repaints faster than two pieces, each of which costs a
@@ -101,12 +105,6 @@ void MergeInto(std::list<tagRECT>& list, tagRECT rect)
         return;
     }
     list.push_back(rect);
-}
-
-bool Contains(const tagRECT& outer, const tagRECT& inner)
-{
-    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
 }
 
 void DrawImage(OBitmap* target, const OClip* clip, const OBitmap* image, const tagRECT* part)
