@@ -146,7 +146,8 @@ void AClipText::Clear()
     // The screen reads entry 0 as the picture to draw: it must not name a deleted image.
     drawList.assign(1, nullptr);
     frame = frameCount = subClip = subClipCount = 0;
-    textX = textY = lastPage = currentPage = 0;    ForceRedraw();
+    textX = textY = lastPage = currentPage = 0;
+    ForceRedraw();
 }
 
 void AClipText::AddText(std::string text, int align, int page)

@@ -9,9 +9,12 @@ namespace platform::core {
 
 namespace {
 
+inline uint32_t PixelAt(const uint8_t* bgr) {
+    return uint32_t{bgr[0]} | uint32_t{bgr[1]} << 8 | uint32_t{bgr[2]} << 16;
+}
+
 void ConvertPlain(const uint8_t* __restrict bgr, uint32_t* __restrict out, int64_t count) {
-    for (int64_t i = 0; i < count; ++i)
-        out[i] = uint32_t{bgr[3 * i]} | uint32_t{bgr[3 * i + 1]} << 8 | uint32_t{bgr[3 * i + 2]} << 16;
+    for (int64_t i = 0; i < count; ++i) out[i] = PixelAt(bgr + 3 * i);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -36,8 +39,7 @@ __attribute__((target("avx2"))) void ConvertWide(const uint8_t* __restrict bgr, 
     // The last pixels here rather than through a jump to the plain loop: the compiler leaves
     // out the clearing of the wide registers' upper halves before such a jump, and the plain
     // floating-point code everywhere after it would then run at a fraction of its speed.
-    for (; i < count; ++i)
-        out[i] = uint32_t{bgr[3 * i]} | uint32_t{bgr[3 * i + 1]} << 8 | uint32_t{bgr[3 * i + 2]} << 16;
+    for (; i < count; ++i) out[i] = PixelAt(bgr + 3 * i);
 }
 
 bool HasAvx2() {
