@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Inclusive pixel span of an area, in image coordinates.
@@ -213,7 +217,6 @@ inline uint16_t Blend(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3, const int1
 // The pixels of a DrawSmooth row that have a right neighbour, as SmoothPixel makes them,
 // a chunk at a time: the weights first, then each byte's blend of its four neighbours, then
 // the mix, each a plain loop the vectoriser takes.
-__attribute__((target_clones("avx2", "default")))
 void SmoothInside(uint8_t* d, const uint8_t* row, const uint8_t* up, const uint8_t* arow, const uint8_t* aup,
                   int n, const int16_t* w, uint32_t offset) {
     constexpr int kChunk = 64;
@@ -255,7 +258,180 @@ void SmoothRow(uint8_t* d, const OBitmapPixels& src, int r, int c0, int n, const
     }
 }
 
+// The rows of DrawSmooth for destination rows top..bottom, source column c0 under d.left.
+void SmoothRowsPlain(const OBitmapPixels& dst, const OBitmapPixels& src, const Span& d, const SmoothWeights& sw,
+                     uint32_t offset) {
+    const int n = d.right - d.left + 1;
+    for (int Y = d.bottom; Y >= d.top; --Y)
+        SmoothRow(dst.bits + static_cast<size_t>(dst.height - 1 - Y) * dst.stride + d.left * 3, src, Y - sw.iy,
+                  d.left - sw.ix, n, sw.w, offset);
+}
+
+bool plainLoopsOnly = false;
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// What the eight-pixel step needs of a call, made once: the weights and the alpha offset in
+// every 16-bit lane, and the byte shuffles.
+struct WideSmooth {
+    __m256i w[4];        // colour weights
+    __m128i aw[4];       // alpha weights
+    __m128i offset;      // the alpha offset, known to lie in -255..254
+    __m256i here, right; // a source pixel's three colour bytes (or its right neighbour's) to four
+    __m256i destHere;    // the same for the destination's pixels
+    __m256i spreadLo, spreadHi;   // each pixel's weight to its four lanes
+    __m256i pack;        // four pixels' colour bytes back to twelve
+    __m256i gather;      // both lanes' twelve bytes together
+};
+
+__attribute__((target("avx2"))) WideSmooth MakeWideSmooth(const int16_t* w, int offset) {
+    WideSmooth k;
+    for (int i = 0; i < 4; ++i) {
+        k.w[i] = _mm256_set1_epi16(w[i]);
+        k.aw[i] = _mm_set1_epi16(w[i]);
+    }
+    k.offset = _mm_set1_epi16(static_cast<int16_t>(offset));
+    constexpr char z = -128;
+    // Pixels 0-3 sit at byte 0 of the low lane; pixels 4-7 at byte 1 of the high lane for the
+    // source (read from byte 11) and at byte 4 for the destination (read from byte 8).
+    k.here = _mm256_setr_epi8(0, 1, 2, z, 3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z,
+                              1, 2, 3, z, 4, 5, 6, z, 7, 8, 9, z, 10, 11, 12, z);
+    k.right = _mm256_setr_epi8(3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z, 12, 13, 14, z,
+                               4, 5, 6, z, 7, 8, 9, z, 10, 11, 12, z, 13, 14, 15, z);
+    k.destHere = _mm256_setr_epi8(0, 1, 2, z, 3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z,
+                                  4, 5, 6, z, 7, 8, 9, z, 10, 11, 12, z, 13, 14, 15, z);
+    // The low half of a lane holds its first two pixels (0, 1 and 4, 5), the high half the
+    // other two (2, 3 and 6, 7); the weights are eight 16-bit words, pixel i in bytes 2i, 2i + 1.
+    k.spreadLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
+                                  8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
+    k.spreadHi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
+                                  12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+    k.pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z,
+                              0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z);
+    k.gather = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    return k;
+}
+
+// Sixteen bytes from p in the low lane and sixteen from p + second in the high one.
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadLanes(const uint8_t* p, int second) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + second));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m128i LoadAlpha(const uint8_t* a) {
+    return _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
+}
+
+// d := s + floor((d - s) * t / 256) in 16-bit lanes, t2 = 2t: (d - s) * 128 fits in 16 bits,
+// and the high half of its product with 2t is the floor of (d - s) * t / 256 (t = 256 gives d).
+__attribute__((target("avx2"), always_inline)) inline __m256i MixWide(__m256i d, __m256i s, __m256i t2) {
+    const __m256i diff = _mm256_slli_epi16(_mm256_sub_epi16(d, s), 7);
+    return _mm256_add_epi16(s, _mm256_mulhi_epi16(diff, t2));
+}
+
+// Eight pixels of a DrawSmooth row, the bytes SmoothPixel makes, from the eight pixels at
+// `from` to those at `to`. Exactly what the pixels need is read: nine source pixels (each one's
+// right neighbour) of row, up, arow and aup, and the eight destination pixels.
+__attribute__((target("avx2"), always_inline)) inline void SmoothEight(const uint8_t* from, uint8_t* to,
+                                                                       const uint8_t* row, const uint8_t* up,
+                                                                       const uint8_t* arow, const uint8_t* aup,
+                                                                       const WideSmooth& k) {
+    const __m256i zero = _mm256_setzero_si256();
+    // The alpha each pixel shows through with, as SmoothPixel's ShowThrough: the blend plus
+    // the offset, 256 (keep the destination) from 255 on and for a sum below 0.
+    __m128i a = _mm_mullo_epi16(LoadAlpha(arow), k.aw[0]);
+    a = _mm_add_epi16(a, _mm_mullo_epi16(LoadAlpha(arow + 1), k.aw[1]));
+    a = _mm_add_epi16(a, _mm_mullo_epi16(LoadAlpha(aup), k.aw[2]));
+    a = _mm_add_epi16(a, _mm_mullo_epi16(LoadAlpha(aup + 1), k.aw[3]));
+    const __m128i through = _mm_add_epi16(_mm_srli_epi16(a, 8), k.offset);
+    const __m128i capped = _mm_min_epu16(through, _mm_set1_epi16(255));
+    const __m128i t = _mm_sub_epi16(capped, _mm_cmpeq_epi16(capped, _mm_set1_epi16(255)));
+    const __m256i t2 = _mm256_broadcastsi128_si256(_mm_slli_epi16(t, 1));
+    const __m256i tLo = _mm256_shuffle_epi8(t2, k.spreadLo);
+    const __m256i tHi = _mm256_shuffle_epi8(t2, k.spreadHi);
+
+    const __m256i r = LoadLanes(row, 11);
+    const __m256i u = LoadLanes(up, 11);
+    const __m256i n[4] = {_mm256_shuffle_epi8(r, k.here), _mm256_shuffle_epi8(r, k.right),
+                          _mm256_shuffle_epi8(u, k.here), _mm256_shuffle_epi8(u, k.right)};
+    __m256i sLo = zero, sHi = zero;
+    for (int i = 0; i < 4; ++i) {
+        sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(n[i], zero), k.w[i]));
+        sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(n[i], zero), k.w[i]));
+    }
+    sLo = _mm256_srli_epi16(sLo, 8);
+    sHi = _mm256_srli_epi16(sHi, 8);
+
+    const __m256i dest = _mm256_shuffle_epi8(LoadLanes(from, 8), k.destHere);
+    const __m256i mixLo = MixWide(_mm256_unpacklo_epi8(dest, zero), sLo, tLo);
+    const __m256i mixHi = MixWide(_mm256_unpackhi_epi8(dest, zero), sHi, tHi);
+    const __m256i out =
+        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(_mm256_packus_epi16(mixLo, mixHi), k.pack), k.gather);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(out));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 16), _mm256_extracti128_si256(out, 1));
+}
+
+// DrawSmooth's rows eight pixels at a time. Where a row's pixels with a right neighbour are
+// not a multiple of eight, the last step overlaps the one before: it starts from the
+// destination's bytes as they were (kept aside), so the pixels both steps draw come out the
+// same. The last column has the black, hidden outside as its right neighbours and is drawn on
+// its own; a row with fewer than eight pixels inside is copied out and drawn in a buffer.
+__attribute__((target("avx2"))) void SmoothRowsWide(const OBitmapPixels& dst, const OBitmapPixels& src,
+                                                    const Span& d, const SmoothWeights& sw, int offset) {
+    const WideSmooth k = MakeWideSmooth(sw.w, offset);
+    const int n = d.right - d.left + 1;
+    const int c0 = d.left - sw.ix;
+    const int inside = std::clamp(src.width - 1 - c0, 0, n);
+    for (int Y = d.bottom; Y >= d.top; --Y) {
+        const int r = Y - sw.iy;
+        uint8_t* out = dst.bits + static_cast<size_t>(dst.height - 1 - Y) * dst.stride + d.left * 3;
+        const uint8_t* row = src.bits + static_cast<size_t>(src.height - 1 - r) * src.stride + c0 * 3;
+        const uint8_t* up = row + src.stride;
+        const uint8_t* arow = src.alpha + static_cast<size_t>(src.height - 1 - r) * src.width + c0;
+        const uint8_t* aup = arow + src.width;
+        if (inside >= 8) {
+            const int last = inside - 8;
+            uint8_t kept[24];
+            std::memcpy(kept, out + 3 * last, sizeof kept);
+            int i = 0;
+            for (; i + 8 <= inside; i += 8)
+                SmoothEight(out + 3 * i, out + 3 * i, row + 3 * i, up + 3 * i, arow + i, aup + i, k);
+            if (i < inside)
+                SmoothEight(kept, out + 3 * last, row + 3 * last, up + 3 * last, arow + last, aup + last, k);
+            if (inside < n) {
+                const uint8_t* p[4] = {row + inside * 3, kOutside, up + inside * 3, kOutside};
+                const int a[4] = {arow[inside], kOutsideAlpha, aup[inside], kOutsideAlpha};
+                SmoothPixel(out + 3 * inside, p, a, sw.w, static_cast<uint32_t>(offset));
+            }
+            continue;
+        }
+        // At most eight pixels, each with its right neighbour unless that is outside.
+        const int have = std::min(n + 1, src.width - c0);
+        uint8_t bRow[32] = {}, bUp[32] = {}, bOut[32] = {};
+        uint8_t bArow[16], bAup[16];
+        std::memset(bArow, kOutsideAlpha, sizeof bArow);
+        std::memset(bAup, kOutsideAlpha, sizeof bAup);
+        std::memcpy(bRow, row, 3 * static_cast<size_t>(have));
+        std::memcpy(bUp, up, 3 * static_cast<size_t>(have));
+        std::memcpy(bArow, arow, static_cast<size_t>(have));
+        std::memcpy(bAup, aup, static_cast<size_t>(have));
+        std::memcpy(bOut, out, 3 * static_cast<size_t>(n));
+        SmoothEight(bOut, bOut, bRow, bUp, bArow, bAup, k);
+        std::memcpy(out, bOut, 3 * static_cast<size_t>(n));
+    }
+}
+
+#endif
+
 }  // namespace
+
+void UsePlainPixelLoops(bool plain) { plainLoopsOnly = plain; }
 
 OBitmap::OBitmap() { Reset(); }
 
@@ -405,10 +581,16 @@ void OBitmap::DrawSmooth(const OBitmap* source, double x, double y, const tagREC
     const Span d = PlaceSpan(s, sw.ix, sw.iy, pixels->width, pixels->height);
     if (d.Empty()) return;
 
-    const uint32_t offset = static_cast<uint32_t>(source->alphaOffset);
-    const int n = d.right - d.left + 1;
-    for (int Y = d.bottom; Y >= d.top; --Y)
-        SmoothRow(Row(Y) + d.left * 3, src, Y - sw.iy, d.left - sw.ix, n, sw.w, offset);
+    // From 255 on, or below -255, every pixel shows through whole and the draw changes nothing.
+    const int offset = source->alphaOffset;
+    if (offset >= 255 || offset < -255) return;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (!plainLoopsOnly && HasAvx2()) {
+        SmoothRowsWide(*pixels, src, d, sw, offset);
+        return;
+    }
+#endif
+    SmoothRowsPlain(*pixels, src, d, sw, static_cast<uint32_t>(offset));
 }
 
 bool OBitmap::SameSmoothPlace(double x0, double y0, double x1, double y1) {

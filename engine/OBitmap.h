@@ -90,3 +90,6 @@ public:
 private:
     void Release();
 };
+
+// Tests draw with the plain pixel loops too, which are what a processor without AVX2 runs.
+void UsePlainPixelLoops(bool plain);

@@ -272,6 +272,9 @@ void NoiseAlpha(OBitmap& b, uint32_t& state) {
 // every mode the same bytes: at odd widths, clipped at each edge, with keys that some
 // pixels match and keys that none can.
 TEST(BitmapDraw, EveryModeGivesTheBytesItHasAlwaysGiven) {
+  for (bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain loops" : "the processor's widest loops");
+    UsePlainPixelLoops(plain);
     uint32_t state = 5;
     OBitmap target(53, 41);
     PaintNoise(target, state);
@@ -299,4 +302,41 @@ TEST(BitmapDraw, EveryModeGivesTheBytesItHasAlwaysGiven) {
     target.Draw(&soft, 20, 20, &part);
     target.DrawSmooth(&soft, 21.5, 3.25, &part);
     EXPECT_EQ(DigestOf(target), 0x761c78c8fe38fbddull) << std::hex << DigestOf(target);
+    UsePlainPixelLoops(false);
+  }
+}
+
+// The wide sub-pixel loop reads a little past the pixels it draws and finishes each row from
+// copies; at every width around its step of eight, at each edge of the target, clipped to
+// parts that start inside the picture and with every kind of alpha offset, it must put down
+// the bytes of the plain loop.
+TEST(BitmapDrawSmooth, WideAndPlainLoopsGiveTheSameBytes) {
+    uint32_t state = 11;
+    const int widths[] = {1, 2, 7, 8, 9, 10, 16, 17, 18, 25, 33, 47};
+    const double places[][2] = {{0.0, 0.0}, {3.3, 2.7}, {-2.6, -1.2}, {30.9, 20.45}, {45.01, 1.5}, {12.5, 33.99}};
+    const int offsets[] = {0, -300, -255, -254, -40, 1, 128, 254, 255};
+    const tagRECT parts[] = {{0, 0, 99, 99}, {1, 1, 9, 4}, {3, 0, 12, 2}, {9, 2, 40, 30}};
+    for (int width : widths) {
+        OBitmap soft(width, 1 + width % 6 + width / 3);
+        PaintNoise(soft, state);
+        NoiseAlpha(soft, state);
+        OBitmap first(48, 36);
+        PaintNoise(first, state);
+        for (int offset : offsets)
+            for (const auto& at : places)
+                for (const tagRECT& part : parts) {
+                    soft.alphaOffset = offset;
+                    OBitmap wide(48, 36), plain(48, 36);
+                    wide.Draw(&first, 0, 0);
+                    plain.Draw(&first, 0, 0);
+                    UsePlainPixelLoops(false);
+                    wide.DrawSmooth(&soft, at[0], at[1], &part);
+                    UsePlainPixelLoops(true);
+                    plain.DrawSmooth(&soft, at[0], at[1], &part);
+                    UsePlainPixelLoops(false);
+                    ASSERT_EQ(DigestOf(wide), DigestOf(plain))
+                        << "width " << width << " at " << at[0] << "," << at[1] << " offset " << offset << " part "
+                        << part.left << "," << part.top;
+                }
+    }
 }
