@@ -8,6 +8,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
+#define PELLORA_WIDE_LOOPS 1
 #endif
 
 namespace {
@@ -80,11 +81,88 @@ void MixRow(uint8_t* d, const uint8_t* s, int n, Weight weight) {
     }
 }
 
+bool plainLoopsOnly = false;
+
+#ifdef PELLORA_WIDE_LOOPS
+
+bool UseWideLoops() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && !plainLoopsOnly;
+}
+
+// Sixteen bytes from p in the low lane and sixteen from p + second in the high one.
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadLanes(const uint8_t* p, int second) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + second));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// d := s + floor((d - s) * t / 256) in 16-bit lanes, t2 = 2t: (d - s) * 128 fits in 16 bits,
+// and the high half of its product with 2t is the floor of (d - s) * t / 256 (t = 256 gives d).
+__attribute__((target("avx2"), always_inline)) inline __m256i MixWide(__m256i d, __m256i s, __m256i t2) {
+    const __m256i diff = _mm256_slli_epi16(_mm256_sub_epi16(d, s), 7);
+    return _mm256_add_epi16(s, _mm256_mulhi_epi16(diff, t2));
+}
+
+// Eight pixels of a keyed row from s over the eight at `from`, to those at `to`: the mix of
+// the two with one weight (0: the source pixel), or the destination pixel where the source
+// pixel is the key. 24 bytes are read at each of s and from.
+__attribute__((target("avx2"), always_inline)) inline void KeyedEight(const uint8_t* from, uint8_t* to,
+                                                                      const uint8_t* s, __m256i key, __m256i alpha2,
+                                                                      bool mix) {
+    constexpr char z = -128;
+    // Pixels 0-3 from byte 0 of the low lane, pixels 4-7 from byte 4 of the high one (read
+    // from byte 8), each to four bytes, the fourth 0.
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, z, 3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z,
+                                            4, 5, 6, z, 7, 8, 9, z, 10, 11, 12, z, 13, 14, 15, z);
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z,
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z);
+    const __m256i src = _mm256_shuffle_epi8(LoadLanes(s, 8), spread);
+    const __m256i dest = _mm256_shuffle_epi8(LoadLanes(from, 8), spread);
+    __m256i mixed = src;
+    if (mix) {
+        const __m256i zero = _mm256_setzero_si256();
+        mixed = _mm256_packus_epi16(
+            MixWide(_mm256_unpacklo_epi8(dest, zero), _mm256_unpacklo_epi8(src, zero), alpha2),
+            MixWide(_mm256_unpackhi_epi8(dest, zero), _mm256_unpackhi_epi8(src, zero), alpha2));
+    }
+    const __m256i chosen = _mm256_blendv_epi8(mixed, dest, _mm256_cmpeq_epi32(src, key));
+    const __m256i out =
+        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(chosen, pack), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(out));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 16), _mm256_extracti128_si256(out, 1));
+}
+
+// KeyedMixRow eight pixels at a time. A key outside 24 bits matches no pixel here either: the
+// fourth byte of every pixel is 0. The last step overlaps the one before where n is not a
+// multiple of eight, starting from the destination as it was; a row of fewer than eight
+// pixels is drawn in a buffer.
+__attribute__((target("avx2"))) void KeyedMixRowWide(uint8_t* d, const uint8_t* s, int n, int key, int alpha) {
+    const __m256i keys = _mm256_set1_epi32(key);
+    const __m256i alpha2 = _mm256_set1_epi16(static_cast<int16_t>(2 * alpha));
+    const bool mix = alpha != 0;
+    if (n < 8) {
+        uint8_t bs[24] = {}, bd[24] = {};
+        std::memcpy(bs, s, 3 * static_cast<size_t>(n));
+        std::memcpy(bd, d, 3 * static_cast<size_t>(n));
+        KeyedEight(bd, bd, bs, keys, alpha2, mix);
+        std::memcpy(d, bd, 3 * static_cast<size_t>(n));
+        return;
+    }
+    const int last = n - 8;
+    uint8_t kept[24];
+    std::memcpy(kept, d + 3 * last, sizeof kept);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) KeyedEight(d + 3 * i, d + 3 * i, s + 3 * i, keys, alpha2, mix);
+    if (i < n) KeyedEight(kept, d + 3 * last, s + 3 * last, keys, alpha2, mix);
+}
+
+#endif
+
 // Mixes n pixels of s into d with one weight, where the source pixel is not the key; the
 // key pixels leave d as it is. Which pixels are keyed is spread over their bytes first as a
 // byte mask, so that the mix and the choice are plain loops over bytes.
-__attribute__((target_clones("avx2", "default")))
-void KeyedMixRow(uint8_t* d, const uint8_t* s, int n, int key, int alpha) {
+void KeyedMixRowPlain(uint8_t* d, const uint8_t* s, int n, int key, int alpha) {
     constexpr int kChunk = 64;
     uint8_t keyed[3 * kChunk];
     for (int start = 0; start < n; start += kChunk) {
@@ -97,6 +175,19 @@ void KeyedMixRow(uint8_t* d, const uint8_t* s, int n, int key, int alpha) {
             dc[b] = keyed[b] ? dc[b] : mixed;
         }
     }
+}
+
+void KeyedMixRow(uint8_t* d, const uint8_t* s, int n, int key, int alpha) {
+#ifdef PELLORA_WIDE_LOOPS
+    // Eight pixels are read before any is written, which only a source that is the
+    // destination itself or apart from it leaves the same as the plain loop.
+    const bool apart = d == s || d + 3 * static_cast<size_t>(n) <= s || s + 3 * static_cast<size_t>(n) <= d;
+    if (apart && UseWideLoops()) {
+        KeyedMixRowWide(d, s, n, key, alpha);
+        return;
+    }
+#endif
+    KeyedMixRowPlain(d, s, n, key, alpha);
 }
 
 // One row operation per drawing mode, so the mode test happens once per call.
@@ -267,14 +358,7 @@ void SmoothRowsPlain(const OBitmapPixels& dst, const OBitmapPixels& src, const S
                   d.left - sw.ix, n, sw.w, offset);
 }
 
-bool plainLoopsOnly = false;
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+#ifdef PELLORA_WIDE_LOOPS
 
 // What the eight-pixel step needs of a call, made once: the weights and the alpha offset in
 // every 16-bit lane, and the byte shuffles.
@@ -317,22 +401,8 @@ __attribute__((target("avx2"))) WideSmooth MakeWideSmooth(const int16_t* w, int 
     return k;
 }
 
-// Sixteen bytes from p in the low lane and sixteen from p + second in the high one.
-__attribute__((target("avx2"), always_inline)) inline __m256i LoadLanes(const uint8_t* p, int second) {
-    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + second));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-}
-
 __attribute__((target("avx2"), always_inline)) inline __m128i LoadAlpha(const uint8_t* a) {
     return _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
-}
-
-// d := s + floor((d - s) * t / 256) in 16-bit lanes, t2 = 2t: (d - s) * 128 fits in 16 bits,
-// and the high half of its product with 2t is the floor of (d - s) * t / 256 (t = 256 gives d).
-__attribute__((target("avx2"), always_inline)) inline __m256i MixWide(__m256i d, __m256i s, __m256i t2) {
-    const __m256i diff = _mm256_slli_epi16(_mm256_sub_epi16(d, s), 7);
-    return _mm256_add_epi16(s, _mm256_mulhi_epi16(diff, t2));
 }
 
 // Eight pixels of a DrawSmooth row, the bytes SmoothPixel makes, from the eight pixels at
@@ -584,8 +654,8 @@ void OBitmap::DrawSmooth(const OBitmap* source, double x, double y, const tagREC
     // From 255 on, or below -255, every pixel shows through whole and the draw changes nothing.
     const int offset = source->alphaOffset;
     if (offset >= 255 || offset < -255) return;
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    if (!plainLoopsOnly && HasAvx2()) {
+#ifdef PELLORA_WIDE_LOOPS
+    if (UseWideLoops()) {
         SmoothRowsWide(*pixels, src, d, sw, offset);
         return;
     }

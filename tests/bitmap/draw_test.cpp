@@ -340,3 +340,32 @@ TEST(BitmapDrawSmooth, WideAndPlainLoopsGiveTheSameBytes) {
                 }
     }
 }
+
+// The same for keyed rows (buttons, digits, the pulsing overlays): every width around the
+// step of eight, keys that some pixels hold and keys none can, copied and blended.
+TEST(BitmapDraw, WideAndPlainKeyedRowsGiveTheSameBytes) {
+    uint32_t state = 23;
+    OBitmap first(48, 20);
+    PaintNoise(first, state);
+    for (int width : {1, 5, 7, 8, 9, 15, 16, 17, 31, 47}) {
+        OBitmap keyed(width, 5);
+        PaintNoise(keyed, state);
+        for (int x = 0; x < width; x += 3) keyed.SetPixel(x, x % 5, 0xFF00FF);
+        for (int key : {0xFF00FF, -2, 0x1000000})
+            for (int alphaOffset : {0, 1, 140, 255})
+                for (int at : {-3, 0, 20, 44}) {
+                    keyed.colourKey = key;
+                    keyed.alphaOffset = alphaOffset;
+                    OBitmap wide(48, 20), plain(48, 20);
+                    wide.Draw(&first, 0, 0);
+                    plain.Draw(&first, 0, 0);
+                    UsePlainPixelLoops(false);
+                    wide.Draw(&keyed, at, at / 4);
+                    UsePlainPixelLoops(true);
+                    plain.Draw(&keyed, at, at / 4);
+                    UsePlainPixelLoops(false);
+                    ASSERT_EQ(DigestOf(wide), DigestOf(plain))
+                        << "width " << width << " key " << key << " offset " << alphaOffset << " at " << at;
+                }
+    }
+}
