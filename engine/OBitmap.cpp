@@ -104,12 +104,12 @@ __attribute__((target("avx2"), always_inline)) inline __m256i MixWide(__m256i d,
     return _mm256_add_epi16(s, _mm256_mulhi_epi16(diff, t2));
 }
 
-// Eight pixels of a keyed row from s over the eight at `from`, to those at `to`: the mix of
-// the two with one weight (0: the source pixel), or the destination pixel where the source
-// pixel is the key. 24 bytes are read at each of s and from.
-__attribute__((target("avx2"), always_inline)) inline void KeyedEight(const uint8_t* from, uint8_t* to,
-                                                                      const uint8_t* s, __m256i key, __m256i alpha2,
-                                                                      bool mix) {
+// Up to eight pixels of a keyed row from s over those at d: the mix of the two with one
+// weight (0: the source pixel), or the destination pixel where the source pixel is the key
+// or the lane lies at or past `count`. 24 bytes are read at s and d and written at d; the
+// bytes of the lanes past `count` are written back as they were read.
+__attribute__((target("avx2"), always_inline)) inline void KeyedEight(uint8_t* d, const uint8_t* s, int count,
+                                                                      __m256i key, __m256i alpha2, bool mix) {
     constexpr char z = -128;
     // Pixels 0-3 from byte 0 of the low lane, pixels 4-7 from byte 4 of the high one (read
     // from byte 8), each to four bytes, the fourth 0.
@@ -118,7 +118,7 @@ __attribute__((target("avx2"), always_inline)) inline void KeyedEight(const uint
     const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z,
                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z);
     const __m256i src = _mm256_shuffle_epi8(LoadLanes(s, 8), spread);
-    const __m256i dest = _mm256_shuffle_epi8(LoadLanes(from, 8), spread);
+    const __m256i dest = _mm256_shuffle_epi8(LoadLanes(d, 8), spread);
     __m256i mixed = src;
     if (mix) {
         const __m256i zero = _mm256_setzero_si256();
@@ -126,35 +126,22 @@ __attribute__((target("avx2"), always_inline)) inline void KeyedEight(const uint
             MixWide(_mm256_unpacklo_epi8(dest, zero), _mm256_unpacklo_epi8(src, zero), alpha2),
             MixWide(_mm256_unpackhi_epi8(dest, zero), _mm256_unpackhi_epi8(src, zero), alpha2));
     }
-    const __m256i chosen = _mm256_blendv_epi8(mixed, dest, _mm256_cmpeq_epi32(src, key));
-    const __m256i out =
-        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(chosen, pack), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(out));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 16), _mm256_extracti128_si256(out, 1));
+    const __m256i past = _mm256_cmpgt_epi32(_mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8), _mm256_set1_epi32(count));
+    const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi32(src, key), past);
+    const __m256i out = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(_mm256_blendv_epi8(mixed, dest, keep), pack),
+                                                    _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(out));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm256_extracti128_si256(out, 1));
 }
 
 // KeyedMixRow eight pixels at a time. A key outside 24 bits matches no pixel here either: the
-// fourth byte of every pixel is 0. The last step overlaps the one before where n is not a
-// multiple of eight, starting from the destination as it was; a row of fewer than eight
-// pixels is drawn in a buffer.
+// fourth byte of every pixel is 0. The last step reads and writes back a little past the
+// row, which the images' spare bytes allow.
 __attribute__((target("avx2"))) void KeyedMixRowWide(uint8_t* d, const uint8_t* s, int n, int key, int alpha) {
     const __m256i keys = _mm256_set1_epi32(key);
     const __m256i alpha2 = _mm256_set1_epi16(static_cast<int16_t>(2 * alpha));
     const bool mix = alpha != 0;
-    if (n < 8) {
-        uint8_t bs[24] = {}, bd[24] = {};
-        std::memcpy(bs, s, 3 * static_cast<size_t>(n));
-        std::memcpy(bd, d, 3 * static_cast<size_t>(n));
-        KeyedEight(bd, bd, bs, keys, alpha2, mix);
-        std::memcpy(d, bd, 3 * static_cast<size_t>(n));
-        return;
-    }
-    const int last = n - 8;
-    uint8_t kept[24];
-    std::memcpy(kept, d + 3 * last, sizeof kept);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) KeyedEight(d + 3 * i, d + 3 * i, s + 3 * i, keys, alpha2, mix);
-    if (i < n) KeyedEight(kept, d + 3 * last, s + 3 * last, keys, alpha2, mix);
+    for (int i = 0; i < n; i += 8) KeyedEight(d + 3 * i, s + 3 * i, n - i, keys, alpha2, mix);
 }
 
 #endif
@@ -253,6 +240,10 @@ void ReleaseRecord(OBitmapPixels* p) {
 size_t AlphaSize(const OBitmapPixels& p) {
     return static_cast<size_t>(p.width) * (p.height + 1) + 1;
 }
+
+// Spare bytes after the pixels and after the alpha: the wide loops read (and write back) a
+// few bytes past the last pixel of a row, also of the last row.
+constexpr size_t kSpareBytes = 32;
 
 // Bilinear weights of a sub-pixel position, worked out once per call.
 struct SmoothWeights {
@@ -381,12 +372,12 @@ __attribute__((target("avx2"))) WideSmooth MakeWideSmooth(const int16_t* w, int 
     }
     k.offset = _mm_set1_epi16(static_cast<int16_t>(offset));
     constexpr char z = -128;
-    // Pixels 0-3 sit at byte 0 of the low lane; pixels 4-7 at byte 1 of the high lane for the
-    // source (read from byte 11) and at byte 4 for the destination (read from byte 8).
+    // Pixels 0-3 sit at byte 0 of the low lane; pixels 4-7 at byte 0 of the high lane for the
+    // source (read from byte 12) and at byte 4 for the destination (read from byte 8).
     k.here = _mm256_setr_epi8(0, 1, 2, z, 3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z,
-                              1, 2, 3, z, 4, 5, 6, z, 7, 8, 9, z, 10, 11, 12, z);
+                              0, 1, 2, z, 3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z);
     k.right = _mm256_setr_epi8(3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z, 12, 13, 14, z,
-                               4, 5, 6, z, 7, 8, 9, z, 10, 11, 12, z, 13, 14, 15, z);
+                               3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z, 12, 13, 14, z);
     k.destHere = _mm256_setr_epi8(0, 1, 2, z, 3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z,
                                   4, 5, 6, z, 7, 8, 9, z, 10, 11, 12, z, 13, 14, 15, z);
     // The low half of a lane holds its first two pixels (0, 1 and 4, 5), the high half the
@@ -405,31 +396,48 @@ __attribute__((target("avx2"), always_inline)) inline __m128i LoadAlpha(const ui
     return _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
 }
 
-// Eight pixels of a DrawSmooth row, the bytes SmoothPixel makes, from the eight pixels at
-// `from` to those at `to`. Exactly what the pixels need is read: nine source pixels (each one's
-// right neighbour) of row, up, arow and aup, and the eight destination pixels.
-__attribute__((target("avx2"), always_inline)) inline void SmoothEight(const uint8_t* from, uint8_t* to,
-                                                                       const uint8_t* row, const uint8_t* up,
-                                                                       const uint8_t* arow, const uint8_t* aup,
+// Up to eight pixels of a DrawSmooth row, the bytes SmoothPixel makes. Lanes from `count` on
+// keep the destination (their bytes are written back as they were read), and the right
+// neighbours of the lanes from `inside` on are the black, hidden outside. 28 bytes are read at
+// row, up and d, 9 at arow and aup, and 24 are written at d.
+__attribute__((target("avx2"), always_inline)) inline void SmoothEight(uint8_t* d, const uint8_t* row,
+                                                                       const uint8_t* up, const uint8_t* arow,
+                                                                       const uint8_t* aup, int count, int inside,
                                                                        const WideSmooth& k) {
     const __m256i zero = _mm256_setzero_si256();
+    const bool edge = inside < 8;
+    __m128i aRight = LoadAlpha(arow + 1), aUpRight = LoadAlpha(aup + 1);
+    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    if (edge) {
+        const __m128i outside = _mm_cmpgt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(inside - 1)));
+        aRight = _mm_or_si128(aRight, _mm_and_si128(outside, _mm_set1_epi16(255)));
+        aUpRight = _mm_or_si128(aUpRight, _mm_and_si128(outside, _mm_set1_epi16(255)));
+    }
     // The alpha each pixel shows through with, as SmoothPixel's ShowThrough: the blend plus
     // the offset, 256 (keep the destination) from 255 on and for a sum below 0.
     __m128i a = _mm_mullo_epi16(LoadAlpha(arow), k.aw[0]);
-    a = _mm_add_epi16(a, _mm_mullo_epi16(LoadAlpha(arow + 1), k.aw[1]));
+    a = _mm_add_epi16(a, _mm_mullo_epi16(aRight, k.aw[1]));
     a = _mm_add_epi16(a, _mm_mullo_epi16(LoadAlpha(aup), k.aw[2]));
-    a = _mm_add_epi16(a, _mm_mullo_epi16(LoadAlpha(aup + 1), k.aw[3]));
+    a = _mm_add_epi16(a, _mm_mullo_epi16(aUpRight, k.aw[3]));
     const __m128i through = _mm_add_epi16(_mm_srli_epi16(a, 8), k.offset);
-    const __m128i capped = _mm_min_epu16(through, _mm_set1_epi16(255));
-    const __m128i t = _mm_sub_epi16(capped, _mm_cmpeq_epi16(capped, _mm_set1_epi16(255)));
-    const __m256i t2 = _mm256_broadcastsi128_si256(_mm_slli_epi16(t, 1));
-    const __m256i tLo = _mm256_shuffle_epi8(t2, k.spreadLo);
-    const __m256i tHi = _mm256_shuffle_epi8(t2, k.spreadHi);
+    const __m128i past = _mm_cmpgt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(count - 1)));
+    const __m128i capped = _mm_or_si128(_mm_min_epu16(through, _mm_set1_epi16(255)), past);
+    // 255 (and a lane past the count, all ones) becomes 256.
+    const __m128i t = _mm_min_epu16(_mm_sub_epi16(capped, _mm_cmpeq_epi16(capped, _mm_set1_epi16(255))),
+                                    _mm_set1_epi16(256));
+    // Every pixel keeps the destination: nothing to write.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(t, _mm_set1_epi16(256))) == 0xFFFF) return;
 
-    const __m256i r = LoadLanes(row, 11);
-    const __m256i u = LoadLanes(up, 11);
-    const __m256i n[4] = {_mm256_shuffle_epi8(r, k.here), _mm256_shuffle_epi8(r, k.right),
-                          _mm256_shuffle_epi8(u, k.here), _mm256_shuffle_epi8(u, k.right)};
+    const __m256i r = LoadLanes(row, 12);
+    const __m256i u = LoadLanes(up, 12);
+    __m256i n[4] = {_mm256_shuffle_epi8(r, k.here), _mm256_shuffle_epi8(r, k.right),
+                    _mm256_shuffle_epi8(u, k.here), _mm256_shuffle_epi8(u, k.right)};
+    if (edge) {
+        const __m256i outside = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                                   _mm256_set1_epi32(inside - 1));
+        n[1] = _mm256_andnot_si256(outside, n[1]);
+        n[3] = _mm256_andnot_si256(outside, n[3]);
+    }
     __m256i sLo = zero, sHi = zero;
     for (int i = 0; i < 4; ++i) {
         sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(n[i], zero), k.w[i]));
@@ -438,26 +446,30 @@ __attribute__((target("avx2"), always_inline)) inline void SmoothEight(const uin
     sLo = _mm256_srli_epi16(sLo, 8);
     sHi = _mm256_srli_epi16(sHi, 8);
 
-    const __m256i dest = _mm256_shuffle_epi8(LoadLanes(from, 8), k.destHere);
-    const __m256i mixLo = MixWide(_mm256_unpacklo_epi8(dest, zero), sLo, tLo);
-    const __m256i mixHi = MixWide(_mm256_unpackhi_epi8(dest, zero), sHi, tHi);
-    const __m256i out =
-        _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(_mm256_packus_epi16(mixLo, mixHi), k.pack), k.gather);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(out));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 16), _mm256_extracti128_si256(out, 1));
+    __m256i packed;
+    if (_mm_testz_si128(t, t)) {
+        // Every pixel opaque: the blend is the picture, whatever lay beneath.
+        packed = _mm256_packus_epi16(sLo, sHi);
+    } else {
+        const __m256i t2 = _mm256_broadcastsi128_si256(_mm_slli_epi16(t, 1));
+        const __m256i dest = _mm256_shuffle_epi8(LoadLanes(d, 8), k.destHere);
+        packed = _mm256_packus_epi16(MixWide(_mm256_unpacklo_epi8(dest, zero), sLo, _mm256_shuffle_epi8(t2, k.spreadLo)),
+                                     MixWide(_mm256_unpackhi_epi8(dest, zero), sHi, _mm256_shuffle_epi8(t2, k.spreadHi)));
+    }
+    const __m256i out = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(packed, k.pack), k.gather);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(out));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm256_extracti128_si256(out, 1));
 }
 
-// DrawSmooth's rows eight pixels at a time. Where a row's pixels with a right neighbour are
-// not a multiple of eight, the last step overlaps the one before: it starts from the
-// destination's bytes as they were (kept aside), so the pixels both steps draw come out the
-// same. The last column has the black, hidden outside as its right neighbours and is drawn on
-// its own; a row with fewer than eight pixels inside is copied out and drawn in a buffer.
+// DrawSmooth's rows eight pixels at a time. The last step of a row reads a little past it and
+// writes back what it read there, which the images' spare bytes allow.
 __attribute__((target("avx2"))) void SmoothRowsWide(const OBitmapPixels& dst, const OBitmapPixels& src,
                                                     const Span& d, const SmoothWeights& sw, int offset) {
     const WideSmooth k = MakeWideSmooth(sw.w, offset);
     const int n = d.right - d.left + 1;
     const int c0 = d.left - sw.ix;
-    const int inside = std::clamp(src.width - 1 - c0, 0, n);
+    // Pixels from c0 on with a right neighbour in the image.
+    const int inside = src.width - 1 - c0;
     for (int Y = d.bottom; Y >= d.top; --Y) {
         const int r = Y - sw.iy;
         uint8_t* out = dst.bits + static_cast<size_t>(dst.height - 1 - Y) * dst.stride + d.left * 3;
@@ -465,35 +477,8 @@ __attribute__((target("avx2"))) void SmoothRowsWide(const OBitmapPixels& dst, co
         const uint8_t* up = row + src.stride;
         const uint8_t* arow = src.alpha + static_cast<size_t>(src.height - 1 - r) * src.width + c0;
         const uint8_t* aup = arow + src.width;
-        if (inside >= 8) {
-            const int last = inside - 8;
-            uint8_t kept[24];
-            std::memcpy(kept, out + 3 * last, sizeof kept);
-            int i = 0;
-            for (; i + 8 <= inside; i += 8)
-                SmoothEight(out + 3 * i, out + 3 * i, row + 3 * i, up + 3 * i, arow + i, aup + i, k);
-            if (i < inside)
-                SmoothEight(kept, out + 3 * last, row + 3 * last, up + 3 * last, arow + last, aup + last, k);
-            if (inside < n) {
-                const uint8_t* p[4] = {row + inside * 3, kOutside, up + inside * 3, kOutside};
-                const int a[4] = {arow[inside], kOutsideAlpha, aup[inside], kOutsideAlpha};
-                SmoothPixel(out + 3 * inside, p, a, sw.w, static_cast<uint32_t>(offset));
-            }
-            continue;
-        }
-        // At most eight pixels, each with its right neighbour unless that is outside.
-        const int have = std::min(n + 1, src.width - c0);
-        uint8_t bRow[32] = {}, bUp[32] = {}, bOut[32] = {};
-        uint8_t bArow[16], bAup[16];
-        std::memset(bArow, kOutsideAlpha, sizeof bArow);
-        std::memset(bAup, kOutsideAlpha, sizeof bAup);
-        std::memcpy(bRow, row, 3 * static_cast<size_t>(have));
-        std::memcpy(bUp, up, 3 * static_cast<size_t>(have));
-        std::memcpy(bArow, arow, static_cast<size_t>(have));
-        std::memcpy(bAup, aup, static_cast<size_t>(have));
-        std::memcpy(bOut, out, 3 * static_cast<size_t>(n));
-        SmoothEight(bOut, bOut, bRow, bUp, bArow, bAup, k);
-        std::memcpy(out, bOut, 3 * static_cast<size_t>(n));
+        for (int i = 0; i < n; i += 8)
+            SmoothEight(out + 3 * i, row + 3 * i, up + 3 * i, arow + i, aup + i, n - i, inside - i, k);
     }
 }
 
@@ -542,8 +527,9 @@ bool OBitmap::Create(int width, int height, int fill) {
     if (size > INT_MAX || int64_t{width} * (int64_t{height} + 1) + 1 > INT_MAX) return false;
     // Written once: the fill covers the pixels, and only the row ends and the spare row
     // after the last are zeroed.
-    uint8_t* bits = new (std::nothrow) uint8_t[size];
+    uint8_t* bits = new (std::nothrow) uint8_t[size + kSpareBytes];
     if (!bits) return false;
+    std::memset(bits + size, 0, kSpareBytes);
     pixels->bits = bits;
     pixels->width = width;
     pixels->height = height;
@@ -602,7 +588,7 @@ void OBitmap::FreeAlpha() {
 uint8_t* OBitmap::CreateAlpha() {
     if (!HasPixels()) return nullptr;
     FreeAlpha();
-    const size_t n = AlphaSize(*pixels);
+    const size_t n = AlphaSize(*pixels) + kSpareBytes;
     pixels->alpha = new uint8_t[n];
     std::memset(pixels->alpha, 255, n);
     return pixels->alpha;
