@@ -430,19 +430,23 @@ __attribute__((target("avx2"), always_inline)) inline void SmoothEight(uint8_t* 
 
     const __m256i r = LoadLanes(row, 12);
     const __m256i u = LoadLanes(up, 12);
-    __m256i n[4] = {_mm256_shuffle_epi8(r, k.here), _mm256_shuffle_epi8(r, k.right),
-                    _mm256_shuffle_epi8(u, k.here), _mm256_shuffle_epi8(u, k.right)};
+    const __m256i here = _mm256_shuffle_epi8(r, k.here), upHere = _mm256_shuffle_epi8(u, k.here);
+    __m256i right = _mm256_shuffle_epi8(r, k.right), upRight = _mm256_shuffle_epi8(u, k.right);
     if (edge) {
         const __m256i outside = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
                                                    _mm256_set1_epi32(inside - 1));
-        n[1] = _mm256_andnot_si256(outside, n[1]);
-        n[3] = _mm256_andnot_si256(outside, n[3]);
+        right = _mm256_andnot_si256(outside, right);
+        upRight = _mm256_andnot_si256(outside, upRight);
     }
-    __m256i sLo = zero, sHi = zero;
-    for (int i = 0; i < 4; ++i) {
-        sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(n[i], zero), k.w[i]));
-        sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(n[i], zero), k.w[i]));
-    }
+    // Written out rather than looped: a loop over the four kept them in memory.
+    __m256i sLo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(here, zero), k.w[0]);
+    __m256i sHi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(here, zero), k.w[0]);
+    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(right, zero), k.w[1]));
+    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(right, zero), k.w[1]));
+    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(upHere, zero), k.w[2]));
+    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(upHere, zero), k.w[2]));
+    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(upRight, zero), k.w[3]));
+    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(upRight, zero), k.w[3]));
     sLo = _mm256_srli_epi16(sLo, 8);
     sHi = _mm256_srli_epi16(sHi, 8);
 
