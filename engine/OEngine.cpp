@@ -578,6 +578,9 @@ void OEngine::DrawDirtyRects()
             visibleAreas.push_back({clip, clip->Area()});
     }
     backBitmap->fillColour = backgroundColour;
+    // The rectangles do not overlap, so each can go to the window as soon as it is drawn,
+    // while its pixels are still in the processor's caches.
+    const bool blit = blitToWindow && window;
     for (const tagRECT& area : dirtyRects) {
         if (!FirstDrawCoversOpaque(area))
             backBitmap->Fill(&area);
@@ -585,9 +588,7 @@ void OEngine::DrawDirtyRects()
             if (RectsOverlap(at, area))
                 DrawClipPart(clip, area);
         }
-    }
-    if (blitToWindow && window) {
-        for (const tagRECT& area : dirtyRects)
+        if (blit)
             window->Blit(backBitmap, originX, originY, &area);
     }
     dirtyRects.clear();
