@@ -69,9 +69,10 @@ ColourGroupField::~ColourGroupField()
 bool ColourGroupField::Touches(const Ball* ball, const Ball* other) const
 {
     // The reach is not symmetric: the whole diameter of the ball being expanded counts.
+    if (other->colour != ball->colour)
+        return false;
     const double reach = ball->diameter + other->diameter * 0.5 + minimalspace;
-    return reach * reach >= Distance2(ball->Centre(), other->Centre()) &&
-           other->colour == ball->colour;
+    return reach * reach >= Distance2(ball->Centre(), other->Centre());
 }
 
 void ColourGroupField::MarkGroup(int index)
@@ -85,13 +86,9 @@ void ColourGroupField::MarkGroup(int index)
 // one after another in one list, the innermost last.
 void ColourGroupField::MarkGroup(int index, const GroupNeighbours& neighbours)
 {
-    struct Expansion {
-        int ball;
-        size_t start;   // this ball's run of candidates, up to where the next ball's starts
-        size_t next;
-    };
-    std::vector<Expansion> stack;
-    std::vector<int> candidates;
+    std::vector<Expansion>& stack = expansions;
+    stack.clear();
+    candidates.clear();
     auto mark = [&](int i) {
         balls[i]->marked = true;
         markedList.push_back(i);

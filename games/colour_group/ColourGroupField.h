@@ -154,6 +154,16 @@ protected:
 private:
     Ball* bullet = nullptr;
 
+    // MarkGroup's working lists, kept between calls so that marking every group of a field
+    // (as the Auto Mode player does each tick) does not allocate them again for each.
+    struct Expansion {
+        int ball;
+        size_t start;   // this ball's run of candidates, up to where the next ball's starts
+        size_t next;
+    };
+    std::vector<Expansion> expansions;
+    std::vector<int> candidates;
+
     struct Piece {
         OVector centre;
         double diameter = 0;
