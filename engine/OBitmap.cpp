@@ -396,31 +396,46 @@ __attribute__((target("avx2"), always_inline)) inline __m128i LoadAlpha(const ui
     return _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)));
 }
 
-// Up to eight pixels of a DrawSmooth row, the bytes SmoothPixel makes. Lanes from `count` on
-// keep the destination (their bytes are written back as they were read), and the right
-// neighbours of the lanes from `inside` on are the black, hidden outside. 28 bytes are read at
-// row, up and d, 9 at arow and aup, and 24 are written at d.
-__attribute__((target("avx2"), always_inline)) inline void SmoothEight(uint8_t* d, const uint8_t* row,
-                                                                       const uint8_t* up, const uint8_t* arow,
-                                                                       const uint8_t* aup, int count, int inside,
+// Eight source pixels of one row and their right neighbours, as the step takes them: colour
+// bytes four to a pixel, alpha in 16-bit lanes. The right neighbours of the lanes from
+// `inside` on are the black, hidden outside.
+struct SourceEight {
+    __m256i here, right;
+    __m128i alpha, alphaRight;
+};
+
+// 28 bytes are read at row and 9 at arow.
+__attribute__((target("avx2"), always_inline)) inline SourceEight LoadSource(const uint8_t* row, const uint8_t* arow,
+                                                                             int inside, const WideSmooth& k) {
+    const __m256i bytes = LoadLanes(row, 12);
+    SourceEight p{_mm256_shuffle_epi8(bytes, k.here), _mm256_shuffle_epi8(bytes, k.right), LoadAlpha(arow),
+                  LoadAlpha(arow + 1)};
+    if (inside < 8) {
+        const __m128i outside = _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                                _mm_set1_epi16(static_cast<int16_t>(inside - 1)));
+        p.alphaRight = _mm_or_si128(p.alphaRight, _mm_and_si128(outside, _mm_set1_epi16(255)));
+        p.right = _mm256_andnot_si256(
+            _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(inside - 1)), p.right);
+    }
+    return p;
+}
+
+// Up to eight pixels of a DrawSmooth row from their source row and the row above it, the
+// bytes SmoothPixel makes. Lanes from `count` on keep the destination (their bytes are written
+// back as they were read). 28 bytes are read at d and 24 written.
+__attribute__((target("avx2"), always_inline)) inline void SmoothEight(uint8_t* d, const SourceEight& row,
+                                                                       const SourceEight& up, int count,
                                                                        const WideSmooth& k) {
     const __m256i zero = _mm256_setzero_si256();
-    const bool edge = inside < 8;
-    __m128i aRight = LoadAlpha(arow + 1), aUpRight = LoadAlpha(aup + 1);
-    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    if (edge) {
-        const __m128i outside = _mm_cmpgt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(inside - 1)));
-        aRight = _mm_or_si128(aRight, _mm_and_si128(outside, _mm_set1_epi16(255)));
-        aUpRight = _mm_or_si128(aUpRight, _mm_and_si128(outside, _mm_set1_epi16(255)));
-    }
     // The alpha each pixel shows through with, as SmoothPixel's ShowThrough: the blend plus
     // the offset, 256 (keep the destination) from 255 on and for a sum below 0.
-    __m128i a = _mm_mullo_epi16(LoadAlpha(arow), k.aw[0]);
-    a = _mm_add_epi16(a, _mm_mullo_epi16(aRight, k.aw[1]));
-    a = _mm_add_epi16(a, _mm_mullo_epi16(LoadAlpha(aup), k.aw[2]));
-    a = _mm_add_epi16(a, _mm_mullo_epi16(aUpRight, k.aw[3]));
+    __m128i a = _mm_mullo_epi16(row.alpha, k.aw[0]);
+    a = _mm_add_epi16(a, _mm_mullo_epi16(row.alphaRight, k.aw[1]));
+    a = _mm_add_epi16(a, _mm_mullo_epi16(up.alpha, k.aw[2]));
+    a = _mm_add_epi16(a, _mm_mullo_epi16(up.alphaRight, k.aw[3]));
     const __m128i through = _mm_add_epi16(_mm_srli_epi16(a, 8), k.offset);
-    const __m128i past = _mm_cmpgt_epi16(lanes, _mm_set1_epi16(static_cast<int16_t>(count - 1)));
+    const __m128i past = _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                         _mm_set1_epi16(static_cast<int16_t>(count - 1)));
     const __m128i capped = _mm_or_si128(_mm_min_epu16(through, _mm_set1_epi16(255)), past);
     // 255 (and a lane past the count, all ones) becomes 256.
     const __m128i t = _mm_min_epu16(_mm_sub_epi16(capped, _mm_cmpeq_epi16(capped, _mm_set1_epi16(255))),
@@ -428,25 +443,14 @@ __attribute__((target("avx2"), always_inline)) inline void SmoothEight(uint8_t* 
     // Every pixel keeps the destination: nothing to write.
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(t, _mm_set1_epi16(256))) == 0xFFFF) return;
 
-    const __m256i r = LoadLanes(row, 12);
-    const __m256i u = LoadLanes(up, 12);
-    const __m256i here = _mm256_shuffle_epi8(r, k.here), upHere = _mm256_shuffle_epi8(u, k.here);
-    __m256i right = _mm256_shuffle_epi8(r, k.right), upRight = _mm256_shuffle_epi8(u, k.right);
-    if (edge) {
-        const __m256i outside = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                                   _mm256_set1_epi32(inside - 1));
-        right = _mm256_andnot_si256(outside, right);
-        upRight = _mm256_andnot_si256(outside, upRight);
-    }
-    // Written out rather than looped: a loop over the four kept them in memory.
-    __m256i sLo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(here, zero), k.w[0]);
-    __m256i sHi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(here, zero), k.w[0]);
-    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(right, zero), k.w[1]));
-    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(right, zero), k.w[1]));
-    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(upHere, zero), k.w[2]));
-    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(upHere, zero), k.w[2]));
-    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(upRight, zero), k.w[3]));
-    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(upRight, zero), k.w[3]));
+    __m256i sLo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(row.here, zero), k.w[0]);
+    __m256i sHi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(row.here, zero), k.w[0]);
+    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(row.right, zero), k.w[1]));
+    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(row.right, zero), k.w[1]));
+    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(up.here, zero), k.w[2]));
+    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(up.here, zero), k.w[2]));
+    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(up.right, zero), k.w[3]));
+    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(up.right, zero), k.w[3]));
     sLo = _mm256_srli_epi16(sLo, 8);
     sHi = _mm256_srli_epi16(sHi, 8);
 
@@ -465,8 +469,10 @@ __attribute__((target("avx2"), always_inline)) inline void SmoothEight(uint8_t* 
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm256_extracti128_si256(out, 1));
 }
 
-// DrawSmooth's rows eight pixels at a time. The last step of a row reads a little past it and
-// writes back what it read there, which the images' spare bytes allow.
+// DrawSmooth eight columns at a time, each strip of eight down every row: the row above a
+// destination row's source row is the source row of the next, so each source row is read
+// once per strip. The last strip reads a little past the rows and writes back what it read
+// there, which the images' spare bytes allow.
 __attribute__((target("avx2"))) void SmoothRowsWide(const OBitmapPixels& dst, const OBitmapPixels& src,
                                                     const Span& d, const SmoothWeights& sw, int offset) {
     const WideSmooth k = MakeWideSmooth(sw.w, offset);
@@ -474,15 +480,24 @@ __attribute__((target("avx2"))) void SmoothRowsWide(const OBitmapPixels& dst, co
     const int c0 = d.left - sw.ix;
     // Pixels from c0 on with a right neighbour in the image.
     const int inside = src.width - 1 - c0;
-    for (int Y = d.bottom; Y >= d.top; --Y) {
-        const int r = Y - sw.iy;
-        uint8_t* out = dst.bits + static_cast<size_t>(dst.height - 1 - Y) * dst.stride + d.left * 3;
-        const uint8_t* row = src.bits + static_cast<size_t>(src.height - 1 - r) * src.stride + c0 * 3;
-        const uint8_t* up = row + src.stride;
-        const uint8_t* arow = src.alpha + static_cast<size_t>(src.height - 1 - r) * src.width + c0;
-        const uint8_t* aup = arow + src.width;
-        for (int i = 0; i < n; i += 8)
-            SmoothEight(out + 3 * i, row + 3 * i, up + 3 * i, arow + i, aup + i, n - i, inside - i, k);
+    // Memory rows go up the image: destination row d.bottom and its source row come first.
+    const int r0 = d.bottom - sw.iy;
+    uint8_t* const outBase = dst.bits + static_cast<size_t>(dst.height - 1 - d.bottom) * dst.stride + d.left * 3;
+    const uint8_t* const rowBase = src.bits + static_cast<size_t>(src.height - 1 - r0) * src.stride + c0 * 3;
+    const uint8_t* const alphaBase = src.alpha + static_cast<size_t>(src.height - 1 - r0) * src.width + c0;
+    for (int i = 0; i < n; i += 8) {
+        uint8_t* out = outBase + 3 * i;
+        const uint8_t* row = rowBase + 3 * i;
+        const uint8_t* arow = alphaBase + i;
+        SourceEight here = LoadSource(row, arow, inside - i, k);
+        for (int Y = d.bottom; Y >= d.top; --Y) {
+            row += src.stride;
+            arow += src.width;
+            const SourceEight up = LoadSource(row, arow, inside - i, k);
+            SmoothEight(out, here, up, n - i, k);
+            here = up;
+            out += dst.stride;
+        }
     }
 }
 
