@@ -78,7 +78,7 @@ int CutAway(const tagRECT& r, const tagRECT& cut, tagRECT pieces[4])
 // Adds a rectangle to a list of rectangles that do not overlap, keeping them so: an entry it
 // overlaps is taken into it where the union wastes little, and otherwise it is cut to the
 // parts the entry leaves out. Every pixel waiting for the redraw is then repainted once.
-void MergeInto(std::list<tagRECT>& list, tagRECT rect)
+void MergeInto(std::vector<tagRECT>& list, tagRECT rect)
 {
     if (IsEmpty(rect))
         return;
@@ -551,7 +551,7 @@ void OEngine::DrawAll()
     dirtyRects.clear();
 }
 
-void OEngine::CollectDirtyRects(OClip* clip, std::list<tagRECT>& list)
+void OEngine::CollectDirtyRects(OClip* clip, std::vector<tagRECT>& list)
 {
     if (!clip->PlaceForRedraw())
         return;

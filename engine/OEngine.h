@@ -3,7 +3,6 @@
 // bitmap, a draw list of clips ordered by depth, the controls that take input, and the
 // dirty rectangles of the partial redraw. Screens stack through `currentScreen`.
 
-#include <list>
 #include <utility>
 #include <vector>
 
@@ -72,10 +71,10 @@ public:
     void DrawAll();
     void DrawDirtyRects();
     void RedrawBelow();
-    static void CollectDirtyRects(OClip* clip, std::list<tagRECT>& list);
+    static void CollectDirtyRects(OClip* clip, std::vector<tagRECT>& list);
     // An area of the screen the next partial redraw repaints whatever the clips did.
     void AddDirtyRect(const tagRECT& area) { dirtyRects.push_back(area); }
-    const std::list<tagRECT>& DirtyRects() const { return dirtyRects; }
+    const std::vector<tagRECT>& DirtyRects() const { return dirtyRects; }
 
     // How many whole tick periods an elapsed time stands for, at most five.
     static int TickFactor(int elapsedMs, int tickPeriod);
@@ -98,7 +97,7 @@ public:
 
 private:
     // Repainted, then emptied, by the next partial redraw.
-    std::list<tagRECT> dirtyRects;
+    std::vector<tagRECT> dirtyRects;
     // The visible clips of the partial redraw under way, with where each stands.
     std::vector<std::pair<OClip*, tagRECT>> visibleAreas;
     // Handed over but not drawn: built before their picture, or refused for want of one.

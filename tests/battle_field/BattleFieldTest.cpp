@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <list>
+#include <vector>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "BattleFieldSupport.h"
 #include "dialogs/DialogGlobals.h"
@@ -273,7 +272,7 @@ TEST_F(BattleFieldTest, TheBallCounterCountsAsChangedOnlyWhenTheCountChanges)
     RecordingGame* game = screen->Game();
     auto counterChanged = [this] {
         screen->Tick(kTick);
-        std::list<tagRECT> area;
+        std::vector<tagRECT> area;
         for (OClip* digit : screen->ballCounter->digits)
             OEngine::CollectDirtyRects(digit, area);
         return !area.empty();

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <vector>
 
 #include "engine/OEngine.h"
@@ -17,7 +16,7 @@ using platform::headless::Presents;
 
 namespace {
 
-std::vector<std::vector<int>> Rects(const std::list<tagRECT>& list)
+std::vector<std::vector<int>> Rects(const std::vector<tagRECT>& list)
 {
     std::vector<std::vector<int>> out;
     for (const tagRECT& r : list)
@@ -36,7 +35,7 @@ OClip* DrawnClip(int x, int y)
 TEST(DirtyRects, SmallMoveMergesIntoOneRectangle)
 {
     std::unique_ptr<OClip> clip(DrawnClip(100, 100));
-    std::list<tagRECT> list;
+    std::vector<tagRECT> list;
     clip->x = 103;
     OEngine::CollectDirtyRects(clip.get(), list);
     EXPECT_EQ(Rects(list), (std::vector<std::vector<int>>{{100, 100, 123, 120}}));
@@ -46,7 +45,7 @@ TEST(DirtyRects, SmallMoveMergesIntoOneRectangle)
 TEST(DirtyRects, FarMoveGivesOldAndNewRectangles)
 {
     std::unique_ptr<OClip> clip(DrawnClip(100, 100));
-    std::list<tagRECT> list;
+    std::vector<tagRECT> list;
     clip->x = 200;
     OEngine::CollectDirtyRects(clip.get(), list);
     EXPECT_EQ(Rects(list),
@@ -56,7 +55,7 @@ TEST(DirtyRects, FarMoveGivesOldAndNewRectangles)
 TEST(DirtyRects, UnchangedClipAddsNothingAndSubPixelMovesDoNotCount)
 {
     std::unique_ptr<OClip> clip(DrawnClip(100, 100));
-    std::list<tagRECT> list;
+    std::vector<tagRECT> list;
     clip->x = 100.9;
     OEngine::CollectDirtyRects(clip.get(), list);
     EXPECT_TRUE(list.empty());
@@ -127,7 +126,7 @@ TEST(DirtyRects, SmoothClipCountsAsChangedOnlyWhenItsPictureWould)
     for (const Case& test : cases) {
         std::unique_ptr<OClip> clip(SmoothClip(40.25, 30.5));
         clip->NoteDrawn();
-        std::list<tagRECT> list;
+        std::vector<tagRECT> list;
         test.change(*clip);
         OEngine::CollectDirtyRects(clip.get(), list);
         EXPECT_EQ(!list.empty(), test.changed) << test.name;
@@ -142,7 +141,7 @@ TEST(DirtyRects, SmoothClipCountsAsChangedOnlyWhenItsPictureWould)
 TEST(DirtyRects, ForcedClipHiddenAndMovedRepaintsWhereItWas)
 {
     std::unique_ptr<OClip> clip(DrawnClip(10, 10));
-    std::list<tagRECT> list;
+    std::vector<tagRECT> list;
     clip->ForceRedraw();
     clip->visible = false;
     clip->x = 100;
@@ -154,7 +153,7 @@ TEST(DirtyRects, ClipAtAPositionThatIsNoNumberIsNotCollectedAgain)
 {
     std::unique_ptr<OClip> clip(SmoothClip(std::nan(""), 4));
     clip->NoteDrawn();
-    std::list<tagRECT> list;
+    std::vector<tagRECT> list;
     OEngine::CollectDirtyRects(clip.get(), list);
     EXPECT_TRUE(list.empty());
 }
@@ -172,7 +171,7 @@ TEST(DirtyRects, RectangleHoldsOnlyThePixelsTheImagesCover)
     clip->x = 200;
     clip->y = 100;
     clip->NoteDrawn();
-    std::list<tagRECT> list;
+    std::vector<tagRECT> list;
     clip->x = 201;
     OEngine::CollectDirtyRects(clip.get(), list);
     EXPECT_EQ(Rects(list), (std::vector<std::vector<int>>{{245, 145, 256, 155}}));
@@ -181,7 +180,7 @@ TEST(DirtyRects, RectangleHoldsOnlyThePixelsTheImagesCover)
 TEST(DirtyRects, HidingAddsTheAreaLeftBehind)
 {
     std::unique_ptr<OClip> clip(DrawnClip(10, 10));
-    std::list<tagRECT> list;
+    std::vector<tagRECT> list;
     clip->visible = false;
     OEngine::CollectDirtyRects(clip.get(), list);
     EXPECT_EQ(Rects(list), (std::vector<std::vector<int>>{{10, 10, 30, 30}}));
@@ -194,7 +193,7 @@ TEST(DirtyRects, HidingAddsTheAreaLeftBehind)
 TEST(DirtyRects, OverlappingEntriesAreAbsorbedWhereTheUnionWastesLittle)
 {
     std::unique_ptr<OClip> clip(DrawnClip(0, 0));
-    std::list<tagRECT> list = {{5, 5, 8, 8}, {100, 100, 110, 110}, {15, 15, 25, 25}};
+    std::vector<tagRECT> list = {{5, 5, 8, 8}, {100, 100, 110, 110}, {15, 15, 25, 25}};
     clip->x = 2;
     OEngine::CollectDirtyRects(clip.get(), list);
     EXPECT_EQ(Rects(list),
@@ -205,7 +204,7 @@ TEST(DirtyRects, OverlappingEntriesAreAbsorbedWhereTheUnionWastesLittle)
 // what the first leaves out, so no pixel is repainted twice.
 TEST(DirtyRects, ACrossingRectangleIsCutToWhatTheEntryLeavesOut)
 {
-    std::list<tagRECT> list = {{0, 40, 200, 50}};
+    std::vector<tagRECT> list = {{0, 40, 200, 50}};
     auto clip = std::make_unique<OClip>();
     clip->AddFrame(SolidFrame(10, 200, 0x101010));
     clip->x = 90;
@@ -226,7 +225,7 @@ TEST(DirtyRects, ListStaysDisjointAndCoversEveryAddedPixel)
         state = state * 1103515245u + 12345u;
         return static_cast<int>((state >> 16) % static_cast<uint32_t>(bound));
     };
-    std::list<tagRECT> list;
+    std::vector<tagRECT> list;
     std::vector<char> added(kSide * kSide, 0);
     for (int n = 0; n < 300; ++n) {
         const int w = 1 + next(n % 7 == 0 ? 120 : 25), h = 1 + next(n % 5 == 0 ? 120 : 25);
