@@ -292,7 +292,7 @@ int OClip::FrameId() const {
     return subClip * 1000 + subFrame;
 }
 
-void OClip::NoteDrawn() {
+void OClip::NoteDrawn(const tagRECT& area) {
     drawnX = lastDrawnX = PixelOf(x);
     drawnY = lastDrawnY = PixelOf(y);
     lastDrawnVisible = visible;
@@ -301,7 +301,7 @@ void OClip::NoteDrawn() {
     lastDrawnExactY = y;
     lastDrawnSmooth = smooth;
     redrawForced = false;
-    lastDrawnArea = Area();
+    lastDrawnArea = area;
 }
 
 namespace {

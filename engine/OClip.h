@@ -88,8 +88,10 @@ public:
     }
     // Since the last drawing; what the clip covered then may still be on screen.
     bool RedrawForced() const { return redrawForced; }
-    // Records the clip as drawn where it stands now, as it looks now.
-    void NoteDrawn();
+    // Records the clip as drawn where it stands now, as it looks now; `area` is its Area(),
+    // where the caller has it already.
+    void NoteDrawn() { NoteDrawn(Area()); }
+    void NoteDrawn(const tagRECT& area);
     // Takes the position for the redraw under way; true when what the clip would draw
     // differs from what the screen last drew. A smooth clip is drawn at its exact
     // position, so for it a move within the pixel counts too.

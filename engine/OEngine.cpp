@@ -559,8 +559,9 @@ void OEngine::CollectDirtyRects(OClip* clip, std::vector<tagRECT>& list)
     if (clip->LastDrawnVisible() || clip->RedrawForced())
         MergeInto(list, clip->LastDrawnArea());
     // Merged also when the clip is now hidden, so the place it leaves is repainted.
-    MergeInto(list, clip->Area());
-    clip->NoteDrawn();
+    const tagRECT area = clip->Area();
+    MergeInto(list, area);
+    clip->NoteDrawn(area);
 }
 
 void OEngine::DrawDirtyRects()
