@@ -400,7 +400,7 @@ __attribute__((target("avx2"), always_inline)) inline __m128i LoadAlpha(const ui
 // bytes four to a pixel, alpha in 16-bit lanes. The right neighbours of the lanes from
 // `inside` on are the black, hidden outside.
 struct SourceEight {
-    __m256i here, right;
+    __m256i hereLo, hereHi, rightLo, rightHi;   // widened to 16 bits as the blend takes them
     __m128i alpha, alphaRight;
 };
 
@@ -408,16 +408,19 @@ struct SourceEight {
 __attribute__((target("avx2"), always_inline)) inline SourceEight LoadSource(const uint8_t* row, const uint8_t* arow,
                                                                              int inside, const WideSmooth& k) {
     const __m256i bytes = LoadLanes(row, 12);
-    SourceEight p{_mm256_shuffle_epi8(bytes, k.here), _mm256_shuffle_epi8(bytes, k.right), LoadAlpha(arow),
-                  LoadAlpha(arow + 1)};
+    const __m256i here = _mm256_shuffle_epi8(bytes, k.here);
+    __m256i right = _mm256_shuffle_epi8(bytes, k.right);
+    __m128i alphaRight = LoadAlpha(arow + 1);
     if (inside < 8) {
         const __m128i outside = _mm_cmpgt_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
                                                 _mm_set1_epi16(static_cast<int16_t>(inside - 1)));
-        p.alphaRight = _mm_or_si128(p.alphaRight, _mm_and_si128(outside, _mm_set1_epi16(255)));
-        p.right = _mm256_andnot_si256(
-            _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(inside - 1)), p.right);
+        alphaRight = _mm_or_si128(alphaRight, _mm_and_si128(outside, _mm_set1_epi16(255)));
+        right = _mm256_andnot_si256(
+            _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(inside - 1)), right);
     }
-    return p;
+    const __m256i zero = _mm256_setzero_si256();
+    return {_mm256_unpacklo_epi8(here, zero), _mm256_unpackhi_epi8(here, zero), _mm256_unpacklo_epi8(right, zero),
+            _mm256_unpackhi_epi8(right, zero), LoadAlpha(arow), alphaRight};
 }
 
 // Up to eight pixels of a DrawSmooth row from their source row and the row above it, the
@@ -443,14 +446,14 @@ __attribute__((target("avx2"), always_inline)) inline void SmoothEight(uint8_t* 
     // Every pixel keeps the destination: nothing to write.
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(t, _mm_set1_epi16(256))) == 0xFFFF) return;
 
-    __m256i sLo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(row.here, zero), k.w[0]);
-    __m256i sHi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(row.here, zero), k.w[0]);
-    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(row.right, zero), k.w[1]));
-    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(row.right, zero), k.w[1]));
-    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(up.here, zero), k.w[2]));
-    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(up.here, zero), k.w[2]));
-    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(up.right, zero), k.w[3]));
-    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(up.right, zero), k.w[3]));
+    __m256i sLo = _mm256_mullo_epi16(row.hereLo, k.w[0]);
+    __m256i sHi = _mm256_mullo_epi16(row.hereHi, k.w[0]);
+    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(row.rightLo, k.w[1]));
+    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(row.rightHi, k.w[1]));
+    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(up.hereLo, k.w[2]));
+    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(up.hereHi, k.w[2]));
+    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(up.rightLo, k.w[3]));
+    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(up.rightHi, k.w[3]));
     sLo = _mm256_srli_epi16(sLo, 8);
     sHi = _mm256_srli_epi16(sHi, 8);
 
