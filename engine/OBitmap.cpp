@@ -104,21 +104,33 @@ __attribute__((target("avx2"), always_inline)) inline __m256i MixWide(__m256i d,
     return _mm256_add_epi16(s, _mm256_mulhi_epi16(diff, t2));
 }
 
+// The eight pixels LoadLanes(p, 8) holds (0-3 from byte 0 of the low lane, 4-7 from byte 4
+// of the high one), four bytes each, the fourth 0.
+__attribute__((target("avx2"), always_inline)) inline __m256i SpreadEight(__m256i lanes) {
+    constexpr char z = -128;
+    return _mm256_shuffle_epi8(lanes, _mm256_setr_epi8(0, 1, 2, z, 3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z,
+                                                       4, 5, 6, z, 7, 8, 9, z, 10, 11, 12, z, 13, 14, 15, z));
+}
+
+// Eight pixels of four bytes back to three each, the 24 bytes stored at d.
+__attribute__((target("avx2"), always_inline)) inline void StoreEight(uint8_t* d, __m256i pixels) {
+    constexpr char z = -128;
+    const __m256i twelve = _mm256_shuffle_epi8(pixels, _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z,
+                                                                        z, z, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13,
+                                                                        14, z, z, z, z));
+    const __m256i out = _mm256_permutevar8x32_epi32(twelve, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(out));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm256_extracti128_si256(out, 1));
+}
+
 // Up to eight pixels of a keyed row from s over those at d: the mix of the two with one
 // weight (0: the source pixel), or the destination pixel where the source pixel is the key
 // or the lane lies at or past `count`. 24 bytes are read at s and d and written at d; the
 // bytes of the lanes past `count` are written back as they were read.
 __attribute__((target("avx2"), always_inline)) inline void KeyedEight(uint8_t* d, const uint8_t* s, int count,
                                                                       __m256i key, __m256i alpha2, bool mix) {
-    constexpr char z = -128;
-    // Pixels 0-3 from byte 0 of the low lane, pixels 4-7 from byte 4 of the high one (read
-    // from byte 8), each to four bytes, the fourth 0.
-    const __m256i spread = _mm256_setr_epi8(0, 1, 2, z, 3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z,
-                                            4, 5, 6, z, 7, 8, 9, z, 10, 11, 12, z, 13, 14, 15, z);
-    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z,
-                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z);
-    const __m256i src = _mm256_shuffle_epi8(LoadLanes(s, 8), spread);
-    const __m256i dest = _mm256_shuffle_epi8(LoadLanes(d, 8), spread);
+    const __m256i src = SpreadEight(LoadLanes(s, 8));
+    const __m256i dest = SpreadEight(LoadLanes(d, 8));
     __m256i mixed = src;
     if (mix) {
         const __m256i zero = _mm256_setzero_si256();
@@ -128,10 +140,7 @@ __attribute__((target("avx2"), always_inline)) inline void KeyedEight(uint8_t* d
     }
     const __m256i past = _mm256_cmpgt_epi32(_mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8), _mm256_set1_epi32(count));
     const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi32(src, key), past);
-    const __m256i out = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(_mm256_blendv_epi8(mixed, dest, keep), pack),
-                                                    _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(out));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm256_extracti128_si256(out, 1));
+    StoreEight(d, _mm256_blendv_epi8(mixed, dest, keep));
 }
 
 // KeyedMixRow eight pixels at a time. A key outside 24 bits matches no pixel here either: the
@@ -358,10 +367,7 @@ struct WideSmooth {
     __m128i aw[4];       // alpha weights
     __m128i offset;      // the alpha offset, known to lie in -255..254
     __m256i here, right; // a source pixel's three colour bytes (or its right neighbour's) to four
-    __m256i destHere;    // the same for the destination's pixels
     __m256i spreadLo, spreadHi;   // each pixel's weight to its four lanes
-    __m256i pack;        // four pixels' colour bytes back to twelve
-    __m256i gather;      // both lanes' twelve bytes together
 };
 
 __attribute__((target("avx2"))) WideSmooth MakeWideSmooth(const int16_t* w, int offset) {
@@ -372,23 +378,18 @@ __attribute__((target("avx2"))) WideSmooth MakeWideSmooth(const int16_t* w, int 
     }
     k.offset = _mm_set1_epi16(static_cast<int16_t>(offset));
     constexpr char z = -128;
-    // Pixels 0-3 sit at byte 0 of the low lane; pixels 4-7 at byte 0 of the high lane for the
-    // source (read from byte 12) and at byte 4 for the destination (read from byte 8).
+    // Pixels 0-3 sit at byte 0 of the low lane and pixels 4-7 at byte 0 of the high one
+    // (read from byte 12).
     k.here = _mm256_setr_epi8(0, 1, 2, z, 3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z,
                               0, 1, 2, z, 3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z);
     k.right = _mm256_setr_epi8(3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z, 12, 13, 14, z,
                                3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z, 12, 13, 14, z);
-    k.destHere = _mm256_setr_epi8(0, 1, 2, z, 3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z,
-                                  4, 5, 6, z, 7, 8, 9, z, 10, 11, 12, z, 13, 14, 15, z);
     // The low half of a lane holds its first two pixels (0, 1 and 4, 5), the high half the
     // other two (2, 3 and 6, 7); the weights are eight 16-bit words, pixel i in bytes 2i, 2i + 1.
     k.spreadLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
                                   8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
     k.spreadHi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
                                   12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
-    k.pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z,
-                              0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z);
-    k.gather = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
     return k;
 }
 
@@ -463,13 +464,11 @@ __attribute__((target("avx2"), always_inline)) inline void SmoothEight(uint8_t* 
         packed = _mm256_packus_epi16(sLo, sHi);
     } else {
         const __m256i t2 = _mm256_broadcastsi128_si256(_mm_slli_epi16(t, 1));
-        const __m256i dest = _mm256_shuffle_epi8(LoadLanes(d, 8), k.destHere);
+        const __m256i dest = SpreadEight(LoadLanes(d, 8));
         packed = _mm256_packus_epi16(MixWide(_mm256_unpacklo_epi8(dest, zero), sLo, _mm256_shuffle_epi8(t2, k.spreadLo)),
                                      MixWide(_mm256_unpackhi_epi8(dest, zero), sHi, _mm256_shuffle_epi8(t2, k.spreadHi)));
     }
-    const __m256i out = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(packed, k.pack), k.gather);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(out));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm256_extracti128_si256(out, 1));
+    StoreEight(d, packed);
 }
 
 // DrawSmooth eight columns at a time, each strip of eight down every row: the row above a
