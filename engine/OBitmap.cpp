@@ -426,7 +426,7 @@ __attribute__((target("avx2"), always_inline)) inline SourceEight LoadSource(con
 
 // Up to eight pixels of a DrawSmooth row from their source row and the row above it, the
 // bytes SmoothPixel makes. Lanes from `count` on keep the destination (their bytes are written
-// back as they were read). 28 bytes are read at d and 24 written.
+// back as they were read). 24 bytes are read at d and written.
 __attribute__((target("avx2"), always_inline)) inline void SmoothEight(uint8_t* d, const SourceEight& row,
                                                                        const SourceEight& up, int count,
                                                                        const WideSmooth& k) {
