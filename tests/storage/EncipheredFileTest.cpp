@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -281,34 +282,63 @@ TEST_F(EncipheredFileTest, EveryFailingStepOfASaveKeepsAWholeFile)
 }
 
 // A child saves two texts in turn without end and is killed at random moments: whatever moment
-// it dies at, the file holds one of the two whole.
+// it dies at, the file holds one of the two whole. A kill does not take back what the kernel has
+// been given, so the child leaves out the syncs: they only make each save wait for the disk, and
+// on a busy machine a save could then outlast every moment the child is given. Its writes are cut
+// to a few bytes each, so that most of a save is spent with the temporary file open. The child
+// says when its first save is through, and only then is the moment of its death drawn.
 TEST_F(EncipheredFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 {
     const std::string texts[] = {"Game = {\n\tScore=1\n}\n", std::string(3000, 'x') + "=2\n"};
     ASSERT_TRUE(Write(texts[0]));
+    SaveCalls calls;
+    calls.sync = [](int) { return 0; };
+    calls.syncFolder = [](int) { return 0; };
+    calls.write = [](int fd, const void* bytes, size_t length) {
+        return ::write(fd, bytes, std::min<size_t>(length, 9));
+    };
     std::mt19937 random(12);
     int seenNew = 0;
+    int killedMidSave = 0;
     for (int round = 0; round < 40; ++round) {
+        int through[2];
+        ASSERT_EQ(pipe(through), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int i = 1;; ++i)
-                WriteEncipheredFile(path.c_str(), texts[i % 2], kKey, 9);
+            close(through[0]);
+            for (int i = 1;; ++i) {
+                WriteEncipheredFile(path.c_str(), texts[i % 2], kKey, 9, calls);
+                if (i == 1 && (write(through[1], "s", 1) != 1 || close(through[1]) != 0))
+                    _exit(1);
+            }
         }
-        usleep(static_cast<useconds_t>(random() % 20000));
+        close(through[1]);
+        pollfd first = {through[0], POLLIN, 0};
+        char byte = 0;
+        const bool firstSaved = poll(&first, 1, 30000) == 1 && read(through[0], &byte, 1) == 1;
+        close(through[0]);
+        if (firstSaved)
+            usleep(static_cast<useconds_t>(random() % 20000));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(firstSaved) << "round " << round << ": the child's first save never got through";
         std::string text;
         ASSERT_TRUE(Read(text)) << "round " << round;
         ASSERT_TRUE(text == texts[0] || text == texts[1]) << "round " << round;
         seenNew += text == texts[1] ? 1 : 0;
         // A killed save leaves its temporary file behind; the next save does not need it.
+        bool leftOver = false;
         for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path() != path)
+            if (entry.path() != path) {
                 fs::remove(entry.path());
+                leftOver = true;
+            }
+        killedMidSave += leftOver ? 1 : 0;
     }
-    EXPECT_GT(seenNew, 0) << "the child never got a save through";
+    EXPECT_GT(seenNew, 0);
+    EXPECT_GT(killedMidSave, 0) << "no kill fell inside a save";
 }
 
 TEST_F(EncipheredFileTest, ALinkIsWrittenThroughToItsTarget)
