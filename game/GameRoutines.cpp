@@ -234,11 +234,51 @@ void SweepEveryPair(const std::vector<Ball*>& balls, double reach, const std::fu
     }
 }
 
+// Up to about this many balls on the field, the sweep over every pair within reach (with the
+// pairs too far apart in height skipped) is quicker than the grid; past it the runs within reach
+// grow with the count and the grid is quicker.
+constexpr size_t kMostBallsSweptByRows = 500;
+
+// The full sweep over arrays of the left edges and the centres' heights, which skips the pairs
+// whose centres lie further apart in height than the widest ball: those cannot touch. A place or
+// a diameter that is not a number touches everything in the full sweep, so then nothing is
+// skipped from there on.
+void SweepByRows(const std::vector<Ball*>& balls, double reach, const std::function<bool(Ball*, Ball*)>& collide)
+{
+    const size_t count = balls.size();
+    std::vector<double> left(count), height(count);
+    double widest = 0;
+    auto look = [&](size_t i) {
+        left[i] = balls[i]->x;
+        height[i] = balls[i]->Centre().y;
+        if (!std::isfinite(left[i]) || !std::isfinite(height[i]) || !std::isfinite(balls[i]->diameter))
+            widest = HUGE_VAL;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        look(i);
+        widest = std::max(widest, std::fabs(balls[i]->diameter));
+    }
+    for (size_t k = 0; k < count; ++k) {
+        for (size_t j = k + 1; j < count; ++j) {
+            if (left[k] + reach < left[j])
+                break;
+            if (std::fabs(height[j] - height[k]) > widest || !collide(balls[k], balls[j]))
+                continue;
+            look(k);
+            look(j);
+        }
+    }
+}
+
 }  // namespace
 
 void GameField::SweepTouchingPairs(const std::vector<Ball*>& balls, double reach,
                                    const std::function<bool(Ball*, Ball*)>& collide)
 {
+    if (balls.size() <= kMostBallsSweptByRows) {
+        SweepByRows(balls, reach, collide);
+        return;
+    }
     BallGrid grid;
     if (!grid.Build(balls)) {
         SweepEveryPair(balls, reach, collide);

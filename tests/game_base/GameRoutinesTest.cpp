@@ -587,7 +587,7 @@ SweepField CrowdedField(uint32_t seed, int count, double maxDiameter)
 
 }  // namespace
 
-TEST(SweepPairs, TheGridMakesTheCollisionsOfTheFullSweepInItsOrder)
+TEST(SweepPairs, TheQuickSweepsMakeTheCollisionsOfTheFullSweepInItsOrder)
 {
     struct Case {
         uint32_t seed;
@@ -595,13 +595,15 @@ TEST(SweepPairs, TheGridMakesTheCollisionsOfTheFullSweepInItsOrder)
         double maxDiameter, reach;
     };
     // Reach as the games set it (the largest diameter), shorter than some balls (the sweep
-    // then misses pairs, and so must the grid), and one huge ball among small ones.
-    const Case cases[] = {{1, 400, 30, 30}, {2, 900, 12, 12}, {3, 300, 40, 20}, {4, 200, 90, 90}};
+    // then misses pairs, and so must the quick sweeps), and one huge ball among small ones; fields of
+    // a few hundred balls (swept by rows) and of more (swept through the grid).
+    const Case cases[] = {{1, 400, 30, 30}, {2, 900, 12, 12}, {3, 300, 40, 20}, {4, 200, 90, 90},
+                          {5, 1200, 20, 20}, {6, 800, 40, 20}, {7, 700, 90, 90}};
     for (const Case& c : cases) {
         SweepField everyPair = CrowdedField(c.seed, c.count, c.maxDiameter);
-        SweepField grid = CrowdedField(c.seed, c.count, c.maxDiameter);
+        SweepField quick = CrowdedField(c.seed, c.count, c.maxDiameter);
         const SweepResult expected = Sweep(everyPair, c.reach, 3, SweepEveryPair);
-        const SweepResult got = Sweep(grid, c.reach, 3, TestField::SweepTouchingPairs);
+        const SweepResult got = Sweep(quick, c.reach, 3, TestField::SweepTouchingPairs);
         ASSERT_GT(expected.collisions.size(), static_cast<size_t>(c.count)) << "seed " << c.seed;
         EXPECT_EQ(got.collisions, expected.collisions) << "seed " << c.seed;
         EXPECT_EQ(got.centres, expected.centres) << "seed " << c.seed;
@@ -610,18 +612,20 @@ TEST(SweepPairs, TheGridMakesTheCollisionsOfTheFullSweepInItsOrder)
 
 TEST(SweepPairs, ACentreThatIsNotANumberStillGetsTheFullSweep)
 {
-    SweepField everyPair = CrowdedField(5, 100, 30);
-    SweepField grid = CrowdedField(5, 100, 30);
-    everyPair.balls[50]->x = grid.balls[50]->x = std::nan("");
-    const SweepResult expected = Sweep(everyPair, 30, 1, SweepEveryPair);
-    const SweepResult got = Sweep(grid, 30, 1, TestField::SweepTouchingPairs);
-    ASSERT_FALSE(expected.collisions.empty());
-    EXPECT_EQ(got.collisions, expected.collisions);
-    // What the ball that is not a number touches becomes one too, alike in both.
-    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
-    ASSERT_EQ(got.centres.size(), expected.centres.size());
-    for (size_t i = 0; i < got.centres.size(); ++i) {
-        EXPECT_TRUE(same(got.centres[i].first, expected.centres[i].first)) << i;
-        EXPECT_TRUE(same(got.centres[i].second, expected.centres[i].second)) << i;
+    for (const int count : {100, 1000}) {
+        SweepField everyPair = CrowdedField(5, count, 30);
+        SweepField quick = CrowdedField(5, count, 30);
+        everyPair.balls[50]->x = quick.balls[50]->x = std::nan("");
+        const SweepResult expected = Sweep(everyPair, 30, 1, SweepEveryPair);
+        const SweepResult got = Sweep(quick, 30, 1, TestField::SweepTouchingPairs);
+        ASSERT_FALSE(expected.collisions.empty());
+        EXPECT_EQ(got.collisions, expected.collisions) << count << " balls";
+        // What the ball that is not a number touches becomes one too, alike in both.
+        auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        ASSERT_EQ(got.centres.size(), expected.centres.size());
+        for (size_t i = 0; i < got.centres.size(); ++i) {
+            EXPECT_TRUE(same(got.centres[i].first, expected.centres[i].first)) << count << " balls, " << i;
+            EXPECT_TRUE(same(got.centres[i].second, expected.centres[i].second)) << count << " balls, " << i;
+        }
     }
 }
