@@ -235,34 +235,39 @@ void SweepEveryPair(const std::vector<Ball*>& balls, double reach, const std::fu
 }
 
 // Up to about this many balls on the field, the sweep over every pair within reach (with the
-// pairs too far apart in height skipped) is quicker than the grid; past it the runs within reach
+// pairs too far apart to touch left out) is quicker than the grid; past it the runs within reach
 // grow with the count and the grid is quicker.
 constexpr size_t kMostBallsSweptByRows = 500;
 
-// The full sweep over arrays of the left edges and the centres' heights, which skips the pairs
-// whose centres lie further apart in height than the widest ball: those cannot touch. A place or
-// a diameter that is not a number touches everything in the full sweep, so then nothing is
-// skipped from there on.
+// The full sweep over arrays of the balls' left edges, centres and radii, which leaves out the
+// pairs whose centres lie further apart than the sum of the radii (with a margin for rounding):
+// collide leaves those alone. A place or a diameter that is not a number may touch anything in
+// the full sweep, so then every pair within reach is given to collide from there on.
 void SweepByRows(const std::vector<Ball*>& balls, double reach, const std::function<bool(Ball*, Ball*)>& collide)
 {
     const size_t count = balls.size();
-    std::vector<double> left(count), height(count);
-    double widest = 0;
+    std::vector<double> left(count), centreX(count), centreY(count), radius(count);
+    bool skipFar = true;
     auto look = [&](size_t i) {
-        left[i] = balls[i]->x;
-        height[i] = balls[i]->Centre().y;
-        if (!std::isfinite(left[i]) || !std::isfinite(height[i]) || !std::isfinite(balls[i]->diameter))
-            widest = HUGE_VAL;
+        const Ball* ball = balls[i];
+        const OVector c = ball->Centre();
+        left[i] = ball->x;
+        centreX[i] = c.x;
+        centreY[i] = c.y;
+        radius[i] = std::fabs(ball->diameter) * 0.5;
+        skipFar = skipFar && std::isfinite(left[i]) && std::isfinite(c.x) && std::isfinite(c.y) &&
+                  std::isfinite(radius[i]);
     };
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i)
         look(i);
-        widest = std::max(widest, std::fabs(balls[i]->diameter));
-    }
+    constexpr double kMargin = 1 + 1e-9;
     for (size_t k = 0; k < count; ++k) {
         for (size_t j = k + 1; j < count; ++j) {
             if (left[k] + reach < left[j])
                 break;
-            if (std::fabs(height[j] - height[k]) > widest || !collide(balls[k], balls[j]))
+            const double dx = centreX[j] - centreX[k], dy = centreY[j] - centreY[k];
+            const double touching = (radius[j] + radius[k]) * kMargin;
+            if ((skipFar && dx * dx + dy * dy > touching * touching) || !collide(balls[k], balls[j]))
                 continue;
             look(k);
             look(j);
