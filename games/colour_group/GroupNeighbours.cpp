@@ -2,20 +2,38 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "game/Ball.h"
 
 namespace {
 
-// Cells are counted from the lowest centre up to this; a ball further away stays in the
-// last one, which keeps two balls of neighbouring cells neighbours.
-constexpr double kLastCell = 1e15;
+// The cells of one colour are at most this many, or four for each ball if that is more.
+constexpr double kMostCells = 4096;
 constexpr double kLeastSide = 1e-9;
 
-int64_t CellIndex(double offset, double side)
+// Cells are counted from the lowest centre; a ball past the last cell stays in it, which
+// keeps two balls of neighbouring cells neighbours. Where the field needs more cells than
+// there may be, the longer side has fewer, so that a row of balls still has a cell for each
+// stretch of it.
+void CellCounts(double width, double height, double side, double most, int& columns, int& rows)
 {
-    return static_cast<int64_t>(std::clamp(std::floor(offset / side), 0.0, kLastCell));
+    double across = std::floor(width / side) + 1, down = std::floor(height / side) + 1;
+    if (across * down > most) {
+        if (across <= down) {
+            across = std::min(across, std::floor(std::sqrt(most)));
+            down = std::floor(most / across);
+        } else {
+            down = std::min(down, std::floor(std::sqrt(most)));
+            across = std::floor(most / down);
+        }
+    }
+    columns = static_cast<int>(across);
+    rows = static_cast<int>(down);
+}
+
+int CellIndex(double offset, double side, int count)
+{
+    return static_cast<int>(std::clamp(std::floor(offset / side), 0.0, static_cast<double>(count - 1)));
 }
 
 }  // namespace
@@ -23,44 +41,61 @@ int64_t CellIndex(double offset, double side)
 GroupNeighbours::GroupNeighbours(const std::vector<Ball*>& balls, double minimalspace)
 {
     double widest = 0;
-    double lowX = HUGE_VAL, lowY = HUGE_VAL;
+    double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
     bool finite = true;
+    std::vector<int> colours;
     for (const Ball* ball : balls) {
         const OVector c = ball->Centre();
         finite = finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(ball->diameter);
         widest = std::max(widest, std::fabs(ball->diameter));
-        lowX = std::min(lowX, c.x);
-        lowY = std::min(lowY, c.y);
+        lowX = std::min(lowX, c.x), highX = std::max(highX, c.x);
+        lowY = std::min(lowY, c.y), highY = std::max(highY, c.y);
+        if (std::find(colours.begin(), colours.end(), ball->colour) == colours.end())
+            colours.push_back(ball->colour);
     }
     // A reach is at most a whole diameter, half another and the space; the margin keeps
     // rounding from parting two balls just within it. Without one, each colour is one cell.
     const double reach = (1.5 * widest + std::fabs(minimalspace)) * (1 + 1e-9);
-    const bool gridded = finite && std::isfinite(reach);
+    const bool gridded = finite && std::isfinite(reach) && !balls.empty();
     const double side = std::max(reach, kLeastSide);
+    if (gridded) {
+        const double most = std::max(kMostCells, 4.0 * static_cast<double>(balls.size()));
+        CellCounts(highX - lowX, highY - lowY, side, most, columns, rows);
+    }
+    const size_t perColour = static_cast<size_t>(columns) * rows;
+    start.assign(perColour * colours.size() + 1, 0);
     cellOf.reserve(balls.size());
     for (const Ball* ball : balls) {
+        const size_t colour = std::find(colours.begin(), colours.end(), ball->colour) - colours.begin();
         const OVector c = ball->Centre();
-        cellOf.push_back(gridded ? Cell{ball->colour, CellIndex(c.y - lowY, side), CellIndex(c.x - lowX, side)}
-                                 : Cell{ball->colour, 0, 0});
+        const size_t cell = gridded ? static_cast<size_t>(CellIndex(c.y - lowY, side, rows)) * columns +
+                                          CellIndex(c.x - lowX, side, columns)
+                                    : 0;
+        cellOf.push_back(colour * perColour + cell);
+        ++start[cellOf.back() + 1];
     }
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    // Filled in index order, so each cell holds its balls in index order.
     members.resize(balls.size());
-    std::iota(members.begin(), members.end(), 0);
-    std::stable_sort(members.begin(), members.end(),
-                     [this](int a, int b) { return cellOf[a] < cellOf[b]; });
-    cells.reserve(balls.size());
-    for (int i : members)
-        cells.push_back(cellOf[i]);
+    std::vector<size_t> next(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < balls.size(); ++i)
+        members[next[cellOf[i]]++] = static_cast<int>(i);
 }
 
 void GroupNeighbours::AppendOf(int index, std::vector<int>& out) const
 {
-    const size_t start = out.size();
-    const Cell at = cellOf[static_cast<size_t>(index)];
-    for (int64_t row = at.row - 1; row <= at.row + 1; ++row) {
-        // The three cells of a row lie next to each other in the order.
-        const auto from = std::lower_bound(cells.begin(), cells.end(), Cell{at.colour, row, at.column - 1});
-        const auto to = std::upper_bound(from, cells.end(), Cell{at.colour, row, at.column + 1});
-        out.insert(out.end(), members.begin() + (from - cells.begin()), members.begin() + (to - cells.begin()));
+    const size_t at = cellOf[static_cast<size_t>(index)];
+    const size_t perColour = static_cast<size_t>(columns) * rows;
+    const size_t colourStart = at - at % perColour;
+    const int row = static_cast<int>(at % perColour / columns), column = static_cast<int>(at % columns);
+    const size_t begin = out.size();
+    const int left = std::max(column - 1, 0), right = std::min(column + 1, columns - 1);
+    for (int r = std::max(row - 1, 0); r <= std::min(row + 1, rows - 1); ++r) {
+        // The three cells of a row lie next to each other.
+        const size_t first = colourStart + static_cast<size_t>(r) * columns;
+        out.insert(out.end(), members.begin() + static_cast<std::ptrdiff_t>(start[first + left]),
+                   members.begin() + static_cast<std::ptrdiff_t>(start[first + right + 1]));
     }
-    std::sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(begin), out.end());
 }

@@ -5,7 +5,7 @@
 // size that is not a finite number every ball of the colour is a neighbour, as no cell can hold
 // such a ball.
 
-#include <cstdint>
+#include <cstddef>
 #include <vector>
 
 class Ball;
@@ -20,14 +20,10 @@ public:
     void AppendOf(int index, std::vector<int>& out) const;
 
 private:
-    struct Cell {
-        int colour = 0;
-        int64_t row = 0;
-        int64_t column = 0;
-        auto operator<=>(const Cell&) const = default;
-    };
-
-    std::vector<Cell> cellOf;      // per ball
-    std::vector<Cell> cells;       // the balls' cells in order, one entry per ball
-    std::vector<int> members;      // the balls in that order, by index within a cell
+    // The cells of each colour in rows, one colour's after another's.
+    int columns = 1;
+    int rows = 1;
+    std::vector<size_t> cellOf;    // per ball
+    std::vector<size_t> start;     // per cell, where its balls begin in members; one more at the end
+    std::vector<int> members;      // the balls cell by cell, in index order within a cell
 };
