@@ -241,8 +241,8 @@ constexpr size_t kMostBallsSweptByRows = 500;
 
 // The full sweep over arrays of the balls' left edges, centres and radii, which leaves out the
 // pairs whose centres lie further apart than the sum of the radii (with a margin for rounding):
-// collide leaves those alone. A place or a diameter that is not a number may touch anything in
-// the full sweep, so then every pair within reach is given to collide from there on.
+// collide leaves those alone. A place or a diameter that is not a finite number may touch
+// anything in the full sweep, so then every pair within reach is given to collide from there on.
 void SweepByRows(const std::vector<Ball*>& balls, double reach, const std::function<bool(Ball*, Ball*)>& collide)
 {
     const size_t count = balls.size();
