@@ -44,13 +44,16 @@ GroupNeighbours::GroupNeighbours(const std::vector<Ball*>& balls, double minimal
     double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
     bool finite = true;
     std::vector<int> colours;
+    std::vector<size_t> colourOf;   // per ball, its colour's place in colours
+    colourOf.reserve(balls.size());
     for (const Ball* ball : balls) {
         const OVector c = ball->Centre();
         finite = finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(ball->diameter);
         widest = std::max(widest, std::fabs(ball->diameter));
         lowX = std::min(lowX, c.x), highX = std::max(highX, c.x);
         lowY = std::min(lowY, c.y), highY = std::max(highY, c.y);
-        if (std::find(colours.begin(), colours.end(), ball->colour) == colours.end())
+        colourOf.push_back(std::find(colours.begin(), colours.end(), ball->colour) - colours.begin());
+        if (colourOf.back() == colours.size())
             colours.push_back(ball->colour);
     }
     // A reach is at most a whole diameter, half another and the space; the margin keeps
@@ -65,13 +68,12 @@ GroupNeighbours::GroupNeighbours(const std::vector<Ball*>& balls, double minimal
     const size_t perColour = static_cast<size_t>(columns) * rows;
     start.assign(perColour * colours.size() + 1, 0);
     cellOf.reserve(balls.size());
-    for (const Ball* ball : balls) {
-        const size_t colour = std::find(colours.begin(), colours.end(), ball->colour) - colours.begin();
-        const OVector c = ball->Centre();
+    for (size_t i = 0; i < balls.size(); ++i) {
+        const OVector c = balls[i]->Centre();
         const size_t cell = gridded ? static_cast<size_t>(CellIndex(c.y - lowY, side, rows)) * columns +
                                           CellIndex(c.x - lowX, side, columns)
                                     : 0;
-        cellOf.push_back(colour * perColour + cell);
+        cellOf.push_back(colourOf[i] * perColour + cell);
         ++start[cellOf.back() + 1];
     }
     for (size_t i = 1; i < start.size(); ++i)
