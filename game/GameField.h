@@ -229,3 +229,6 @@ private:
                        double spread) const;
     static const OClip* TemplateOf(const ClipTable* table, int colour);
 };
+
+// The ball sweep's plain loops only, even on a processor with wider ones; for tests.
+void UsePlainBallLoops(bool plain);

@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
 
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
@@ -234,10 +239,79 @@ void SweepEveryPair(const std::vector<Ball*>& balls, double reach, const std::fu
     }
 }
 
-// Up to about this many balls on the field, the sweep over every pair within reach (with the
-// pairs too far apart to touch left out) is quicker than the grid; past it the runs within reach
-// grow with the count and the grid is quicker.
-constexpr size_t kMostBallsSweptByRows = 500;
+// Up to this many balls on the field, the sweep over every pair within reach (with the pairs
+// too far apart to touch left out, four at a time where the processor can) is quicker than
+// the grid, as measured up to 4000 balls; past it the runs within reach grow with the count and
+// the grid keeps the work about in step with it.
+constexpr size_t kMostBallsSweptByRows = 4000;
+
+// The balls' left edges, centres and radii side by side, as the sweep by rows reads them.
+struct SweepRows {
+    std::vector<double> left, centreX, centreY, radius;
+};
+
+constexpr double kTouchMargin = 1 + 1e-9;
+
+bool plainBallLoopsOnly = false;
+
+// The first ball from j on (before count) that ends ball k's run, its left edge beyond limit,
+// or whose centre lies near enough to ball k's to touch it; count when there is none.
+// Inlined into the wide loop for its last balls: a jump from there to plain code would
+// leave the wide registers' upper halves set, which slows every later floating-point step.
+inline __attribute__((always_inline)) size_t NextNearPlain(const SweepRows& rows, size_t k, size_t j, size_t count, double limit)
+{
+    const double x = rows.centreX[k], y = rows.centreY[k], r = rows.radius[k];
+    for (; j < count; ++j) {
+        if (limit < rows.left[j])
+            return j;
+        const double dx = rows.centreX[j] - x, dy = rows.centreY[j] - y;
+        const double touching = (rows.radius[j] + r) * kTouchMargin;
+        if (!(dx * dx + dy * dy > touching * touching))
+            return j;
+    }
+    return count;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+
+// Four balls a step, with the same sums and comparisons as the plain loop (the products
+// are not fused, so the distances round as they do there).
+__attribute__((target("avx2"))) size_t NextNearWide(const SweepRows& rows, size_t k, size_t j, size_t count,
+                                                    double limit)
+{
+    const __m256d x = _mm256_set1_pd(rows.centreX[k]), y = _mm256_set1_pd(rows.centreY[k]);
+    const __m256d r = _mm256_set1_pd(rows.radius[k]), ends = _mm256_set1_pd(limit);
+    const __m256d margin = _mm256_set1_pd(kTouchMargin);
+    for (; j + 4 <= count; j += 4) {
+        const __m256d beyond = _mm256_cmp_pd(ends, _mm256_loadu_pd(&rows.left[j]), _CMP_LT_OQ);
+        const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(&rows.centreX[j]), x);
+        const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(&rows.centreY[j]), y);
+        const __m256d touching = _mm256_mul_pd(_mm256_add_pd(_mm256_loadu_pd(&rows.radius[j]), r), margin);
+        const __m256d apart = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
+        const __m256d near = _mm256_cmp_pd(apart, _mm256_mul_pd(touching, touching), _CMP_NGT_UQ);
+        const int found = _mm256_movemask_pd(_mm256_or_pd(beyond, near));
+        if (found != 0)
+            return j + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+    return NextNearPlain(rows, k, j, count, limit);
+}
+
+bool UseWideBallLoops()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && !plainBallLoopsOnly;
+}
+
+#else
+
+size_t NextNearWide(const SweepRows& rows, size_t k, size_t j, size_t count, double limit)
+{
+    return NextNearPlain(rows, k, j, count, limit);
+}
+
+bool UseWideBallLoops() { return false; }
+
+#endif
 
 // The full sweep over arrays of the balls' left edges, centres and radii, which leaves out the
 // pairs whose centres lie further apart than the sum of the radii (with a margin for rounding):
@@ -246,28 +320,34 @@ constexpr size_t kMostBallsSweptByRows = 500;
 void SweepByRows(const std::vector<Ball*>& balls, double reach, const std::function<bool(Ball*, Ball*)>& collide)
 {
     const size_t count = balls.size();
-    std::vector<double> left(count), centreX(count), centreY(count), radius(count);
+    SweepRows rows;
+    for (auto* column : {&rows.left, &rows.centreX, &rows.centreY, &rows.radius})
+        column->resize(count);
     bool skipFar = true;
     auto look = [&](size_t i) {
         const Ball* ball = balls[i];
         const OVector c = ball->Centre();
-        left[i] = ball->x;
-        centreX[i] = c.x;
-        centreY[i] = c.y;
-        radius[i] = std::fabs(ball->diameter) * 0.5;
-        skipFar = skipFar && std::isfinite(left[i]) && std::isfinite(c.x) && std::isfinite(c.y) &&
-                  std::isfinite(radius[i]);
+        rows.left[i] = ball->x;
+        rows.centreX[i] = c.x;
+        rows.centreY[i] = c.y;
+        rows.radius[i] = std::fabs(ball->diameter) * 0.5;
+        skipFar = skipFar && std::isfinite(rows.left[i]) && std::isfinite(c.x) && std::isfinite(c.y) &&
+                  std::isfinite(rows.radius[i]);
     };
     for (size_t i = 0; i < count; ++i)
         look(i);
-    constexpr double kMargin = 1 + 1e-9;
+    const bool wide = UseWideBallLoops();
     for (size_t k = 0; k < count; ++k) {
         for (size_t j = k + 1; j < count; ++j) {
-            if (left[k] + reach < left[j])
+            const double limit = rows.left[k] + reach;
+            if (skipFar) {
+                j = wide ? NextNearWide(rows, k, j, count, limit) : NextNearPlain(rows, k, j, count, limit);
+                if (j == count)
+                    break;
+            }
+            if (limit < rows.left[j])
                 break;
-            const double dx = centreX[j] - centreX[k], dy = centreY[j] - centreY[k];
-            const double touching = (radius[j] + radius[k]) * kMargin;
-            if ((skipFar && dx * dx + dy * dy > touching * touching) || !collide(balls[k], balls[j]))
+            if (!collide(balls[k], balls[j]))
                 continue;
             look(k);
             look(j);
@@ -276,6 +356,8 @@ void SweepByRows(const std::vector<Ball*>& balls, double reach, const std::funct
 }
 
 }  // namespace
+
+void UsePlainBallLoops(bool plain) { plainBallLoopsOnly = plain; }
 
 void GameField::SweepTouchingPairs(const std::vector<Ball*>& balls, double reach,
                                    const std::function<bool(Ball*, Ball*)>& collide)

@@ -596,23 +596,28 @@ TEST(SweepPairs, TheQuickSweepsMakeTheCollisionsOfTheFullSweepInItsOrder)
     };
     // Reach as the games set it (the largest diameter), shorter than some balls (the sweep
     // then misses pairs, and so must the quick sweeps), and one huge ball among small ones; fields of
-    // a few hundred balls (swept by rows) and of more (swept through the grid).
+    // up to a few thousand balls (swept by rows) and of more (swept through the grid).
     const Case cases[] = {{1, 400, 30, 30}, {2, 900, 12, 12}, {3, 300, 40, 20}, {4, 200, 90, 90},
-                          {5, 1200, 20, 20}, {6, 800, 40, 20}, {7, 700, 90, 90}};
-    for (const Case& c : cases) {
-        SweepField everyPair = CrowdedField(c.seed, c.count, c.maxDiameter);
-        SweepField quick = CrowdedField(c.seed, c.count, c.maxDiameter);
-        const SweepResult expected = Sweep(everyPair, c.reach, 3, SweepEveryPair);
-        const SweepResult got = Sweep(quick, c.reach, 3, TestField::SweepTouchingPairs);
-        ASSERT_GT(expected.collisions.size(), static_cast<size_t>(c.count)) << "seed " << c.seed;
-        EXPECT_EQ(got.collisions, expected.collisions) << "seed " << c.seed;
-        EXPECT_EQ(got.centres, expected.centres) << "seed " << c.seed;
+                          {5, 1200, 20, 20}, {6, 800, 40, 20}, {7, 700, 90, 90},
+                          {8, 4500, 10, 10}, {9, 4200, 30, 15}};
+    for (const bool plain : {false, true}) {
+        UsePlainBallLoops(plain);
+        for (const Case& c : cases) {
+            SweepField everyPair = CrowdedField(c.seed, c.count, c.maxDiameter);
+            SweepField quick = CrowdedField(c.seed, c.count, c.maxDiameter);
+            const SweepResult expected = Sweep(everyPair, c.reach, 3, SweepEveryPair);
+            const SweepResult got = Sweep(quick, c.reach, 3, TestField::SweepTouchingPairs);
+            ASSERT_GT(expected.collisions.size(), static_cast<size_t>(c.count)) << "seed " << c.seed;
+            EXPECT_EQ(got.collisions, expected.collisions) << "seed " << c.seed << (plain ? ", plain" : "");
+            EXPECT_EQ(got.centres, expected.centres) << "seed " << c.seed << (plain ? ", plain" : "");
+        }
     }
+    UsePlainBallLoops(false);
 }
 
 TEST(SweepPairs, ACentreThatIsNotANumberStillGetsTheFullSweep)
 {
-    for (const int count : {100, 1000}) {
+    for (const int count : {100, 4500}) {
         SweepField everyPair = CrowdedField(5, count, 30);
         SweepField quick = CrowdedField(5, count, 30);
         everyPair.balls[50]->x = quick.balls[50]->x = std::nan("");
