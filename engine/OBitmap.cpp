@@ -531,7 +531,7 @@ void OBitmap::Release() {
 void OBitmap::Reset() {
     Release();
     offsetX = offsetY = 0;
-    fillColour = 0xFFFFFF;
+    fillColour = kNewFill;
     alphaOffset = 0;
     frameAction = actionParam1 = actionParam2 = 0;
     colourKey = -1;

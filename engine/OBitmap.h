@@ -26,7 +26,8 @@ struct OBitmapPixels {
 class OBitmap {
 public:
     int offsetX = 0, offsetY = 0;
-    int fillColour = 0xFFFFFF;    // 0xRRGGBB; also the colour of silhouettes drawn into us
+    static constexpr int kNewFill = 0xFFFFFF;
+    int fillColour = kNewFill;    // 0xRRGGBB; also the colour of silhouettes drawn into us
     int alphaOffset = 0;          // added to each alpha; without alpha: constant alpha or silhouette
     OBitmapPixels* pixels = nullptr;
     int frameAction = 0, actionParam1 = 0, actionParam2 = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/OBitmap.h"
 #include "engine/IntRange.h"
@@ -227,8 +228,50 @@ void OClip::RunFrameAction(const OBitmap* current) {
     }
 }
 
+bool OClip::ShapedLike(const OClip* source) const {
+    if (source == this) return false;
+    if (frames.size() != source->frames.size() || subClips.size() != source->subClips.size()) return false;
+    for (size_t i = 0; i < subClips.size(); ++i)
+        if (typeid(*subClips[i]) != typeid(OClip) || !subClips[i]->ShapedLike(source->subClips[i])) return false;
+    return true;
+}
+
+void OClip::CopyOver(const OClip* source) {
+    drawList.clear();
+    Reset();
+    width = source->width;
+    height = source->height;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        OBitmap* copy = frames[i];
+        const OBitmap* image = source->frames[i];
+        copy->ShareFrom(image);
+        copy->fillColour = OBitmap::kNewFill;
+        copy->frameAction = image->frameAction;
+        copy->actionParam1 = image->actionParam1;
+        copy->actionParam2 = image->actionParam2;
+    }
+    frameCount = static_cast<int>(frames.size());
+    if (!frames.empty()) drawList[0] = frames[0];
+    for (size_t i = 0; i < subClips.size(); ++i) {
+        // As a sub-clip made anew: nothing of its own left but its parent.
+        subClips[i]->waypoints.clear();
+        subClips[i]->CopyOver(source->subClips[i]);
+    }
+    subClipCount = static_cast<int>(subClips.size());
+    if (frames.empty() && !subClips.empty()) {
+        frameCount = subClips[0]->frameCount;
+        if (frameCount != 0) drawList[0] = subClips[0]->CurrentImage();
+    }
+}
+
 void OClip::CopyFrom(const OClip* source) {
     if (source == nullptr || (!source->frames.empty() && !source->subClips.empty())) return;
+    // A clip copied from the same shape again (a counter's digit set anew) keeps its frames and
+    // sub-clips and takes the source's over them, as a copy made anew would have them.
+    if (ShapedLike(source)) {
+        CopyOver(source);
+        return;
+    }
     Clear();
     Reset();
     width = source->width;

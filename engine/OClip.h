@@ -146,6 +146,8 @@ private:
     tagRECT lastDrawnArea;
 
     bool DrawsAsLastDrawn() const;
+    bool ShapedLike(const OClip* source) const;
+    void CopyOver(const OClip* source);
     void RunFrameAction(const OBitmap* current);
     void StepToNextFrame();
     void NotifyFrameChanged();

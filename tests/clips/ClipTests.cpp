@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/OBitmap.h"
@@ -233,6 +235,67 @@ TEST(ClipCopy, CopiesSubClipsDeeplyAndIgnoresBadSources) {
 
     copy.CopyFrom(nullptr);
     EXPECT_EQ(copy.subClipCount, 2);
+}
+
+// Everything of a clip that a copy sets, its sub-clips' and frames' too, as text to compare.
+std::string CopyState(const OClip& clip) {
+    std::ostringstream out;
+    out << clip.width << ' ' << clip.height << ' ' << clip.x << ' ' << clip.y << ' ' << clip.depth << ' '
+        << clip.vx << ' ' << clip.vy << ' ' << clip.vdepth << ' ' << clip.frame << ' ' << clip.frameCount << ' '
+        << clip.subClip << ' ' << clip.subClipCount << ' ' << clip.visible << clip.stopped << clip.moving
+        << clip.smooth << ' ' << clip.life << ' ' << clip.boundsCheck << ' ' << clip.boundsLeft << ' '
+        << clip.boundsRight << ' ' << clip.boundsTop << ' ' << clip.boundsBottom << ' ' << clip.period << ' '
+        << clip.elapsed << ' ' << clip.waypoints.size() << ' ' << clip.LastDrawnX() << ' ' << clip.LastDrawnY()
+        << ' ' << clip.LastDrawnVisible() << ' ' << clip.LastFrameId() << ' ' << clip.RedrawForced() << ' '
+        << clip.LastDrawnArea().right << ' ' << clip.DrawList().size() << " [";
+    for (const OBitmap* image : clip.Frames())
+        out << static_cast<const void*>(image->pixels) << ' ' << image->offsetX << ' ' << image->offsetY << ' '
+            << image->fillColour << ' ' << image->alphaOffset << ' ' << image->colourKey << ' '
+            << image->frameAction << ' ' << image->actionParam1 << ' ' << image->actionParam2
+            << (image == clip.CurrentImage() ? " current; " : "; ");
+    for (const OClip* child : clip.SubClips())
+        out << (child->parent == &clip) << (child->CurrentImage() == clip.CurrentImage()) << '{' << CopyState(*child)
+            << '}';
+    return out.str() + "]";
+}
+
+TEST(ClipCopy, ACopyOverAClipOfTheSameShapeIsTheCopyMadeAnew) {
+    // A counter's digit: ten sub-clips of a few frames each.
+    OClip source;
+    for (int d = 0; d < 10; ++d) AddFrames(source.AddSubClip(), 3, 4 + d, 5);
+    source.SubClips()[4]->Frames()[1]->offsetX = 2;
+    source.SetFrameAction(4, 1, 2, 2, 6);
+
+    OClip copy(&source);
+    // The digit is used: shown, moved, drawn, its images and sub-clips changed.
+    copy.SelectFrame(2, 7);
+    copy.x = 31;
+    copy.stopped = true;
+    copy.NoteDrawn();
+    copy.SubClips()[3]->waypoints.push_back({});
+    copy.SubClips()[3]->period = 7;
+    copy.SubClips()[3]->visible = false;
+    copy.SubClips()[5]->Frames()[0]->fillColour = 0x102030;
+    copy.SubClips()[5]->Frames()[0]->offsetY = 9;
+    copy.SubClips()[5]->Frames()[0]->frameAction = 3;
+    // And the source takes new pixels for one of its images.
+    source.SubClips()[8]->Frames()[2]->ShareFrom(source.SubClips()[0]->Frames()[0]);
+    const OBitmap* kept = copy.SubClips()[9]->Frames()[1];
+
+    copy.CopyFrom(&source);
+    const OClip anew(&source);
+    EXPECT_EQ(CopyState(copy), CopyState(anew));
+    EXPECT_EQ(copy.SubClips()[9]->Frames()[1], kept) << "the images are kept, not made again";
+
+    // Of another shape, the clip is made anew from the source.
+    OClip other;
+    AddFrames(other.AddSubClip(), 2);
+    other.CopyFrom(&source);
+    EXPECT_EQ(CopyState(other), CopyState(anew));
+    // From itself a clip copies nothing, as before.
+    copy.CopyFrom(&copy);
+    EXPECT_EQ(copy.frameCount, 0);
+    EXPECT_EQ(copy.subClipCount, 0);
 }
 
 TEST(ClipFrames, SizeGrowsToTheLargestFrameAndTheFirstStaysCurrent) {
