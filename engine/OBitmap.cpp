@@ -243,6 +243,7 @@ void ReleaseRecord(OBitmapPixels* p) {
     }
     delete[] p->bits;
     delete[] p->alpha;
+    delete[] p->quick;
     delete p;
 }
 
@@ -253,6 +254,9 @@ size_t AlphaSize(const OBitmapPixels& p) {
 // Spare bytes after the pixels and after the alpha: the wide loops read (and write back) a
 // few bytes past the last pixel of a row, also of the last row.
 constexpr size_t kSpareBytes = 32;
+// The hidden black pixels after each row of a quick copy.
+constexpr size_t kQuickSpare = 8;
+constexpr uint32_t kHiddenBlack = 0xFF000000;
 
 // Bilinear weights of a sub-pixel position, worked out once per call.
 struct SmoothWeights {
@@ -503,6 +507,121 @@ __attribute__((target("avx2"))) void SmoothRowsWide(const OBitmapPixels& dst, co
     }
 }
 
+// The quick copy of a frozen record: each pixel's colour and alpha in one word, each row
+// followed by eight black, hidden pixels, which are the outside the last column's right
+// neighbour is and what the last step of a row reads past it. Memory row `height` is the
+// spare row, black and hidden too.
+const uint32_t* QuickPixels(OBitmapPixels& p) {
+    if (p.quick == nullptr) {
+        const size_t rowLength = static_cast<size_t>(p.width) + kQuickSpare;
+        uint32_t* quick = new uint32_t[rowLength * (p.height + 1)];
+        for (int m = 0; m <= p.height; ++m) {
+            const uint8_t* b = p.bits + static_cast<size_t>(m) * p.stride;
+            const uint8_t* a = p.alpha + static_cast<size_t>(m) * p.width;
+            uint32_t* q = quick + m * rowLength;
+            for (int i = 0; i < p.width; ++i, b += 3)
+                q[i] = b[0] | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{a[i]} << 24;
+            std::fill(q + p.width, q + rowLength, kHiddenBlack);
+        }
+        p.quick = quick;
+    }
+    return p.quick;
+}
+
+// SmoothEight from a quick copy: the four neighbours' colour and alpha come widened in the
+// same lanes, so the alpha blend is the fourth lane of the colour blend (the same products
+// and sums as the alpha blend by itself) and needs no spreading to its pixel's lanes.
+struct QuickEight {
+    __m256i lo, hi, rightLo, rightHi;   // pixels 0, 1, 4, 5 and 2, 3, 6, 7, and their right neighbours
+};
+
+__attribute__((target("avx2"), always_inline)) inline QuickEight LoadQuick(const uint32_t* q) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+    const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
+    return {_mm256_unpacklo_epi8(here, zero), _mm256_unpackhi_epi8(here, zero), _mm256_unpacklo_epi8(right, zero),
+            _mm256_unpackhi_epi8(right, zero)};
+}
+
+struct QuickSmooth {
+    __m256i w[4];
+    __m256i offset;
+    __m256i alphaWord;             // each pixel's fourth word to all four of its words
+    __m256i pixelLo, pixelHi;      // the pixel each word of the low and high halves belongs to
+};
+
+__attribute__((target("avx2"))) QuickSmooth MakeQuickSmooth(const int16_t* w, int offset) {
+    QuickSmooth k;
+    for (int i = 0; i < 4; ++i) k.w[i] = _mm256_set1_epi16(w[i]);
+    k.offset = _mm256_set1_epi16(static_cast<int16_t>(offset));
+    k.alphaWord = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                   6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    k.pixelLo = _mm256_setr_epi16(0, 0, 0, 0, 1, 1, 1, 1, 4, 4, 4, 4, 5, 5, 5, 5);
+    k.pixelHi = _mm256_setr_epi16(2, 2, 2, 2, 3, 3, 3, 3, 6, 6, 6, 6, 7, 7, 7, 7);
+    return k;
+}
+
+// The weight to keep of the destination, as SmoothEight's t, in all four words of a pixel:
+// the blend plus the offset, 256 from 255 on, for a sum below 0 and past the count.
+__attribute__((target("avx2"), always_inline)) inline __m256i KeepWeight(__m256i blend, __m256i pixel, int count,
+                                                                         const QuickSmooth& k) {
+    const __m256i through = _mm256_add_epi16(blend, k.offset);
+    const __m256i past = _mm256_cmpgt_epi16(pixel, _mm256_set1_epi16(static_cast<int16_t>(count - 1)));
+    const __m256i capped = _mm256_or_si256(_mm256_min_epu16(through, _mm256_set1_epi16(255)), past);
+    const __m256i t = _mm256_min_epu16(_mm256_sub_epi16(capped, _mm256_cmpeq_epi16(capped, _mm256_set1_epi16(255))),
+                                       _mm256_set1_epi16(256));
+    return _mm256_shuffle_epi8(t, k.alphaWord);
+}
+
+__attribute__((target("avx2"), always_inline)) inline void QuickSmoothEight(uint8_t* d, const QuickEight& row,
+                                                                            const QuickEight& up, int count,
+                                                                            const QuickSmooth& k) {
+    __m256i sLo = _mm256_mullo_epi16(row.lo, k.w[0]);
+    __m256i sHi = _mm256_mullo_epi16(row.hi, k.w[0]);
+    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(row.rightLo, k.w[1]));
+    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(row.rightHi, k.w[1]));
+    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(up.lo, k.w[2]));
+    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(up.hi, k.w[2]));
+    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(up.rightLo, k.w[3]));
+    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(up.rightHi, k.w[3]));
+    sLo = _mm256_srli_epi16(sLo, 8);
+    sHi = _mm256_srli_epi16(sHi, 8);
+    const __m256i tLo = KeepWeight(sLo, k.pixelLo, count, k);
+    const __m256i tHi = KeepWeight(sHi, k.pixelHi, count, k);
+    // Mixed whatever the weights: a weight of 0 gives the picture and 256 the destination
+    // exactly, and a test for either costs more in mispredicted branches at a ball's edge
+    // than the mix it would save.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i dest = SpreadEight(LoadLanes(d, 8));
+    StoreEight(d, _mm256_packus_epi16(MixWide(_mm256_unpacklo_epi8(dest, zero), sLo, _mm256_slli_epi16(tLo, 1)),
+                                      MixWide(_mm256_unpackhi_epi8(dest, zero), sHi, _mm256_slli_epi16(tHi, 1))));
+}
+
+// SmoothRowsWide from a frozen record's quick copy.
+__attribute__((target("avx2"))) void SmoothRowsQuick(const OBitmapPixels& dst, const OBitmapPixels& src,
+                                                     const uint32_t* quick, const Span& d, const SmoothWeights& sw,
+                                                     int offset) {
+    const QuickSmooth k = MakeQuickSmooth(sw.w, offset);
+    const int n = d.right - d.left + 1;
+    const int c0 = d.left - sw.ix;
+    const size_t rowLength = static_cast<size_t>(src.width) + kQuickSpare;
+    const int r0 = d.bottom - sw.iy;
+    uint8_t* const outBase = dst.bits + static_cast<size_t>(dst.height - 1 - d.bottom) * dst.stride + d.left * 3;
+    const uint32_t* const rowBase = quick + static_cast<size_t>(src.height - 1 - r0) * rowLength + c0;
+    for (int i = 0; i < n; i += 8) {
+        uint8_t* out = outBase + 3 * i;
+        const uint32_t* row = rowBase + i;
+        QuickEight here = LoadQuick(row);
+        for (int Y = d.bottom; Y >= d.top; --Y) {
+            row += rowLength;
+            const QuickEight up = LoadQuick(row);
+            QuickSmoothEight(out, here, up, n - i, k);
+            here = up;
+            out += dst.stride;
+        }
+    }
+}
+
 #endif
 
 }  // namespace
@@ -565,6 +684,7 @@ bool OBitmap::Create(int width, int height, int fill) {
 }
 
 void OBitmap::Fill(const tagRECT* rect) {
+    Thaw();
     if (!HasPixels()) return;
     const Span s = ClampRect(rect, pixels->width, pixels->height);
     if (s.Empty()) return;
@@ -601,6 +721,7 @@ bool OBitmap::ShareFrom(const OBitmap* source) {
 }
 
 void OBitmap::FreeAlpha() {
+    Thaw();
     if (!pixels) return;
     delete[] pixels->alpha;
     pixels->alpha = nullptr;
@@ -616,12 +737,14 @@ uint8_t* OBitmap::CreateAlpha() {
 }
 
 uint8_t* OBitmap::Bits() {
+    Thaw();
     // Drawing is all in software for now, so nothing is pending to flush.
     return pixels ? pixels->bits : nullptr;
 }
 
 void OBitmap::Draw(const OBitmap* source, int x, int y, const tagRECT* rect) {
     if (!source || !source->HasPixels() || !HasPixels()) return;
+    Thaw();
     if (pixels->width <= x || pixels->height <= y) return;
     const OBitmapPixels& src = *source->pixels;
     const Span s = ClampRect(rect, src.width, src.height);
@@ -647,6 +770,7 @@ void OBitmap::Draw(const OBitmap* source, int x, int y, const tagRECT* rect) {
 
 void OBitmap::DrawSmooth(const OBitmap* source, double x, double y, const tagRECT* rect) {
     if (!source || !source->HasPixels() || !source->HasAlpha() || !HasPixels()) return;
+    Thaw();
     SmoothWeights sw;
     if (!SmoothPlace(x, y, sw)) return;
     // At or past the right or bottom edge nothing shows (x >= width is ix >= width there).
@@ -663,7 +787,10 @@ void OBitmap::DrawSmooth(const OBitmap* source, double x, double y, const tagREC
     if (offset >= 255 || offset < -255) return;
 #ifdef PELLORA_WIDE_LOOPS
     if (UseWideLoops()) {
-        SmoothRowsWide(*pixels, src, d, sw, offset);
+        if (src.frozen)
+            SmoothRowsQuick(*pixels, src, QuickPixels(*source->pixels), d, sw, offset);
+        else
+            SmoothRowsWide(*pixels, src, d, sw, offset);
         return;
     }
 #endif
@@ -719,6 +846,17 @@ void OBitmap::SmoothFrom(const OBitmap* source) {
     }
 }
 
+void OBitmap::Freeze() {
+    if (HasPixels()) pixels->frozen = true;
+}
+
+void OBitmap::Thaw() {
+    if (!pixels || !pixels->frozen) return;
+    pixels->frozen = false;
+    delete[] pixels->quick;
+    pixels->quick = nullptr;
+}
+
 bool OBitmap::DrawsOpaque() const { return HasPixels() && !HasAlpha() && alphaOffset == 0 && !KeyCanMatch(colourKey); }
 
 int OBitmap::Width() const { return HasPixels() ? pixels->width : 0; }
@@ -726,6 +864,7 @@ int OBitmap::Height() const { return HasPixels() ? pixels->height : 0; }
 int OBitmap::Stride() const { return HasPixels() ? pixels->stride : 0; }
 
 uint8_t* OBitmap::Row(int y) {
+    Thaw();
     return const_cast<uint8_t*>(static_cast<const OBitmap*>(this)->Row(y));
 }
 
@@ -735,6 +874,7 @@ const uint8_t* OBitmap::Row(int y) const {
 }
 
 uint8_t* OBitmap::AlphaRow(int y) {
+    Thaw();
     return const_cast<uint8_t*>(static_cast<const OBitmap*>(this)->AlphaRow(y));
 }
 

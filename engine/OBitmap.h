@@ -16,11 +16,16 @@ struct tagRECT {
 //    spare row above the top row, zero from creation on;
 //  - alpha: width * (height + 1) + 1 bytes, memory row m at byte m * width, no
 //    padding; the spare row and the last byte are 255. Alpha 0 is opaque.
+//  - frozen, quick: the holders said the pixels will not change again, and the sub-pixel
+//    draw may then keep them in `quick`, four bytes a pixel (B, G, R, alpha), memory rows as
+//    in bits and `width` + 8 pixels each, the pixels past the width black and hidden.
 struct OBitmapPixels {
     int users = 0;                // how many further images share it (0: one holder)
     uint8_t* bits = nullptr;
     uint8_t* alpha = nullptr;
     int width = 0, height = 0, stride = 0;
+    bool frozen = false;
+    uint32_t* quick = nullptr;
 };
 
 class OBitmap {
@@ -49,6 +54,10 @@ public:
     void FreeAlpha();
     uint8_t* CreateAlpha();       // a new alpha channel, every byte 255, replacing any
     uint8_t* Bits();
+    // Says that the pixels (and alpha) will not be written again, so that the sub-pixel draw
+    // may keep a copy it reads quicker. Writing them through any function of an image that
+    // holds them ends that; a pointer to them taken before must not be written through after.
+    void Freeze();
 
     void Draw(const OBitmap* source, int x, int y, const tagRECT* rect = nullptr);
     void DrawSmooth(const OBitmap* source, double x, double y, const tagRECT* rect = nullptr);
@@ -90,6 +99,8 @@ public:
 
 private:
     void Release();
+    // Before the pixels are written: a frozen record is thawed and its quick copy let go.
+    void Thaw();
 };
 
 // Tests draw with the plain pixel loops too, which are what a processor without AVX2 runs.

@@ -184,6 +184,8 @@ OBitmap* GrowingFrame(OBitmap* onBlackSource, OBitmap* onWhiteSource, int n, int
     }
     onBlack->ExtractAlpha(onWhite.get());
     onBlack->offsetX = onBlack->offsetY = FloorHalf(toSize - (n + 2));
+    // A ball's frame is only drawn from now on, most of it with the sub-pixel draw.
+    onBlack->Freeze();
     return onBlack.release();
 }
 

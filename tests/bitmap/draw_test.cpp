@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <iterator>
 
 namespace {
 
@@ -272,8 +274,9 @@ void NoiseAlpha(OBitmap& b, uint32_t& state) {
 // every mode the same bytes: at odd widths, clipped at each edge, with keys that some
 // pixels match and keys that none can.
 TEST(BitmapDraw, EveryModeGivesTheBytesItHasAlwaysGiven) {
-  for (bool plain : {false, true}) {
-    SCOPED_TRACE(plain ? "plain loops" : "the processor's widest loops");
+  for (int loops = 0; loops < 3; ++loops) {
+    const bool plain = loops == 1, frozen = loops == 2;
+    SCOPED_TRACE(plain ? "plain loops" : frozen ? "widest loops, frozen sources" : "the processor's widest loops");
     UsePlainPixelLoops(plain);
     uint32_t state = 5;
     OBitmap target(53, 41);
@@ -284,6 +287,7 @@ TEST(BitmapDraw, EveryModeGivesTheBytesItHasAlwaysGiven) {
     OBitmap soft(17, 11);
     PaintNoise(soft, state);
     NoiseAlpha(soft, state);
+    if (frozen) soft.Freeze();
 
     for (int alphaOffset : {0, -40, 60, 255, 300}) {
         soft.alphaOffset = alphaOffset;
@@ -317,9 +321,12 @@ TEST(BitmapDrawSmooth, WideAndPlainLoopsGiveTheSameBytes) {
     const int offsets[] = {0, -300, -255, -254, -40, 1, 128, 254, 255};
     const tagRECT parts[] = {{0, 0, 99, 99}, {1, 1, 9, 4}, {3, 0, 12, 2}, {9, 2, 40, 30}};
     for (int width : widths) {
+      for (bool frozen : {false, true}) {
         OBitmap soft(width, 1 + width % 6 + width / 3);
         PaintNoise(soft, state);
         NoiseAlpha(soft, state);
+        // A frozen source is drawn from its quick copy.
+        if (frozen) soft.Freeze();
         OBitmap first(48, 36);
         PaintNoise(first, state);
         for (int offset : offsets)
@@ -336,8 +343,46 @@ TEST(BitmapDrawSmooth, WideAndPlainLoopsGiveTheSameBytes) {
                     UsePlainPixelLoops(false);
                     ASSERT_EQ(DigestOf(wide), DigestOf(plain))
                         << "width " << width << " at " << at[0] << "," << at[1] << " offset " << offset << " part "
-                        << part.left << "," << part.top;
+                        << part.left << "," << part.top << (frozen ? " frozen" : "");
                 }
+      }
+    }
+}
+
+// A frozen image written again through any of its holders is drawn as it is now, not as its
+// quick copy remembers it.
+TEST(BitmapDrawSmooth, AFrozenImageWrittenAgainIsDrawnAsItIsNow) {
+    uint32_t state = 31;
+    const std::function<void(OBitmap&)> writes[] = {
+        [](OBitmap& b) { b.SetPixel(3, 2, 0x00FF00); },
+        [](OBitmap& b) { b.SetAlpha(4, 4, 0); },
+        [](OBitmap& b) { b.Fill(); },
+        [](OBitmap& b) { b.Row(1)[6] ^= 0x77; },
+        [](OBitmap& b) { b.AlphaRow(5)[2] ^= 0x5A; },
+        [](OBitmap& b) { b.Bits()[3 * 7 + 2] ^= 0x11; },
+        [](OBitmap& b) { b.CreateAlpha(); },
+        [](OBitmap& b) {
+            OBitmap spot(3, 3);
+            b.Draw(&spot, 1, 1);
+        },
+    };
+    for (size_t w = 0; w < std::size(writes); ++w) {
+        OBitmap soft(14, 9);
+        PaintNoise(soft, state);
+        NoiseAlpha(soft, state);
+        soft.Freeze();
+        OBitmap holder;
+        holder.ShareFrom(&soft);
+        OBitmap before(30, 20), wide(30, 20), plain(30, 20);
+        before.DrawSmooth(&soft, 2.25, 3.5);   // makes the quick copy
+        writes[w](holder);
+        UsePlainPixelLoops(false);
+        wide.DrawSmooth(&soft, 2.25, 3.5);
+        UsePlainPixelLoops(true);
+        plain.DrawSmooth(&soft, 2.25, 3.5);
+        UsePlainPixelLoops(false);
+        EXPECT_EQ(DigestOf(wide), DigestOf(plain)) << "write " << w;
+        EXPECT_NE(DigestOf(before), DigestOf(plain)) << "write " << w << " changed nothing drawn";
     }
 }
 
