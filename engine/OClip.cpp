@@ -231,8 +231,10 @@ void OClip::RunFrameAction(const OBitmap* current) {
 bool OClip::ShapedLike(const OClip* source) const {
     if (source == this) return false;
     if (frames.size() != source->frames.size() || subClips.size() != source->subClips.size()) return false;
-    for (size_t i = 0; i < subClips.size(); ++i)
-        if (typeid(*subClips[i]) != typeid(OClip) || !subClips[i]->ShapedLike(source->subClips[i])) return false;
+    for (size_t i = 0; i < subClips.size(); ++i) {
+        const OClip& child = *subClips[i];
+        if (typeid(child) != typeid(OClip) || !child.ShapedLike(source->subClips[i])) return false;
+    }
     return true;
 }
 
