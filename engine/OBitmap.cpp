@@ -546,35 +546,34 @@ __attribute__((target("avx2"), always_inline)) inline QuickEight LoadQuick(const
 struct QuickSmooth {
     __m256i w[4];
     __m256i offset;
-    __m256i alphaWord;             // each pixel's fourth word to all four of its words
-    __m256i pixelLo, pixelHi;      // the pixel each word of the low and high halves belongs to
+    // The blend's alpha words gathered into one vector: the low half's pixels 0, 1 (4, 5)
+    // stay in words 3, 7 and the high half's 2, 3 (6, 7) go to words 1, 5. `pixel` is the
+    // pixel of each such word, and the shuffles take each pixel's weight back to its four
+    // words in the low and in the high half.
+    __m256i pixel, toLo, toHi;
 };
 
 __attribute__((target("avx2"))) QuickSmooth MakeQuickSmooth(const int16_t* w, int offset) {
     QuickSmooth k;
     for (int i = 0; i < 4; ++i) k.w[i] = _mm256_set1_epi16(w[i]);
     k.offset = _mm256_set1_epi16(static_cast<int16_t>(offset));
-    k.alphaWord = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
-                                   6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-    k.pixelLo = _mm256_setr_epi16(0, 0, 0, 0, 1, 1, 1, 1, 4, 4, 4, 4, 5, 5, 5, 5);
-    k.pixelHi = _mm256_setr_epi16(2, 2, 2, 2, 3, 3, 3, 3, 6, 6, 6, 6, 7, 7, 7, 7);
+    k.pixel = _mm256_setr_epi16(0, 2, 0, 0, 0, 3, 0, 1, 0, 6, 0, 4, 0, 7, 0, 5);
+    k.toLo = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                              6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    k.toHi = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 10, 11, 10, 11, 10, 11, 10, 11,
+                              2, 3, 2, 3, 2, 3, 2, 3, 10, 11, 10, 11, 10, 11, 10, 11);
     return k;
 }
 
-// The weight to keep of the destination, as SmoothEight's t, in all four words of a pixel:
-// the blend plus the offset, 256 from 255 on, for a sum below 0 and past the count.
-__attribute__((target("avx2"), always_inline)) inline __m256i KeepWeight(__m256i blend, __m256i pixel, int count,
-                                                                         const QuickSmooth& k) {
-    const __m256i through = _mm256_add_epi16(blend, k.offset);
-    const __m256i past = _mm256_cmpgt_epi16(pixel, _mm256_set1_epi16(static_cast<int16_t>(count - 1)));
-    const __m256i capped = _mm256_or_si256(_mm256_min_epu16(through, _mm256_set1_epi16(255)), past);
-    const __m256i t = _mm256_min_epu16(_mm256_sub_epi16(capped, _mm256_cmpeq_epi16(capped, _mm256_set1_epi16(255))),
-                                       _mm256_set1_epi16(256));
-    return _mm256_shuffle_epi8(t, k.alphaWord);
+// The offset added to each pixel's alpha blend in a step of `count` pixels: 255 for those
+// past the count, which then keep the destination as a hidden pixel does.
+__attribute__((target("avx2"), always_inline)) inline __m256i StepOffsets(int count, const QuickSmooth& k) {
+    const __m256i past = _mm256_cmpgt_epi16(k.pixel, _mm256_set1_epi16(static_cast<int16_t>(count - 1)));
+    return _mm256_blendv_epi8(k.offset, _mm256_set1_epi16(255), past);
 }
 
 __attribute__((target("avx2"), always_inline)) inline void QuickSmoothEight(uint8_t* d, const QuickEight& row,
-                                                                            const QuickEight& up, int count,
+                                                                            const QuickEight& up, __m256i offsets,
                                                                             const QuickSmooth& k) {
     __m256i sLo = _mm256_mullo_epi16(row.lo, k.w[0]);
     __m256i sHi = _mm256_mullo_epi16(row.hi, k.w[0]);
@@ -586,15 +585,21 @@ __attribute__((target("avx2"), always_inline)) inline void QuickSmoothEight(uint
     sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(up.rightHi, k.w[3]));
     sLo = _mm256_srli_epi16(sLo, 8);
     sHi = _mm256_srli_epi16(sHi, 8);
-    const __m256i tLo = KeepWeight(sLo, k.pixelLo, count, k);
-    const __m256i tHi = KeepWeight(sHi, k.pixelHi, count, k);
+    // The weight to keep of the destination, as SmoothEight's t: the blend plus the offset,
+    // 256 from 255 on and for a sum below 0.
+    const __m256i blend = _mm256_blend_epi16(sLo, _mm256_srli_epi64(sHi, 32), 0x22);
+    const __m256i capped = _mm256_min_epu16(_mm256_add_epi16(blend, offsets), _mm256_set1_epi16(255));
+    const __m256i t = _mm256_min_epu16(_mm256_sub_epi16(capped, _mm256_cmpeq_epi16(capped, _mm256_set1_epi16(255))),
+                                       _mm256_set1_epi16(256));
+    const __m256i t2 = _mm256_slli_epi16(t, 1);
     // Mixed whatever the weights: a weight of 0 gives the picture and 256 the destination
     // exactly, and a test for either costs more in mispredicted branches at a ball's edge
     // than the mix it would save.
     const __m256i zero = _mm256_setzero_si256();
     const __m256i dest = SpreadEight(LoadLanes(d, 8));
-    StoreEight(d, _mm256_packus_epi16(MixWide(_mm256_unpacklo_epi8(dest, zero), sLo, _mm256_slli_epi16(tLo, 1)),
-                                      MixWide(_mm256_unpackhi_epi8(dest, zero), sHi, _mm256_slli_epi16(tHi, 1))));
+    StoreEight(d, _mm256_packus_epi16(
+                      MixWide(_mm256_unpacklo_epi8(dest, zero), sLo, _mm256_shuffle_epi8(t2, k.toLo)),
+                      MixWide(_mm256_unpackhi_epi8(dest, zero), sHi, _mm256_shuffle_epi8(t2, k.toHi))));
 }
 
 // SmoothRowsWide from a frozen record's quick copy.
@@ -608,16 +613,19 @@ __attribute__((target("avx2"))) void SmoothRowsQuick(const OBitmapPixels& dst, c
     const int r0 = d.bottom - sw.iy;
     uint8_t* const outBase = dst.bits + static_cast<size_t>(dst.height - 1 - d.bottom) * dst.stride + d.left * 3;
     const uint32_t* const rowBase = quick + static_cast<size_t>(src.height - 1 - r0) * rowLength + c0;
+    const size_t stride = static_cast<size_t>(dst.stride);
+    const int rows = d.bottom - d.top + 1;
     for (int i = 0; i < n; i += 8) {
         uint8_t* out = outBase + 3 * i;
         const uint32_t* row = rowBase + i;
+        const __m256i offsets = StepOffsets(n - i, k);
         QuickEight here = LoadQuick(row);
-        for (int Y = d.bottom; Y >= d.top; --Y) {
+        for (int r = 0; r < rows; ++r) {
             row += rowLength;
             const QuickEight up = LoadQuick(row);
-            QuickSmoothEight(out, here, up, n - i, k);
+            QuickSmoothEight(out, here, up, offsets, k);
             here = up;
-            out += dst.stride;
+            out += stride;
         }
     }
 }
