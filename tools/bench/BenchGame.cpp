@@ -1,6 +1,7 @@
 #include "BenchGame.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -111,9 +112,11 @@ void BenchGame::DrawDirty() { screen->DrawDirtyRects(); }
 
 double BenchGame::ChangedShare()
 {
-    // Only the rows the areas reach are written, counted and cleared again, so that the
-    // count stirs the caches no more than the redraw it stands beside.
-    covered.resize(static_cast<size_t>(kWidth) * kHeight);
+    // A bit a pixel, and only the rows the areas reach are written, counted and cleared again,
+    // so that the count stirs the caches as little as it can beside the redraw it stands before.
+    constexpr int kWordBits = 64;
+    constexpr int kRowWords = (kWidth + kWordBits - 1) / kWordBits;
+    covered.resize(static_cast<size_t>(kRowWords) * kHeight);
     int top = kHeight, bottom = 0;
     auto cover = [&](const tagRECT& r) {
         const int left = std::max(0, r.left), right = std::min(kWidth, r.right);
@@ -122,8 +125,15 @@ double BenchGame::ChangedShare()
             return;
         top = std::min(top, from);
         bottom = std::max(bottom, to);
-        for (int y = from; y < to; ++y)
-            std::fill_n(covered.begin() + static_cast<size_t>(y) * kWidth + left, right - left, 1);
+        const int first = left / kWordBits, last = (right - 1) / kWordBits;
+        for (int y = from; y < to; ++y) {
+            uint64_t* row = covered.data() + static_cast<size_t>(y) * kRowWords;
+            for (int w = first; w <= last; ++w) {
+                const int lo = std::max(left, w * kWordBits) - w * kWordBits;
+                const int hi = std::min(right, (w + 1) * kWordBits) - w * kWordBits;
+                row[w] |= (hi - lo == kWordBits ? ~uint64_t{0} : ((uint64_t{1} << (hi - lo)) - 1) << lo);
+            }
+        }
     };
     for (const tagRECT& r : screen->DirtyRects())
         cover(r);
@@ -138,11 +148,13 @@ double BenchGame::ChangedShare()
     }
     if (top >= bottom)
         return 0;
-    const auto first = covered.begin() + static_cast<size_t>(top) * kWidth;
-    const auto last = covered.begin() + static_cast<size_t>(bottom) * kWidth;
-    const auto count = std::count(first, last, 1);
+    const auto first = covered.begin() + static_cast<size_t>(top) * kRowWords;
+    const auto last = covered.begin() + static_cast<size_t>(bottom) * kRowWords;
+    int64_t count = 0;
+    for (auto it = first; it != last; ++it)
+        count += std::popcount(*it);
     std::fill(first, last, 0);
-    return double(count) / covered.size();
+    return double(count) / (static_cast<double>(kWidth) * kHeight);
 }
 
 void BenchGame::DrawWhole() { screen->DrawAll(); }

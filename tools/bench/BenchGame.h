@@ -2,6 +2,7 @@
 // The one place where the benchmark reaches into the program: a game screen on the headless
 // backend, a game of a kind and level started in it, and its tick and redraws one at a time.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -38,5 +39,5 @@ public:
 private:
     std::unique_ptr<OWindow> window;
     std::unique_ptr<BattleField> screen;
-    std::vector<unsigned char> covered;
+    std::vector<uint64_t> covered;   // a bit a pixel, rows of whole words
 };
