@@ -428,6 +428,17 @@ __attribute__((target("avx2"), always_inline)) inline SourceEight LoadSource(con
             _mm256_unpackhi_epi8(right, zero), LoadAlpha(arow), alphaRight};
 }
 
+// Four neighbours' words weighted and summed, and the sum's high byte: the sub-pixel blend
+// of SmoothPixel in sixteen lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i WeighFour(__m256i here, __m256i right, __m256i up,
+                                                                        __m256i upRight, const __m256i* w) {
+    __m256i sum = _mm256_mullo_epi16(here, w[0]);
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(right, w[1]));
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(up, w[2]));
+    sum = _mm256_add_epi16(sum, _mm256_mullo_epi16(upRight, w[3]));
+    return _mm256_srli_epi16(sum, 8);
+}
+
 // Up to eight pixels of a DrawSmooth row from their source row and the row above it, the
 // bytes SmoothPixel makes. Lanes from `count` on keep the destination (their bytes are written
 // back as they were read). 24 bytes are read at d and written.
@@ -451,16 +462,8 @@ __attribute__((target("avx2"), always_inline)) inline void SmoothEight(uint8_t* 
     // Every pixel keeps the destination: nothing to write.
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(t, _mm_set1_epi16(256))) == 0xFFFF) return;
 
-    __m256i sLo = _mm256_mullo_epi16(row.hereLo, k.w[0]);
-    __m256i sHi = _mm256_mullo_epi16(row.hereHi, k.w[0]);
-    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(row.rightLo, k.w[1]));
-    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(row.rightHi, k.w[1]));
-    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(up.hereLo, k.w[2]));
-    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(up.hereHi, k.w[2]));
-    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(up.rightLo, k.w[3]));
-    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(up.rightHi, k.w[3]));
-    sLo = _mm256_srli_epi16(sLo, 8);
-    sHi = _mm256_srli_epi16(sHi, 8);
+    const __m256i sLo = WeighFour(row.hereLo, row.rightLo, up.hereLo, up.rightLo, k.w);
+    const __m256i sHi = WeighFour(row.hereHi, row.rightHi, up.hereHi, up.rightHi, k.w);
 
     __m256i packed;
     if (_mm_testz_si128(t, t)) {
@@ -575,16 +578,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i StepOffsets(int co
 __attribute__((target("avx2"), always_inline)) inline void QuickSmoothEight(uint8_t* d, const QuickEight& row,
                                                                             const QuickEight& up, __m256i offsets,
                                                                             const QuickSmooth& k) {
-    __m256i sLo = _mm256_mullo_epi16(row.lo, k.w[0]);
-    __m256i sHi = _mm256_mullo_epi16(row.hi, k.w[0]);
-    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(row.rightLo, k.w[1]));
-    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(row.rightHi, k.w[1]));
-    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(up.lo, k.w[2]));
-    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(up.hi, k.w[2]));
-    sLo = _mm256_add_epi16(sLo, _mm256_mullo_epi16(up.rightLo, k.w[3]));
-    sHi = _mm256_add_epi16(sHi, _mm256_mullo_epi16(up.rightHi, k.w[3]));
-    sLo = _mm256_srli_epi16(sLo, 8);
-    sHi = _mm256_srli_epi16(sHi, 8);
+    const __m256i sLo = WeighFour(row.lo, row.rightLo, up.lo, up.rightLo, k.w);
+    const __m256i sHi = WeighFour(row.hi, row.rightHi, up.hi, up.rightHi, k.w);
     // The weight to keep of the destination, as SmoothEight's t: the blend plus the offset,
     // 256 from 255 on and for a sum below 0.
     const __m256i blend = _mm256_blend_epi16(sLo, _mm256_srli_epi64(sHi, 32), 0x22);
