@@ -258,7 +258,8 @@ bool plainBallLoopsOnly = false;
 // or whose centre lies near enough to ball k's to touch it; count when there is none.
 // Inlined into the wide loop for its last balls: a jump from there to plain code would
 // leave the wide registers' upper halves set, which slows every later floating-point step.
-inline __attribute__((always_inline)) size_t NextNearPlain(const SweepRows& rows, size_t k, size_t j, size_t count, double limit)
+inline __attribute__((always_inline)) size_t NextNearPlain(const SweepRows& rows, size_t k, size_t j, size_t count,
+                                                          double limit)
 {
     const double x = rows.centreX[k], y = rows.centreY[k], r = rows.radius[k];
     for (; j < count; ++j) {
