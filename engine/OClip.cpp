@@ -228,6 +228,7 @@ void OClip::RunFrameAction(const OBitmap* current) {
     }
 }
 
+// As many frames, and sub-clips that are plain clips of the same shape all the way down.
 bool OClip::ShapedLike(const OClip* source) const {
     if (source == this) return false;
     if (frames.size() != source->frames.size() || subClips.size() != source->subClips.size()) return false;
@@ -238,6 +239,7 @@ bool OClip::ShapedLike(const OClip* source) const {
     return true;
 }
 
+// The source's pictures and settings over a clip of its shape, everything else as a new clip has it.
 void OClip::CopyOver(const OClip* source) {
     drawList.clear();
     Reset();
@@ -266,38 +268,24 @@ void OClip::CopyOver(const OClip* source) {
     }
 }
 
-void OClip::CopyFrom(const OClip* source) {
-    if (source == nullptr || (!source->frames.empty() && !source->subClips.empty())) return;
-    // A clip copied from the same shape again (a counter's digit set anew) keeps its frames and
-    // sub-clips and takes the source's over them, as a copy made anew would have them.
-    if (ShapedLike(source)) {
-        CopyOver(source);
-        return;
-    }
+// New, empty frames and sub-clips in the source's shape, for CopyOver to fill.
+void OClip::TakeShapeOf(const OClip* source) {
     Clear();
-    Reset();
-    width = source->width;
-    height = source->height;
-    for (const OBitmap* image : source->frames) {
-        OBitmap* copy = new OBitmap();
-        copy->ShareFrom(image);
-        copy->frameAction = image->frameAction;
-        copy->actionParam1 = image->actionParam1;
-        copy->actionParam2 = image->actionParam2;
-        frames.push_back(copy);
-    }
-    frameCount = static_cast<int>(frames.size());
-    if (!frames.empty()) drawList[0] = frames[0];
+    for (size_t i = 0; i < source->frames.size(); ++i) frames.push_back(new OBitmap());
     for (const OClip* child : source->subClips) {
-        OClip* copy = new OClip(child);
+        OClip* copy = new OClip();
         copy->parent = this;
+        copy->TakeShapeOf(child);
         subClips.push_back(copy);
     }
-    subClipCount = static_cast<int>(subClips.size());
-    if (frames.empty() && !subClips.empty()) {
-        frameCount = subClips[0]->frameCount;
-        if (frameCount != 0) drawList[0] = subClips[0]->CurrentImage();
-    }
+}
+
+void OClip::CopyFrom(const OClip* source) {
+    if (source == nullptr || (!source->frames.empty() && !source->subClips.empty())) return;
+    // A clip copied again from a source of its shape (a counter's digit set anew) keeps its
+    // frames and sub-clips, and the source's are taken over them.
+    if (!ShapedLike(source)) TakeShapeOf(source);
+    CopyOver(source);
 }
 
 namespace {

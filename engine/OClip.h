@@ -147,6 +147,7 @@ private:
 
     bool DrawsAsLastDrawn() const;
     bool ShapedLike(const OClip* source) const;
+    void TakeShapeOf(const OClip* source);
     void CopyOver(const OClip* source);
     void RunFrameAction(const OBitmap* current);
     void StepToNextFrame();
