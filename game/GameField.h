@@ -232,3 +232,6 @@ private:
 
 // The ball sweep's plain loops only, even on a processor with wider ones; for tests.
 void UsePlainBallLoops(bool plain);
+// Every wall test made in full, without the box that rules out the balls far from a wall at a
+// glance; for tests.
+void TestWallsInFull(bool full);

@@ -39,6 +39,26 @@ double Dot(const OVector& a, const OVector& b)
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
+bool wallsInFull = false;
+
+// Whether the centre lies further than the radius outside the box around the wall in some
+// direction, so that no point of the wall can be within its reach. Most balls of a field are,
+// and this spares them the full test's division. The margin, far above the full test's
+// rounding at any scale, keeps this from ruling out a contact the full test would find; a
+// value that is not a finite number rules out nothing.
+bool ClearOfWallBox(const OSegment& wall, const OVector& centre, double radius)
+{
+    const double scale = std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) + std::fabs(wall.x1) +
+                         std::fabs(wall.y1) + std::fabs(wall.z1) + std::fabs(wall.x2) + std::fabs(wall.y2) +
+                         std::fabs(wall.z2) + std::fabs(radius);
+    const double reach = std::fabs(radius) + scale * 1e-9;
+    auto apart = [reach](double v, double a, double b) {
+        return v < std::min(a, b) - reach || v > std::max(a, b) + reach;
+    };
+    return apart(centre.x, wall.x1, wall.x2) || apart(centre.y, wall.y1, wall.y2) ||
+           apart(centre.z, wall.z1, wall.z2);
+}
+
 // The point of the wall nearest the centre, when it lies within the radius.
 bool NearestWallPoint(const OSegment* wall, const OVector& centre, double radius, OVector& point)
 {
@@ -360,6 +380,8 @@ void SweepByRows(const std::vector<Ball*>& balls, double reach, const std::funct
 
 void UsePlainBallLoops(bool plain) { plainBallLoopsOnly = plain; }
 
+void TestWallsInFull(bool full) { wallsInFull = full; }
+
 void GameField::SweepTouchingPairs(const std::vector<Ball*>& balls, double reach,
                                    const std::function<bool(Ball*, Ball*)>& collide)
 {
@@ -409,6 +431,8 @@ bool GameField::CollideWithWall(Ball* ball, const OSegment* wall)
 {
     OVector centre = ball->Centre();
     const double radius = ball->diameter / 2;
+    if (!wallsInFull && ClearOfWallBox(*wall, centre, radius))
+        return false;
     OVector contact;
     if (!NearestWallPoint(wall, centre, radius, contact))
         return false;

@@ -11,6 +11,7 @@
 
 #include "GameBaseSupport.h"
 #include "game/CheckedValues.h"
+#include "game/OSegment.h"
 
 namespace {
 
@@ -633,4 +634,62 @@ TEST(SweepPairs, ACentreThatIsNotANumberStillGetsTheFullSweep)
             EXPECT_TRUE(same(got.centres[i].second, expected.centres[i].second)) << count << " balls, " << i;
         }
     }
+}
+
+// The quick wall test rules balls out by the box around the wall; every ball it leaves out
+// must be one the full test finds no contact for, and every other comes out of both alike.
+TEST(WallContact, TheBoxTestLeavesEveryResultOfTheFullTest)
+{
+    const OSegment walls[] = {
+        {10, 30, 0, 321, 30, 0},            // level
+        {321, 30, 0, 321, 250, 0},          // upright
+        {0, 0, 0, 300, 170, 0},             // slanting
+        {250.3, 7.1, 0, 13.9, 191.7, 0},    // slanting back, not on whole numbers
+        {50, 50, 6, 150, 80, 6},            // off the balls' plane
+        {1e12, 1e12, 0, 1e12 + 300, 1e12 + 170, 0},   // far out
+        {40, 40, 0, 40, 40, 0},             // a point
+    };
+    const double diameters[] = {20, 3, 0, -20, std::nan(""), HUGE_VAL};
+    // Along the wall (past both ends too) and off it by parts of the radius around its edge.
+    const double alongs[] = {-0.3, -0.01, 0, 0.5, 1, 1.02, 1.4};
+    const double offs[] = {0, 0.5, 1 - 1e-12, 1, 1 + 1e-12, 1 + 1e-9, 1.5, 4, -1, -1 - 1e-12};
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    int contacts = 0, cases = 0;
+    for (const OSegment& wall : walls) {
+        const double dx = wall.x2 - wall.x1, dy = wall.y2 - wall.y1;
+        const double length = std::hypot(dx, dy);
+        const double nx = length > 0 ? -dy / length : 0, ny = length > 0 ? dx / length : 1;
+        for (const double diameter : diameters) {
+            const double radius = std::isfinite(diameter) ? std::fabs(diameter) / 2 : 10;
+            for (const double along : alongs) {
+                for (const double off : offs) {
+                    const double cx = wall.x1 + along * dx + off * radius * nx;
+                    const double cy = wall.y1 + along * dy + off * radius * ny;
+                    Ball full, quick;
+                    for (Ball* ball : {&full, &quick}) {
+                        ball->width = 0;
+                        ball->diameter = diameter;
+                        ball->SetCentre(cx, cy, 0);
+                        ball->vx = 0.7;
+                        ball->vy = -0.4;
+                    }
+                    TestWallsInFull(true);
+                    const bool expected = TestField::CollideWithWall(&full, &wall);
+                    TestWallsInFull(false);
+                    const bool got = TestField::CollideWithWall(&quick, &wall);
+                    SCOPED_TRACE(testing::Message() << "wall from " << wall.x1 << "," << wall.y1 << " diameter "
+                                                    << diameter << " along " << along << " off " << off);
+                    EXPECT_EQ(got, expected);
+                    EXPECT_TRUE(same(quick.x, full.x) && same(quick.y, full.y) && same(quick.depth, full.depth));
+                    EXPECT_TRUE(same(quick.vx, full.vx) && same(quick.vy, full.vy) && same(quick.vdepth, full.vdepth));
+                    contacts += expected;
+                    ++cases;
+                }
+            }
+        }
+    }
+    TestWallsInFull(false);
+    // The table reaches both sides of the edge: contacts and misses alike.
+    EXPECT_GT(contacts, cases / 5);
+    EXPECT_LT(contacts, cases * 4 / 5);
 }
