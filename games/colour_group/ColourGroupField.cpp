@@ -133,9 +133,23 @@ void ColourGroupField::MarkAlone(int index)
     markedList.push_back(index);
 }
 
+// Between two sub-steps the balls move little, so the list is nearly in order and moving each
+// ball back to its place costs a few steps. A list far out of order (a field just filled) is
+// sorted whole instead. Both keep balls of equal edges in list order, so they give the same list.
 void ColourGroupField::SortBalls()
 {
-    std::sort(balls.begin(), balls.end(), BallLeftLess);
+    size_t budget = 8 * balls.size() + 64;
+    for (size_t i = 1; i < balls.size(); ++i) {
+        Ball* ball = balls[i];
+        size_t j = i;
+        for (; j > 0 && BallLeftLess(ball, balls[j - 1]) && budget > 0; --j, --budget)
+            balls[j] = balls[j - 1];
+        balls[j] = ball;
+        if (budget == 0) {
+            std::stable_sort(balls.begin(), balls.end(), BallLeftLess);
+            return;
+        }
+    }
 }
 
 void ColourGroupField::SweepPairs()

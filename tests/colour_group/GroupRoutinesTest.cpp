@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -310,6 +311,48 @@ TEST_F(ColourGroup, SweepTestsPairsOnlyWithinReachInLeftEdgeOrder)
     EXPECT_DOUBLE_EQ(a->Centre().x, 100);
     EXPECT_DOUBLE_EQ(close->Centre().x, 120);
     EXPECT_DOUBLE_EQ(far->Centre().x, 150);
+}
+
+// The balls come out in left-edge order, those of equal edges in the order they stood, whether
+// the list was nearly in order (as between sub-steps) or far from it (as a field just filled).
+TEST_F(ColourGroup, SortBallsGivesTheStableLeftEdgeOrder)
+{
+    struct Case {
+        const char* name;
+        int balls;
+        int swaps;         // neighbours swapped in an ordered list; -1 reverses it
+        double tieEvery;   // the edges rounded to this, so that many are equal; 0 keeps them apart
+    };
+    const Case cases[] = {
+        {"in order", 200, 0, 0},       {"nearly in order", 300, 20, 0}, {"nearly, with ties", 300, 40, 5},
+        {"reversed", 400, -1, 0},      {"reversed, with ties", 400, -1, 25}, {"shuffled, with ties", 500, 5000, 10},
+        {"one ball", 1, 0, 0},         {"none", 0, 0, 0},
+    };
+    GroupField& f = MakeField(kClickoManiaRules);
+    std::vector<std::unique_ptr<Ball>> owned;
+    unsigned seed = 11;
+    auto draw = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (const Case& c : cases) {
+        f.balls.clear();
+        for (int i = 0; i < c.balls; ++i) {
+            const double x = i * 1.5;
+            BareBall(owned, f.balls, 0, 10, c.tieEvery > 0 ? std::floor(x / c.tieEvery) * c.tieEvery : x, 50);
+        }
+        if (c.swaps < 0)
+            std::reverse(f.balls.begin(), f.balls.end());
+        for (int k = 0; k < c.swaps && c.balls > 1; ++k) {
+            const size_t at = draw(static_cast<unsigned>(c.balls - 1));
+            std::swap(f.balls[at], f.balls[at + 1]);
+        }
+        std::vector<Ball*> expected = f.balls;
+        std::stable_sort(expected.begin(), expected.end(), BallLeftLess);
+        f.SortBalls();
+        EXPECT_EQ(f.balls, expected) << c.name;
+    }
+    f.balls.clear();
 }
 
 TEST_F(ColourGroup, NewBulletRestsAtTheGamesLaunchPoint)
