@@ -341,7 +341,8 @@ bool UseWideBallLoops() { return false; }
 void SweepByRows(const std::vector<Ball*>& balls, double reach, const std::function<bool(Ball*, Ball*)>& collide)
 {
     const size_t count = balls.size();
-    SweepRows rows;
+    // Kept from sweep to sweep for its room: a field sweeps several times a tick.
+    thread_local SweepRows rows;
     for (auto* column : {&rows.left, &rows.centreX, &rows.centreY, &rows.radius})
         column->resize(count);
     bool skipFar = true;

@@ -6,7 +6,6 @@
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
 #include "game/Ball.h"
-#include "games/colour_group/GroupNeighbours.h"
 #include "games/colour_group/PlaneVector.h"
 
 using namespace colourgroup;
@@ -219,12 +218,12 @@ int ClickoMania::LargestGroup()
     int best = 0;
     int target = -1;
     ClearMarks();
-    const GroupNeighbours neighbours(balls, minimalspace);
+    groupCells.Build(balls, minimalspace);
     for (size_t i = 0; i < balls.size(); ++i) {
         if (balls[i]->marked)
             continue;
         const size_t before = markedList.size();
-        MarkGroup(static_cast<int>(i), neighbours);
+        MarkGroup(static_cast<int>(i), groupCells);
         const int gain = static_cast<int>(markedList.size() - before);
         if (gain > best) {
             best = gain;

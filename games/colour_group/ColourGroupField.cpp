@@ -8,7 +8,6 @@
 #include "game/AClipText.h"
 #include "game/Ball.h"
 #include "game/CheckedValues.h"
-#include "games/colour_group/GroupNeighbours.h"
 #include "games/colour_group/PlaneVector.h"
 
 using namespace colourgroup;
@@ -77,7 +76,8 @@ bool ColourGroupField::Touches(const Ball* ball, const Ball* other) const
 
 void ColourGroupField::MarkGroup(int index)
 {
-    MarkGroup(index, GroupNeighbours(balls, minimalspace));
+    groupCells.Build(balls, minimalspace);
+    MarkGroup(index, groupCells);
 }
 
 // Depth first with a stack of its own, so that a field of any size cannot run out of the

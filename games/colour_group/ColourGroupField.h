@@ -11,10 +11,10 @@
 
 #include "game/GameField.h"
 #include "games/colour_group/ColourGroupRules.h"
+#include "games/colour_group/GroupNeighbours.h"
 #include "storage/Random.h"
 
 class AClipText;
-class GroupNeighbours;
 
 // The order of the pair sweep: by the clips' left edge.
 bool BallLeftLess(const Ball* a, const Ball* b);
@@ -107,6 +107,8 @@ public:
     std::vector<OSegment*> walls;
     std::vector<Ball*> balls;
     std::vector<int> markedList;
+    // The cells of a group search, made again for each; kept for their room.
+    GroupNeighbours groupCells;
     std::vector<int> colourSet;
     AClipText* countdown = nullptr;
     int timeLeft = 0;                 // ms left on the countdown

@@ -40,12 +40,19 @@ int CellIndex(double offset, double side, int count)
 
 GroupNeighbours::GroupNeighbours(const std::vector<Ball*>& balls, double minimalspace)
 {
+    Build(balls, minimalspace);
+}
+
+void GroupNeighbours::Build(const std::vector<Ball*>& balls, double minimalspace)
+{
     double widest = 0;
     double lowX = HUGE_VAL, lowY = HUGE_VAL, highX = -HUGE_VAL, highY = -HUGE_VAL;
     bool finite = true;
-    std::vector<int> colours;
-    std::vector<size_t> colourOf;   // per ball, its colour's place in colours
-    colourOf.reserve(balls.size());
+    columns = 1;
+    rows = 1;
+    colours.clear();
+    colourOf.clear();   // per ball, its colour's place in colours
+    cellOf.clear();
     for (const Ball* ball : balls) {
         const OVector c = ball->Centre();
         finite = finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(ball->diameter);
@@ -67,7 +74,6 @@ GroupNeighbours::GroupNeighbours(const std::vector<Ball*>& balls, double minimal
     }
     const size_t perColour = static_cast<size_t>(columns) * rows;
     start.assign(perColour * colours.size() + 1, 0);
-    cellOf.reserve(balls.size());
     for (size_t i = 0; i < balls.size(); ++i) {
         const OVector c = balls[i]->Centre();
         const size_t cell = gridded ? static_cast<size_t>(CellIndex(c.y - lowY, side, rows)) * columns +
@@ -80,7 +86,7 @@ GroupNeighbours::GroupNeighbours(const std::vector<Ball*>& balls, double minimal
         start[i] += start[i - 1];
     // Filled in index order, so each cell holds its balls in index order.
     members.resize(balls.size());
-    std::vector<size_t> next(start.begin(), start.end() - 1);
+    next.assign(start.begin(), start.end() - 1);
     for (size_t i = 0; i < balls.size(); ++i)
         members[next[cellOf[i]]++] = static_cast<int>(i);
 }

@@ -12,8 +12,12 @@ class Ball;
 
 class GroupNeighbours {
 public:
+    GroupNeighbours() = default;
     // Balls that do not move while the neighbours are in use.
     GroupNeighbours(const std::vector<Ball*>& balls, double minimalspace);
+
+    // The cells made again for these balls, in the room the last ones took.
+    void Build(const std::vector<Ball*>& balls, double minimalspace);
 
     // Every ball of ball index's colour near it, itself among them, in index order, after what
     // out holds.
@@ -26,4 +30,8 @@ private:
     std::vector<size_t> cellOf;    // per ball
     std::vector<size_t> start;     // per cell, where its balls begin in members; one more at the end
     std::vector<int> members;      // the balls cell by cell, in index order within a cell
+    // Kept only for their room.
+    std::vector<int> colours;
+    std::vector<size_t> colourOf;
+    std::vector<size_t> next;
 };
