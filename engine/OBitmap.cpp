@@ -153,6 +153,37 @@ __attribute__((target("avx2"))) void KeyedMixRowWide(uint8_t* d, const uint8_t* 
     for (int i = 0; i < n; i += 8) KeyedEight(d + 3 * i, s + 3 * i, n - i, keys, alpha2, mix);
 }
 
+// Up to eight pixels of s over those at d, each with its own alpha from a and the offset: the
+// weight AlphaRows gives it, 256 (the destination) for the lanes at or past `count`. 24 bytes
+// are read at s and d, 8 at a, and 24 written at d.
+__attribute__((target("avx2"), always_inline)) inline void AlphaEight(uint8_t* d, const uint8_t* s, const uint8_t* a,
+                                                                      int count, __m128i offset) {
+    const __m128i v = _mm_add_epi16(_mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))), offset);
+    const __m128i shown = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(-1)), _mm_cmplt_epi16(v, _mm_set1_epi16(255)));
+    const __m128i inRow = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(count)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m128i t = _mm_blendv_epi8(_mm_set1_epi16(kKeep), v, _mm_and_si128(shown, inRow));
+    const __m256i t2 = _mm256_broadcastsi128_si256(_mm_slli_epi16(t, 1));
+    // Pixels 0, 1 and 4, 5 take the low halves of the lanes, 2, 3 and 6, 7 the high ones.
+    const __m256i toLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
+                                          8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
+    const __m256i toHi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
+                                          12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i src = SpreadEight(LoadLanes(s, 8));
+    const __m256i dest = SpreadEight(LoadLanes(d, 8));
+    const __m256i zero = _mm256_setzero_si256();
+    StoreEight(d, _mm256_packus_epi16(
+                      MixWide(_mm256_unpacklo_epi8(dest, zero), _mm256_unpacklo_epi8(src, zero), _mm256_shuffle_epi8(t2, toLo)),
+                      MixWide(_mm256_unpackhi_epi8(dest, zero), _mm256_unpackhi_epi8(src, zero), _mm256_shuffle_epi8(t2, toHi))));
+}
+
+// AlphaRows eight pixels at a time, for an offset from -255 to 254 (outside it every pixel
+// shows through whole). The last step reads and writes back a little past the row, which the
+// images' spare bytes allow.
+__attribute__((target("avx2"))) void AlphaMixRowWide(uint8_t* d, const uint8_t* s, const uint8_t* a, int n, int offset) {
+    const __m128i offsets = _mm_set1_epi16(static_cast<int16_t>(offset));
+    for (int i = 0; i < n; i += 8) AlphaEight(d + 3 * i, s + 3 * i, a + i, n - i, offsets);
+}
+
 #endif
 
 // Mixes n pixels of s into d with one weight, where the source pixel is not the key; the
@@ -190,6 +221,15 @@ void KeyedMixRow(uint8_t* d, const uint8_t* s, int n, int key, int alpha) {
 struct AlphaRows {
     uint32_t offset;
     void operator()(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) const {
+#ifdef PELLORA_WIDE_LOOPS
+        // As for keyed rows: eight pixels are read before any is written.
+        const bool apart = d == s || d + 3 * static_cast<size_t>(n) <= s || s + 3 * static_cast<size_t>(n) <= d;
+        const int signedOffset = static_cast<int>(offset);
+        if (apart && signedOffset >= -255 && signedOffset < 255 && UseWideLoops()) {
+            AlphaMixRowWide(d, s, a, n, signedOffset);
+            return;
+        }
+#endif
         MixRow(d, s, n, [a, this](int i) { return ShowThrough(a[i] + offset); });
     }
 };

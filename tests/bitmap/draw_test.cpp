@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -386,6 +387,23 @@ TEST(BitmapDrawSmooth, AFrozenImageWrittenAgainIsDrawnAsItIsNow) {
     }
 }
 
+namespace {
+
+// The digests of a copy of first with source drawn at (x, y) by the wide loops and by the plain ones.
+std::pair<uint64_t, uint64_t> WideAndPlainDraws(const OBitmap& first, const OBitmap& source, int x, int y) {
+    OBitmap wide(first.Width(), first.Height()), plain(first.Width(), first.Height());
+    wide.Draw(&first, 0, 0);
+    plain.Draw(&first, 0, 0);
+    UsePlainPixelLoops(false);
+    wide.Draw(&source, x, y);
+    UsePlainPixelLoops(true);
+    plain.Draw(&source, x, y);
+    UsePlainPixelLoops(false);
+    return {DigestOf(wide), DigestOf(plain)};
+}
+
+}  // namespace
+
 // The same for keyed rows (buttons, digits, the pulsing overlays): every width around the
 // step of eight, keys that some pixels hold and keys none can, copied and blended.
 TEST(BitmapDraw, WideAndPlainKeyedRowsGiveTheSameBytes) {
@@ -401,16 +419,28 @@ TEST(BitmapDraw, WideAndPlainKeyedRowsGiveTheSameBytes) {
                 for (int at : {-3, 0, 20, 44}) {
                     keyed.colourKey = key;
                     keyed.alphaOffset = alphaOffset;
-                    OBitmap wide(48, 20), plain(48, 20);
-                    wide.Draw(&first, 0, 0);
-                    plain.Draw(&first, 0, 0);
-                    UsePlainPixelLoops(false);
-                    wide.Draw(&keyed, at, at / 4);
-                    UsePlainPixelLoops(true);
-                    plain.Draw(&keyed, at, at / 4);
-                    UsePlainPixelLoops(false);
-                    ASSERT_EQ(DigestOf(wide), DigestOf(plain))
-                        << "width " << width << " key " << key << " offset " << alphaOffset << " at " << at;
+                    const auto [wide, plain] = WideAndPlainDraws(first, keyed, at, at / 4);
+                    ASSERT_EQ(wide, plain) << "width " << width << " key " << key << " offset " << alphaOffset
+                                           << " at " << at;
                 }
+    }
+}
+
+// And for images with an alpha channel (splinters, the cursor): every width around the step,
+// offsets at and past both ends of the range the wide loop takes, clipped at each edge.
+TEST(BitmapDraw, WideAndPlainAlphaRowsGiveTheSameBytes) {
+    uint32_t state = 29;
+    OBitmap first(48, 20);
+    PaintNoise(first, state);
+    for (int width : {1, 5, 7, 8, 9, 15, 16, 17, 31, 47}) {
+        OBitmap soft(width, 6);
+        PaintNoise(soft, state);
+        NoiseAlpha(soft, state);
+        for (int alphaOffset : {-300, -256, -255, -254, -40, 0, 1, 140, 254, 255, 256, 1000})
+            for (int at : {-3, 0, 20, 44}) {
+                soft.alphaOffset = alphaOffset;
+                const auto [wide, plain] = WideAndPlainDraws(first, soft, at, at / 4 - 1);
+                ASSERT_EQ(wide, plain) << "width " << width << " offset " << alphaOffset << " at " << at;
+            }
     }
 }
