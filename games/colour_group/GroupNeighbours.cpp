@@ -38,11 +38,6 @@ int CellIndex(double offset, double side, int count)
 
 }  // namespace
 
-GroupNeighbours::GroupNeighbours(const std::vector<Ball*>& balls, double minimalspace)
-{
-    Build(balls, minimalspace);
-}
-
 void GroupNeighbours::Build(const std::vector<Ball*>& balls, double minimalspace)
 {
     double widest = 0;

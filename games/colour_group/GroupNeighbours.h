@@ -12,11 +12,8 @@ class Ball;
 
 class GroupNeighbours {
 public:
-    GroupNeighbours() = default;
-    // Balls that do not move while the neighbours are in use.
-    GroupNeighbours(const std::vector<Ball*>& balls, double minimalspace);
-
-    // The cells made again for these balls, in the room the last ones took.
+    // The cells made for these balls (which do not move while the neighbours are in use), in
+    // the room the last ones took.
     void Build(const std::vector<Ball*>& balls, double minimalspace);
 
     // Every ball of ball index's colour near it, itself among them, in index order, after what
