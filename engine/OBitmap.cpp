@@ -123,6 +123,32 @@ __attribute__((target("avx2"), always_inline)) inline void StoreEight(uint8_t* d
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm256_extracti128_si256(out, 1));
 }
 
+// Eight weights (pixel i in word i), each doubled for MixWide and spread to the four 16-bit
+// lanes of its pixel as a widened SpreadEight vector holds them: pixels 0, 1 and 4, 5 in the
+// low halves of the lanes (lo), 2, 3 and 6, 7 in the high halves (hi).
+struct EightWeights {
+    __m256i lo, hi;
+};
+
+__attribute__((target("avx2"), always_inline)) inline EightWeights SpreadWeights(__m128i t) {
+    const __m256i t2 = _mm256_broadcastsi128_si256(_mm_slli_epi16(t, 1));
+    return {_mm256_shuffle_epi8(t2, _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
+                                                      8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11)),
+            _mm256_shuffle_epi8(t2, _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
+                                                      12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15))};
+}
+
+// Eight pixels in 16-bit lanes (lo and hi as a widened SpreadEight vector holds them) mixed
+// over the eight at d, each lane keeping its doubled weight's share of the destination, and
+// stored: 24 bytes are read and written at d.
+__attribute__((target("avx2"), always_inline)) inline void MixOverEight(uint8_t* d, __m256i lo, __m256i hi,
+                                                                        __m256i keepLo, __m256i keepHi) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i dest = SpreadEight(LoadLanes(d, 8));
+    StoreEight(d, _mm256_packus_epi16(MixWide(_mm256_unpacklo_epi8(dest, zero), lo, keepLo),
+                                      MixWide(_mm256_unpackhi_epi8(dest, zero), hi, keepHi)));
+}
+
 // Up to eight pixels of a keyed row from s over those at d: the mix of the two with one
 // weight (0: the source pixel), or the destination pixel where the source pixel is the key
 // or the lane lies at or past `count`. 24 bytes are read at s and d and written at d; the
@@ -161,19 +187,10 @@ __attribute__((target("avx2"), always_inline)) inline void AlphaEight(uint8_t* d
     const __m128i v = _mm_add_epi16(_mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))), offset);
     const __m128i shown = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(-1)), _mm_cmplt_epi16(v, _mm_set1_epi16(255)));
     const __m128i inRow = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(count)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m128i t = _mm_blendv_epi8(_mm_set1_epi16(kKeep), v, _mm_and_si128(shown, inRow));
-    const __m256i t2 = _mm256_broadcastsi128_si256(_mm_slli_epi16(t, 1));
-    // Pixels 0, 1 and 4, 5 take the low halves of the lanes, 2, 3 and 6, 7 the high ones.
-    const __m256i toLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
-                                          8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
-    const __m256i toHi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
-                                          12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+    const EightWeights keep = SpreadWeights(_mm_blendv_epi8(_mm_set1_epi16(kKeep), v, _mm_and_si128(shown, inRow)));
     const __m256i src = SpreadEight(LoadLanes(s, 8));
-    const __m256i dest = SpreadEight(LoadLanes(d, 8));
     const __m256i zero = _mm256_setzero_si256();
-    StoreEight(d, _mm256_packus_epi16(
-                      MixWide(_mm256_unpacklo_epi8(dest, zero), _mm256_unpacklo_epi8(src, zero), _mm256_shuffle_epi8(t2, toLo)),
-                      MixWide(_mm256_unpackhi_epi8(dest, zero), _mm256_unpackhi_epi8(src, zero), _mm256_shuffle_epi8(t2, toHi))));
+    MixOverEight(d, _mm256_unpacklo_epi8(src, zero), _mm256_unpackhi_epi8(src, zero), keep.lo, keep.hi);
 }
 
 // AlphaRows eight pixels at a time, for an offset from -255 to 254 (outside it every pixel
@@ -204,12 +221,17 @@ void KeyedMixRowPlain(uint8_t* d, const uint8_t* s, int n, int key, int alpha) {
     }
 }
 
+#ifdef PELLORA_WIDE_LOOPS
+// The wide rows read eight pixels before they write any, which only a source row that is the
+// destination row itself or apart from it leaves the same as the plain loops.
+bool WideRowsFit(const uint8_t* d, const uint8_t* s, int n) {
+    return UseWideLoops() && (d == s || d + 3 * static_cast<size_t>(n) <= s || s + 3 * static_cast<size_t>(n) <= d);
+}
+#endif
+
 void KeyedMixRow(uint8_t* d, const uint8_t* s, int n, int key, int alpha) {
 #ifdef PELLORA_WIDE_LOOPS
-    // Eight pixels are read before any is written, which only a source that is the
-    // destination itself or apart from it leaves the same as the plain loop.
-    const bool apart = d == s || d + 3 * static_cast<size_t>(n) <= s || s + 3 * static_cast<size_t>(n) <= d;
-    if (apart && UseWideLoops()) {
+    if (WideRowsFit(d, s, n)) {
         KeyedMixRowWide(d, s, n, key, alpha);
         return;
     }
@@ -222,10 +244,8 @@ struct AlphaRows {
     uint32_t offset;
     void operator()(uint8_t* d, const uint8_t* s, const uint8_t* a, int n) const {
 #ifdef PELLORA_WIDE_LOOPS
-        // As for keyed rows: eight pixels are read before any is written.
-        const bool apart = d == s || d + 3 * static_cast<size_t>(n) <= s || s + 3 * static_cast<size_t>(n) <= d;
         const int signedOffset = static_cast<int>(offset);
-        if (apart && signedOffset >= -255 && signedOffset < 255 && UseWideLoops()) {
+        if (signedOffset >= -255 && signedOffset < 255 && WideRowsFit(d, s, n)) {
             AlphaMixRowWide(d, s, a, n, signedOffset);
             return;
         }
@@ -411,7 +431,6 @@ struct WideSmooth {
     __m128i aw[4];       // alpha weights
     __m128i offset;      // the alpha offset, known to lie in -255..254
     __m256i here, right; // a source pixel's three colour bytes (or its right neighbour's) to four
-    __m256i spreadLo, spreadHi;   // each pixel's weight to its four lanes
 };
 
 __attribute__((target("avx2"))) WideSmooth MakeWideSmooth(const int16_t* w, int offset) {
@@ -428,12 +447,6 @@ __attribute__((target("avx2"))) WideSmooth MakeWideSmooth(const int16_t* w, int 
                               0, 1, 2, z, 3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z);
     k.right = _mm256_setr_epi8(3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z, 12, 13, 14, z,
                                3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z, 12, 13, 14, z);
-    // The low half of a lane holds its first two pixels (0, 1 and 4, 5), the high half the
-    // other two (2, 3 and 6, 7); the weights are eight 16-bit words, pixel i in bytes 2i, 2i + 1.
-    k.spreadLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
-                                  8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
-    k.spreadHi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
-                                  12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
     return k;
 }
 
@@ -485,7 +498,6 @@ __attribute__((target("avx2"), always_inline)) inline __m256i WeighFour(__m256i 
 __attribute__((target("avx2"), always_inline)) inline void SmoothEight(uint8_t* d, const SourceEight& row,
                                                                        const SourceEight& up, int count,
                                                                        const WideSmooth& k) {
-    const __m256i zero = _mm256_setzero_si256();
     // The alpha each pixel shows through with, as SmoothPixel's ShowThrough: the blend plus
     // the offset, 256 (keep the destination) from 255 on and for a sum below 0.
     __m128i a = _mm_mullo_epi16(row.alpha, k.aw[0]);
@@ -505,17 +517,13 @@ __attribute__((target("avx2"), always_inline)) inline void SmoothEight(uint8_t* 
     const __m256i sLo = WeighFour(row.hereLo, row.rightLo, up.hereLo, up.rightLo, k.w);
     const __m256i sHi = WeighFour(row.hereHi, row.rightHi, up.hereHi, up.rightHi, k.w);
 
-    __m256i packed;
     if (_mm_testz_si128(t, t)) {
         // Every pixel opaque: the blend is the picture, whatever lay beneath.
-        packed = _mm256_packus_epi16(sLo, sHi);
-    } else {
-        const __m256i t2 = _mm256_broadcastsi128_si256(_mm_slli_epi16(t, 1));
-        const __m256i dest = SpreadEight(LoadLanes(d, 8));
-        packed = _mm256_packus_epi16(MixWide(_mm256_unpacklo_epi8(dest, zero), sLo, _mm256_shuffle_epi8(t2, k.spreadLo)),
-                                     MixWide(_mm256_unpackhi_epi8(dest, zero), sHi, _mm256_shuffle_epi8(t2, k.spreadHi)));
+        StoreEight(d, _mm256_packus_epi16(sLo, sHi));
+        return;
     }
-    StoreEight(d, packed);
+    const EightWeights keep = SpreadWeights(t);
+    MixOverEight(d, sLo, sHi, keep.lo, keep.hi);
 }
 
 // DrawSmooth eight columns at a time, each strip of eight down every row: the row above a
@@ -630,11 +638,7 @@ __attribute__((target("avx2"), always_inline)) inline void QuickSmoothEight(uint
     // Mixed whatever the weights: a weight of 0 gives the picture and 256 the destination
     // exactly, and a test for either costs more in mispredicted branches at a ball's edge
     // than the mix it would save.
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i dest = SpreadEight(LoadLanes(d, 8));
-    StoreEight(d, _mm256_packus_epi16(
-                      MixWide(_mm256_unpacklo_epi8(dest, zero), sLo, _mm256_shuffle_epi8(t2, k.toLo)),
-                      MixWide(_mm256_unpackhi_epi8(dest, zero), sHi, _mm256_shuffle_epi8(t2, k.toHi))));
+    MixOverEight(d, sLo, sHi, _mm256_shuffle_epi8(t2, k.toLo), _mm256_shuffle_epi8(t2, k.toHi));
 }
 
 // SmoothRowsWide from a frozen record's quick copy.
