@@ -12,6 +12,7 @@
 #include "platform/core/Core.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlX11.h"
 
 namespace platform {
 namespace {
@@ -350,23 +351,45 @@ int backend::CharForKey(int key) {
 
 bool backend::AllowDisplayStep(DisplayStep) { return true; }
 
+namespace {
+// SDL takes full screen as done once it has asked for it; on X11 a window manager carries it
+// out, and without one the window keeps its size. Waits a little for the window to get the
+// size SDL reports.
+bool ReachedFullScreen(SDL_Window* window) {
+    constexpr Uint32 kWaitMs = 500, kPollMs = 10;
+    Uint32 start = SDL_GetTicks();
+    for (;;) {
+        int width = 0, height = 0, realWidth = 0, realHeight = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        if (!sdl::x11::WindowSize(window, &realWidth, &realHeight)) return true;
+        if (realWidth == width && realHeight == height) return true;
+        if (SDL_GetTicks() - start >= kWaitMs) return false;
+        SDL_Delay(kPollMs);
+    }
+}
+}  // namespace
+
 bool backend::SetFullScreen(WindowRecord& w, bool on) {
     Native& n = NativeOf(w);
     if (SDL_SetWindowFullscreen(n.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    if (on && !ReachedFullScreen(n.window)) {
+        SDL_SetWindowFullscreen(n.window, 0);
+        ShowFrame(w);
+        return false;
+    }
     w.fullScreen = on;  // the picture is scaled from now on, whoever records the switch
     ShowFrame(w);
     return true;
 }
 
-// The window's own pointer follows its motion events. The global one is only asked when
-// the pointer is elsewhere: X11 caches it between raw input events, which synthetic motion
-// and some pointer devices never send.
+// SDL's own pointer state stays relative to the window's place at the last motion event, so
+// a window that moves under a still pointer (a drag) would read it wrong; X11 says where the
+// pointer is against the window as it lies now. Elsewhere the pointer on the desktop less the
+// window's place gives the same.
 bool sdl::ClientCursorPos(const WindowRecord& w, int* x, int* y) {
     const Native& n = NativeOf(w);
     int px = 0, py = 0;
-    if (SDL_GetMouseFocus() == n.window) {
-        SDL_GetMouseState(&px, &py);
-    } else {
+    if (!sdl::x11::PointerInWindow(n.window, &px, &py)) {
         int wx = 0, wy = 0;
         SDL_GetGlobalMouseState(&px, &py);
         SDL_GetWindowPosition(n.window, &wx, &wy);

@@ -1,0 +1,11 @@
+#pragma once
+// What only the X server can say for certain. SDL answers from what it last heard or asked
+// for: a pointer position relative to where the window was at the last motion event, and
+// the size full screen was to give the window, whether or not anything carried it out.
+#include <SDL.h>
+
+namespace platform::sdl::x11 {
+// False when the window is not on X11 (or the server does not answer): ask SDL instead.
+bool PointerInWindow(SDL_Window* window, int* x, int* y);
+bool WindowSize(SDL_Window* window, int* width, int* height);
+}  // namespace platform::sdl::x11
