@@ -27,7 +27,7 @@ struct System {
     int screenWidth = 1024, screenHeight = 768;
     int versionMajor = 10, versionMinor = 0;
     bool foreground = true;
-    int cursorX = 0, cursorY = 0;
+    int cursorX = 0, cursorY = 0;  // on the desktop
     std::set<int> keysDown;
     std::optional<std::string> clipboard;
     bool clipboardOpenFails = false;
@@ -102,8 +102,9 @@ bool backend::CreateNative(WindowRecord&) { return !Fails(headless::Failure::Cre
 void backend::DestroyNative(WindowRecord&) {}
 void backend::ShowNative(WindowRecord&) {}
 
+// In full screen the window covers the desktop whatever its picture's size.
 void backend::PlaceNative(WindowRecord& w) {
-    Sys().placements.push_back({w.x, w.y, w.width, w.height});
+    if (!w.fullScreen) Sys().placements.push_back({w.x, w.y, w.width, w.height});
 }
 
 void backend::Show(WindowRecord&, const std::vector<Rect>& areas) {
@@ -153,8 +154,9 @@ bool IsKeyDown(int key) { return Sys().keysDown.count(key) > 0; }
 
 bool GetCursorPos(Window w, int* x, int* y) {
     if (!IsWindowAlive(w)) return false;
-    *x = Sys().cursorX;
-    *y = Sys().cursorY;
+    // Against the window as it lies now: a window moved under a still pointer sees it move.
+    *x = Sys().cursorX - w->x;
+    *y = Sys().cursorY - w->y;
     return true;
 }
 
@@ -228,8 +230,9 @@ void SetSystemVersion(int major, int minor) {
 void SetForeground(bool foreground) { Sys().foreground = foreground; }
 
 void SetCursorPos(int x, int y) {
-    Sys().cursorX = x;
-    Sys().cursorY = y;
+    Window w = NewestWindow();
+    Sys().cursorX = x + (w ? w->x : 0);
+    Sys().cursorY = y + (w ? w->y : 0);
 }
 
 void SetKeyDown(int key, bool down) {

@@ -29,6 +29,7 @@ Window NewestWindow();
 void SetScreenSize(int width, int height);           // default 1024 x 768
 void SetSystemVersion(int major, int minor);         // default 10.0
 void SetForeground(bool foreground);                 // default true
+// The pointer stays where it is on the desktop, given against the newest window's place now.
 void SetCursorPos(int clientX, int clientY);         // default 0, 0
 void SetKeyDown(int virtualKey, bool down);
 // No value: the clipboard holds no text. openFails: the clipboard cannot be opened.
@@ -60,7 +61,7 @@ struct WindowState {
     uint32_t style;
 };
 WindowState StateOf(Window window);
-const std::vector<Area>& Placements();           // every PlaceWindow, client area
+const std::vector<Area>& Placements();           // every PlaceWindow outside full screen, client area
 const std::vector<Area>& Presents();             // every present after clipping
 const std::vector<std::vector<Area>>& Shows();   // every screen update, with its areas
 const std::vector<MessageBoxRecord>& MessageBoxes();

@@ -266,6 +266,29 @@ TEST_F(GameScreen, OnlyTheTopRowsOutsideTheTitleDragTheWindow)
     EXPECT_EQ(platform::headless::Placements().size(), placements);
 }
 
+// The pointer stays where it is on the desktop while the window moves under it: a tick
+// without a move of the pointer must leave the window where it is.
+TEST_F(GameScreen, ADraggedWindowMovesByThePointersTravelOnly)
+{
+    Start();
+    const int startX = window->x, startY = window->y;
+    screen->LButtonDown(100, 5);
+    struct Step {
+        int dx, dy;  // the pointer's travel since the press, on the desktop
+    };
+    const Step steps[] = {{0, 0}, {1, 0}, {1, 0}, {2, 0}, {3, 1}, {3, 1}, {103, 51}, {103, 51}, {-40, -90}};
+    for (const Step& s : steps) {
+        // Given against the window as it lies now: the press point plus the travel less
+        // where the window has got to.
+        platform::headless::SetCursorPos(100 + s.dx - (window->x - startX), 5 + s.dy - (window->y - startY));
+        screen->Tick(kTick);
+        screen->Tick(kTick);
+        EXPECT_EQ(window->x, startX + s.dx) << s.dx << "," << s.dy;
+        EXPECT_EQ(window->y, startY + s.dy) << s.dx << "," << s.dy;
+    }
+    screen->LButtonUp(60, 95);
+}
+
 TEST_F(GameScreen, AutoModeStartsOnReleaseOverTheBoxAndAPressBringsTheGameBack)
 {
     Start();
