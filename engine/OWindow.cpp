@@ -168,10 +168,13 @@ void OWindow::Command(uint32_t wParam) {
 }
 
 // Full screen keeps the window where it is, but a screen that asked for another place or
-// size (the intro handing over to the game screen) gets it when full screen ends.
+// size (the intro handing over to the game screen) gets it when full screen ends. The picture
+// takes the new size at once, so that full screen shows the whole of the screen now on.
 int OWindow::SetPosition(int newX, int newY, int newWidth, int newHeight) {
     if (fullScreen) {
         pendingPlacement = Placement{newX, newY, newWidth, newHeight};
+        int pictureWidth = newWidth ? newWidth : width, pictureHeight = newHeight ? newHeight : height;
+        if (pictureWidth != width || pictureHeight != height) PlaceWindow(hwnd, x, y, pictureWidth, pictureHeight);
         return 0;
     }
     StorePlacement({newX, newY, newWidth, newHeight});

@@ -65,7 +65,8 @@ void UpdateWindow(Window window);
 // until the queue runs dry.
 void GdiFlush();
 // Moves and sizes the window (the client area is width x height), not topmost, and shows it.
-// A change of size sends WM_SIZE.
+// A change of size sends WM_SIZE. In full screen the window keeps covering the desktop and
+// only its client area takes the new size.
 void PlaceWindow(Window window, int x, int y, int width, int height);
 bool IsForegroundWindow(Window window);
 

@@ -209,6 +209,30 @@ TEST_F(Program, F4SwitchesFullScreenBothWaysF3MinimisesAndAltF4Ends)
     EXPECT_TRUE(fs::exists("pellra.dat"));
 }
 
+// Full screen begun while the window was the intro's 400 x 400 shows the whole game screen
+// once it is on, and leaving it gives the window the game screen's size.
+TEST_F(Program, F4AtTheIntroShowsTheWholeGameScreenInFullScreen)
+{
+    CreateWindow();
+    mainWindow.OnKeyDown(VK_F4, 0);  // also closes the intro
+    ASSERT_TRUE(mainWindow.fullScreen);
+    ASSERT_EQ(currentScreen, battleField);
+    Ticks(2);
+    const hl::WindowState state = hl::StateOf(mainWindow.hwnd);
+    EXPECT_TRUE(state.fullScreen);
+    EXPECT_EQ(state.width * 10000 + state.height, 8000600);
+    // The close button in the top right corner is there to be seen and clicked.
+    const OClip* close = battleField->closeButton;
+    const int x = int(close->x) + close->width / 2, y = int(close->y) + close->height / 2;
+    EXPECT_NE(hl::Pixel(mainWindow.hwnd, x, y), 0xFFFFFFFFu);
+    EXPECT_NE(hl::Pixel(mainWindow.hwnd, x, y), 0x003300u);
+    mainWindow.OnKeyDown(VK_F4, 0);
+    EXPECT_FALSE(mainWindow.fullScreen);
+    const hl::Area last = hl::Placements().back();
+    EXPECT_EQ(last.width * 10000 + last.height, 8000600);
+    mainWindow.OnDestroy();
+}
+
 TEST_F(Program, ThePointerHidesOverThePlayFieldOfGameKind7)
 {
     WriteOptions(7, false);

@@ -446,6 +446,10 @@ TEST_F(WindowTest, LeavingFullScreenCarriesOutTheLastPlacementAskedForMeanwhile)
         size_t placements = hl::Placements().size();
         for (const hl::Area& a : c.asked) w.SetPosition(a.x, a.y, a.width, a.height);
         EXPECT_EQ(hl::Placements().size(), placements);
+        // The picture full screen shows has the size asked for already.
+        hl::WindowState during = hl::StateOf(w.hwnd);
+        EXPECT_TRUE(during.fullScreen);
+        EXPECT_EQ(during.width * 10000 + during.height, c.expected.width * 10000 + c.expected.height);
         ASSERT_TRUE(w.LeaveFullScreen());
         EXPECT_EQ(hl::Placements().back(), c.expected);
         hl::WindowState state = hl::StateOf(w.hwnd);
