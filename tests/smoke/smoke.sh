@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Runs the real game on the SDL backend under a private Xvfb: the window must show the intro
 # at 400 x 400, then the game screen at 800 x 600, and a window manager's close request must
-# end it with exit code 0 after it saved its state. Then, started again on game kind 7, the
-# gun at the foot of the field must follow the pointer moved with no button held. Every wait
-# is bounded. Exit 77 (skipped) when Xvfb is not installed.
+# end it with exit code 0 after it saved its state; before that, a drag by the top edge must
+# move the window by exactly the pointer's travel. Then, started again on game kind 7, the
+# gun at the foot of the field must follow the pointer moved with no button held. Last, F4
+# while the intro shows: with no window manager full screen cannot happen and the game screen
+# comes up windowed as usual; under a window manager (openbox) the full-screen picture must
+# be the whole game screen, its close button at its scaled place. Every wait is bounded.
+# Exit 77 (skipped) when Xvfb is not installed, or after the rest passed when openbox is not.
 set -u
 game=$1 probe=$2 seal=$3
 command -v Xvfb >/dev/null || { echo "Xvfb not installed"; exit 77; }
 
 work=$(mktemp -d)
-xvfb_pid="" game_pid=""
+xvfb_pid="" game_pid="" wm_pid=""
 # Ends a process, by force when it has not gone after 3 s.
 stop() {
   kill "$1" 2>/dev/null || return 0
@@ -18,6 +22,7 @@ stop() {
 }
 cleanup() {
   [ -n "$game_pid" ] && stop "$game_pid"
+  [ -n "$wm_pid" ] && stop "$wm_pid"
   [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
   rm -rf "$work"
 }
@@ -46,9 +51,15 @@ for data in clp wav pellra.cfg; do ln -s "$run/$data" "$work/run/$data"; done
 (cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
 
-if ! "$probe" Pellora picture 400 400 30000 keep || ! "$probe" Pellora picture 800 600 30000; then
+if ! "$probe" Pellora picture 400 400 30000 keep || ! "$probe" Pellora picture 800 600 30000 keep; then
   echo "--- game output"; cat "$work/game.log"; exit 1
 fi
+# The close button's corner, as the game screen shows it windowed.
+close_area="752 8 44 40"
+"$probe" Pellora snap "$work/close.txt" $close_area 5000 || { echo "could not read the window"; exit 1; }
+# Pressed at (100, 5) on the top edge, left of the title.
+"$probe" Pellora drag 100 5 100 50 3000 || { echo "the window did not follow the drag"; exit 1; }
+"$probe" Pellora picture 800 600 30000 || exit 1
 
 for _ in $(seq 300); do
   kill -0 "$game_pid" 2>/dev/null || break
@@ -79,3 +90,23 @@ fi
 "$probe" Pellora follow 250 550 300 136 658 505 540 10000 || { echo "the gun did not follow the pointer"; exit 1; }
 stop "$game_pid"
 game_pid=""
+
+# F4 at the intro; the key also hands over to the game screen. WIDTH x HEIGHT: the window
+# the game screen must then be shown in, scaled to fit.
+full_screen_from_intro() {
+  (cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
+  game_pid=$!
+  "$probe" Pellora picture 400 400 30000 keep && "$probe" Pellora key F4 &&
+    "$probe" Pellora scaled "$work/close.txt" ${close_area% * *} "$1" "$2" 10000
+  local shown=$?
+  stop "$game_pid"
+  game_pid=""
+  [ $shown -eq 0 ] || { echo "--- game output"; cat "$work/game.log"; }
+  return $shown
+}
+full_screen_from_intro 800 600 || { echo "F4 without a window manager: the game screen did not come up whole and windowed"; exit 1; }
+command -v openbox >/dev/null || { echo "openbox not installed: full screen not checked"; exit 77; }
+HOME="$work" openbox --sm-disable >"$work/wm.log" 2>&1 &
+wm_pid=$!
+"$probe" - wm 10000 || { cat "$work/wm.log"; exit 1; }
+full_screen_from_intro 1024 768 || { echo "full screen does not show the whole game screen"; exit 1; }

@@ -8,16 +8,34 @@
 // moves the pointer (XTest motion, no button) over the window to (X1, Y), then (X2, Y), and
 // each time waits (bounded) until the widest bright thing in the area LEFT..RIGHT x TOP..BOTTOM
 // has its centre within 12 pixels of the pointer's x. Exit 0 when it followed both times.
+//   pellora_xprobe TITLE drag X Y DX DY TIMEOUT_MS
+// presses the left button at window point (X, Y), moves the pointer one pixel at a time a few
+// times, then by (DX, DY), and releases it; after every step the window must come to stand
+// exactly where the pointer's travel puts it, and stay there. Exit 0 when it always did.
+//   pellora_xprobe TITLE snap FILE X Y W H TIMEOUT_MS
+// saves the window's area (X, Y, W x H) to FILE once the window is viewable.
+//   pellora_xprobe TITLE key KEYSYM
+// gives the window the focus and types the key.
+//   pellora_xprobe - wm TIMEOUT_MS
+// waits (bounded) until a window manager has announced itself on the display.
+//   pellora_xprobe TITLE scaled FILE X Y WIDTH HEIGHT TIMEOUT_MS
+// waits (bounded) until the window is WIDTH x HEIGHT and shows the area saved in FILE (taken
+// at (X, Y) of the picture) where the picture scaled into the window with bars puts it, and
+// keeps showing it for a while. Exit 0 when it did.
 
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -153,9 +171,253 @@ int Follow(Display* d, Window w, int x1, int x2, int y, const Area& area, int ti
     return result;
 }
 
+using Clock = std::chrono::steady_clock;
+
+int MsSince(Clock::time_point start) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+Window WaitForWindow(Display* d, const char* title, int timeoutMs) {
+    auto start = Clock::now();
+    while (MsSince(start) < timeoutMs) {
+        Window w = FindWindow(d, DefaultRootWindow(d), title);
+        XWindowAttributes a;
+        if (w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
+        Sleep(50);
+    }
+    return 0;
+}
+
+struct Point {
+    int x, y;
+    bool operator==(const Point&) const = default;
+};
+
+Point PlaceOf(Display* d, Window w) {
+    Window child;
+    Point p{0, 0};
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &p.x, &p.y, &child);
+    return p;
+}
+
+void MovePointer(Display* d, Point onRoot) {
+    XTestFakeMotionEvent(d, DefaultScreen(d), onRoot.x, onRoot.y, CurrentTime);
+    XFlush(d);
+}
+
+// The window must reach `want` within the timeout and still be there a while later (a
+// window that runs away passes through the right place on its way).
+bool StandsAt(Display* d, Window w, Point want, int timeoutMs) {
+    auto start = Clock::now();
+    Point seen = PlaceOf(d, w);
+    while (!(seen == want) && MsSince(start) < timeoutMs) {
+        Sleep(10);
+        seen = PlaceOf(d, w);
+    }
+    if (seen == want) {
+        Sleep(300);
+        seen = PlaceOf(d, w);
+    }
+    if (seen == want) return true;
+    std::fprintf(stderr, "the window is at (%d, %d), the pointer's travel puts it at (%d, %d)\n", seen.x, seen.y,
+                 want.x, want.y);
+    return false;
+}
+
+int Drag(Display* d, Window w, Point pressAt, Point travel, int timeoutMs) {
+    const Point start = PlaceOf(d, w);
+    Point pointer{start.x + pressAt.x, start.y + pressAt.y};
+    MovePointer(d, pointer);
+    Sleep(200);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XFlush(d);
+    Sleep(200);
+    bool ok = true;
+    Point moved{0, 0};
+    auto step = [&](int dx, int dy) {
+        moved = {moved.x + dx, moved.y + dy};
+        MovePointer(d, {pointer.x + moved.x, pointer.y + moved.y});
+        ok = StandsAt(d, w, {start.x + moved.x, start.y + moved.y}, timeoutMs) && ok;
+    };
+    for (int i = 0; i < 4 && ok; ++i) step(1, 0);
+    if (ok) step(travel.x, travel.y);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
+    if (ok) ok = StandsAt(d, w, {start.x + moved.x, start.y + moved.y}, timeoutMs);
+    std::printf("dragged by (%d, %d): the window went from (%d, %d) to (%d, %d)\n", moved.x, moved.y, start.x,
+                start.y, PlaceOf(d, w).x, PlaceOf(d, w).y);
+    return ok ? 0 : 1;
+}
+
+// An area of pixels, 0xRRGGBB, as the snapshot file holds it: "W H" then the pixels.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<unsigned long> rgb;
+};
+
+bool Grab(Display* d, Window w, int x, int y, int width, int height, Pixels* out) {
+    XImage* image = XGetImage(d, w, x, y, width, height, AllPlanes, ZPixmap);
+    if (!image) return false;
+    out->width = width;
+    out->height = height;
+    out->rgb.resize(static_cast<size_t>(width) * height);
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col) out->rgb[row * width + col] = XGetPixel(image, col, row) & 0xFFFFFF;
+    XDestroyImage(image);
+    return true;
+}
+
+bool Save(const char* file, const Pixels& p) {
+    std::ofstream out(file);
+    out << p.width << ' ' << p.height << '\n';
+    for (unsigned long v : p.rgb) out << v << '\n';
+    return static_cast<bool>(out);
+}
+
+bool Load(const char* file, Pixels* p) {
+    std::ifstream in(file);
+    if (!(in >> p->width >> p->height) || p->width <= 0 || p->height <= 0) return false;
+    p->rgb.resize(static_cast<size_t>(p->width) * p->height);
+    for (unsigned long& v : p->rgb)
+        if (!(in >> v)) return false;
+    return true;
+}
+
+int Channel(unsigned long v, int shift) { return static_cast<int>((v >> shift) & 0xFF); }
+
+int Difference(unsigned long a, unsigned long b) {
+    return std::abs(Channel(a, 16) - Channel(b, 16)) + std::abs(Channel(a, 8) - Channel(b, 8)) +
+           std::abs(Channel(a, 0) - Channel(b, 0));
+}
+
+// How far, on average over the inside of the saved area, the window's pixels lie from it when
+// the picture of pictureWidth x pictureHeight is scaled into the window as full screen does:
+// as large as fits, centred. The scaling blends neighbours, so the edges are left out.
+double Distance(Display* d, Window w, const Pixels& saved, Point at, int pictureWidth, int pictureHeight) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return 1e9;
+    double scale = std::min(static_cast<double>(a.width) / pictureWidth, static_cast<double>(a.height) / pictureHeight);
+    int viewX = (a.width - static_cast<int>(pictureWidth * scale)) / 2;
+    int viewY = (a.height - static_cast<int>(pictureHeight * scale)) / 2;
+    Pixels shown;
+    if (!Grab(d, w, 0, 0, a.width, a.height, &shown)) return 1e9;
+    long total = 0, count = 0;
+    for (int row = 2; row < saved.height - 2; ++row)
+        for (int col = 2; col < saved.width - 2; ++col) {
+            int x = viewX + static_cast<int>((at.x + col + 0.5) * scale);
+            int y = viewY + static_cast<int>((at.y + row + 0.5) * scale);
+            unsigned long there = x >= 0 && y >= 0 && x < a.width && y < a.height ? shown.rgb[y * a.width + x] : 0;
+            total += Difference(there, saved.rgb[row * saved.width + col]);
+            ++count;
+        }
+    return count ? static_cast<double>(total) / count : 1e9;
+}
+
+int Scaled(Display* d, Window w, const Pixels& saved, Point at, int width, int height, int timeoutMs) {
+    // A flat area would match bars or an empty window as well.
+    long spread = 0;
+    for (unsigned long v : saved.rgb) spread += Difference(v, saved.rgb[0]);
+    if (spread < 20L * static_cast<long>(saved.rgb.size())) {
+        std::fprintf(stderr, "the saved area is too plain to recognise\n");
+        return 1;
+    }
+    constexpr double kClose = 24, kHoldMs = 1500;
+    auto start = Clock::now();
+    auto held = Clock::now();
+    bool holding = false;
+    double distance = 1e9;
+    XWindowAttributes a{};
+    while (MsSince(start) < timeoutMs) {
+        XGetWindowAttributes(d, w, &a);
+        distance = a.width == width && a.height == height ? Distance(d, w, saved, at, 800, 600) : 1e9;
+        if (distance < kClose) {
+            if (!holding) held = Clock::now();
+            holding = true;
+            if (MsSince(held) >= kHoldMs) {
+                std::printf("window %dx%d shows the area at its place (distance %.1f)\n", a.width, a.height, distance);
+                return 0;
+            }
+        } else {
+            holding = false;
+        }
+        Sleep(50);
+    }
+    std::fprintf(stderr, "window %dx%d (wanted %dx%d) does not show the area at its place (distance %.1f)\n", a.width,
+                 a.height, width, height, distance);
+    return 1;
+}
+
+int TypeKey(Display* d, Window w, const char* keysym) {
+    KeySym sym = XStringToKeysym(keysym);
+    KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    if (!code) return 1;
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XFlush(d);
+    Sleep(100);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XFlush(d);
+    return 0;
+}
+
+// The modes that act on a window found by title: drag, snap, key and scaled.
+int OnWindow(int argc, char** argv) {
+    const std::string mode = argv[2];
+    auto number = [&](int i) { return std::atoi(argv[i]); };
+    const int timeoutMs = mode == "key" ? 10000 : number(argc - 1);
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 1;
+    Window w = WaitForWindow(d, argv[1], timeoutMs);
+    int result = 1;
+    if (!w) {
+        std::fprintf(stderr, "no window \"%s\"\n", argv[1]);
+    } else if (mode == "drag") {
+        result = Drag(d, w, {number(3), number(4)}, {number(5), number(6)}, timeoutMs);
+    } else if (mode == "snap") {
+        Pixels p;
+        result = Grab(d, w, number(4), number(5), number(6), number(7), &p) && Save(argv[3], p) ? 0 : 1;
+    } else if (mode == "key") {
+        result = TypeKey(d, w, argv[3]);
+    } else if (mode == "scaled") {
+        Pixels saved;
+        if (Load(argv[3], &saved))
+            result = Scaled(d, w, saved, {number(4), number(5)}, number(6), number(7), timeoutMs);
+    }
+    XCloseDisplay(d);
+    return result;
+}
+
 }  // namespace
 
+int WaitForWindowManager(int timeoutMs) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 1;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    auto start = Clock::now();
+    bool found = false;
+    while (!found && MsSince(start) < timeoutMs) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                   &after, &data) == Success && count == 1;
+        if (data) XFree(data);
+        if (!found) Sleep(50);
+    }
+    XCloseDisplay(d);
+    if (!found) std::fprintf(stderr, "no window manager announced itself\n");
+    return found ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    XSetErrorHandler(IgnoreErrors);
+    if (argc == 4 && std::strcmp(argv[2], "wm") == 0) return WaitForWindowManager(std::atoi(argv[3]));
+    if ((argc == 8 && std::strcmp(argv[2], "drag") == 0) || (argc == 9 && std::strcmp(argv[2], "snap") == 0) ||
+        (argc == 4 && std::strcmp(argv[2], "key") == 0) || (argc == 9 && std::strcmp(argv[2], "scaled") == 0))
+        return OnWindow(argc, argv);
     if (argc == 11 && std::strcmp(argv[2], "follow") == 0) {
         XSetErrorHandler(IgnoreErrors);
         const int timeoutMs = std::atoi(argv[10]);
