@@ -37,13 +37,11 @@ void OClip::Reset() {
     frameCallback = nullptr;
     boundsLeft = boundsRight = boundsTop = boundsBottom = -1;
     period = 100;
-    lastDrawnX = lastDrawnY = 0;
-    lastDrawnVisible = false;
-    drawnX = drawnY = lastFrameId = 0;
-    lastDrawnExactX = lastDrawnExactY = 0;
-    lastDrawnSmooth = false;
-    redrawForced = false;
-    lastDrawnArea = tagRECT{};
+    // What the screen last drew of the clip stays: whatever picture the clip is given now,
+    // the one it left on screen must still be repainted, so the next redraw takes it as
+    // changed.
+    if (lastDrawnVisible)
+        redrawForced = true;
     elapsed = 0;
     drawList.push_back(nullptr);
 }
@@ -157,7 +155,8 @@ void OClip::SetColorKeyAll(int colour) {
 
 void OClip::SetAlphaAll(int alphaOffset) {
     for (OBitmap* image : frames) image->alphaOffset = alphaOffset;
-    if (!frames.empty()) ForceRedraw();
+    // The screen draws the clip it holds, which may be the one with the sub-clips.
+    if (!frames.empty() || !subClips.empty()) ForceRedraw();
     for (OClip* child : subClips) child->SetAlphaAll(alphaOffset);
 }
 

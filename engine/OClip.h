@@ -92,6 +92,9 @@ public:
     // where the caller has it already.
     void NoteDrawn() { NoteDrawn(Area()); }
     void NoteDrawn(const tagRECT& area);
+    // The clip's place in the screen's draw list when the screen last drew it; -1 before.
+    int LastDrawnOrder() const { return lastDrawnOrder; }
+    void NoteDrawnOrder(int order) { lastDrawnOrder = order; }
     // Takes the position for the redraw under way; true when what the clip would draw
     // differs from what the screen last drew. A smooth clip is drawn at its exact
     // position, so for it a move within the pixel counts too.
@@ -144,6 +147,7 @@ private:
     bool lastDrawnSmooth = false;
     bool redrawForced = false;
     tagRECT lastDrawnArea;
+    int lastDrawnOrder = -1;
 
     bool DrawsAsLastDrawn() const;
     bool ShapedLike(const OClip* source) const;

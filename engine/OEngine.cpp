@@ -1,6 +1,7 @@
 #include "engine/OEngine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/IntRange.h"
 #include "engine/OClipControl.h"
@@ -322,7 +323,60 @@ bool OEngine::ChangedSinceDrawn()
 {
     if (!dirtyRects.empty())
         return true;
-    return std::any_of(clips.begin(), clips.end(), [](OClip* clip) { return clip->PlaceForRedraw(); });
+    if (std::any_of(clips.begin(), clips.end(), [](OClip* clip) { return clip->PlaceForRedraw(); }))
+        return true;
+    return FindReorderedOverlaps(nullptr);
+}
+
+// Clips of equal depth come out of a sort in any order. Where two that overlap changed
+// places, the pixels they share show the old order even when neither clip changed itself.
+// Only a clip that some clip before it was drawn after, or some clip after it before, can
+// be one of such a pair: a pass each way finds them, and the few found are paired.
+bool OEngine::FindReorderedOverlaps(std::vector<tagRECT>* list)
+{
+    const size_t count = clips.size();
+    // The earliest drawn of the clips from each place on; -1 stands for a clip not drawn
+    // before, which is repainted whole where it shows.
+    earliestFrom.resize(count + 1);
+    earliestFrom[count] = std::numeric_limits<int>::max();
+    for (size_t i = count; i-- > 0;) {
+        const int order = clips[i]->LastDrawnOrder();
+        earliestFrom[i] = order < 0 ? earliestFrom[i + 1] : std::min(earliestFrom[i + 1], order);
+    }
+    reordered.clear();
+    int latestBefore = -1;
+    for (size_t i = 0; i < count; ++i) {
+        OClip* clip = clips[i];
+        const int order = clip->LastDrawnOrder();
+        if (order < 0)
+            continue;
+        if (clip->visible && (order < latestBefore || order > earliestFrom[i + 1]))
+            reordered.push_back({clip, clip->Area()});
+        latestBefore = std::max(latestBefore, order);
+    }
+    bool found = false;
+    for (size_t j = 1; j < reordered.size(); ++j) {
+        const auto& [later, laterArea] = reordered[j];
+        for (size_t i = 0; i < j; ++i) {
+            const auto& [earlier, earlierArea] = reordered[i];
+            tagRECT shared;
+            if (earlier->LastDrawnOrder() < later->LastDrawnOrder() ||
+                !IntersectRects(shared, earlierArea, laterArea))
+                continue;
+            if (!list)
+                return true;
+            MergeInto(*list, shared);
+            found = true;
+        }
+    }
+    return found;
+}
+
+// The draw list's order as drawn, against which the next redraw finds clips that changed places.
+void OEngine::NoteDrawOrder()
+{
+    for (size_t i = 0; i < clips.size(); ++i)
+        clips[i]->NoteDrawnOrder(static_cast<int>(i));
 }
 
 OClipControl* OEngine::MouseMove(int x, int y)
@@ -533,6 +587,7 @@ void OEngine::DrawAll()
     backBitmap->fillColour = backgroundColour;
     if (!FirstDrawCoversOpaque({0, 0, backBitmap->Width(), backBitmap->Height()}))
         backBitmap->Fill(nullptr);
+    NoteDrawOrder();
     for (OClip* clip : clips) {
         // What is on screen now is this picture; a partial redraw that thought the clip
         // unseen would not repaint where it stands, and a later move would leave a ghost.
@@ -570,6 +625,8 @@ void OEngine::DrawDirtyRects()
         return;
     for (OClip* clip : clips)
         CollectDirtyRects(clip, dirtyRects);
+    FindReorderedOverlaps(&dirtyRects);
+    NoteDrawOrder();
     if (dirtyRects.empty())
         return;
     // Where each clip stands, once: every rectangle is tested against all of them.

@@ -100,6 +100,10 @@ private:
     std::vector<tagRECT> dirtyRects;
     // The visible clips of the partial redraw under way, with where each stands.
     std::vector<std::pair<OClip*, tagRECT>> visibleAreas;
+    // The clips of the draw list that stand the other way round against some other clip
+    // than when the screen last drew them, with where each stands.
+    std::vector<std::pair<OClip*, tagRECT>> reordered;
+    std::vector<int> earliestFrom;
     // Handed over but not drawn: built before their picture, or refused for want of one.
     std::vector<OClip*> setAside;
 
@@ -109,6 +113,10 @@ private:
     void Redraw();
     // Whether a clip draws otherwise than the screen last drew it, or an area waits.
     bool ChangedSinceDrawn();
+    // Visible clips that overlap and now stand the other way round in the draw list than
+    // when last drawn: each overlap is handed to `list` when given; true when there is one.
+    bool FindReorderedOverlaps(std::vector<tagRECT>* list);
+    void NoteDrawOrder();
     void DrawClipPart(OClip* clip, const tagRECT& area);
     bool FirstDrawCoversOpaque(const tagRECT& area) const;
     void Paste();

@@ -238,24 +238,28 @@ TEST(ClipCopy, CopiesSubClipsDeeplyAndIgnoresBadSources) {
 }
 
 // Everything of a clip that a copy sets, its sub-clips' and frames' too, as text to compare.
-std::string CopyState(const OClip& clip) {
+// The drawn record (what the screen last drew of the clip) belongs to the screen, not to
+// the picture: a copy keeps it, and leaves it out of the comparison with drawnRecord false.
+std::string CopyState(const OClip& clip, bool drawnRecord = true) {
     std::ostringstream out;
     out << clip.width << ' ' << clip.height << ' ' << clip.x << ' ' << clip.y << ' ' << clip.depth << ' '
         << clip.vx << ' ' << clip.vy << ' ' << clip.vdepth << ' ' << clip.frame << ' ' << clip.frameCount << ' '
         << clip.subClip << ' ' << clip.subClipCount << ' ' << clip.visible << clip.stopped << clip.moving
         << clip.smooth << ' ' << clip.life << ' ' << clip.boundsCheck << ' ' << clip.boundsLeft << ' '
         << clip.boundsRight << ' ' << clip.boundsTop << ' ' << clip.boundsBottom << ' ' << clip.period << ' '
-        << clip.elapsed << ' ' << clip.waypoints.size() << ' ' << clip.LastDrawnX() << ' ' << clip.LastDrawnY()
-        << ' ' << clip.LastDrawnVisible() << ' ' << clip.LastFrameId() << ' ' << clip.RedrawForced() << ' '
-        << clip.LastDrawnArea().right << ' ' << clip.DrawList().size() << " [";
+        << clip.elapsed << ' ' << clip.waypoints.size() << ' ';
+    if (drawnRecord)
+        out << clip.LastDrawnX() << ' ' << clip.LastDrawnY() << ' ' << clip.LastDrawnVisible() << ' '
+            << clip.LastFrameId() << ' ' << clip.RedrawForced() << ' ' << clip.LastDrawnArea().right << ' ';
+    out << clip.DrawList().size() << " [";
     for (const OBitmap* image : clip.Frames())
         out << static_cast<const void*>(image->pixels) << ' ' << image->offsetX << ' ' << image->offsetY << ' '
             << image->fillColour << ' ' << image->alphaOffset << ' ' << image->colourKey << ' '
             << image->frameAction << ' ' << image->actionParam1 << ' ' << image->actionParam2
             << (image == clip.CurrentImage() ? " current; " : "; ");
     for (const OClip* child : clip.SubClips())
-        out << (child->parent == &clip) << (child->CurrentImage() == clip.CurrentImage()) << '{' << CopyState(*child)
-            << '}';
+        out << (child->parent == &clip) << (child->CurrentImage() == clip.CurrentImage()) << '{'
+            << CopyState(*child, drawnRecord) << '}';
     return out.str() + "]";
 }
 
@@ -282,9 +286,14 @@ TEST(ClipCopy, ACopyOverAClipOfTheSameShapeIsTheCopyMadeAnew) {
     source.SubClips()[8]->Frames()[2]->ShareFrom(source.SubClips()[0]->Frames()[0]);
     const OBitmap* kept = copy.SubClips()[9]->Frames()[1];
 
+    const tagRECT drawnArea = copy.LastDrawnArea();
     copy.CopyFrom(&source);
     const OClip anew(&source);
-    EXPECT_EQ(CopyState(copy), CopyState(anew));
+    EXPECT_EQ(CopyState(copy, false), CopyState(anew, false));
+    // Where the old picture lay is still known, and the new one is drawn at the next redraw.
+    EXPECT_EQ(copy.LastDrawnArea().left, drawnArea.left);
+    EXPECT_EQ(copy.LastDrawnArea().right, drawnArea.right);
+    EXPECT_TRUE(copy.RedrawForced());
     EXPECT_EQ(copy.SubClips()[9]->Frames()[1], kept) << "the images are kept, not made again";
 
     // Of another shape, the clip is made anew from the source.

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "engine/OEngine.h"
@@ -547,6 +551,142 @@ TEST_F(RedrawTest, DirtyRedrawOfSmoothClipsShowsWhatAWholeRedrawShows)
     int partialBlits = CompareRedrawsOverScript(
         *screen, true, [this] { return WindowPixels(); }, [this] { return BackPixels(); });
     EXPECT_GT(partialBlits, 80);
+}
+
+// A few dozen clips of every kind the games use, crowded so that most of them overlap, at
+// three depths so that many share one. Each random step changes the screen as the games do,
+// and after each the window as the partial redraws left it must equal a whole redraw.
+class RandomRedraw {
+public:
+    RandomRedraw(OEngine& screen, platform::Window window, uint32_t seed)
+        : screen(screen), window(window), random(seed)
+    {
+        for (int n = 0; n < 4; ++n) {
+            templates.emplace_back(new OClip);
+            templates.back()->AddFrame(SmoothFrame(6 + 10 * n, 5 + 8 * n, 0x205000 + 0x30 * n));
+        }
+        for (int n = 0; n < kClips; ++n)
+            screen.AddClip(NewClip(n));
+        screen.SortClipsByDepth();
+        screen.Show(nullptr);
+        screen.DrawAll();
+    }
+
+    // Empty when every step drew what a whole redraw draws.
+    std::string Play(int steps)
+    {
+        for (int step = 0; step < steps; ++step) {
+            const char* what = Step();
+            screen.DrawDirtyRects();
+            const std::string difference =
+                FirstDifference(window, WholePicture(screen), screen.originX, screen.originY);
+            if (!difference.empty())
+                return "step " + std::to_string(step) + " (" + what + "): " + difference;
+        }
+        return "";
+    }
+
+private:
+    static constexpr int kClips = 36;
+
+    int Below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); }
+    // Whole eighths and the odd thousandth: within a pixel and across one.
+    double Fraction() { return (Below(25) - 12) / 8.0 + (Below(4) == 0 ? (Below(3) - 1) * 1e-3 : 0); }
+
+    OClip* NewClip(int n)
+    {
+        auto* clip = new OClip;
+        const int colour = 0x101010 * (1 + n % 14);
+        switch (n % 5) {
+        case 0:  // plain
+            clip->AddFrame(SolidFrame(10 + Below(30), 10 + Below(30), colour));
+            clip->AddFrame(SolidFrame(10 + Below(30), 10 + Below(30), colour ^ 0x00FF00));
+            break;
+        case 1:  // keyed
+            clip->AddFrame(KeyedFrame(10 + Below(30), 10 + Below(30), colour));
+            clip->AddFrame(KeyedFrame(10 + Below(30), 10 + Below(30), colour ^ 0x0000FF));
+            break;
+        case 2:  // an alpha channel, drawn at whole pixels
+        case 3:  // and at sub-pixel places
+            clip->AddFrame(SmoothFrame(10 + Below(30), 10 + Below(30), colour));
+            clip->AddFrame(SmoothFrame(10 + Below(30), 10 + Below(30), colour ^ 0xFF0000));
+            clip->smooth = n % 5 == 3;
+            break;
+        default:  // sub-clips of different sizes, the later ones off-centre
+            for (int k = 0; k < 3; ++k) {
+                OBitmap* image = SolidFrame(8 + 8 * k, 12 + 4 * k, colour + k);
+                image->offsetX = image->offsetY = 2 * k;
+                clip->AddSubClip()->AddFrame(image);
+            }
+            clip->SelectFrame(0, 0);
+            break;
+        }
+        if (Below(4) == 0)
+            clip->SetAlphaAll(40 + Below(160));
+        Place(*clip, Below(170) - 10 + Fraction(), Below(120) - 10 + Fraction());
+        return clip;
+    }
+
+    void Place(OClip& clip, double x, double y)
+    {
+        clip.x = x;
+        clip.y = y;
+        clip.depth = Below(3);
+        clip.moving = false;
+        clip.stopped = true;
+    }
+
+    // One change to the screen; says which.
+    const char* Step()
+    {
+        OClip& clip = *screen.clips[static_cast<size_t>(Below(static_cast<int>(screen.clips.size())))];
+        switch (Below(6)) {
+        case 0:
+            clip.x += Fraction();
+            clip.y += Fraction();
+            return "moved";
+        case 1:
+            clip.SelectFrame(Below(2), clip.SubClips().empty() ? -1 : Below(3));
+            return "new frame";
+        case 2:
+            screen.SetClipVisible(&clip, !clip.visible);
+            return "hidden or shown";
+        case 3:
+            // Equal depths come out of a sort in any order.
+            std::shuffle(screen.clips.begin(), screen.clips.end(), random);
+            screen.SortClipsByDepth();
+            return "sorted again";
+        case 4: {
+            // As a counter's digit is set anew: the copy goes back where the clip stood.
+            const double x = clip.x, y = clip.y, depth = clip.depth;
+            const bool smooth = clip.smooth, visible = clip.visible;
+            clip.CopyFrom(templates[static_cast<size_t>(Below(static_cast<int>(templates.size())))].get());
+            Place(clip, x, y);
+            clip.depth = depth;
+            clip.smooth = smooth;
+            clip.visible = visible;
+            return "copied again";
+        }
+        default:
+            clip.SetAlphaAll(Below(3) == 0 ? 0 : 30 + Below(190));
+            return "new alpha";
+        }
+    }
+
+    OEngine& screen;
+    platform::Window window;
+    std::mt19937 random;
+    std::vector<std::unique_ptr<OClip>> templates;
+};
+
+TEST_F(RedrawTest, RandomStepsDrawWhatAWholeRedrawDraws)
+{
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        screen = std::make_unique<OEngine>(window.get(), kX, kY, kW, kH);
+        screen->backgroundColour = 0x203040;
+        screen->redrawMode = kRedrawDirty;
+        EXPECT_EQ(RandomRedraw(*screen, window->hwnd, seed).Play(400), "") << "seed " << seed;
+    }
 }
 
 }  // namespace
