@@ -352,6 +352,13 @@ bool OClip::DrawsAsLastDrawn() const {
     if (visible != lastDrawnVisible || smooth != lastDrawnSmooth || FrameId() != lastFrameId)
         return false;
     if (drawnX != lastDrawnX || drawnY != lastDrawnY) return false;
+    // Each image is placed by its offset and the position taken together, which across zero
+    // truncates otherwise than the position alone: a clip within a pixel of the top or left
+    // edge can move its images without moving its own pixel.
+    const tagRECT area = Area();
+    if (area.left != lastDrawnArea.left || area.top != lastDrawnArea.top || area.right != lastDrawnArea.right ||
+        area.bottom != lastDrawnArea.bottom)
+        return false;
     if (!smooth || (SamePosition(x, lastDrawnExactX) && SamePosition(y, lastDrawnExactY)))
         return true;
     // Within one pixel a smooth clip is drawn by its weights, which are whole 256ths: a move

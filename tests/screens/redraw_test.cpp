@@ -181,6 +181,23 @@ TEST(DirtyRects, RectangleHoldsOnlyThePixelsTheImagesCover)
     EXPECT_EQ(Rects(list), (std::vector<std::vector<int>>{{245, 145, 256, 155}}));
 }
 
+// Truncated on its own, a position just above zero and one just below it are the same
+// pixel; an image with an offset lands a pixel apart at the two.
+TEST(DirtyRects, AnOffsetImageCrossingZeroWithinThePixelIsRepainted)
+{
+    auto clip = std::make_unique<OClip>();
+    OBitmap* image = SolidFrame(10, 10, 0x101010);
+    image->offsetY = 2;
+    clip->AddFrame(image);
+    clip->x = 20;
+    clip->y = -0.5;
+    clip->NoteDrawn();
+    std::vector<tagRECT> list;
+    clip->y = 0.5;
+    OEngine::CollectDirtyRects(clip.get(), list);
+    EXPECT_EQ(Rects(list), (std::vector<std::vector<int>>{{20, 1, 30, 12}}));
+}
+
 TEST(DirtyRects, HidingAddsTheAreaLeftBehind)
 {
     std::unique_ptr<OClip> clip(DrawnClip(10, 10));
