@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "RunFolder.h"
 #include "engine/OEngine.h"
@@ -100,5 +102,26 @@ protected:
 
     std::unique_ptr<BattleField> screen;
 };
+
+// A game kind at a skill level, for the tests that run every game at every level.
+struct Play {
+    int kind;
+    int level;
+};
+
+inline std::vector<Play> EveryPlay()
+{
+    constexpr int kKinds = 8, kLevels = 3;
+    std::vector<Play> plays;
+    for (int kind = 0; kind < kKinds; ++kind)
+        for (int level = 0; level < kLevels; ++level)
+            plays.push_back({kind, level});
+    return plays;
+}
+
+inline std::string PlayName(const testing::TestParamInfo<Play>& info)
+{
+    return "Kind" + std::to_string(info.param.kind) + "Level" + std::to_string(info.param.level);
+}
 
 }  // namespace bftest

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kKinds = 8;
 constexpr int kLevels = 3;
 constexpr int kTick = 30;
 // The sanitizer build runs many times slower; it plays fewer ticks, still a few minutes of
@@ -38,21 +37,20 @@ constexpr double kLeftMost = -800, kRightMost = 1600;
 constexpr double kTopMost = -600, kBottomMost = 1200;
 // A partial redraw empties the list every tick; a list this long means something keeps it.
 constexpr size_t kMostDirtyRects = 1000;
+// Every so many ticks the window is held against a whole redraw of the same clips.
+constexpr int kCompareEvery = 5;
 
-struct Play {
-    int kind;
-    int level;
-};
-
-std::string Name(const testing::TestParamInfo<Play>& info)
-{
-    return "Kind" + std::to_string(info.param.kind) + "Level" + std::to_string(info.param.level);
-}
+using bftest::Play;
 
 class Soak : public bftest::RealParameters, public testing::WithParamInterface<Play> {
 protected:
     void StartInAutoMode(const Play& play)
     {
+        // A window the size of the game screen, so that all of it can be looked at.
+        window = std::make_unique<screentest::TestWindow>();
+        window->Create("soak", "SoakWindow", 800, 600, platform::SW_SHOW);
+        window->SetTickPeriod(kTick);
+        window->Show();
         WriteOptions(play.kind, play.level, true);
         Start();
         ASSERT_NE(screen->game, nullptr);
@@ -120,6 +118,11 @@ TEST_P(Soak, PlacesStayDrawableAndSavedRoundsReadBackTheSame)
         const std::string misplaced = Misplaced();
         ASSERT_EQ(misplaced, "") << "at tick " << tick;
         ASSERT_LE(screen->DirtyRects().size(), kMostDirtyRects) << "at tick " << tick;
+        if (tick % kCompareEvery == 0) {
+            const OBitmap whole = screentest::WholePicture(*screen);
+            ASSERT_EQ(screentest::FirstDifference(window->hwnd, whole, 0, 0), "")
+                << "game kind " << play.kind << ", level " << play.level << ", tick " << tick;
+        }
         if (trips.count(tick)) {
             RoundTrip(tick);
             ASSERT_FALSE(HasFatalFailure());
@@ -127,15 +130,6 @@ TEST_P(Soak, PlacesStayDrawableAndSavedRoundsReadBackTheSame)
     }
 }
 
-std::vector<Play> EveryPlay()
-{
-    std::vector<Play> plays;
-    for (int kind = 0; kind < kKinds; ++kind)
-        for (int level = 0; level < kLevels; ++level)
-            plays.push_back({kind, level});
-    return plays;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryGame, Soak, testing::ValuesIn(EveryPlay()), Name);
+INSTANTIATE_TEST_SUITE_P(EveryGame, Soak, testing::ValuesIn(bftest::EveryPlay()), bftest::PlayName);
 
 }  // namespace
