@@ -1,11 +1,12 @@
 # make run: set up, build, make the data files and start the game.
 # make test: set up, build and run every test.
 # make bench: set up, build and run the benchmark (BENCH_ARGS, e.g. "games --ticks 600").
+# make outcomes: rewrite tests/outcomes/outcomes.txt from the games as they play now.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test bench build setup clean
+.PHONY: run test bench outcomes build setup clean
 
 setup:
 	@scripts/setup.sh
@@ -22,6 +23,9 @@ test: build
 
 bench: build
 	$(BUILD)/tools/bench/pellora-bench $(BENCH_ARGS)
+
+outcomes: build
+	cd $(BUILD)/tests/outcomes && PELLORA_REWRITE_OUTCOMES=1 ./pellora_outcome_tests
 
 clean:
 	rm -rf $(BUILD)
