@@ -90,21 +90,6 @@ inline OBitmap WholePicture(const OEngine& screen)
     return picture;
 }
 
-// The window's picture as whole redraws of every screen on the stack make it, the bottom
-// screen first, each at its place.
-inline OBitmap StackPicture(const OEngine* top, int width, int height)
-{
-    std::vector<const OEngine*> stack;
-    for (const OEngine* screen = top; screen; screen = screen->below)
-        stack.push_back(screen);
-    OBitmap picture(width, height);
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        const OBitmap screenPicture = WholePicture(**it);
-        picture.Draw(&screenPicture, (*it)->originX, (*it)->originY);
-    }
-    return picture;
-}
-
 // Where the window differs from the picture laid at (x, y) in it: the first pixel in reading
 // order, with both colours; empty when they agree.
 inline std::string FirstDifference(platform::Window window, const OBitmap& picture, int x, int y)

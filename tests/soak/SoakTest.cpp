@@ -1,6 +1,6 @@
 // Every game at every level played long in Auto Mode on the real parameter file: what the
-// games hand the screen stays a place the screen can draw, and a saved round read back
-// saves the same text.
+// games hand the screen stays a place the screen can draw, the window shows what a whole
+// redraw of the same clips shows, and a saved round read back saves the same text.
 
 #include <gtest/gtest.h>
 
