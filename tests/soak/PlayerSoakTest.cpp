@@ -33,13 +33,15 @@ namespace hl = platform::headless;
 using bftest::Play;
 
 constexpr int kTick = 30;
-// The sanitizer build runs many times slower; it plays fewer ticks to keep CI in time.
+// The sanitizer build runs many times slower; it plays fewer ticks and compares less often
+// to keep CI in time.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kTicks = 800;
+constexpr int kCompareEvery = 20;
 #else
 constexpr int kTicks = 2000;
-#endif
 constexpr int kCompareEvery = 5;
+#endif
 constexpr int kWidth = 800, kHeight = 600;
 // Inside the play field, below the top rows by which the window is dragged.
 constexpr int kFieldLeft = 140, kFieldRight = 655, kFieldTop = 15, kFieldBottom = 535;
@@ -107,16 +109,16 @@ protected:
     // What the player does in one tick on the game screen.
     void PlayTheGame()
     {
-        const int roll = Below(1000);
-        if (roll < 300)
+        const int roll = Below(250);
+        if (roll < 75)
             mainWindow.OnMouseMove(kFieldLeft + Below(kFieldRight - kFieldLeft), kFieldTop + Below(kFieldBottom - kFieldTop));
-        else if (roll < 380)
+        else if (roll < 95)
             ClickOnTheField();
-        else if (roll == 380)
+        else if (roll == 95)
             ShowHelpWnd();
-        else if (roll == 381)
+        else if (roll == 96)
             ShowOptionsWnd();
-        else if (roll == 382)
+        else if (roll == 97)
             ShowTop10Wnd();
     }
 

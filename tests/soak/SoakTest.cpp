@@ -25,10 +25,14 @@ constexpr int kLevels = 3;
 constexpr int kTick = 30;
 // The sanitizer build runs many times slower; it plays fewer ticks, still a few minutes of
 // game time each, to keep CI in time.
+// Every so many ticks the window is held against a whole redraw of the same clips; the
+// unoptimised sanitizer build looks less often, its task being the memory, not the pixels.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr int kTicks = 3000;
+constexpr int kCompareEvery = 30;
 #else
 constexpr int kTicks = 4000;
+constexpr int kCompareEvery = 5;
 #endif
 constexpr int kRoundTrips = 3;
 // Past the window by its own size on every side: far more than a splinter flies or a bullet
@@ -37,8 +41,6 @@ constexpr double kLeftMost = -800, kRightMost = 1600;
 constexpr double kTopMost = -600, kBottomMost = 1200;
 // A partial redraw empties the list every tick; a list this long means something keeps it.
 constexpr size_t kMostDirtyRects = 1000;
-// Every so many ticks the window is held against a whole redraw of the same clips.
-constexpr int kCompareEvery = 5;
 
 using bftest::Play;
 
