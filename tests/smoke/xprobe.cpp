@@ -13,7 +13,7 @@
 // times, then by (DX, DY), and releases it; after every step the window must come to stand
 // exactly where the pointer's travel puts it, and stay there. Exit 0 when it always did.
 //   pellora_xprobe TITLE snap FILE X Y W H TIMEOUT_MS
-// saves the window's area (X, Y, W x H) to FILE once the window is viewable.
+// saves the window's area (X, Y, W x H) to FILE once it shows more than one flat colour.
 //   pellora_xprobe TITLE key KEYSYM
 // gives the window the focus and types the key.
 //   pellora_xprobe - wm TIMEOUT_MS
@@ -315,11 +315,24 @@ double Distance(Display* d, Window w, const Pixels& saved, Point at, int picture
     return count ? static_cast<double>(total) / count : 1e9;
 }
 
-int Scaled(Display* d, Window w, const Pixels& saved, Point at, int width, int height, int timeoutMs) {
-    // A flat area would match bars or an empty window as well.
+// A flat area would match bars or an empty window as well.
+bool Plain(const Pixels& p) {
     long spread = 0;
-    for (unsigned long v : saved.rgb) spread += Difference(v, saved.rgb[0]);
-    if (spread < 20L * static_cast<long>(saved.rgb.size())) {
+    for (unsigned long v : p.rgb) spread += Difference(v, p.rgb[0]);
+    return spread < 20L * static_cast<long>(p.rgb.size());
+}
+
+// The window can show its new size a moment before the screen's first picture fills it, so
+// the area is taken once it holds something to recognise.
+int Snap(Display* d, Window w, const char* file, Point at, int width, int height, int timeoutMs) {
+    auto start = Clock::now();
+    Pixels p;
+    while (Grab(d, w, at.x, at.y, width, height, &p) && Plain(p) && MsSince(start) < timeoutMs) Sleep(50);
+    return !p.rgb.empty() && !Plain(p) && Save(file, p) ? 0 : 1;
+}
+
+int Scaled(Display* d, Window w, const Pixels& saved, Point at, int width, int height, int timeoutMs) {
+    if (Plain(saved)) {
         std::fprintf(stderr, "the saved area is too plain to recognise\n");
         return 1;
     }
@@ -376,8 +389,7 @@ int OnWindow(int argc, char** argv) {
     } else if (mode == "drag") {
         result = Drag(d, w, {number(3), number(4)}, {number(5), number(6)}, timeoutMs);
     } else if (mode == "snap") {
-        Pixels p;
-        result = Grab(d, w, number(4), number(5), number(6), number(7), &p) && Save(argv[3], p) ? 0 : 1;
+        result = Snap(d, w, argv[3], {number(4), number(5)}, number(6), number(7), timeoutMs);
     } else if (mode == "key") {
         result = TypeKey(d, w, argv[3]);
     } else if (mode == "scaled") {
