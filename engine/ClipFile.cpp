@@ -1,5 +1,6 @@
 #include "engine/ClipFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -24,10 +25,12 @@ public:
     explicit ClipFileInput(const char* path) : file_(path ? std::fopen(path, "rb") : nullptr) {
         if (!file_) return;
         if (std::fseek(file_.get(), 0, SEEK_END) == 0) remaining_ = std::ftell(file_.get());
+        size_ = remaining_;
         if (remaining_ < 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0) file_.reset();
     }
 
     bool IsOpen() const { return file_ != nullptr; }
+    int64_t Size() const { return size_; }
     bool Holds(int64_t bytes) const { return bytes >= 0 && bytes <= remaining_; }
 
     bool Read(void* destination, int64_t bytes) {
@@ -51,6 +54,7 @@ private:
     static constexpr int kMostInts = 8;
     std::unique_ptr<FILE, FileCloser> file_;
     int64_t remaining_ = -1;
+    int64_t size_ = 0;
 };
 
 // The images of a file until frames take them; whatever no frame took is freed with the table.
@@ -72,10 +76,12 @@ private:
 
 bool ValidSide(int32_t side) { return side >= 1 && side <= clipfile::kMaxSide; }
 
-// The pixels the file may still declare: no more than its bytes can carry, and no more than
-// the cap, so a damaged header cannot make the reader allocate what the file does not hold.
+// The pixels the file may still declare: no more than its bytes on disk can carry, and no more
+// than the cap, so a damaged header cannot make the reader allocate what the file does not hold.
 class PixelBudget {
 public:
+    explicit PixelBudget(int64_t fileBytes)
+        : left_(std::min(clipfile::kMaxFilePixels, std::max<int64_t>(fileBytes, 0) * clipfile::kMaxJpegPixelsPerByte)) {}
     bool Take(int64_t pixels) {
         if (pixels > left_) return false;
         left_ -= pixels;
@@ -83,7 +89,7 @@ public:
     }
 
 private:
-    int64_t left_ = clipfile::kMaxFilePixels;
+    int64_t left_;
 };
 
 // The least a raw record of this kind and size occupies after its head.
@@ -121,9 +127,14 @@ bool ReadAlpha(ClipFileInput& in, OBitmap& image) {
     return true;
 }
 
-// The decoded picture, or a white image of the record's size when the data does not decipher
-// to its plain length or libjpeg rejects it; only a record whose data cannot be bounded, or that
-// declares more pixels than its data could carry, fails the load.
+// What a record whose data does not decode may cost: a white image of its declared size while
+// that is no more pixels than the bytes it stores, otherwise one white pixel. A damaged record
+// that claims a large picture then holds no memory it did not bring with it.
+bool WhiteAtDeclaredSize(int64_t pixels, int32_t stored) { return pixels <= stored; }
+
+// The decoded picture, or a white stand-in when the data does not decipher to its plain length
+// or libjpeg rejects it; only a record whose data cannot be bounded, or that declares more pixels
+// than its data could carry or the file's budget holds, fails the load.
 std::unique_ptr<OBitmap> ReadJpeg(ClipFileInput& in, int32_t width, int32_t height, PixelBudget& budget) {
     int32_t lengths[2];
     if (!in.ReadInts(lengths, 2)) return nullptr;
@@ -135,13 +146,19 @@ std::unique_ptr<OBitmap> ReadJpeg(ClipFileInput& in, int32_t width, int32_t heig
     std::vector<unsigned char> cipher(static_cast<size_t>(stored));
     if (!in.Read(cipher.data(), stored)) return nullptr;
     auto image = std::make_unique<OBitmap>();
+    bool decoded = false;
     if (plain >= 1 && plain <= stored) {
         std::vector<unsigned char> text(static_cast<size_t>(stored) + 10);
         const int length = DesDecryptBuffer(cipher.data(), stored, text.data(), storage_settings::kClipKey,
                                             storage_settings::kKeyLength);
-        if (length == plain) LoadJpegToBitmap(image.get(), text.data(), plain, pixels);
+        if (length == plain) decoded = LoadJpegToBitmap(image.get(), text.data(), plain, pixels);
     }
-    // Made only now, so a picture that decodes is allocated and filled once.
+    if (decoded) return image;
+    if (!WhiteAtDeclaredSize(pixels, stored)) {
+        return image->Create(1, 1, -1) ? std::move(image) : nullptr;
+    }
+    // Made only now, so a picture that decodes is allocated and filled once; one that failed
+    // part way keeps the rows it decoded.
     if (!image->HasPixels() && !image->Create(width, height, -1)) return nullptr;
     return image;
 }
@@ -228,7 +245,7 @@ bool OClip::LoadFromFile(const char* path) {
     const int32_t animationCount = counts[1];
     if (imageCount > clipfile::kMaxImages) return false;
     ImageTable table;
-    PixelBudget budget;
+    PixelBudget budget(in.Size());
     for (int32_t i = 0; i < imageCount; ++i)
         if (!ReadImage(in, table, budget)) return false;
     if (animationCount == 0) {

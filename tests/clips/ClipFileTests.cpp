@@ -453,6 +453,45 @@ TEST(ClipFileReader, ThePixelsOfAFileAreCapped) {
     EXPECT_FALSE(LoadBytes(writer.Bytes(), "past-the-cap.clp"));
 }
 
+// A record that does not decode holds no picture of the size it claims beyond the bytes it
+// brought: 8192 x 8192 over 65,536 bytes that do not decipher once made a white image of 268 MB.
+TEST(ClipFileJpeg, ARecordThatDoesNotDecodeCostsNoMoreThanItsBytes) {
+    const std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(Picture::Filled(8, 8, 0x000000));
+    const int32_t jpegStored = static_cast<int32_t>(clipwriter::EncipherClipData(jpeg).size());
+    struct Case {
+        const char* name;
+        int32_t width, height;
+        std::vector<uint8_t> record;  // after the image head
+        int expectedWidth, expectedHeight;
+    };
+    std::vector<uint8_t> undeciphered = Int(65536);
+    const std::vector<uint8_t> s = Int(65536);
+    undeciphered.insert(undeciphered.end(), s.begin(), s.end());
+    undeciphered.resize(8 + 65536, 0x5A);
+    auto jpegRecord = [&](int32_t plain) {
+        ClipWriter w;
+        w.AddJpegData(1, 1, jpeg, plain);
+        const std::vector<uint8_t> whole = w.Bytes();
+        return std::vector<uint8_t>(whole.begin() + clipfile::kHeaderSize + clipfile::kImageHeadSize, whole.end());
+    };
+    const Case cases[] = {
+        {"8192 squared over bytes that do not decipher (a file of 65,616 bytes)", 8192, 8192, undeciphered, 1, 1},
+        {"more pixels than stored bytes, wrong plain length", 64, 64, jpegRecord(jpegStored + 1), 1, 1},
+        {"no more pixels than stored bytes", 8, 8, jpegRecord(jpegStored + 1), 8, 8},
+    };
+    for (const Case& c : cases) {
+        ClipWriter writer;
+        writer.AddRecord(c.width, c.height, clipfile::kKindJpeg, c.record);
+        writer.AddFrame({.image = 0});
+        OClip clip;
+        ASSERT_TRUE(Load(clip, writer, "undecoded.clp")) << c.name;
+        ASSERT_EQ(clip.frameCount, 1) << c.name;
+        EXPECT_EQ(clip.Frames()[0]->Width(), c.expectedWidth) << c.name;
+        EXPECT_EQ(clip.Frames()[0]->Height(), c.expectedHeight) << c.name;
+        EXPECT_EQ(clip.Frames()[0]->GetPixel(0, 0), 0xFFFFFF) << c.name;
+    }
+}
+
 TEST(ClipFileJpeg, DataThatIsNoJpegLeavesTheImageAndTheLoadGoesOn) {
     ClipWriter writer;
     writer.AddJpegData(3, 3, std::vector<uint8_t>(40, 0x11));
