@@ -126,9 +126,15 @@ void ShuterField::BulletContacts()
 {
     // The list changes as bullets join and groups burst, so its length is read each time.
     for (size_t i = 0; i < balls.size(); ++i) {
-        if (!CollideBalls(balls[i], Bullet()))
+        Ball* bullet = Bullet();
+        const OVector rest = bullet->Centre();
+        const double restDepth = bullet->depth;
+        if (!CollideBalls(balls[i], bullet))
             continue;
-        if (!Bullet()->marked) {
+        if (!bullet->marked) {
+            // The touch loses the game; pushed aside by the balls, which all stand above it,
+            // the waiting bullet would leave the field and lie over the score below it.
+            bullet->SetCentre(rest.x, rest.y, restDepth);
             End(kGameLost);
             continue;
         }

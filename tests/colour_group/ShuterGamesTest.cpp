@@ -235,6 +235,20 @@ TYPED_TEST(ShuterGames, ARoundEndsAtTheBottomWallTheRestingBulletTheCountdownOrA
     }
 }
 
+// Balls that reach the resting bullet end the round without pushing it off its place: pushed,
+// it went below the bottom wall, over the score.
+TYPED_TEST(ShuterGames, BallsThatReachTheRestingBulletLeaveItWhereItRests)
+{
+    auto& g = this->Make();
+    this->Add(1, 20, kLaunchX, kLaunchY - 14);
+    this->Add(2, 20, kLaunchX + 3, kLaunchY - 28);
+    this->Play(1);
+    EXPECT_EQ(g.gameOver, kGameLost);
+    EXPECT_DOUBLE_EQ(g.Bullet()->Centre().x, kLaunchX);
+    EXPECT_DOUBLE_EQ(g.Bullet()->Centre().y, kLaunchY);
+    EXPECT_TRUE(this->OnScreen(g.Bullet()));
+}
+
 // The Auto Mode shot goes at the lowest ball of the bullet's colour once its period has run,
 // without a sound; the interrupted round, with its bullet, comes back when it stops.
 TYPED_TEST(ShuterGames, AutoModeShootsAtTheLowestBallOfTheBulletsColourAndTheRoundComesBack)
