@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <filesystem>
 #include <locale>
 #include <sstream>
@@ -532,10 +533,22 @@ void AGameWnd::StopAutoMode()
     autoMode = false;
     if (snapshotValid)
         RestoreOptions();
+    RemoveSplinters();
     RemoveOverlay(autoModeOverlay);
     RemoveOverlay(sideOverlay);
     autoModeBox->Uncheck();
     DrawAll();
+}
+
+// The demo's splinters go with the demo. They are the only clips of this screen with a life
+// of their own.
+void AGameWnd::RemoveSplinters()
+{
+    std::vector<OClip*> splinters;
+    std::copy_if(clips.begin(), clips.end(), std::back_inserter(splinters),
+                 [](const OClip* clip) { return clip->life > 0; });
+    for (OClip* splinter : splinters)
+        RemoveClip(splinter);
 }
 
 OClip* AGameWnd::AddCopy(const OClip* source, double x, double y, double depth)
@@ -702,6 +715,9 @@ void AGameWnd::RestoreOptions()
     Sound = sound != 0;
     Autosave = autosave != 0;
     Paused = paused != 0;
+    // Shown as it was, at once: the next tick must not roll the counter to it from the
+    // demo's score.
     ShowScore(Score, false);
+    lastShownScore = Score;
     DrawAll();
 }

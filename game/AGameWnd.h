@@ -139,6 +139,7 @@ private:
     // when the template has no picture.
     OClip* AddCopy(const OClip* source, double x, double y, double depth);
     void RemoveOverlay(OClip*& overlay);
+    void RemoveSplinters();
 
     void OpenOptions();
     void OpenTopTen();

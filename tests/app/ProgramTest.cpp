@@ -16,6 +16,7 @@
 #include "dialogs/DialogGlobals.h"
 #include "engine/OClipControl.h"
 #include "game/Ball.h"
+#include "game/AClipNum.h"
 #include "games/battle_field/BattleField.h"
 #include "games/gun/ParaTroopers.h"
 #include "platform/Keys.h"
@@ -359,6 +360,42 @@ TEST_F(Program, ExitDuringAutoModeSavesTheInterruptedGame)
         ASSERT_NE(found, saved.GetEntries().end()) << key;
         EXPECT_EQ(found->second, value) << key;
     }
+}
+
+// Leaving Auto Mode takes the demo's splinters with it and shows the interrupted game's score
+// at once, resting, instead of rolling to it from the demo's.
+TEST_F(Program, LeavingAutoModeTakesTheDemosSplintersAndShowsTheScoreAtOnce)
+{
+    WriteOptions(0, false);
+    CreateWindow();
+    PassTheIntro();
+    Ticks(3);
+    battleField->game->score = 7;
+    Ticks(1);
+    ClickOn(battleField->autoModeBox);
+    ASSERT_TRUE(battleField->autoMode);
+    auto splinters = [] {
+        return std::count_if(battleField->clips.begin(), battleField->clips.end(),
+                             [](const OClip* clip) { return clip->life > 0; });
+    };
+    for (int t = 0; t < 2000 && (splinters() == 0 || battleField->Score == 7); ++t)
+        Ticks(1);
+    ASSERT_GT(splinters(), 0) << "the demo burst nothing";
+    ASSERT_NE(battleField->Score, 7);
+
+    mainWindow.OnKeyDown(VK_SPACE, 0);
+    ASSERT_FALSE(battleField->autoMode);
+    EXPECT_EQ(splinters(), 0);
+    for (int tick = 0; tick < 2; ++tick) {
+        SCOPED_TRACE(tick);
+        const std::vector<OClip*>& digits = battleField->scoreCounter->digits;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            EXPECT_EQ(digits[i]->subClip, i + 1 == digits.size() ? 7 : 0) << i;
+            EXPECT_EQ(digits[i]->frame, 0) << i;
+        }
+        Ticks(1);
+    }
+    mainWindow.OnDestroy();
 }
 
 }  // namespace
