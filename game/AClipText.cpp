@@ -18,6 +18,7 @@ constexpr int kBrokenPageInset = 10;
 constexpr int kTabSpaces = 4;
 constexpr int kShadowOffset = 2;
 constexpr int kShadowColour = 0x000000;
+constexpr int kShadowEdge = 0x010101;
 constexpr std::string_view kTab = "\t";
 
 constexpr TextStyle kDefaultStyle = {0x004129, 0xFFFFFF, kTextBold | kTextItalic, 14,
@@ -197,8 +198,28 @@ int AClipText::TextWidth(OBitmap* image, const std::string& text)
     return measured;
 }
 
-// The shadow goes down first, in black; the letters are then laid over it from an image
-// of their own whose background is keyed out, so the shadow shows between them.
+// One layer of shadowed text, smoothed against `back` in an image of its own and laid down with
+// `back` keyed out.
+void AClipText::PrintLayer(OBitmap* image, const std::string& text, int left, int top, int colour, int back)
+{
+    int w = 0, h = 0;
+    globalTextStyle = style;
+    image->MeasureText(text.c_str(), &w, &h);
+    OBitmap layer;
+    layer.Create(w + kFrameMargin, h + kFrameMargin, back);
+    globalTextStyle.textColour = colour;
+    globalTextStyle.backColour = back;
+    layer.PrintText(text.c_str(), 0, 0);
+    layer.SetColorKey(back);
+    image->Draw(&layer, left, top);
+    globalTextStyle = style;
+}
+
+// The shadow goes down first, then the letters over it, the shadow showing between them.
+// Smoothed against the clip's background, which is keyed out when the clip is drawn, the edges
+// would keep that colour as a halo round the letters; so the shadow's edges are cut clean
+// (smoothed against a colour a step from its own, which is keyed out) and the letters are
+// smoothed against the shadow.
 void AClipText::Print(OBitmap* image, const std::string& text, int left, int top)
 {
     if (text.empty())
@@ -208,17 +229,10 @@ void AClipText::Print(OBitmap* image, const std::string& text, int left, int top
         image->PrintText(text.c_str(), left, top);
         return;
     }
-    globalTextStyle.textColour = kShadowColour;
-    image->PrintText(text.c_str(), left + kShadowOffset, top + kShadowOffset);
-    int w = 0, h = 0;
-    globalTextStyle = style;
-    image->MeasureText(text.c_str(), &w, &h);
-    OBitmap lettering;
-    lettering.Create(w + kFrameMargin, h + kFrameMargin, style.backColour);
-    globalTextStyle = style;
-    lettering.PrintText(text.c_str(), 0, 0);
-    lettering.SetColorKey(style.backColour);
-    image->Draw(&lettering, left, top);
+    PrintLayer(image, text, left + kShadowOffset, top + kShadowOffset, kShadowColour, kShadowEdge);
+    // Letters in the shadow's own colour would vanish against it.
+    const int lettersBack = style.textColour == kShadowColour ? style.backColour : kShadowColour;
+    PrintLayer(image, text, left, top, style.textColour, lettersBack);
 }
 
 void AClipText::NewPage(Layout& layout)

@@ -85,6 +85,18 @@ TEST(ClipFiles, IntroShowsTheScreenOnlyAtItsEdge)
             ASSERT_NE(image->GetPixel(x, y), 0x004129) << x << "," << y;
 }
 
+// The window is square: a keyed corner would show the screen's light grey in it.
+TEST(ClipFiles, TheIntroPictureFillsItsSquareToTheCorners)
+{
+    auto clip = Load("i1");
+    ASSERT_NE(clip, nullptr);
+    const OBitmap* image = FirstImage(*clip);
+    ASSERT_NE(image, nullptr);
+    for (int y = 0; y < image->Height(); ++y)
+        for (int x = 0; x < image->Width(); ++x)
+            ASSERT_NE(image->GetPixel(x, y), 0x004129) << x << "," << y;
+}
+
 TEST(ClipFiles, ControlsHaveAPicturePerState)
 {
     // Push buttons: normal, pressed, hover. Check boxes with pressed and hover pictures:

@@ -126,13 +126,14 @@ TEST_F(Intro, PictureShowsTheBackgroundThroughItsKeyColourUnderTheCaption)
     ASSERT_NE(intro->picture, nullptr);
     const OBitmap* picture = intro->picture->CurrentImage();
     ASSERT_NE(picture, nullptr);
-    int keyedX = -1, keyedY = -1;
-    for (int y = 0; y < 350 && keyedX < 0; ++y)
-        for (int x = 0; x < picture->Width() && keyedX < 0; ++x)
-            if (picture->GetPixel(x, y) == 0x004129)
-                keyedX = x, keyedY = y;
-    ASSERT_GE(keyedX, 0) << "the intro picture holds no pixel of its key colour";
+    // Our picture fills the square window and holds no pixel of the key colour; one painted
+    // into it shows the background.
+    const int keyedX = 3, keyedY = 2;
+    ASSERT_NE(picture->GetPixel(keyedX, keyedY), 0x004129);
+    const_cast<OBitmap*>(picture)->SetPixel(keyedX, keyedY, 0x004129);
+    intro->DrawAll();
     EXPECT_EQ(WindowPixel(keyedX, keyedY), uint32_t(kBackground));
+    EXPECT_EQ(WindowPixel(keyedX + 1, keyedY), uint32_t(picture->GetPixel(keyedX + 1, keyedY)));
 
     // The caption's lettering, white with its black shadow, over the bottom of the picture.
     // Its band is the text's background colour, which the text clip keys out, so past the

@@ -212,6 +212,30 @@ TEST_F(ClipText, ShadowLiesTwoPixelsRightAndDownUnderTheLetters)
     EXPECT_EQ(text->Frames()[0]->GetPixel(2 * kAdvance + 7, 15), kPaper);
 }
 
+// The background is keyed out when the clip is drawn: no smoothed edge of shadowed letters may
+// keep a tint of it, or the letters show a halo of that colour.
+TEST_F(ClipText, ShadowedLettersKeepNoTintOfTheBackground)
+{
+    auto text = Box(100, 40);
+    text->shadow = true;
+    text->AddText("aa", AlignRawLeft, 0);
+    const OBitmap* image = text->Frames()[0];
+    auto channelsOf = [](int c) { return std::vector<int>{c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF}; };
+    int edges = 0;
+    for (int y = 0; y < image->Height(); ++y)
+        for (int x = 0; x < image->Width(); ++x) {
+            const int pixel = image->GetPixel(x, y);
+            if (pixel == kPaper || pixel == kInk || pixel == 0x000000)
+                continue;
+            ++edges;
+            // Between the ink and black: every channel the same share of the ink's.
+            const std::vector<int> p = channelsOf(pixel), ink = channelsOf(kInk);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_LE(p[c], ink[c]) << x << "," << y << " " << std::hex << pixel;
+        }
+    EXPECT_GT(edges, 0) << "the test font smooths the last column of a letter";
+}
+
 TEST_F(ClipText, EachPageDrawsOnlyItsOwnRows)
 {
     // Two rows to a page: a third would end at the height, so it starts the next page.

@@ -197,17 +197,12 @@ bool MakeIntro(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
         PaintBall(c, s.x, s.y, s.r, kBallColours[s.colour]);
     DrawTextFit(c, entry.Text("title"), 20, 222, W - 40, 70, Look(44, true, 0xFFFFFF, 0.7f));
     DrawTextFit(c, entry.Text("subtitle"), 20, 290, W - 40, 30, Look(15, false, 0xBFEBCF, 0.5f));
-    // Rounded corners in the key colour, so the screen's own grey shows there; no other
-    // pixel may have that colour.
-    Rgb keyColour = RgbOf(key);
+    // The window is square, so the picture fills it to its corners; the screen keys this colour
+    // out, so no pixel may have it.
     for (int y = 0; y < entry.height; ++y)
-        for (int x = 0; x < entry.width; ++x) {
-            bool corner = RoundRectDistance(x + 0.5f, y + 0.5f, 0, 0, W, H, 18) > 0;
-            if (corner)
-                c.Set(x, y, keyColour);
-            else if (ColourOf(c.Get(x, y)) == key)
+        for (int x = 0; x < entry.width; ++x)
+            if (ColourOf(c.Get(x, y)) == key)
                 c.Set(x, y, RgbOf(key ^ 0x000100));
-        }
     context.looks[entry.name] = c;
     // Raw, so that the key colour stays exact.
     ClipFrame frame;
