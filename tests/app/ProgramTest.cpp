@@ -14,6 +14,7 @@
 #include "app/OMainWindow.h"
 #include "dialogs/AOptionsWnd.h"
 #include "dialogs/DialogGlobals.h"
+#include "engine/OBitmap.h"
 #include "engine/OClipControl.h"
 #include "game/Ball.h"
 #include "game/AClipNum.h"
@@ -395,6 +396,37 @@ TEST_F(Program, LeavingAutoModeTakesTheDemosSplintersAndShowsTheScoreAtOnce)
         }
         Ticks(1);
     }
+    mainWindow.OnDestroy();
+}
+
+// The two counters leave their strip's bottom edge, and the ball counter its right edge, as
+// the picture draws them: 7 pixels of the strip show below and beside their digits.
+TEST_F(Program, TheCountersKeepClearOfTheirStripsEdges)
+{
+    WriteOptions(0, false);
+    CreateWindow();
+    PassTheIntro();
+    Ticks(2);
+    battleField->DrawAll();
+    OClip screen;
+    ASSERT_TRUE(screen.LoadFromFile("clp/jp5.clp"));
+    const OBitmap& picture = *screen.Frames()[0];
+    auto expectStripShows = [&](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                ASSERT_EQ(hl::Pixel(mainWindow.hwnd, x, y), static_cast<uint32_t>(picture.GetPixel(x, y)))
+                    << x << "," << y;
+    };
+    const struct {
+        const char* name;
+        int x, digits;
+    } counters[] = {{"score", 143, 10}, {"balls", 585, 4}};
+    for (const auto& counter : counters) {
+        SCOPED_TRACE(counter.name);
+        const int right = counter.x + counter.digits * 19 - 4;
+        expectStripShows(counter.x, 572 + 17, right, 596);
+    }
+    expectStripShows(585 + 3 * 19 + 12, 572, 661, 596);
     mainWindow.OnDestroy();
 }
 

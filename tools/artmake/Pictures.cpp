@@ -85,7 +85,9 @@ bool MakeScreen(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
     // Left column of game kinds, right panel of buttons, bottom strip of counters.
     Panel(c, 4, 4, 127, H - 8, 12, 0x0F5A2C, 0x083D1D);
     Panel(c, 665, 4, 131, H - 8, 12, 0x0F5A2C, 0x083D1D);
-    Panel(c, 135, 544, 524, 52, 10, 0x0D5228, 0x083D1D);
+    // The counters stand at (143, 572) and (585, 572); their digits leave 7 pixels to the
+    // strip's bottom and right edges, as the labels do to its top.
+    Panel(c, 135, 544, 526, 52, 10, 0x0D5228, 0x083D1D);
     DrawTextFit(c, "GAMES", 10, 66, 115, 30, Look(13, true, 0xCDEFD8, 0.6f));
     TextLook caption = Look(8, true, 0x9ED3B0, 0.5f);
     DrawText(c, "SCORE", 145, 551, caption);

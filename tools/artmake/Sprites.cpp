@@ -117,11 +117,16 @@ bool MakeDigits(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
     int count = entry.Int("frames", 11);
     if (count < 2)
         return false;
-    const float w = static_cast<float>(entry.width), h = static_cast<float>(entry.height);
+    // The plate fills the cell but for a margin at its right and bottom, keyed out, so that a
+    // row of digits keeps clear of the panel's edges as the panel's labels do.
+    const int plateWidth = entry.Int("platewidth", entry.width);
+    const int plateHeight = entry.Int("plateheight", entry.height);
+    const uint32_t key = KeyOf(entry);
+    const float w = static_cast<float>(plateWidth), h = static_cast<float>(plateHeight);
     TextLook look = Look(13, true, 0xF1F6EA);
     // One tile per digit, plus a blurred one for the rolling frames.
     auto tile = [&](int digit, bool rolling) {
-        Canvas c(entry.width, entry.height, RgbOf(0x020805));
+        Canvas c = Backdrop(entry, context, kPanelGreen);
         c.FillShape(RoundRect(0, 0, w, h, 3), VerticalGradient(RgbOf(0x22303A), RgbOf(0x0B1117), 0, h));
         c.FillShape(RoundRect(0, h / 2 - 0.5f, w, 1, 0), Solid(0x000000), 0.35f);
         std::string text(1, static_cast<char>('0' + digit));
@@ -133,6 +138,10 @@ bool MakeDigits(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
         }
         DrawTextFit(c, text, 0, 0, w, h, look);
         c.FillShape(RoundRectOutline(0, 0, w, h, 3, 1.0f), Solid(0x000000), 0.6f);
+        for (int y = 0; y < entry.height; ++y)
+            for (int x = 0; x < entry.width; ++x)
+                if (x >= plateWidth || y >= plateHeight)
+                    c.Set(x, y, RgbOf(key));
         return c;
     };
     int still[10], blurred[10];
@@ -148,7 +157,7 @@ bool MakeDigits(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
             ClipFrame frame;
             bool rest = k == 0 || k == count - 1;
             frame.image = rest ? still[d] : blurred[(d + k) % 10];
-            frame.key = kNoKey;
+            frame.key = plateWidth < entry.width || plateHeight < entry.height ? static_cast<int>(key) : kNoKey;
             frame.action = rest ? kStop : kNext;
             frames.push_back(frame);
         }
