@@ -9,10 +9,12 @@
 #include "dialogs/YesNoDialogs.h"
 #include "engine/OEngine.h"
 #include "engine/ShellServices.h"
+#include "engine/WindowIcon.h"
 #include "game/ClipTables.h"
 #include "games/battle_field/BattleField.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
+#include "platform/Shell.h"
 #include "platform/Window.h"
 
 OMainWindow mainWindow;
@@ -26,6 +28,7 @@ constexpr int kIntroSize = 400;
 constexpr int kIntroColour = 0xC8C8C8;
 constexpr int kWindowColour = 0x003300;
 constexpr int kTickPeriodMs = 30;
+constexpr char kIconPath[] = "clp/icon.clp";
 
 // The play field of the game of kind 7, exclusive on every side.
 constexpr int kSightGameKind = 7;
@@ -50,6 +53,17 @@ Dialog* MakeDialog(OWindow* window, const DialogPlace& place, Extra&... extra)
     dialog->Init();
     dialog->redrawMode = place.redrawMode;
     return dialog;
+}
+
+// Auto Mode ends first, so that the game it interrupted is the one saved, with the options
+// from before it.
+void SaveForExit()
+{
+    if (!battleField)
+        return;
+    if (battleField->autoMode)
+        battleField->StopAutoMode();
+    battleField->SaveState();
 }
 
 template <class Screen>
@@ -93,6 +107,8 @@ bool OMainWindow::OnCreate()
     battleField->StartUp();
     BuildDialogs();
     LoadUiSounds(this);
+    // A display that goes away ends the program as a close would, less the window.
+    platform::SetDisplayLostHandler(SaveForExit);
     return true;
 }
 
@@ -115,17 +131,12 @@ void OMainWindow::CentreOnDesktop(int width, int height)
     SetPosition((desktopWidth - width) / 2, (desktopHeight - height) / 2, width, height);
 }
 
-// Auto Mode ends first, so that the game it interrupted is the one saved, with the options
-// from before it.
 void OMainWindow::OnDestroy()
 {
+    platform::SetDisplayLostHandler(nullptr);
     if (!cursorShown)
         ShowPointer(true);
-    if (battleField) {
-        if (battleField->autoMode)
-            battleField->StopAutoMode();
-        battleField->SaveState();
-    }
+    SaveForExit();
     currentScreen = nullptr;
     DeleteScreen(introWnd);
     DeleteScreen(battleField);
@@ -250,6 +261,8 @@ int WinMain(int showCommand)
     // filled only to be cut down before anything showed.
     if (!mainWindow.Create("Pellora", "OMainWindow", kIntroSize, kIntroSize, showCommand))
         return kStartUpFailureExitCode;
+    // Without its file the window simply has no icon of its own.
+    SetWindowIconFromFile(mainWindow.hwnd, kIconPath);
     mainWindow.SetTickPeriod(kTickPeriodMs);
     mainWindow.Show();
     return mainWindow.Run();

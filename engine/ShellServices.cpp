@@ -31,6 +31,9 @@ void ShowMessage(const char* format, ...)
 
 void ExitWithMessage(int exitCode, const char* format, ...)
 {
+    // The program ends after this box in any case; the desktop asking it to end must not wait
+    // for somebody to press OK.
+    platform::EndOnTerminateRequest(exitCode);
     va_list args;
     va_start(args, format);
     ShowFormatted(format, args);
@@ -38,8 +41,10 @@ void ExitWithMessage(int exitCode, const char* format, ...)
     std::exit(exitCode);
 }
 
+// Without a browser the player would click and see nothing happen; the address lets them open
+// it by other means.
 void OpenInShell(const char* target)
 {
-    if (target)
-        platform::OpenAddress(target);
+    if (target && !platform::OpenAddress(target))
+        ShowMessage("Can't start the web browser.\nThe address is:\n%s", target);
 }

@@ -15,5 +15,6 @@ constexpr int kStartUpFailureExitCode = 255;
     __attribute__((format(printf, 2, 3)));
 
 // Opens an address or file in the desktop's browser. The target is handed over as one
-// argument, never through a command line, so no address can run a command.
+// argument, never through a command line, so no address can run a command. When no browser
+// can be started, a message box gives the address.
 void OpenInShell(const char* target);

@@ -17,7 +17,8 @@ constexpr int IDOK = 1;
 // Blocks until the box is closed; owner may be null (no window yet or any more).
 int MessageBox(Window owner, const char* text, const char* caption, uint32_t flags);
 
-// Opens an address in the desktop's browser; no shell sees the address.
+// Opens an address in the desktop's browser; no shell sees the address. False when no browser
+// could be started.
 bool OpenAddress(const char* address);
 
 void GetScreenSize(int* width, int* height);
@@ -25,5 +26,16 @@ void GetSystemVersion(int* major, int* minor);
 
 // Ends the use of the system at program end: windows go and the desktop's display is back.
 void Shutdown();
+
+// When the connection to the display is lost, the handler runs once (it must not draw to the
+// screen or wait for messages), then the program ends at once with kDisplayLostExitCode,
+// without Shutdown: nothing touches the dead connection again. Null removes the handler.
+using DisplayLostHandler = void (*)();
+void SetDisplayLostHandler(DisplayLostHandler handler);
+constexpr int kDisplayLostExitCode = 1;
+
+// From now on a request to terminate (SIGTERM, SIGINT) ends the program at once with exitCode,
+// also while a message box waits. For the last message before the program ends anyway.
+void EndOnTerminateRequest(int exitCode);
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
-          libjpeg62-turbo-dev libpng-dev libgtest-dev googletest xvfb xauth libxtst-dev
+          libjpeg62-turbo-dev libpng-dev libgtest-dev googletest xvfb xauth libxtst-dev x11-utils
           openbox  # the window manager the smoke test enters full screen under
           fonts-liberation2 fonts-dejavu-core
           clang libclang-rt-dev)  # clang and its libFuzzer, for scripts/fuzz.sh

@@ -31,6 +31,10 @@ struct System {
     std::set<int> keysDown;
     std::optional<std::string> clipboard;
     bool clipboardOpenFails = false;
+    bool noBrowser = false;
+    DisplayLostHandler displayLost = nullptr;
+    std::optional<int> terminateExitCode;
+    std::map<Window, headless::Icon> icons;
     std::set<headless::Failure> failures;
     std::vector<headless::Area> placements, presents;
     std::vector<std::vector<headless::Area>> shows;
@@ -178,7 +182,7 @@ int MessageBox(Window owner, const char* text, const char* caption, uint32_t fla
 
 bool OpenAddress(const char* address) {
     Sys().addresses.push_back(address ? address : "");
-    return true;
+    return !Sys().noBrowser;
 }
 
 void GetSystemVersion(int* major, int* minor) {
@@ -187,6 +191,15 @@ void GetSystemVersion(int* major, int* minor) {
 }
 
 void Shutdown() { core::ReleaseAllDisplays(); }
+
+void SetDisplayLostHandler(DisplayLostHandler handler) { Sys().displayLost = handler; }
+
+void SetWindowIcon(Window w, const uint32_t* pixels, int width, int height) {
+    if (!IsWindowAlive(w) || !pixels || width < 1 || height < 1) return;
+    Sys().icons[w] = {width, height, std::vector<uint32_t>(pixels, pixels + static_cast<size_t>(width) * height)};
+}
+
+void EndOnTerminateRequest(int exitCode) { Sys().terminateExitCode = exitCode; }
 
 // ---- test control ----
 
@@ -243,6 +256,23 @@ void SetKeyDown(int key, bool down) {
 void SetClipboard(std::optional<std::string> text, bool openFails) {
     Sys().clipboard = std::move(text);
     Sys().clipboardOpenFails = openFails;
+}
+
+void SetNoBrowser(bool noBrowser) { Sys().noBrowser = noBrowser; }
+
+bool LoseDisplay() {
+    DisplayLostHandler handler = Sys().displayLost;
+    if (!handler) return false;
+    Sys().displayLost = nullptr;
+    handler();
+    return true;
+}
+
+std::optional<int> TerminateRequestExitCode() { return Sys().terminateExitCode; }
+
+const Icon* IconOf(Window w) {
+    auto found = Sys().icons.find(w);
+    return found == Sys().icons.end() ? nullptr : &found->second;
 }
 
 void Fail(Failure failure, bool fails) {

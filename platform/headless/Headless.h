@@ -34,6 +34,8 @@ void SetCursorPos(int clientX, int clientY);         // default 0, 0
 void SetKeyDown(int virtualKey, bool down);
 // No value: the clipboard holds no text. openFails: the clipboard cannot be opened.
 void SetClipboard(std::optional<std::string> text, bool openFails = false);
+// No browser can be started: OpenAddress records the address and fails.
+void SetNoBrowser(bool noBrowser);
 
 enum class Failure {
     RegisterClass, CreateWindow, TimerCaps, TimerBegin,
@@ -41,6 +43,18 @@ enum class Failure {
     CreateSurface, AttachedBackBuffer, LockSurface,
 };
 void Fail(Failure failure, bool fails = true);
+
+// The display goes away: runs the program's display-lost handler, where the real system would
+// then end the program. False when the program set none.
+bool LoseDisplay();
+// The icon the program gave the window; null when it gave none.
+struct Icon {
+    int width, height;
+    std::vector<uint32_t> pixels;  // 0xAARRGGBB, top row first
+};
+const Icon* IconOf(Window window);
+// The exit code EndOnTerminateRequest asked for, if it was called.
+std::optional<int> TerminateRequestExitCode();
 
 // What the program did.
 // 0xRRGGBB; a destroyed window keeps its last picture. Outside the window: 0xFFFFFFFF.

@@ -1,7 +1,12 @@
 // The clock, the keyboard state, the pointer and the desktop services on SDL.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
@@ -9,12 +14,29 @@
 #include "platform/fonts/FreeTypeFont.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlX11.h"
 
 namespace platform {
 namespace {
 
 bool videoReady = false;
 int cursorCount = 0;
+DisplayLostHandler displayLostHandler = nullptr;
+volatile sig_atomic_t terminateExitCode = 0;
+
+// Runs at most once: a second break, from inside the handler, ends the program straight away.
+[[noreturn]] void DisplayLost() {
+    static bool lost = false;
+    if (!lost) {
+        lost = true;
+        std::fprintf(stderr, "pellora: the connection to the display is lost\n");
+        if (displayLostHandler) displayLostHandler();
+    }
+    std::fflush(nullptr);
+    _exit(kDisplayLostExitCode);
+}
+
+void EndAtOnce(int) { _exit(terminateExitCode); }
 
 void QuitVideo() {
     if (!videoReady) return;
@@ -55,6 +77,7 @@ bool sdl::EnsureVideo() {
         return false;
     }
     videoReady = true;
+    if (driver && std::strcmp(driver, "x11") == 0) sdl::WatchX11Connections(DisplayLost);
     SDL_StartTextInput();
     // Also on exit() after a fatal message: the desktop gets its display back.
     static bool registered = false;
@@ -143,8 +166,41 @@ int MessageBox(Window owner, const char* text, const char* caption, uint32_t fla
     return IDOK;
 }
 
-// SDL starts the desktop's opener (xdg-open) with the address as its one argument.
-bool OpenAddress(const char* address) { return address && SDL_OpenURL(address) == 0; }
+namespace {
+
+// Openers still running when we stopped waiting for them, reaped at the next call.
+std::vector<pid_t> runningOpeners;
+
+void ReapOpeners() {
+    std::erase_if(runningOpeners, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+// An opener that finds no browser ends within this; one that found one may wait for the
+// browser to end, so after this long it counts as started.
+constexpr uint32_t kOpenerWaitMs = 1500;
+constexpr uint32_t kOpenerPollMs = 10;
+
+}  // namespace
+
+// The desktop's opener (xdg-open) gets the address as its one argument, so no shell sees it.
+// Its exit code says whether a browser took the address.
+bool OpenAddress(const char* address) {
+    ReapOpeners();
+    if (!address) return false;
+    char opener[] = "xdg-open";
+    char* argv[] = {opener, const_cast<char*>(address), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return false;
+    for (uint32_t waited = 0; waited < kOpenerWaitMs; waited += kOpenerPollMs) {
+        int status = 0;
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ended < 0) return true;
+        SDL_Delay(kOpenerPollMs);
+    }
+    runningOpeners.push_back(pid);
+    return true;
+}
 
 void backend::DesktopSize(int* width, int* height) {
     SDL_DisplayMode mode;
@@ -162,6 +218,29 @@ void backend::DesktopSize(int* width, int* height) {
 void GetSystemVersion(int* major, int* minor) {
     *major = 10;
     *minor = 0;
+}
+
+void SetWindowIcon(Window w, const uint32_t* pixels, int width, int height) {
+    SDL_Window* native = sdl::NativeWindow(w);
+    if (!native || !pixels || width < 1 || height < 1) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(native, icon);
+    SDL_FreeSurface(icon);
+}
+
+void SetDisplayLostHandler(DisplayLostHandler handler) { displayLostHandler = handler; }
+
+// The message box runs a loop of its own that never looks at SDL's quit request, so the
+// signal has to end the program itself.
+void EndOnTerminateRequest(int exitCode) {
+    terminateExitCode = exitCode;
+    struct sigaction action {};
+    action.sa_handler = EndAtOnce;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 void Shutdown() {

@@ -1,6 +1,7 @@
 // Kept apart: Xlib's names and macros reach no other file of the backend.
 #include "platform/sdl/SdlX11.h"
 #include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace platform::sdl::x11 {
 namespace {
@@ -48,3 +49,24 @@ bool WindowSize(SDL_Window* window, int* width, int* height) {
 }
 
 }  // namespace platform::sdl::x11
+
+namespace platform::sdl {
+namespace {
+
+void (*onLost)() = nullptr;
+
+// Xlib's own handler ends the program with exit(), whose exit handlers would use the broken
+// connection again and wait for it for ever.
+int ConnectionBroken(::Display*) {
+    onLost();
+    return 0;  // not reached
+}
+
+}  // namespace
+
+void WatchX11Connections(void (*lost)()) {
+    onLost = lost;
+    XSetIOErrorHandler(ConnectionBroken);
+}
+
+}  // namespace platform::sdl

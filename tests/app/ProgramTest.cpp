@@ -16,6 +16,7 @@
 #include "dialogs/DialogGlobals.h"
 #include "engine/OBitmap.h"
 #include "engine/OClipControl.h"
+#include "engine/WindowIcon.h"
 #include "game/Ball.h"
 #include "game/AClipNum.h"
 #include "games/battle_field/BattleField.h"
@@ -361,6 +362,62 @@ TEST_F(Program, ExitDuringAutoModeSavesTheInterruptedGame)
         ASSERT_NE(found, saved.GetEntries().end()) << key;
         EXPECT_EQ(found->second, value) << key;
     }
+}
+
+// The display going away saves as a close does, the interrupted game rather than Auto Mode's,
+// before the real system ends the program; the intro alone has nothing to save.
+TEST_F(Program, LosingTheDisplaySavesTheGameAsACloseDoes)
+{
+    WriteOptions(3, false);
+    CreateWindow();
+    PassTheIntro();
+    battleField->Autosave = true;
+    Ticks(3);
+    battleField->game->score = 70;
+    Ticks(1);
+    ClickOn(battleField->autoModeBox);
+    ASSERT_TRUE(battleField->autoMode);
+    const OConfig interrupted = battleField->game->snapshot;
+    Ticks(60);
+    fs::remove("pellra.dat");
+    ASSERT_TRUE(hl::LoseDisplay());
+
+    OConfig saved = Saved();
+    EXPECT_EQ(saved.GetInt("Game.Options.Score", -1), 70);
+    EXPECT_EQ(saved.GetInt("Game.Options.Autosave", -1), 1);
+    for (const auto& [key, value] : interrupted.GetEntries()) {
+        const auto found = saved.GetEntries().find(key);
+        ASSERT_NE(found, saved.GetEntries().end()) << key;
+        EXPECT_EQ(found->second, value) << key;
+    }
+    EXPECT_FALSE(hl::LoseDisplay()) << "once only";
+    mainWindow.OnDestroy();
+    EXPECT_FALSE(hl::LoseDisplay()) << "nothing left to save";
+}
+
+// The icon comes from its clip file, its rounded corners clear; a file that is not there
+// leaves the window without one and the program runs on.
+TEST_F(Program, TheWindowTakesItsIconFromItsFileAndRunsWithoutOne)
+{
+    WriteOptions(3, false);
+    ScriptClick(300, 200, 200);
+    hl::ScriptMessage(900, WM_CLOSE);
+    EXPECT_EQ(WinMain(SW_SHOWDEFAULT), 0);
+    const hl::Icon* icon = hl::IconOf(mainWindow.hwnd);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(icon->width, 32);
+    ASSERT_EQ(icon->height, 32);
+    EXPECT_EQ(icon->pixels.front() >> 24, 0u) << "a corner";
+    EXPECT_EQ(icon->pixels.back() >> 24, 0u) << "a corner";
+    const uint32_t middle = icon->pixels[16 * 32 + 16];
+    EXPECT_EQ(middle >> 24, 0xFFu);
+    EXPECT_NE(middle & 0xFFFFFF, 0xFF00FFu);
+
+    hl::Reset();
+    CreateWindow();
+    EXPECT_FALSE(SetWindowIconFromFile(mainWindow.hwnd, "clp/no-such-icon.clp"));
+    EXPECT_EQ(hl::IconOf(mainWindow.hwnd), nullptr);
+    mainWindow.OnDestroy();
 }
 
 // Leaving Auto Mode takes the demo's splinters with it and shows the interrupted game's score

@@ -48,7 +48,7 @@ TEST(ClipFiles, EveryFileOfEveryTableLoads)
     for (const Table& table : {Table{"but", 33}, Table{"bg", 6}, Table{"jp", 10}, Table{"clp", 7}})
         for (int i = 0; i < table.count; ++i)
             EXPECT_NE(Load(Numbered(table.stem, i)), nullptr) << Numbered(table.stem, i);
-    for (const char* name : {"i1", "sclp001", "sclp002", "num1"})
+    for (const char* name : {"i1", "sclp001", "sclp002", "num1", "icon"})
         EXPECT_NE(Load(name), nullptr) << name;
 }
 

@@ -147,6 +147,21 @@ TEST_F(Submit, OpensTheAddressWithTheBestRecordOfTheShownCategoryAndCloses)
     }
 }
 
+TEST_F(Submit, WithoutABrowserAMessageGivesTheAddressAndTheDialogCloses)
+{
+    platform::headless::SetNoBrowser(true);
+    game->scoresTable.AddLine(RecordLine("1-1-126", "Ann", 401, 1234));
+    game->GameKind = 4;
+    game->Level = 1;
+    dialog->Show(&currentScreen);
+    Click(*dialog, dialog->submitButton);
+    const auto& boxes = platform::headless::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(platform::headless::OpenedAddresses().size(), 1u);
+    EXPECT_NE(boxes[0].text.find(platform::headless::OpenedAddresses()[0]), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(currentScreen, game.get());
+}
+
 TEST_F(Submit, ACategoryWithoutRecordsOpensNothingAndStillCloses)
 {
     game->scoresTable.AddLine(RecordLine("1-1-126", "Ann", 401, 1234));

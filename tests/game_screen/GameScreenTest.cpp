@@ -480,6 +480,25 @@ TEST_F(GameScreen, ButtonsDoNothingWhileTheGameReportsItsEnd)
     EXPECT_TRUE(platform::headless::StateOf(window->hwnd).minimised);
 }
 
+// Without a browser each click on a link says so, giving the address, and play goes on.
+TEST_F(GameScreen, ALinkWithoutABrowserSaysSoOncePerClick)
+{
+    Start();
+    platform::headless::SetNoBrowser(true);
+    Click(screen->linkButton);
+    Click(screen->linkButton2);
+    const auto& boxes = platform::headless::MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& box : boxes)
+        EXPECT_NE(box.text.find(game_settings::kHomePage), std::string::npos) << box.text;
+    EXPECT_EQ(currentScreen, screen.get());
+    EXPECT_TRUE(platform::IsWindowAlive(window->hwnd));
+
+    platform::headless::SetNoBrowser(false);
+    Click(screen->linkButton);
+    EXPECT_EQ(boxes.size(), 2u);
+}
+
 TEST_F(GameScreen, CloseWithoutAutosaveAsksFirst)
 {
     Start();

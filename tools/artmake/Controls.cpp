@@ -315,6 +315,22 @@ bool MakeLogo(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
     return true;
 }
 
+// The window's icon: the logo's three balls on its green tile, whose rounded corners are keyed
+// out. Drawn for 32 pixels, where a desktop that wants 16 halves it.
+bool MakeIcon(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
+{
+    Canvas backdrop = Backdrop(entry, context, kWindowGreen);
+    const float size = static_cast<float>(entry.width);
+    const float u = size / 32.0f;
+    Sprite s(entry.width, entry.height);
+    s.Fill(RoundRect(0, 0, size, size, 6 * u), VerticalGradient(RgbOf(0x1C6A3A), RgbOf(0x07301A), 0, size));
+    DrawBall(s, size / 2 - 7.5f * u, 21 * u, 7 * u, RgbOf(kBallColours[0]));
+    DrawBall(s, size / 2 + 7.5f * u, 21 * u, 7 * u, RgbOf(kBallColours[3]));
+    DrawBall(s, size / 2, 11.5f * u, 8 * u, RgbOf(kBallColours[1]));
+    AddKeyedState(design, s, backdrop, KeyOf(entry));
+    return true;
+}
+
 bool MakeLevel(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, kPanelGreen);

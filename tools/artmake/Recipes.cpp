@@ -139,6 +139,7 @@ const RecipeName kRecipes[] = {
     {"banner", art::MakeBanner},       {"strip", art::MakeStrip},
     {"ball", art::MakeBallPair},       {"crosshair", art::MakeCrosshair},
     {"hole", art::MakeHole},           {"digits", art::MakeDigits},
+    {"icon", art::MakeIcon},
 };
 
 }  // namespace

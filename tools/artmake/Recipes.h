@@ -58,6 +58,7 @@ bool MakeSpare(const ArtEntry&, ArtContext&, ClipDesign&);
 bool MakeIntro(const ArtEntry&, ArtContext&, ClipDesign&);
 
 bool MakeButton(const ArtEntry&, ArtContext&, ClipDesign&);
+bool MakeIcon(const ArtEntry&, ArtContext&, ClipDesign&);
 bool MakeRound(const ArtEntry&, ArtContext&, ClipDesign&);
 bool MakeArrow(const ArtEntry&, ArtContext&, ClipDesign&);
 bool MakeToggle(const ArtEntry&, ArtContext&, ClipDesign&);

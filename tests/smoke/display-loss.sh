@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Runs the real game on the SDL backend under a private Xvfb and takes the display away from
+# it. The window carries its 32 x 32 icon. With the game screen up and Autosave on, the X
+# server ends: the game must be gone within
+# 5 s, with a non-zero exit code, leaving a whole saved state that holds the game. Then, with
+# the intro picture missing, the start-up message waits for OK; a terminate request must end
+# the program there within 5 s. Exit 77 (skipped) when Xvfb is not installed.
+set -u
+game=$1 probe=$2 seal=$3
+command -v Xvfb >/dev/null || { echo "Xvfb not installed"; exit 77; }
+
+work=$(mktemp -d)
+xvfb_pid="" game_pid=""
+stop() {
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null
+}
+cleanup() {
+  [ -n "$game_pid" ] && stop "$game_pid"
+  [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb() {
+  rm -f "$work/display"
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  exec 3>&-
+  local display
+  display=$(head -n1 "$work/display")
+  [ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  export DISPLAY=":$display"
+}
+# Waits up to 5 s for the game to end; its exit code in $code.
+await_end() {
+  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$game_pid" 2>/dev/null; then
+    echo "$1: the game did not end within 5 s"; cat "$work/game.log"; exit 1
+  fi
+  wait "$game_pid"; code=$?
+  game_pid=""
+}
+
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+run=$(dirname "$game")
+mkdir "$work/run"
+for data in clp wav pellra.cfg; do ln -s "$run/$data" "$work/run/$data"; done
+# Autosave on, game kind 3, so that the game in progress is what the state holds.
+printf 'Game = {\n\tOptions = {\n\t\tAutosave=1\n\t\tGameKind=3\n\t\tSound=0\n\t}\n\tScores = {\n\t\tTable=""\n\t}\n}\n' >"$work/options.txt"
+"$seal" seal state "$work/options.txt" "$work/run/pellra.dat" || exit 1
+
+start_xvfb
+(cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
+game_pid=$!
+if ! "$probe" Pellora picture 400 400 30000 keep || ! "$probe" Pellora picture 800 600 30000 keep; then
+  echo "--- game output"; cat "$work/game.log"; exit 1
+fi
+xprop -name Pellora _NET_WM_ICON | grep -q 'Icon (32 x 32)' ||
+  { echo "the window has no icon of 32 x 32"; xprop -name Pellora _NET_WM_ICON | head -c 200; exit 1; }
+sleep 0.5
+kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+await_end "display gone"
+echo "exit code after the display went: $code"
+[ "$code" -ne 0 ] || { echo "ended as if nothing had happened"; cat "$work/game.log"; exit 1; }
+"$seal" open state "$work/run/pellra.dat" "$work/state.txt" || { echo "the saved state is not whole"; exit 1; }
+grep -q '^pt = {' "$work/state.txt" ||
+  { echo "the saved state holds no game"; cat "$work/state.txt"; exit 1; }
+
+# The intro picture missing: its message waits for OK until the terminate request.
+mkdir "$work/broken"
+mkdir "$work/broken/clp"
+for f in "$run"/clp/*.clp; do [ "$(basename "$f")" = i1.clp ] || ln -s "$f" "$work/broken/clp/"; done
+for data in wav pellra.cfg; do ln -s "$run/$data" "$work/broken/$data"; done
+start_xvfb
+(cd "$work/broken" && exec "$game") >"$work/game.log" 2>&1 &
+game_pid=$!
+# The message box is the only window that maps; give it time to show.
+for _ in $(seq 100); do
+  xwininfo -root -children 2>/dev/null | grep -q '^ *[1-9][0-9]* child' && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || { echo "the game ended before its message was answered"; cat "$work/game.log"; exit 1; }
+kill -TERM "$game_pid"
+await_end "terminate request under the start-up message"
+echo "exit code after the terminate request: $code"
+[ "$code" -ne 0 ] || exit 1
+exit 0
