@@ -6,9 +6,13 @@
 
 #include "engine/OClip.h"
 #include "engine/OWindow.h"
-#include "games/battle_field/BattleField.h"
+#include "game/Ball.h"
 #include "game/GameField.h"
+#include "games/battle_field/BattleField.h"
+#include "games/colour_group/AsteroidBlaster.h"
 #include "games/colour_group/ColourGroupField.h"
+#include "games/colour_group/ShuterField.h"
+#include "games/gun/GunGame.h"
 #include "platform/Window.h"
 #include "platform/headless/Headless.h"
 
@@ -71,9 +75,6 @@ bool BalanceScreen::Load(const std::string& runDir, const std::string& paramsTex
     screen->GameSpeed = kDefaultGameSpeed;
 
     screen->TakeParameters(paramsText);
-    // A player who never clicks leaves the pointer where it is: over the middle of the field.
-    platform::headless::SetCursorPos(screen->playLeft + screen->playWidth / 2,
-                                     screen->playTop + screen->playHeight / 2);
 
     // The screen reads its pictures from clp/ where it runs, as the game does.
     std::error_code failed;
@@ -92,11 +93,16 @@ BalanceGame::BalanceGame(BalanceScreen& owner, int kind, int level) : screen(*ow
     game->score = 0;
     screen.params.notFound = kNoRead;
     screen.onClipAdded = [this] { SeeClipAdded(); };
+    // The screen hands the game its input, as it does the running game's; every round starts
+    // with the pointer resting over the middle of the field.
+    screen.game = game;
+    PointAt(screen.playLeft + screen.playWidth / 2, screen.playTop + screen.playHeight / 2);
 }
 
 BalanceGame::~BalanceGame()
 {
     screen.onClipAdded = nullptr;
+    screen.game = nullptr;
     delete game;
     // Splinters still flying go with the round.
     screen.DeleteAllClips();
@@ -153,6 +159,69 @@ std::optional<bool> BalanceGame::EndedRoundCleared() const
     if (dynamic_cast<const ColourGroupField*>(game) == nullptr)
         return std::nullopt;
     return endedCleared;
+}
+
+namespace {
+
+SeenBall Seen(const Ball* ball)
+{
+    const OVector centre = ball->Centre();
+    return {centre.x, centre.y, ball->vx, ball->vy, ball->diameter, ball->colour};
+}
+
+void SeeAll(const std::vector<Ball*>& list, std::vector<SeenBall>& out)
+{
+    out.clear();
+    out.reserve(list.size());
+    for (const Ball* ball : list)
+        out.push_back(Seen(ball));
+}
+
+}  // namespace
+
+Sight BalanceGame::Look() const
+{
+    Sight sight;
+    sight.left = game->left;
+    sight.top = game->top;
+    sight.width = game->width;
+    sight.height = game->height;
+    if (const auto* field = dynamic_cast<const ColourGroupField*>(game)) {
+        SeeAll(field->balls, sight.balls);
+        sight.groupSpace = field->minimalspace;
+        if (const Ball* bullet = field->Bullet()) {
+            sight.missile = Seen(bullet);
+            sight.missileReady = bullet->vx == 0 && bullet->vy == 0;
+        }
+        if (const auto* shooter = dynamic_cast<const ShuterField*>(game))
+            sight.shotSpeed = shooter->bulletspeed;
+        else if (const auto* blaster = dynamic_cast<const AsteroidBlaster*>(game))
+            sight.shotSpeed = blaster->bulletspeed;
+    } else if (const auto* guns = dynamic_cast<const GunGame*>(game)) {
+        SeeAll(guns->balls, sight.balls);
+        SeeAll(guns->paratroopers, sight.falling);
+        if (guns->gun != nullptr)
+            sight.guns.push_back(Seen(guns->gun));
+        else
+            SeeAll(guns->guns, sight.guns);
+        sight.shotSpeed = guns->bulletspeed;
+    }
+    return sight;
+}
+
+// The pointer as the system reports it, where the game polls it, and the move event the
+// screen passes on.
+void BalanceGame::PointAt(int x, int y)
+{
+    platform::headless::SetCursorPos(x, y);
+    screen.MouseMove(x, y);
+}
+
+void BalanceGame::ClickAt(int x, int y)
+{
+    PointAt(x, y);
+    screen.LButtonDown(x, y);
+    screen.LButtonUp(x, y);
 }
 
 // Clips the new round adds come after its parameters were read, and tell nothing of the

@@ -5,9 +5,9 @@
 // count and its game-over word.
 
 #include <memory>
-#include <string>
-
 #include <optional>
+#include <string>
+#include <vector>
 
 class GameField;
 class OWindow;
@@ -31,6 +31,39 @@ private:
     friend class BalanceGame;
     std::unique_ptr<OWindow> window;
     std::unique_ptr<ToolScreen> screen;
+};
+
+// A ball as a player sees it on the screen: its centre, its velocity in pixels a millisecond of
+// game time, its size and its colour (6 grey).
+struct SeenBall {
+    double x = 0;
+    double y = 0;
+    double vx = 0;
+    double vy = 0;
+    double diameter = 0;
+    int colour = 0;
+};
+
+// What the field shows at one moment, in the terms a player knows from the help.
+struct Sight {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    // The field's balls: the colour groups, the grey balls of the gun games, the invaders.
+    std::vector<SeenBall> balls;
+    // What falls toward the guns: paratroopers and drops.
+    std::vector<SeenBall> falling;
+    // The row of guns left to right, or the one gun.
+    std::vector<SeenBall> guns;
+    // The ball the colour-group shooters fire, and whether it rests ready to be fired.
+    std::optional<SeenBall> missile;
+    bool missileReady = false;
+    // How near two balls of a colour must be to make one group: besides the reach of their
+    // sizes, this many pixels of space.
+    double groupSpace = 0;
+    // The speed of a shot, in pixels a millisecond.
+    double shotSpeed = 0;
 };
 
 class BalanceGame {
@@ -59,6 +92,13 @@ public:
     // shows it: a colour-group field is cleared when the last colour has left it, which the
     // screen sees at the clips added before the new round. None for the gun games.
     std::optional<bool> EndedRoundCleared() const;
+
+    // The field as it stands now.
+    Sight Look() const;
+    // The player's hand on the game screen: the pointer moved to a point, and a press and
+    // release of the left button there.
+    void PointAt(int x, int y);
+    void ClickAt(int x, int y);
 
     static constexpr int kTickMs = 30;
 

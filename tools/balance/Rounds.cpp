@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "BalanceGame.h"
+#include "Bot.h"
 #include "game/GameField.h"
 #include "storage/Random.h"
 
@@ -27,13 +28,19 @@ Ending EndingOf(int gameOver)
     return gameOver == kGameCleared ? Ending::Cleared : Ending::Lost;
 }
 
-Round PlayIdle(BalanceScreen& screen, const RoundSpec& spec)
+// The player's own round, played by the bot or by nobody, until the game-over word ends it.
+Round PlayOwn(BalanceScreen& screen, const RoundSpec& spec)
 {
     SeedRandom(spec.seed);
     BalanceGame game(screen, spec.kind, spec.level);
+    std::optional<Bot> bot;
+    if (spec.player == Player::Bot)
+        bot.emplace(spec.kind);
     Round round;
     EmptyWatch empty;
     while (round.ticks < spec.capTicks) {
+        if (bot)
+            bot->Play(game);
         game.Tick();
         ++round.ticks;
         round.score = game.Score();
@@ -105,7 +112,7 @@ double Rank(const std::vector<double>& sorted, double p)
 
 Round PlayRound(BalanceScreen& screen, const RoundSpec& spec)
 {
-    return spec.player == Player::Auto ? PlayAuto(screen, spec) : PlayIdle(screen, spec);
+    return spec.player == Player::Auto ? PlayAuto(screen, spec) : PlayOwn(screen, spec);
 }
 
 Quartiles QuartilesOf(std::vector<double> values)

@@ -1,5 +1,5 @@
 #pragma once
-// Rounds played from fixed seeds by the two players the tool knows, and what they add up to.
+// Rounds played from fixed seeds by the three players the tool knows, and what they add up to.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +10,7 @@ class BalanceScreen;
 enum class Player {
     Auto,      // the game's own Auto Mode
     Idle,      // never clicks; the pointer rests over the middle of the field
+    Bot,       // plays each game its plain way, with a person's limits (Bot.h)
 };
 
 enum class Ending {

@@ -1,11 +1,11 @@
 // balance [options] [pellra.txt]: plays rounds of each game at each level headless, from fixed
-// seeds, once in Auto Mode and once for a player who never clicks, and prints per game, level
-// and player the quartiles of round length (game time at the default game speed) and score
-// and how the rounds ended.
+// seeds, in Auto Mode, for a player who never clicks and for the bot player, and prints per
+// game, level and player the quartiles of round length (game time at the default game speed)
+// and score and how the rounds ended.
 //   --rounds N      rounds per game, level and player (default 50)
 //   --games LIST    game kinds, comma separated (default 0,1,2,3,4,5,6,7)
 //   --levels LIST   0 novice, 1 expert, 2 master (default 0,1,2)
-//   --players LIST  auto, idle (default both)
+//   --players LIST  auto, idle, bot (default all three)
 //   --cap SECONDS   game time after which a round is cut (default 600)
 //   --run DIR       the run folder whose clips the games use (default the build's)
 #include <cstdio>
@@ -30,14 +30,14 @@ struct Options {
     int rounds = 50;
     std::vector<int> games = {0, 1, 2, 3, 4, 5, 6, 7};
     std::vector<int> levels = {0, 1, 2};
-    std::vector<Player> players = {Player::Auto, Player::Idle};
+    std::vector<Player> players = {Player::Auto, Player::Idle, Player::Bot};
     double capSeconds = 600;
 };
 
 int Usage()
 {
     std::cerr << "usage: balance [--rounds N] [--games 0,1,...] [--levels 0,1,2]"
-                 " [--players auto,idle] [--cap SECONDS] [--run DIR] [pellra.txt]\n";
+                 " [--players auto,idle,bot] [--cap SECONDS] [--run DIR] [pellra.txt]\n";
     return 2;
 }
 
@@ -51,6 +51,8 @@ bool ParsePlayers(const std::string& text, std::vector<Player>& out)
             out.push_back(Player::Auto);
         else if (item == "idle")
             out.push_back(Player::Idle);
+        else if (item == "bot")
+            out.push_back(Player::Bot);
         else
             return false;
     }
@@ -116,11 +118,24 @@ void PrintHeader(const Options& options)
                 "seconds q1/median/q3", "score q1/median/q3", "lost", "clear", "cut", "empty");
 }
 
+const char* PlayerName(Player player)
+{
+    switch (player) {
+    case Player::Auto:
+        return "auto";
+    case Player::Idle:
+        return "idle";
+    case Player::Bot:
+        return "bot";
+    }
+    return "?";
+}
+
 void PrintRow(int kind, int level, Player player, const Summary& s)
 {
     std::printf("%-16s %-7s %-6s %6.1f /%6.1f /%6.1f %7.0f /%7.0f /%7.0f %5d %5d %4d %5d\n",
                 BalanceScreen::KindName(kind), SkillWord(level),
-                player == Player::Auto ? "auto" : "idle", s.seconds.q1, s.seconds.median,
+                PlayerName(player), s.seconds.q1, s.seconds.median,
                 s.seconds.q3, s.score.q1, s.score.median, s.score.q3, s.lost, s.cleared, s.cut,
                 s.emptyEnds);
     std::fflush(stdout);
