@@ -45,6 +45,22 @@ const SeenBall* Lowest(const std::vector<SeenBall>& list)
     return lowest;
 }
 
+// A ball that falls is one moving down: one that rolls along the ground or has bounced off a
+// gun falls no more.
+bool Falls(const SeenBall& ball)
+{
+    return ball.vy > 0;
+}
+
+const SeenBall* LowestFalling(const std::vector<SeenBall>& list)
+{
+    const SeenBall* lowest = nullptr;
+    for (const SeenBall& ball : list)
+        if (Falls(ball) && (lowest == nullptr || ball.y > lowest->y))
+            lowest = &ball;
+    return lowest;
+}
+
 // The gun whose centre lies nearest x.
 const SeenBall* GunNear(const Sight& sight, double x)
 {
@@ -127,7 +143,7 @@ std::optional<Bot::Move> NearestOfMissileColour(const Sight& sight)
 // ball.
 std::optional<Bot::Move> GunUnderLowest(const Sight& sight)
 {
-    const SeenBall* target = Lowest(sight.falling);
+    const SeenBall* target = LowestFalling(sight.falling);
     if (target == nullptr)
         target = Lowest(sight.balls);
     const SeenBall* gun = target != nullptr ? GunNear(sight, target->x) : nullptr;
@@ -144,13 +160,14 @@ std::optional<Bot::Move> MatchLandingGun(const Sight& sight)
         return std::nullopt;
     std::vector<const SeenBall*> falling;
     for (const SeenBall& ball : sight.falling)
-        falling.push_back(&ball);
+        if (Falls(ball))
+            falling.push_back(&ball);
     std::sort(falling.begin(), falling.end(),
               [](const SeenBall* a, const SeenBall* b) { return a->y > b->y; });
     const double groundY = sight.guns.front().y;
     for (const SeenBall* ball : falling) {
         double landX = ball->x;
-        if (ball->vy > 0 && ball->y < groundY)
+        if (ball->y < groundY)
             landX += ball->vx * (groundY - ball->y) / ball->vy;
         const SeenBall* gun = GunNear(sight, landX);
         if (gun->colour != ball->colour)
@@ -163,7 +180,7 @@ std::optional<Bot::Move> MatchLandingGun(const Sight& sight)
 // takes to reach it.
 std::optional<Bot::Move> LeadLowest(const Sight& sight)
 {
-    const SeenBall* target = Lowest(sight.falling);
+    const SeenBall* target = LowestFalling(sight.falling);
     if (target == nullptr || sight.guns.empty() || sight.shotSpeed <= 0)
         return std::nullopt;
     const SeenBall& gun = sight.guns.front();
@@ -187,7 +204,7 @@ std::optional<Bot::Move> UnderLowestInvader(const Sight& sight)
     const SeenBall* drop = nullptr;
     for (const SeenBall& ball : sight.falling) {
         const double reach = (gun.diameter + ball.diameter) / 2 + kStepAsideMargin;
-        if (ball.y < gun.y && std::abs(ball.x - gun.x) < reach && (drop == nullptr || ball.y > drop->y))
+        if (Falls(ball) && ball.y < gun.y && std::abs(ball.x - gun.x) < reach && (drop == nullptr || ball.y > drop->y))
             drop = &ball;
     }
     if (drop != nullptr) {
