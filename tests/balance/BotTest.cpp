@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Bot.h"
+#include "storage/Random.h"
 
 namespace {
 
@@ -167,6 +170,47 @@ TEST(BotMove, AClickStaysInsideTheField)
     ASSERT_TRUE(move.has_value());
     EXPECT_GT(move->x, sight.left);
     EXPECT_LT(move->x, sight.left + sight.width);
+}
+
+std::vector<int> GunColours(const Sight& sight)
+{
+    std::vector<int> colours;
+    for (const SeenBall& gun : sight.guns)
+        colours.push_back(gun.colour);
+    return colours;
+}
+
+// Paratroopers, where every click the bot makes turns a gun and shows: its first click comes
+// 0.3 s after the falling ball it answers first showed, and no two come closer than 0.33 s.
+TEST(BotPlay, ActsOnWhatItSawAMomentAgoAndAtAPersonsPace)
+{
+    std::ifstream in(PELLORA_PLAIN_PARAMS, std::ios::binary);
+    const std::string params{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    BalanceScreen screen;
+    std::string error;
+    ASSERT_TRUE(screen.Load(PELLORA_RUN_DIR, params, error)) << error;
+    SeedRandom(1);
+    BalanceGame game(screen, kParatroopers, 0);
+    Bot bot(kParatroopers);
+
+    Sight seen = game.Look();
+    int firstFalling = seen.falling.empty() ? -1 : 0;
+    std::vector<int> clicks;
+    for (int tick = 1; tick <= 3000 && game.GameOver() == 0; ++tick) {
+        bot.Play(game);
+        game.Tick();
+        const Sight now = game.Look();
+        if (firstFalling < 0 && !now.falling.empty())
+            firstFalling = tick;
+        if (now.guns.size() == seen.guns.size() && GunColours(now) != GunColours(seen))
+            clicks.push_back(tick);
+        seen = now;
+    }
+    ASSERT_GE(clicks.size(), 5u) << "the bot should have turned guns";
+    ASSERT_GE(firstFalling, 0);
+    EXPECT_GE(clicks.front(), firstFalling + Bot::kSightDelayTicks + 1);
+    for (size_t k = 1; k < clicks.size(); ++k)
+        EXPECT_GE(clicks[k] - clicks[k - 1], Bot::kHandTicks) << "clicks " << k - 1 << " and " << k;
 }
 
 }  // namespace
