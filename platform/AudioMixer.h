@@ -3,6 +3,9 @@
 // device and its lock; everything the device's thread reads (the voices and the map
 // that holds them) changes only under that lock, and sample conversion is done
 // outside it so that the device never waits for it.
+// The device sleeps while no voice plays: it is put to sleep by the pull in which the
+// last voice ends, and woken by the start of the next, so it pulls nothing while the
+// program is silent and the next sound begins with the device's next period.
 
 #include "platform/Audio.h"
 
@@ -78,16 +81,18 @@ public:
     class Device {
     public:
         virtual ~Device() = default;
-        virtual bool Open() = 0;   // starts pulling AudioService::Mix
+        virtual bool Open() = 0;   // asleep, until woken to pull AudioService::Mix
         virtual void Close() = 0;
         virtual void Lock() = 0;
         virtual void Unlock() = 0;
+        // Under the lock, from either thread: a device asleep pulls nothing and plays silence.
+        virtual void Sleep(bool asleep) = 0;
     };
 
     explicit AudioService(Device& device) : device_(device) {}
 
     bool Open() {
-        if (holds_ == 0 && !waveHold_ && !device_.Open()) return false;
+        if (holds_ == 0 && !waveHold_ && !OpenDevice()) return false;
         ++holds_;
         return true;
     }
@@ -139,6 +144,7 @@ public:
         if (!buffer) return;
         Guard guard(device_);
         buffer->voice.Start(restart);
+        WakeFor(buffer->voice);
     }
 
     bool Playing(SoundBuffer id) {
@@ -157,13 +163,14 @@ public:
         if (!MixableFormat(format) || !samples) return false;
         if (!interrupt && WavePlaying()) return false;
         if (!waveHold_) {
-            if (holds_ == 0 && !device_.Open()) return false;
+            if (holds_ == 0 && !OpenDevice()) return false;
             waveHold_ = true;
         }
         MixVoice voice{ConvertToMix(format, samples, bytes)};
         Guard guard(device_);
         wave_ = std::move(voice);
         wave_.Start(true);
+        WakeFor(wave_);
         return true;
     }
 
@@ -182,13 +189,23 @@ public:
         return wave_.playing;
     }
 
-    // Called by the device (under its lock): the next frames of the mix.
+    // Called by the device (under its lock): the next frames of the mix. The pull that
+    // finds no voice left playing puts the device to sleep; its own frames still play out.
     void Mix(int16_t* out, size_t frames) {
         sums_.assign(frames * kMixChannels, 0);
-        for (auto& [id, buffer] : buffers_) buffer.voice.MixInto(sums_.data(), frames);
+        bool playing = false;
+        for (auto& [id, buffer] : buffers_) {
+            buffer.voice.MixInto(sums_.data(), frames);
+            playing = playing || buffer.voice.playing;
+        }
         wave_.MixInto(sums_.data(), frames);
+        playing = playing || wave_.playing;
         for (size_t k = 0; k < sums_.size(); ++k)
             out[k] = int16_t(std::clamp<int32_t>(sums_[k], -32768, 32767));
+        if (!playing && !asleep_) {
+            asleep_ = true;
+            device_.Sleep(true);
+        }
     }
 
     // The voice of a buffer, for the headless backend's checks.
@@ -219,6 +236,18 @@ private:
 
     static uint8_t Silence(const PcmFormat& format) { return format.bitsPerSample == 8 ? 128 : 0; }
 
+    bool OpenDevice() {
+        asleep_ = true;
+        return device_.Open();
+    }
+
+    // Under the lock.
+    void WakeFor(const MixVoice& voice) {
+        if (!voice.playing || !asleep_) return;
+        asleep_ = false;
+        device_.Sleep(false);
+    }
+
     Buffer* Find(SoundBuffer id) {
         auto it = buffers_.find(id);
         return it == buffers_.end() ? nullptr : &it->second;
@@ -231,6 +260,7 @@ private:
     std::vector<int32_t> sums_;   // touched only by Mix
     int32_t holds_ = 0;
     bool waveHold_ = false;       // the wave player keeps the device once it has used it
+    bool asleep_ = true;          // under the lock
 };
 
 }  // namespace platform

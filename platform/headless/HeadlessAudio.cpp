@@ -9,14 +9,18 @@ class HeadlessAudioDevice final : public AudioService::Device {
 public:
     bool Open() override {
         open = available;
+        asleep = true;
         return open;
     }
     void Close() override { open = false; }
     void Lock() override {}
     void Unlock() override {}
+    void Sleep(bool sleep) override { asleep = sleep; }
 
     bool available = true;
     bool open = false;
+    bool asleep = true;
+    size_t pulls = 0;
 };
 
 struct AudioControl {
@@ -40,11 +44,17 @@ void ClearAudioEvents() { Control().events.clear(); }
 
 std::vector<int16_t> RunAudio(size_t frames) {
     std::vector<int16_t> mix(frames * kMixChannels);
-    if (Control().device.open) Control().service.Mix(mix.data(), frames);
+    HeadlessAudioDevice& device = Control().device;
+    if (device.open && !device.asleep) {
+        ++device.pulls;
+        Control().service.Mix(mix.data(), frames);
+    }
     return mix;
 }
 
 bool AudioDeviceOpen() { return Control().device.open; }
+bool AudioDeviceAsleep() { return Control().device.asleep; }
+size_t AudioPulls() { return Control().device.pulls; }
 
 size_t LiveSoundBuffers() { return Control().service.BufferCount(); }
 
@@ -67,6 +77,7 @@ void ResetAudio() {
     control.events.clear();
     control.failCreation = control.failLock = false;
     control.device.available = true;
+    control.device.pulls = 0;
     // Buffers belong to the banks that made them; the wave player is the system's.
     control.service.ReleaseWave();
 }

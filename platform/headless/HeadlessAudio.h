@@ -23,10 +23,13 @@ const std::vector<AudioEvent>& AudioEvents();
 void ClearAudioEvents();
 
 // Pulls that many frames of the mix (interleaved 16-bit stereo at the mix rate) as
-// the sound card would, moving every playing voice on.
+// the sound card would, moving every playing voice on; a device asleep gives silence
+// without pulling.
 std::vector<int16_t> RunAudio(size_t frames);
 
 bool AudioDeviceOpen();
+bool AudioDeviceAsleep();
+size_t AudioPulls();   // pulls that reached the mixer since the last reset
 size_t LiveSoundBuffers();
 size_t SoundBufferPosition(SoundBuffer buffer);   // frames played of the current start
 size_t SoundBufferFrames(SoundBuffer buffer);     // its length in mix frames

@@ -32,7 +32,7 @@ public:
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        SDL_PauseAudioDevice(device_, 0);
+        // A device opens paused, and stays so until the first sound starts.
         return true;
     }
 
@@ -48,6 +48,10 @@ public:
     }
     void Unlock() override {
         if (device_) SDL_UnlockAudioDevice(device_);
+    }
+    // SDL's own thread skips its lock when it pauses the device from inside a pull.
+    void Sleep(bool asleep) override {
+        if (device_) SDL_PauseAudioDevice(device_, asleep ? 1 : 0);
     }
 
     AudioService* service = nullptr;

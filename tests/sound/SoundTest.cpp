@@ -114,6 +114,45 @@ TEST_P(SoundBank, AbsentIdOrDisabledBankPlaysNothing) {
     EXPECT_EQ(hl::AudioEvents().size(), 1u);
 }
 
+// The device pulls nothing while no sound plays: it sleeps from the pull in which the last
+// sound ends (whose frames still carry that sound's end) until the next sound starts, which
+// is then heard from its first frame in the next pull.
+TEST_P(SoundBank, TheDeviceSleepsWhileNothingPlays) {
+    OSound bank;
+    Load(bank, GetParam());
+    ASSERT_TRUE(platform::OpenAudio());   // the device is open from the first sound on in either mode
+    bank.enabled = false;                 // sound off: nothing wakes it
+    bank.Play(1, true);
+    EXPECT_TRUE(hl::AudioDeviceAsleep());
+    bank.enabled = true;
+    EXPECT_EQ(hl::RunAudio(8), std::vector<int16_t>(16, 0));
+    EXPECT_EQ(hl::AudioPulls(), 0u);
+
+    bank.Play(1, true);                   // A: 1000 frames
+    EXPECT_FALSE(hl::AudioDeviceAsleep());
+    EXPECT_EQ(hl::RunAudio(1)[0], 2560);
+    if (GetParam() == 1) {
+        bank.Play(2, true);               // B (400 frames) ends first: A keeps the device awake
+        hl::RunAudio(500);
+        EXPECT_FALSE(hl::AudioDeviceAsleep());
+    } else {
+        hl::RunAudio(500);
+    }
+    const std::vector<int16_t> last = hl::RunAudio(1000);   // A ends 499 frames into this pull
+    EXPECT_TRUE(hl::AudioDeviceAsleep());
+    EXPECT_EQ(last[2 * 498], 2560) << "the last frames of the sound are played, not cut";
+    EXPECT_EQ(last[2 * 499], 0);
+    const size_t pulls = hl::AudioPulls();
+    EXPECT_EQ(hl::RunAudio(100), std::vector<int16_t>(200, 0));
+    EXPECT_EQ(hl::AudioPulls(), pulls) << "asleep, the device pulls nothing";
+
+    bank.Play(2, true);
+    EXPECT_FALSE(hl::AudioDeviceAsleep());
+    EXPECT_EQ(hl::RunAudio(1)[0], 1000);
+    EXPECT_EQ(hl::AudioPulls(), pulls + 1);
+    platform::CloseAudio();
+}
+
 struct DamagedWave {
     const char* what;
     Wave wave;
