@@ -1,6 +1,7 @@
 #pragma once
 // What both backends share: the records behind the handles, the queue and the window's
 // pixels. A backend feeds native events in with Post and the helpers below.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ struct WindowRecord {
     bool visible = false, minimised = false;
     bool needsPaint = false;
     bool fullScreen = false;           // shown over the whole desktop, picture scaled
-    std::vector<uint32_t> frame;       // width x height pixels, 0xRRGGBB, top row first
+    // width x height pixels, 0xRRGGBB, top row first; behind while the backend lends its own
+    std::vector<uint32_t> frame;
     Rect changed;                      // drawn since the context was taken
     std::vector<Rect> unshown;         // drawn but not yet on screen
     DrawContextRecord dc;
@@ -104,6 +106,13 @@ void ScaleFrame(const WindowRecord& window, const Letterbox& box, const Rect& ar
 
 }  // namespace core
 
+// Where presented pixels are written: the window's frame, or pixels of the screen's own that
+// the backend lends (0x00RRGGBB, `stride` pixels a row, at least the window's size).
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    ptrdiff_t stride = 0;
+};
+
 // Each backend implements these.
 namespace backend {
 void Pump();                         // turns native events into queued messages
@@ -115,6 +124,8 @@ void ShowNative(WindowRecord& window);        // follow visible / minimised
 void PlaceNative(WindowRecord& window);       // follow x, y, width, height
 void Show(WindowRecord& window, const std::vector<Rect>& areas);  // one screen update
 void Presented(WindowRecord& window, const Rect& area);
+PixelTarget TargetFor(WindowRecord& window);  // for the pixels PresentPixels writes
+void TakeBackFrame(WindowRecord& window);     // the frame must hold the picture again
 bool IsForeground(const WindowRecord& window);
 int CharForKey(int virtualKey);               // the character a key down types, or -1
 bool AllowDisplayStep(DisplayStep step);

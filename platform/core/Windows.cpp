@@ -29,6 +29,7 @@ constexpr int kSystemDefaultWidth = 640, kSystemDefaultHeight = 480;
 
 // Pixels keep their place when the client area changes; new ones get the background.
 void ResizeFrame(WindowRecord& w, int width, int height) {
+    backend::TakeBackFrame(w);
     std::vector<uint32_t> frame(static_cast<size_t>(width) * height, w.background);
     for (int y = 0; y < std::min(height, w.height); ++y)
         std::copy_n(w.frame.begin() + static_cast<ptrdiff_t>(y) * w.width, std::min(width, w.width),
@@ -235,9 +236,10 @@ void PresentPixels(DrawContext dc, int x, int y, const PixelMemory& source, int 
     ClipAxis(sx, dx, cw, source.width, w.width);
     ClipAxis(sy, dy, ch, source.height, w.height);
     if (cw <= 0 || ch <= 0) return;
+    const PixelTarget target = backend::TargetFor(w);
     for (int64_t row = 0; row < ch; ++row) {
         const uint8_t* p = source.bits + (source.height - 1 - (sy + row)) * source.stride + 3 * sx;
-        core::ConvertRow(p, w.frame.data() + (dy + row) * w.width + dx, cw);
+        core::ConvertRow(p, target.pixels + (dy + row) * target.stride + dx, cw);
     }
     Rect area{static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(cw), static_cast<int>(ch)};
     w.changed = Union(w.changed, area);

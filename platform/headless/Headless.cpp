@@ -121,6 +121,9 @@ void backend::Presented(WindowRecord&, const Rect& a) {
     Sys().presents.push_back({a.x, a.y, a.width, a.height});
 }
 
+PixelTarget backend::TargetFor(WindowRecord& w) { return {w.frame.data(), w.width}; }
+void backend::TakeBackFrame(WindowRecord&) {}
+
 bool backend::IsForeground(const WindowRecord&) { return Sys().foreground; }
 
 int backend::CharForKey(int key) {

@@ -24,6 +24,7 @@ struct Native {
     SDL_Renderer* renderer = nullptr;  // only on the renderer path
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
+    SDL_Surface* lent = nullptr;       // the window surface, while it holds the picture
 };
 
 Native& NativeOf(WindowRecord& w) { return *static_cast<Native*>(w.native); }
@@ -114,9 +115,38 @@ Rect ScaleArea(const WindowRecord& w, SDL_Surface* surface, const core::Letterbo
     return target;
 }
 
+// The surface holds the picture only until SDL makes it anew (a change of size or full
+// screen); the frame is brought up to date while the surface is still there to copy from.
+void TakeBack(WindowRecord& w) {
+    Native& n = NativeOf(w);
+    if (!n.lent) return;
+    for (int row = 0; row < w.height; ++row)
+        std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(n.lent->pixels) +
+                                                      static_cast<ptrdiff_t>(row) * n.lent->pitch),
+                    w.width, w.frame.data() + static_cast<size_t>(row) * w.width);
+    n.lent = nullptr;
+}
+
+// SDL makes the surface anew when the window's size changes, and keeps the old one's pixels
+// until it is asked for the new one. A surface lent after the change is the new one already;
+// one of another size is gone with what it held, and the window paints again.
+void SizeChanged(WindowRecord& w, int width, int height) {
+    Native& n = NativeOf(w);
+    if (!n.lent || (n.lent->w == width && n.lent->h == height)) return;
+    n.lent = nullptr;
+    core::Invalidate(&w);
+}
+
 void ShowOnSurface(WindowRecord& w, const std::vector<Rect>& areas, bool whole) {
     Native& n = NativeOf(w);
     if (!OnScreen(w)) return;
+    if (n.lent) {
+        std::vector<SDL_Rect> updated;
+        for (const Rect& a : areas) updated.push_back({a.x, a.y, a.width, a.height});
+        if (whole) SDL_UpdateWindowSurface(n.window);
+        else if (!updated.empty()) SDL_UpdateWindowSurfaceRects(n.window, updated.data(), static_cast<int>(updated.size()));
+        return;
+    }
     SDL_Surface* surface = SDL_GetWindowSurface(n.window);
     if (!surface || SDL_LockSurface(surface) != 0) return;
     core::Letterbox box = BoxOn(w, surface);
@@ -228,6 +258,7 @@ void WindowEvent(const SDL_WindowEvent& e) {
         w->minimised = false;
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        SizeChanged(*w, e.data1, e.data2);
         // Only a framed window is sized by the user; any other size is the program's own.
         if ((w->style & WS_THICKFRAME) && !w->fullScreen) core::Resize(w, e.data1, e.data2);
         // The window surface is new and empty.
@@ -340,6 +371,28 @@ void backend::Show(WindowRecord& w, const std::vector<Rect>& areas) {
 
 void backend::Presented(WindowRecord&, const Rect&) {}
 
+// Windowed on the surface path, the window surface itself, once it is the window's size and
+// in its pixel format; the first time, it is given the picture drawn so far.
+PixelTarget backend::TargetFor(WindowRecord& w) {
+    Native& n = NativeOf(w);
+    if (!n.lent && !n.renderer && !w.fullScreen) {
+        SDL_Surface* surface = SDL_GetWindowSurface(n.window);
+        if (surface && DirectFormat(surface) && surface->w == w.width && surface->h == w.height) {
+            for (int row = 0; row < w.height; ++row)
+                std::copy_n(w.frame.data() + static_cast<size_t>(row) * w.width, w.width,
+                            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                        static_cast<ptrdiff_t>(row) * surface->pitch));
+            n.lent = surface;
+        }
+    }
+    if (!n.lent) return {w.frame.data(), w.width};
+    return {static_cast<uint32_t*>(n.lent->pixels), n.lent->pitch / 4};
+}
+
+void backend::TakeBackFrame(WindowRecord& w) {
+    if (w.native) TakeBack(w);
+}
+
 bool backend::IsForeground(const WindowRecord& w) {
     return SDL_GetWindowFlags(static_cast<Native*>(w.native)->window) & SDL_WINDOW_INPUT_FOCUS;
 }
@@ -371,6 +424,7 @@ bool ReachedFullScreen(SDL_Window* window) {
 
 bool backend::SetFullScreen(WindowRecord& w, bool on) {
     Native& n = NativeOf(w);
+    TakeBack(w);
     if (SDL_SetWindowFullscreen(n.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
     if (on && !ReachedFullScreen(n.window)) {
         SDL_SetWindowFullscreen(n.window, 0);
