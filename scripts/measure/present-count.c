@@ -1,6 +1,7 @@
-// Counts the game's screen updates for the Xvfb measurement: loaded with LD_PRELOAD, it
-// passes every SDL present and window-surface update on and keeps their count in the file
-// named by PELLORA_PRESENT_COUNT (one 64-bit counter, read while the game runs).
+// Counts the game's screen updates and audio pulls for the Xvfb measurement: loaded with
+// LD_PRELOAD, it passes every SDL present and window-surface update on, and every call of an
+// audio device's callback, and keeps their counts in the file named by PELLORA_PRESENT_COUNT
+// (two 64-bit counters, updates then pulls, read while the program runs).
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -9,20 +10,22 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-static volatile uint64_t* counter;
+static volatile uint64_t* counters;
 
-static void Count(void) {
-    if (!counter) {
+static void CountAt(int which) {
+    if (!counters) {
         const char* path = getenv("PELLORA_PRESENT_COUNT");
         int fd = path ? open(path, O_RDWR | O_CREAT, 0644) : -1;
-        if (fd < 0 || ftruncate(fd, sizeof(uint64_t)) != 0) return;
-        void* map = mmap(NULL, sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (fd < 0 || ftruncate(fd, 2 * sizeof(uint64_t)) != 0) return;
+        void* map = mmap(NULL, 2 * sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         close(fd);
         if (map == MAP_FAILED) return;
-        counter = map;
+        counters = map;
     }
-    ++*counter;
+    __atomic_add_fetch(&counters[which], 1, __ATOMIC_RELAXED);
 }
+
+static void Count(void) { CountAt(0); }
 
 #define PASS_ON(name, params, args)                                 \
     int name params {                                               \
@@ -40,4 +43,35 @@ void SDL_RenderPresent(void* renderer) {
     if (!next) *(void**)&next = dlsym(RTLD_NEXT, "SDL_RenderPresent");
     Count();
     next(renderer);
+}
+
+// The device's own callback runs behind one that counts it.
+typedef void (*AudioCallback)(void* userdata, uint8_t* stream, int length);
+typedef struct {
+    int freq;
+    uint16_t format;
+    uint8_t channels, silence;
+    uint16_t samples, padding;
+    uint32_t size;
+    AudioCallback callback;
+    void* userdata;
+} AudioSpec;  // SDL_AudioSpec's layout
+
+static AudioCallback appCallback;
+
+static void CountingCallback(void* userdata, uint8_t* stream, int length) {
+    CountAt(1);
+    appCallback(userdata, stream, length);
+}
+
+uint32_t SDL_OpenAudioDevice(const char* device, int capture, const AudioSpec* desired, AudioSpec* obtained,
+                             int changes) {
+    static uint32_t (*next)(const char*, int, const AudioSpec*, AudioSpec*, int);
+    if (!next) *(void**)&next = dlsym(RTLD_NEXT, "SDL_OpenAudioDevice");
+    AudioSpec spec = *desired;
+    if (spec.callback) {
+        appCallback = spec.callback;
+        spec.callback = CountingCallback;
+    }
+    return next(device, capture, &spec, obtained, changes);
 }

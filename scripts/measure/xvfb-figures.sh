@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Measures the real game under a private Xvfb: start-up to the intro and to the game screen,
-# then CPU (% of one core), screen updates a second and resident memory on the game screen,
-# in Auto Mode, paused and under the help dialog.
-#   scripts/measure/xvfb-figures.sh GAME PROBE [SECONDS]
-# GAME is a built pellora next to its run folder's data (build/run/pellora), PROBE the smoke
-# test's pellora_xprobe. Needs Xvfb, xdotool and a C compiler. PELLORA_DRAW is passed on.
+# Measures the real game under a private Xvfb beside a reference program in the same run: the
+# reference fills the whole 800 x 600 window and sends it through SDL's window surface every
+# 30 ms, the cheapest whole redraw SDL offers, so the game's CPU reads as a ratio to it however
+# busy the machine is. Prints start-up to the intro and to the game screen, then for each state
+# the CPU (% of one core, the mean of one-second samples), its ratio to the reference, screen
+# updates and audio pulls a second and resident memory: the intro, the game screen without
+# input, the game-over dialog, Auto Mode in games 0, 2, 4 and 7, paused and the help dialog.
+#   scripts/measure/xvfb-figures.sh [BUILD [SECONDS]]
+# BUILD (default build-release) is configured as a Release build when it is new and the game,
+# its data, the probe and the sealing tool are built in it first (PELLORA_NO_BUILD=1 uses them
+# as they are). SECONDS (default 10) is the length of each state's measurement.
+# PELLORA_PIN=CPUS runs the game and the reference on those processors (taskset's list).
+# PELLORA_DRAW is passed on. Needs Xvfb, the X test extension's headers and a C compiler.
 set -eu
-game=$(realpath "$1") probe=$(realpath "$2") seconds=${3:-10}
 here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${1:-$root/build-release} seconds=${2:-10}
+if [ "${PELLORA_NO_BUILD:-0}" != 1 ]; then
+  [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j 4 --target pellora pellora_data pellora_clips pellora_xprobe pellora_seal >/dev/null
+fi
+build=$(realpath "$build")
+game=$build/run/pellora probe=$build/tests/smoke/pellora_xprobe seal=$build/tools/seal/pellora-seal
 work=$(mktemp -d)
-xvfb_pid="" game_pid=""
+xvfb_pid="" pid=""
 # The game answers a polite end by asking whether to leave; nobody answers it here.
 stop() {
   kill "$1" 2>/dev/null || return 0
@@ -17,13 +31,15 @@ stop() {
   kill -9 "$1" 2>/dev/null
 }
 cleanup() {
-  [ -n "$game_pid" ] && stop "$game_pid"
+  [ -n "$pid" ] && stop "$pid"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 cc -O2 -shared -fPIC -o "$work/present-count.so" "$here/present-count.c" -ldl
+cc -O2 -o "$work/reference" "$here/reference.c" $(pkg-config --cflags --libs sdl2)
+cc -O2 -o "$work/xinput" "$here/xinput.c" $(pkg-config --cflags --libs x11 xtst)
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
@@ -31,55 +47,137 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 exec 3>&-
 export DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=dummy
+export PELLORA_PRESENT_COUNT="$work/counts" PELLORA_PROBE_POLL_MS=2
+pin=()
+[ -n "${PELLORA_PIN:-}" ] && pin=(taskset -c "$PELLORA_PIN")
 
-run=$(dirname "$game")
-mkdir "$work/run"
-for data in clp wav pellra.cfg; do ln -s "$run/$data" "$work/run/$data"; done
-export PELLORA_PRESENT_COUNT="$work/presents" PELLORA_PROBE_POLL_MS=2
+run=$work/run
+mkdir "$run"
+for data in clp wav pellra.cfg; do ln -s "$build/run/$data" "$run/$data"; done
+# A saved state that starts game KIND at its first level, not paused, with sound on; with
+# "lost", Attack with one ball of one colour and a second and a half left on its countdown.
+state() {
+  local autosave=0 game=""
+  if [ "$1" = lost ]; then
+    autosave=1
+    game='cm = {\n\tballs = {\n\t\tball0 = {\n\t\t\tVx=0.005\n\t\t\tVy=0.005\n\t\t\tVz=0\n\t\t\tcolor=0\n'
+    game+='\t\t\tdiameter=17\n\t\t\tgspeed=0.0002\n\t\t\tx=300\n\t\t\ty=200\n\t\t\tz=0\n\t\t}\n\t}\n'
+    game+='\tglobals = {\n\t\tborngrovspeedmax=0.0003\n\t\tborngrovspeedmin=0.0001\n\t\tcset=[0]\n'
+    game+='\t\ttimeremaining=1500\n\t}\n}\n'
+  fi
+  printf "Game = {\n\tOptions = {\n\t\tAutosave=$autosave\n\t\tGameKind=${1/lost/0}\n\t\tGameSpeed=3\n" >"$work/state.txt"
+  printf '\t\tLevel=0\n\t\tNewGameNeeded=0\n\t\tPaused=0\n\t\tPlayerName=""\n\t\tScore=0\n\t\tSound=1\n\t}\n' >>"$work/state.txt"
+  printf "\tScores = {\n\t\tTable=\"\"\n\t}\n}\n$game" >>"$work/state.txt"
+  "$seal" seal state "$work/state.txt" "$run/pellra.dat" >/dev/null
+}
+start() {  # PROGRAM...: starts it in the run folder with the counters reset
+  rm -f "$PELLORA_PRESENT_COUNT"
+  (cd "$run" && LD_PRELOAD="$work/present-count.so" exec "${pin[@]}" "$@") >"$work/log" 2>&1 &
+  pid=$!
+}
+finish() { stop "$pid"; pid=""; }
+
 ms() { echo $(( $(date +%s%N) / 1000000 )); }
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+count() { od -An -tu8 -j "$1" -N 8 "$PELLORA_PRESENT_COUNT" 2>/dev/null | tr -d ' ' || echo 0; }
+# NAME [SAMPLES]: the mean CPU of one-second samples, updates and pulls a second and the
+# resident memory, one line of the results.
+measure() {
+  local n=${2:-$seconds} samples="" t t0 p0 a0 p1 a1
+  p0=$(count 0) a0=$(count 8) t0=$(ticks)
+  for _ in $(seq "$n"); do
+    sleep 1
+    t=$(ticks)
+    samples="$samples $((t - t0))"
+    t0=$t
+  done
+  p1=$(count 0) a1=$(count 8)
+  awk -v name="$1" -v samples="$samples" -v hz="$(getconf CLK_TCK)" -v n="$n" \
+    -v p=$(( ${p1:-0} - ${p0:-0} )) -v a=$(( ${a1:-0} - ${a0:-0} )) \
+    -v rss="$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")" 'BEGIN {
+      k = split(samples, s, " "); sum = 0; for (i = 1; i <= k; ++i) sum += s[i]
+      printf "%s\t%.4f\t%.1f\t%.1f\t%d\n", name, sum * 100 / hz / k, p / n, a / n, rss / 1024 }' >>"$work/results"
+}
+# The reference is measured first and last; each state's ratio is to the mean of the two.
+report() {
+  awk -F '\t' '{ name[NR] = $1; cpu[NR] = $2; line[NR] = $0 } $1 == "reference" { ref += $2; refs++ }
+    END {
+      ref /= refs
+      for (i = 1; i <= NR; ++i) {
+        split(line[i], f, "\t")
+        printf "%-26s CPU %5.2f %%  %5.2f x ref  presents %5.1f /s  audio pulls %5.1f /s  RSS %4d MB\n",
+               f[1], f[2], f[2] / ref, f[3], f[4], f[5]
+      }
+    }' "$work/results"
+}
 
-start=$(ms)
-(cd "$work/run" && LD_PRELOAD="$work/present-count.so" exec "$game") >"$work/game.log" 2>&1 &
-game_pid=$!
-# CPU time beside the wall clock: on a busy machine the wall clock mostly measures the others.
-cpu_ms() { awk -v hz="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / hz)}' "/proc/$game_pid/stat"; }
-"$probe" Pellora picture 400 400 30000 keep >/dev/null
-intro=$(( $(ms) - start )) intro_cpu=$(cpu_ms)
-xdotool key space
-"$probe" Pellora picture 800 600 30000 keep >/dev/null
-screen=$(( $(ms) - start )) screen_cpu=$(cpu_ms)
-echo "exec -> intro picture on screen: $intro ms ($intro_cpu ms of CPU)"
-echo "exec -> game screen (intro closed at once): $screen ms ($screen_cpu ms of CPU)"
+start "$work/reference"
+sleep 2
+measure "reference"
+finish
 
 # The window sits centred on the 1024 x 768 screen; the pointer in it gives it the focus.
 ox=112 oy=84
-xdotool mousemove $((ox + 400)) $((oy + 580))
-sleep 2
+pointer_home() { "$work/xinput" move $((ox + 400)) $((oy + 580)); }
 
-ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
-presents() { od -An -tu8 "$PELLORA_PRESENT_COUNT" | tr -d ' '; }
-measure() {
-  local t0 p0 t1 p1 hz
-  hz=$(getconf CLK_TCK)
-  t0=$(ticks) p0=$(presents)
-  sleep "$seconds"
-  t1=$(ticks) p1=$(presents)
-  awk -v name="$1" -v cpu=$((t1 - t0)) -v hz="$hz" -v p=$((p1 - p0)) -v s="$seconds" \
-    -v rss="$(awk '/VmRSS/ {print $2}' "/proc/$game_pid/status")" \
-    'BEGIN { printf "%-24s CPU %5.1f %%  presents %6.1f /s  RSS %4d MB\n", name, cpu * 100 / hz / s, p / s, rss / 1024 }' 
-}
-
+# The first start: the intro, then the game screen with nobody playing.
+rm -f "$run/pellra.dat"
+begin=$(ms)
+start "$game"
+cpu_ms() { awk -v hz="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / hz)}' "/proc/$pid/stat"; }
+"$probe" Pellora picture 400 400 30000 keep >/dev/null
+intro=$(( $(ms) - begin )) intro_cpu=$(cpu_ms)
+sleep 0.5
+measure "intro" 4
+"$work/xinput" key space
+"$probe" Pellora picture 800 600 30000 keep >/dev/null
+echo "exec -> intro picture on screen: $intro ms ($intro_cpu ms of CPU)"
+pointer_home
+sleep 1
 measure "game screen, no input"
-xdotool mousemove $((ox + 685)) $((oy + 334)) click 1   # the Auto Mode box
-sleep 1
-measure "Auto Mode"
-# A click on the box would start Auto Mode again as it is released: a key ends it, and the
-# next one pauses.
-xdotool mousemove $((ox + 400)) $((oy + 580)) key Escape
-sleep 1
-xdotool key Escape
-sleep 1
-measure "paused"
-xdotool key Escape F1
-sleep 1
-measure "help dialog open"
+finish
+
+state lost
+start "$game"
+"$probe" Pellora picture 400 400 30000 keep >/dev/null
+"$work/xinput" key space
+"$probe" Pellora picture 800 600 30000 keep >/dev/null
+pointer_home
+sleep 4
+measure "game-over dialog"
+finish
+
+for kind in 0 2 4 7; do
+  state "$kind"
+  begin=$(ms)
+  start "$game"
+  "$probe" Pellora picture 400 400 30000 keep >/dev/null
+  "$work/xinput" key space
+  "$probe" Pellora picture 800 600 30000 keep >/dev/null
+  [ "$kind" = 0 ] && echo "exec -> game screen (intro closed at once): $(( $(ms) - begin )) ms ($(cpu_ms) ms of CPU)"
+  pointer_home
+  sleep 1
+  "$work/xinput" click $((ox + 685)) $((oy + 334))   # the Auto Mode box
+  sleep 1
+  measure "Auto Mode, game $kind"
+  if [ "$kind" = 0 ]; then
+    # A click on the box would start Auto Mode again as it is released: a key ends it, and
+    # the next one pauses.
+    pointer_home
+    "$work/xinput" key Escape
+    sleep 1
+    "$work/xinput" key Escape
+    sleep 1
+    measure "paused"
+    "$work/xinput" key Escape F1
+    sleep 1
+    measure "help dialog open"
+  fi
+  finish
+done
+
+start "$work/reference"
+sleep 2
+measure "reference"
+finish
+report
