@@ -88,12 +88,13 @@ bool PeekMessage(Message* out) {
     return false;
 }
 
+// The backend's wait looks at what has arrived before it sleeps, and says whether anything
+// did: the native queue is read only when it holds something, each read being a round of
+// system calls even when it finds nothing.
 bool WaitMessage(uint32_t timeoutMs) {
-    backend::Pump();
     if (Available()) return true;
     core::ShowPending();
-    backend::Wait(timeoutMs);
-    backend::Pump();
+    if (backend::Wait(timeoutMs)) backend::Pump();
     return Available();
 }
 

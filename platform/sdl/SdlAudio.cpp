@@ -7,7 +7,10 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdlib>
+
+#include "platform/sdl/Sdl.h"
 
 namespace platform {
 namespace {
@@ -38,6 +41,7 @@ public:
 
     void Close() override {
         if (device_ == 0) return;
+        LetGo();   // SDL waits for its thread, which must not be stopped at the lock
         SDL_CloseAudioDevice(device_);
         device_ = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -49,9 +53,22 @@ public:
     void Unlock() override {
         if (device_) SDL_UnlockAudioDevice(device_);
     }
-    // SDL's own thread skips its lock when it pauses the device from inside a pull.
+    // SDL's own thread skips its lock when it pauses the device from inside a pull. A paused
+    // device's thread still wakes every period to play silence; it stops altogether once the
+    // main thread holds the device's lock, which it takes on its way to sleep (Rest) and gives
+    // back with the next sound, so that the thread's next period is that sound's first.
     void Sleep(bool asleep) override {
-        if (device_) SDL_PauseAudioDevice(device_, asleep ? 1 : 0);
+        if (!device_) return;
+        SDL_PauseAudioDevice(device_, asleep ? 1 : 0);
+        quiet_ = asleep;
+        if (!asleep) LetGo();
+    }
+
+    // On the main thread.
+    void Rest() {
+        if (!device_ || held_ || !quiet_) return;
+        SDL_LockAudioDevice(device_);
+        held_ = true;
     }
 
     AudioService* service = nullptr;
@@ -72,20 +89,31 @@ private:
                                                          size_t(length / kFrameBytes));
     }
 
+    void LetGo() {
+        if (!held_) return;
+        held_ = false;
+        SDL_UnlockAudioDevice(device_);
+    }
+
     SDL_AudioDeviceID device_ = 0;
+    std::atomic<bool> quiet_ = false;   // paused by the thread, which the main thread may stop
+    bool held_ = false;                 // the main thread holds the lock to stop the thread
 };
+
+SdlAudioDevice& Device() {
+    static auto* device = new SdlAudioDevice;
+    return *device;
+}
 
 // Never destroyed: static sound banks give their buffers back during exit.
 AudioService& Service() {
-    static AudioService* service = [] {
-        auto* device = new SdlAudioDevice;
-        device->service = new AudioService(*device);
-        return device->service;
-    }();
+    static AudioService* service = Device().service = new AudioService(Device());
     return *service;
 }
 
 }  // namespace
+
+void sdl::RestAudio() { Device().Rest(); }
 
 bool OpenAudio() { return Service().Open(); }
 void CloseAudio() { Service().Close(); }

@@ -297,6 +297,7 @@ void backend::Pump() {
 }
 
 bool backend::Wait(uint32_t timeoutMs) {
+    sdl::RestAudio();
     if (!sdl::VideoReady()) {
         SDL_Delay(timeoutMs);
         return false;
