@@ -16,4 +16,6 @@ bool ClientCursorPos(const WindowRecord& window, int* x, int* y);
 SDL_Window* NativeWindow(const WindowRecord* window);
 // Before the main thread sleeps: a sound device gone quiet stops its thread too.
 void RestAudio();
+// Before SDL is shut down, which waits for the sound device's thread.
+void WakeAudio();
 }  // namespace platform::sdl

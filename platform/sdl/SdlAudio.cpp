@@ -36,6 +36,7 @@ public:
             return false;
         }
         // A device opens paused, and stays so until the first sound starts.
+        quiet_ = true;
         return true;
     }
 
@@ -65,6 +66,12 @@ public:
     }
 
     // On the main thread.
+    void LetGo() {
+        if (!held_) return;
+        held_ = false;
+        SDL_UnlockAudioDevice(device_);
+    }
+
     void Rest() {
         if (!device_ || held_ || !quiet_) return;
         SDL_LockAudioDevice(device_);
@@ -89,12 +96,6 @@ private:
                                                          size_t(length / kFrameBytes));
     }
 
-    void LetGo() {
-        if (!held_) return;
-        held_ = false;
-        SDL_UnlockAudioDevice(device_);
-    }
-
     SDL_AudioDeviceID device_ = 0;
     std::atomic<bool> quiet_ = false;   // paused by the thread, which the main thread may stop
     bool held_ = false;                 // the main thread holds the lock to stop the thread
@@ -114,6 +115,7 @@ AudioService& Service() {
 }  // namespace
 
 void sdl::RestAudio() { Device().Rest(); }
+void sdl::WakeAudio() { Device().LetGo(); }
 
 bool OpenAudio() { return Service().Open(); }
 void CloseAudio() { Service().Close(); }

@@ -41,6 +41,7 @@ void EndAtOnce(int) { _exit(terminateExitCode); }
 void QuitVideo() {
     if (!videoReady) return;
     videoReady = false;
+    sdl::WakeAudio();
     SDL_Quit();
 }
 

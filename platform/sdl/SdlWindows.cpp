@@ -13,6 +13,7 @@
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlX11.h"
+#include "platform/sdl/SdlXQueue.h"
 
 namespace platform {
 namespace {
@@ -291,17 +292,20 @@ void Translate(const SDL_Event& e) {
 }  // namespace
 
 void backend::Pump() {
-    if (!sdl::VideoReady()) return;
+    if (!sdl::VideoReady() || !sdl::XQueueStirred()) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) Translate(e);
 }
 
 bool backend::Wait(uint32_t timeoutMs) {
-    sdl::RestAudio();
     if (!sdl::VideoReady()) {
         SDL_Delay(timeoutMs);
         return false;
     }
+    sdl::RestAudio();
+    bool waited = false;
+    const bool stirred = sdl::WaitOnXQueue(timeoutMs, &waited);
+    if (waited) return stirred;
     return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX))) == 1;
 }
 
@@ -328,6 +332,7 @@ bool backend::CreateNative(WindowRecord& w) {
         return false;
     }
     SDL_SetWindowData(n->window, kRecordKey, &w);
+    sdl::WatchXQueue(n->window);
     SDL_GetWindowPosition(n->window, &w.x, &w.y);
     return true;
 }

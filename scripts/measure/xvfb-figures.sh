@@ -27,8 +27,9 @@ xvfb_pid="" pid=""
 # The game answers a polite end by asking whether to leave; nobody answers it here.
 stop() {
   kill "$1" 2>/dev/null || return 0
-  for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
   kill -9 "$1" 2>/dev/null
+  wait "$1" 2>/dev/null || true
 }
 cleanup() {
   [ -n "$pid" ] && stop "$pid"

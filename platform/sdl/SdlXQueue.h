@@ -1,0 +1,19 @@
+#pragma once
+// Whether the display's queue needs reading, asked of Xlib itself without reading it: every
+// pass of SDL's event pump reads the connection again, several system calls even when nothing
+// came, which is most of what a screen that changes nothing costs. Kept apart from Xlib's
+// header, whose macros would clash with the platform's names.
+#include <SDL.h>
+#include <cstdint>
+
+namespace platform::sdl {
+// Looks for the display behind the window, when it is an X display; until one is found, or
+// without one, the queue always needs reading.
+void WatchXQueue(SDL_Window* window);
+// Whether SDL's pump may find anything: SDL holds events, Xlib has read some, bytes wait on
+// the connection, or SDL's own timed work is due (it is given a pass every kFullPumpMs).
+bool XQueueStirred();
+// Sleeps until the connection has something or the time is up (or SDL's timed work is due);
+// whether it may have something. False when there is no display to wait on.
+bool WaitOnXQueue(uint32_t timeoutMs, bool* waited);
+}  // namespace platform::sdl
