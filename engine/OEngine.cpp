@@ -629,11 +629,13 @@ void OEngine::DrawDirtyRects()
     NoteDrawOrder();
     if (dirtyRects.empty())
         return;
-    // Where each clip stands, once: every rectangle is tested against all of them.
+    // Where each clip stands, once: every rectangle is tested against all of them. The clips
+    // that changed were just noted as drawn where they stand, and the others draw as they
+    // last did, so each one's last drawn area is where it stands.
     visibleAreas.clear();
     for (OClip* clip : clips) {
         if (clip->visible)
-            visibleAreas.push_back({clip, clip->Area()});
+            visibleAreas.push_back({clip, clip->LastDrawnArea()});
     }
     backBitmap->fillColour = backgroundColour;
     // The rectangles do not overlap, so each can go to the window as soon as it is drawn,

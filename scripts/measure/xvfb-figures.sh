@@ -28,7 +28,7 @@ xvfb_pid="" pid=""
 stop() {
   kill "$1" 2>/dev/null || return 0
   for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$1" 2>/dev/null
+  kill -9 "$1" 2>/dev/null || true
   wait "$1" 2>/dev/null || true
 }
 cleanup() {
@@ -144,7 +144,8 @@ start "$game"
 "$work/xinput" key space
 "$probe" Pellora picture 800 600 30000 keep >/dev/null
 pointer_home
-sleep 4
+# The ball clips are still being built behind the game screen for a while after it shows.
+sleep 8
 measure "game-over dialog"
 finish
 
