@@ -70,6 +70,10 @@ void Invalidate(Window window);
 // The system changed the client size (not the program): the pixels follow, WM_SIZE is sent.
 void Resize(Window window, int width, int height);
 std::vector<Window> LiveWindows();
+// The live windows one by one, for the queue's every pass, which a list would cost an
+// allocation each: slot i holds a window or, once it is gone, null.
+size_t WindowSlots();
+Window WindowInSlot(size_t slot);
 void ResetAll();  // forget every window, class, brush, display and queued message
 
 struct DisplayState {

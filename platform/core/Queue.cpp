@@ -20,8 +20,10 @@ QueueState& State() {
 }
 
 Window WindowWaitingForPaint() {
-    for (Window w : core::LiveWindows())
-        if (w->visible && !w->minimised && w->needsPaint) return w;
+    for (size_t slot = 0; slot < core::WindowSlots(); ++slot) {
+        Window w = core::WindowInSlot(slot);
+        if (w && w->visible && !w->minimised && w->needsPaint) return w;
+    }
     return nullptr;
 }
 

@@ -247,8 +247,9 @@ void PresentPixels(DrawContext dc, int x, int y, const PixelMemory& source, int 
 }
 
 void core::ShowPending() {
-    for (Window w : core::LiveWindows()) {
-        if (w->unshown.empty()) continue;
+    for (size_t slot = 0; slot < core::WindowSlots(); ++slot) {
+        Window w = core::WindowInSlot(slot);
+        if (!w || w->unshown.empty()) continue;
         backend::Show(*w, w->unshown);
         w->unshown.clear();
     }
@@ -262,6 +263,13 @@ void core::Resize(Window w, int width, int height) {
     if (!core::Alive(w) || (width == w->width && height == w->height)) return;
     ResizeFrame(*w, std::max(width, 0), std::max(height, 0));
     SendSize(w);
+}
+
+size_t core::WindowSlots() { return State().windows.size(); }
+
+Window core::WindowInSlot(size_t slot) {
+    WindowRecord* w = State().windows[slot].get();
+    return w->alive ? w : nullptr;
 }
 
 std::vector<Window> core::LiveWindows() {

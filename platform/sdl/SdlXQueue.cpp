@@ -27,6 +27,12 @@ bool Readable(int timeoutMs) {
     return ready != 0;  // an error or a signal: let SDL look
 }
 
+// What can be known without a system call.
+bool HeldAlready() {
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || UntilFullPump() == 0 ||
+           XEventsQueued(display, QueuedAlready) > 0;
+}
+
 }  // namespace
 
 void WatchXQueue(SDL_Window* window) {
@@ -37,8 +43,7 @@ void WatchXQueue(SDL_Window* window) {
 }
 
 bool XQueueStirred() {
-    if (!display || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || UntilFullPump() == 0 ||
-        XEventsQueued(display, QueuedAlready) > 0 || Readable(0)) {
+    if (!display || HeldAlready() || Readable(0)) {
         lastFullPump = SDL_GetTicks();
         return true;
     }
@@ -49,7 +54,7 @@ bool WaitOnXQueue(uint32_t timeoutMs, bool* waited) {
     *waited = false;
     if (!display) return false;
     *waited = true;
-    if (XQueueStirred()) return true;
+    if (HeldAlready()) return true;
     // Requests SDL left in Xlib's buffer go out before the sleep, as its own wait does.
     XFlush(display);
     const uint32_t wait = std::min(timeoutMs, UntilFullPump());
