@@ -1,8 +1,12 @@
 #include "dialogs/AHelpWnd.h"
 
+#include <iterator>
+#include <string>
+
 #include "dialogs/DialogClips.h"
 #include "engine/OClipControl.h"
 #include "game/AClipText.h"
+#include "games/battle_field/GameTable.h"
 #include "platform/Keys.h"
 
 namespace {
@@ -29,15 +33,16 @@ constexpr TextStyle kTextStyle = {0x323232, 0xC3C3C3, 0, 11, "Arial"};
 constexpr char kParagraphEnd[] = " \n \n ";
 constexpr char kIndent[] = "    ";
 
+// Headed "Game <kind + 1> "<title>"" from the games table, then what follows the heading.
 struct Paragraph {
-    const char* heading;
+    const char* headingEnd;   // the first heading alone ends in a colon
     const char* rules;
 };
 
 // In the order of the game kinds. Each tells a new player what to click, what scores and how
 // a round is won and lost, as the game plays it.
 constexpr Paragraph kGames[] = {
-    {"Game 1 \"Attack\":",
+    {":",
      "Balls of six colours drift towards the centre of the board and keep growing, pushing "
      "one another outwards. Click a ball to burst it together with every ball of its colour "
      "that touches it, directly or through others; above the Beginner level a group needs at "
@@ -49,7 +54,7 @@ constexpr Paragraph kGames[] = {
      "board, growing faster than before. Once only one colour is left, a countdown runs at the bottom of the board: burst "
      "every ball before it ends to win. The round is lost as soon as any ball touches the edge "
      "of the board, or when the countdown runs out."},
-    {"Game 2 \"Escape\"",
+    {"",
      "Balls of six colours float up towards the top edge of the board, growing and pushing "
      "one another. Your missile ball waits at the bottom in the middle: click "
      "anywhere on the board to fire it towards the pointer, and the next missile appears as "
@@ -62,7 +67,7 @@ constexpr Paragraph kGames[] = {
      "score doubles, a few new balls appear and all the balls grow faster. Once only one "
      "colour is left, a countdown runs. Burst every ball to win; the game is lost when a ball "
      "reaches the bottom edge or touches the waiting missile, or when the countdown runs out."},
-    {"Game 3 \"Black Hole\"",
+    {"",
      "Your missile ball rests in the black hole in the centre of the board, while balls of "
      "six colours drift around it, bounce off the edges and one another, and keep growing. "
      "Click anywhere on the board to fire the missile towards the pointer; a new one, of a "
@@ -76,7 +81,7 @@ constexpr Paragraph kGames[] = {
      "your score doubles. Grey balls that dash across the board are worth 500 points when you "
      "hit them. Burst every ball to win; the game is lost as soon as a ball touches the "
      "missile waiting in the hole."},
-    {"Game 4 \"Impact\"",
+    {"",
      "A row of your balls stands along the bottom of the board; each of them is a gun. Click "
      "one of them to fire a shot straight up from it; only a few shots can fly at once. Grey "
      "balls drift from side to side below the top edge and keep growing; one that grows too "
@@ -87,7 +92,7 @@ constexpr Paragraph kGames[] = {
      "score. A small grey ball that you hit is gone for good; a larger one leaves a small one "
      "in its place. Destroy every grey ball to win; the game is lost when all your guns are "
      "destroyed."},
-    {"Game 5 \"Paratroopers\"",
+    {"",
      "A row of your coloured balls stands along the bottom of the board. Grey balls drift "
      "from side to side below the top edge and keep growing; one that grows too large bursts "
      "into coloured balls, each of which falls towards a different one of yours. You cannot "
@@ -97,7 +102,7 @@ constexpr Paragraph kGames[] = {
      "ball of another colour also destroys that ball and costs 10 points. A falling ball that "
      "misses bursts at the bottom edge without harm. This game cannot be won: it goes on until "
      "all your balls are destroyed."},
-    {"Game 6 \"Fatal Threat\"",
+    {"",
      "Your single ball sits in the middle of the bottom edge. Click anywhere on the board to "
      "fire a shot from it towards the pointer; only a few shots can fly at once. Grey balls "
      "drift from side to side below the top edge and keep growing; one that grows too large, "
@@ -107,7 +112,7 @@ constexpr Paragraph kGames[] = {
      "ball that dashes across the board 500, and every hit on a grey ball doubles your score. "
      "A small grey ball that you hit is gone for good; a larger one leaves a small one in its "
      "place. Destroy every grey ball to win."},
-    {"Game 7 \"Back Strike\"",
+    {"",
      "Balls of six colours stand still in the upper part of the board and keep growing, "
      "pushing one another aside. Your missile ball waits at the bottom in the middle: click "
      "anywhere on the board to fire it towards the pointer, and the next missile appears as "
@@ -121,7 +126,7 @@ constexpr Paragraph kGames[] = {
      "only one colour is left, a countdown runs. Burst every ball to win; the game is lost "
      "when a ball reaches the bottom edge or touches the waiting missile, or when the "
      "countdown runs out."},
-    {"Game 8 \"Vuz Udadoz\"",
+    {"",
      "Four rows of coloured balls move from side to side across the upper part of the board, "
      "sinking a little all the time and moving faster the fewer of them are left. Your ball "
      "at the bottom follows the mouse from side to side; click to fire a volley of shots "
@@ -148,8 +153,13 @@ constexpr char kClosing[] = "Have fun! ";
 std::string HelpText()
 {
     std::string text = std::string("Pellora.") + kParagraphEnd;
-    for (const Paragraph& game : kGames)
-        text += std::string(kIndent) + game.heading + " " + game.rules + kParagraphEnd;
+    static_assert(std::size(kGames) == kGameKinds);
+    for (int kind = 0; kind < kGameKinds; ++kind) {
+        const Paragraph& game = kGames[kind];
+        text += std::string(kIndent) + "Game " + std::to_string(kind + 1) + " \"" +
+                kGameTable[static_cast<size_t>(kind)].title + "\"" + game.headingEnd + " " +
+                game.rules + kParagraphEnd;
+    }
     for (const char* hint : kHints)
         text += std::string(kIndent) + hint + kParagraphEnd;
     return text + kClosing;

@@ -1,22 +1,14 @@
 #include "games/battle_field/BattleField.h"
 
 #include <cstdio>
-#include <iterator>
 #include <string>
 
 #include "engine/OClip.h"
 #include "engine/ShellServices.h"
 #include "game/AClipNum.h"
 #include "game/CheckedValues.h"
-#include "games/colour_group/AsteroidBlaster.h"
-#include "games/colour_group/BubbleShuter.h"
-#include "games/colour_group/ClickoMania.h"
-#include "games/colour_group/QuickShuter.h"
 #include "games/battle_field/GameClipBuilder.h"
-#include "games/gun/ColoredTroopers.h"
-#include "games/gun/GroundTroopers.h"
-#include "games/gun/InLanders.h"
-#include "games/gun/ParaTroopers.h"
+#include "games/battle_field/GameTable.h"
 #include "storage/EncipheredFile.h"
 #include "storage/StorageSettings.h"
 
@@ -36,27 +28,6 @@ constexpr int kBallCounterDepth = -2000;
 
 constexpr int kGameSounds = 6;
 constexpr int kSoundDeviceMode = 1;
-
-template <class Game>
-GameField* Make(BattleField* screen, const std::string& skill)
-{
-    return new Game(screen, &screen->params, skill, screen->playLeft, screen->playTop,
-                    screen->playWidth, screen->playHeight, &screen->ballClips,
-                    &screen->splinterClips, &screen->gunClips, &screen->sound);
-}
-
-// Index = game kind; the last entry also plays every kind past it (a damaged saved state).
-constexpr BattleField::GameMaker kGames[] = {
-    &Make<ClickoMania>,      // 0
-    &Make<BubbleShuter>,     // 1
-    &Make<AsteroidBlaster>,  // 2
-    &Make<ParaTroopers>,     // 3
-    &Make<ColoredTroopers>,  // 4
-    &Make<GroundTroopers>,   // 5
-    &Make<QuickShuter>,      // 6
-    &Make<InLanders>,        // 7 and every other kind
-};
-constexpr int kLastKind = static_cast<int>(std::size(kGames)) - 1;
 
 // Three digits with leading zeros: clp/sclp001.clp.
 std::string GunClipPath(int n)
@@ -93,9 +64,9 @@ BattleField::~BattleField()
 
 BattleField::GameMaker BattleField::MakerOf(int kind)
 {
-    if (kind < 0 || kind > kLastKind)
-        kind = kLastKind;
-    return kGames[kind];
+    // A kind past the table plays the last game.
+    const GameEntry* entry = GameOfKind(kind);
+    return entry ? entry->make : kGameTable.back().make;
 }
 
 // ---- Resources

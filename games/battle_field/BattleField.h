@@ -10,6 +10,7 @@
 #include "engine/OSound.h"
 #include "game/AGameWnd.h"
 #include "game/GameField.h"
+#include "games/battle_field/GameTable.h"
 #include "storage/OConfig.h"
 
 class AClipNum;
@@ -38,9 +39,8 @@ public:
     void LoadResources() override;
     int IsGameOver() override;
 
-    // A new game of a kind, built from what this screen hands every game; null for a kind
-    // whose game this build does not have.
-    using GameMaker = GameField* (*)(BattleField* screen, const std::string& skill);
+    // A new game of a kind (a row of kGameTable), built from what this screen hands every game.
+    using GameMaker = GameEntry::Maker;
     static GameMaker MakerOf(int kind);
     // The game parameters from their plain text, and the play area they give.
     void TakeParameters(const std::string& text);

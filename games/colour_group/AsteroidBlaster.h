@@ -1,4 +1,5 @@
 #pragma once
+// The player's "Black Hole": game kind 2, key prefix "ab", a colour-group game (kGameTable).
 // Game kind 2: a bullet of a colour in play rests in the hole at the field's centre while
 // the balls drift, bounce and grow around it. A shot at a ball of its own colour joins the
 // field and bursts the group it touches; a shot at another colour joins the field and knocks

@@ -1,4 +1,5 @@
 #pragma once
+// The player's "Escape": game kind 1, key prefix "bs", a colour-group game (kGameTable).
 // Game kind 1: balls born under the top wall rise at one speed while they grow, push off
 // each other and crowd under the top wall. The player fires the bullet up from the bottom;
 // it joins the field where it touches a ball, and bursts the group it then belongs to when

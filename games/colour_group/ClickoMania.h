@@ -1,4 +1,5 @@
 #pragma once
+// The player's "Attack": game kind 0, key prefix "cm", a colour-group game (kGameTable).
 // Game kind 0: balls born inside a margin of the field are pulled to its centre while they
 // grow, and the player clicks groups of one colour to burst them. A wall contact or the
 // countdown of the last colour loses the round; a click that empties the field clears it.

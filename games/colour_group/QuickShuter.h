@@ -1,4 +1,5 @@
 #pragma once
+// The player's "Back Strike": game kind 6, key prefix "qs", a colour-group game (kGameTable).
 // Game kind 6: balls born at rest in a box under the top wall only grow, and where two touch
 // the one nearer the middle of the bottom wall is pushed out of the other. The bullet fired
 // up from the bottom bursts the group of a ball of its own colour when it is large enough and

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const char* kPrefix = "ct";
-
 using Ct = ColoredTroopers;
 
 // Read between the grey ball rows and the shot rows. The shot rows are read with the others

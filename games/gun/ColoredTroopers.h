@@ -1,4 +1,5 @@
 #pragma once
+// The player's "Paratroopers": game kind 4, key prefix "ct", a gun game (kGameTable).
 // Game kind 4. A row of guns stands along the bottom; grey balls drift and grow below the top
 // and burst into coloured paratroopers that fly at the guns. Nothing can be shot: a click on a
 // gun turns it to the next colour, a paratrooper landing on a gun of its own colour scores and
@@ -11,6 +12,8 @@
 
 class ColoredTroopers : public GunGame {
 public:
+    static constexpr const char* kPrefix = "ct";
+
     ColoredTroopers(OEngine* engine, OConfig* params, std::string skill, int left, int top,
                     int width, int height, ClipTable* ballClips, ClipTable* splinterClips,
                     ClipTable* gunClips, OSound* sound);

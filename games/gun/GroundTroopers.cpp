@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr const char* kPrefix = "gt";
-
 using Gt = GroundTroopers;
 
 // Read between the grey ball rows and the shot rows.
@@ -33,8 +31,8 @@ const ParameterRow<Gt> kParameters[] = {
 };
 
 // The gun is no list: a state keeps its colour and size, and its place follows from the size.
-const std::string kGunColourKey = std::string(kPrefix) + ".gun.color";
-const std::string kGunDiameterKey = std::string(kPrefix) + ".gun.diameter";
+const std::string kGunColourKey = std::string(GroundTroopers::kPrefix) + ".gun.color";
+const std::string kGunDiameterKey = std::string(GroundTroopers::kPrefix) + ".gun.diameter";
 
 // The walls as BuildWalls makes them; paratroopers meet the ground at the bottom one.
 constexpr size_t kBottomWall = 2;

@@ -1,4 +1,5 @@
 #pragma once
+// The player's "Fatal Threat": game kind 5, key prefix "gt", a gun game (kGameTable).
 // Game kind 5. One gun stands at the middle of the bottom edge; grey balls drift and grow
 // below the top and burst into paratroopers that fly at random points on the ground and then
 // roll into the gun. A click fires a bullet from the gun toward it. Every paratrooper that
@@ -12,6 +13,8 @@
 
 class GroundTroopers : public GunGame {
 public:
+    static constexpr const char* kPrefix = "gt";
+
     GroundTroopers(OEngine* engine, OConfig* params, std::string skill, int left, int top,
                    int width, int height, ClipTable* ballClips, ClipTable* splinterClips,
                    ClipTable* gunClips, OSound* sound);

@@ -1,4 +1,5 @@
 #pragma once
+// The player's "Vuz Udadoz": game kind 7, key prefix "il", a gun game (kGameTable).
 // Game kind 7. A block of coloured invaders moves sideways across the upper field, turning at
 // the side margins and sinking as it goes; every invader grows and, grown past its limit,
 // shrinks back and drops paratroopers of its colour. One gun on the bottom edge follows the

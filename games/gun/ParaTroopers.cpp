@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr const char* kPrefix = "pt";
-
 using Pt = ParaTroopers;
 
 // Read between the grey ball rows and the shot rows.

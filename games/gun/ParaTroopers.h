@@ -1,4 +1,5 @@
 #pragma once
+// The player's "Impact": game kind 3, key prefix "pt", a gun game (kGameTable).
 // Game kind 3. A row of guns stands along the bottom; grey balls drift and grow below the top
 // and burst into paratroopers that fly at the guns. A click on a gun fires a bullet of its
 // colour straight up. The game is lost with its last gun and cleared with its last grey ball.
@@ -9,6 +10,8 @@
 
 class ParaTroopers : public GunGame {
 public:
+    static constexpr const char* kPrefix = "pt";
+
     ParaTroopers(OEngine* engine, OConfig* params, std::string skill, int left, int top, int width,
                  int height, ClipTable* ballClips, ClipTable* splinterClips, ClipTable* gunClips,
                  OSound* sound);

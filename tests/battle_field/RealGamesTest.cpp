@@ -1,5 +1,6 @@
 // The screen with the games this build holds, on the run folder's real parameter file.
 #include "games/battle_field/BattleField.h"
+#include "games/battle_field/GameTable.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,32 @@ TEST_F(RealGames, EachKindCreatesItsGameWithTheSkillWordOfTheLevel)
         EXPECT_EQ(screen->game->sound, &screen->sound);
         EXPECT_EQ(screen->currentKind, c.playedKind);
     }
+}
+
+// The table is where the player's titles meet the code's names: each row must make its own
+// class, whose parameters and saved state go under the row's prefix.
+TEST_F(RealGames, EveryRowOfTheGamesTableMakesItsClassUnderItsPrefix)
+{
+    for (int kind = 0; kind < kGameKinds; ++kind) {
+        const GameEntry& entry = kGameTable[static_cast<size_t>(kind)];
+        WriteOptions(kind, 1, false);
+        Start();
+        ASSERT_NE(screen->game, nullptr) << entry.title;
+        const std::string made = typeid(*screen->game).name();
+        EXPECT_NE(made.find(entry.className), std::string::npos) << entry.title << ": " << made;
+        EXPECT_EQ(dynamic_cast<ColourGroupField*>(screen->game) != nullptr,
+                  entry.family == GameFamily::ColourGroup)
+            << entry.title;
+        OConfig store;
+        screen->game->SaveState(&store);
+        ASSERT_FALSE(store.GetEntries().empty()) << entry.title;
+        for (const auto& [key, value] : store.GetEntries())
+            EXPECT_EQ(key.rfind(std::string(entry.prefix) + ".", 0), 0u) << entry.title << ": " << key;
+        EXPECT_TRUE(screen->params.HasSection((std::string("expert.") + entry.prefix).c_str()))
+            << entry.title;
+    }
+    EXPECT_EQ(GameOfKind(-1), nullptr);
+    EXPECT_EQ(GameOfKind(kGameKinds), nullptr);
 }
 
 TEST_F(RealGames, AnInterruptedGameComesBackAtTheNextStart)

@@ -25,11 +25,6 @@ constexpr int kDefaultGameSpeed = 3;
 // No getter writes this into the store's not-found flag.
 constexpr int kNoRead = -1;
 
-const char* const kKindNames[] = {
-    "ClickoMania", "BubbleShuter", "AsteroidBlaster", "ParaTroopers",
-    "ColoredTroopers", "GroundTroopers", "QuickShuter", "InLanders",
-};
-
 class ToolWindow : public OWindow {
 public:
     bool OnCreate() override { return true; }
@@ -58,7 +53,14 @@ BalanceScreen::~BalanceScreen() = default;
 
 const char* BalanceScreen::KindName(int kind)
 {
-    return kind >= 0 && kind < kKinds ? kKindNames[kind] : "?";
+    const GameEntry* entry = GameOfKind(kind);
+    return entry ? entry->className : "?";
+}
+
+const char* BalanceScreen::KindTitle(int kind)
+{
+    const GameEntry* entry = GameOfKind(kind);
+    return entry ? entry->title : "?";
 }
 
 bool BalanceScreen::Load(const std::string& runDir, const std::string& paramsText,

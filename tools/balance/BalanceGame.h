@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "games/battle_field/GameTable.h"
+
 class GameField;
 class OWindow;
 class ToolScreen;
@@ -23,9 +25,11 @@ public:
     // False, with the reason, when a clip of the run folder cannot be built.
     bool Load(const std::string& runDir, const std::string& paramsText, std::string& error);
 
-    static constexpr int kKinds = 8;
+    static constexpr int kKinds = kGameKinds;
     static constexpr int kLevels = 3;
+    // The class of the game and the title the player sees.
     static const char* KindName(int kind);
+    static const char* KindTitle(int kind);
 
 private:
     friend class BalanceGame;

@@ -114,7 +114,7 @@ void PrintHeader(const Options& options)
 {
     std::printf("%d rounds each, seeds 1 to %d, cut at %.0f s of game time\n", options.rounds,
                 options.rounds, options.capSeconds);
-    std::printf("%-16s %-7s %-6s %22s %24s %5s %5s %4s %5s\n", "game", "level", "player",
+    std::printf("%-16s %-13s %-7s %-6s %22s %24s %5s %5s %4s %5s\n", "game", "title", "level", "player",
                 "seconds q1/median/q3", "score q1/median/q3", "lost", "clear", "cut", "empty");
 }
 
@@ -133,8 +133,8 @@ const char* PlayerName(Player player)
 
 void PrintRow(int kind, int level, Player player, const Summary& s)
 {
-    std::printf("%-16s %-7s %-6s %6.1f /%6.1f /%6.1f %7.0f /%7.0f /%7.0f %5d %5d %4d %5d\n",
-                BalanceScreen::KindName(kind), SkillWord(level),
+    std::printf("%-16s %-13s %-7s %-6s %6.1f /%6.1f /%6.1f %7.0f /%7.0f /%7.0f %5d %5d %4d %5d\n",
+                BalanceScreen::KindName(kind), BalanceScreen::KindTitle(kind), SkillWord(level),
                 PlayerName(player), s.seconds.q1, s.seconds.median,
                 s.seconds.q3, s.score.q1, s.score.median, s.score.q3, s.lost, s.cleared, s.cut,
                 s.emptyEnds);

@@ -23,6 +23,7 @@
 #include "Timing.h"
 #include "tools/NumberList.h"
 #include "game/ClipTables.h"
+#include "games/battle_field/GameTable.h"
 
 namespace fs = std::filesystem;
 
@@ -31,9 +32,6 @@ namespace {
 constexpr int kTickMs = 30;
 constexpr size_t kFrameBytes = 800 * 600 * 4;
 constexpr int kYardstickCopies = 64;
-constexpr const char* kGameNames[] = {"ClickoMania",     "BubbleShuter",   "AsteroidBlaster",
-                                      "ParaTroopers",    "ColoredTroopers", "GroundTroopers",
-                                      "QuickShuter",     "InLanders"};
 constexpr const char* kLevelNames[] = {"novice", "expert", "master"};
 constexpr int kScaleCounts[] = {250, 500, 1000, 2000};
 
@@ -58,7 +56,7 @@ Options ReadOptions(int argc, char** argv)
             options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--run" && hasValue)
             options.run = argv[++i];
-        else if (arg == "--games" && hasValue && ParseNumbers(argv[i + 1], std::size(kGameNames), options.games))
+        else if (arg == "--games" && hasValue && ParseNumbers(argv[i + 1], kGameKinds, options.games))
             ++i;
         else if (arg == "--levels" && hasValue && ParseNumbers(argv[i + 1], std::size(kLevelNames), options.levels))
             ++i;
@@ -106,13 +104,14 @@ void Measure(BenchGame& game, Samples& s)
 
 void PrintGamesHeader()
 {
-    std::printf("%-16s %-6s %15s %15s %15s %15s %7s %7s %6s\n", "game", "level", "tick med/p99",
+    std::printf("%-16s %-13s %-6s %15s %15s %15s %15s %7s %7s %6s\n", "game", "title", "level", "tick med/p99",
                 "dirty med/p99", "whole med/p99", "tick+dirty", "dirty/", "changed", "balls");
-    std::printf("%-16s %-6s %15s %15s %15s %15s %7s %7s %6s\n", "", "", "ms", "ms", "ms",
+    std::printf("%-16s %-13s %-6s %15s %15s %15s %15s %7s %7s %6s\n", "", "", "", "ms", "ms", "ms",
                 "med ms (memcpy)", "whole", "share", "at end");
 }
 
-void PrintRow(const char* name, const char* level, const Samples& s, double unit, int balls)
+void PrintRow(const char* name, const char* title, const char* level, const Samples& s, double unit,
+              int balls)
 {
     auto pair = [](const std::vector<double>& v) {
         static char text[4][32];
@@ -125,7 +124,7 @@ void PrintRow(const char* name, const char* level, const Samples& s, double unit
     const double whole = Median(s.whole);
     char both[32];
     std::snprintf(both, sizeof both, "%.3f (%.2f)", tickDirty, tickDirty / unit);
-    std::printf("%-16s %-6s %15s %15s %15s %15s %7.2f %7.2f %6d\n", name, level, pair(s.tick),
+    std::printf("%-16s %-13s %-6s %15s %15s %15s %15s %7.2f %7.2f %6d\n", name, title, level, pair(s.tick),
                 pair(s.dirty), pair(s.whole), both, whole > 0 ? Median(s.dirty) / whole : 0,
                 Median(s.changed), balls);
 }
@@ -156,7 +155,8 @@ void RunGames(const Options& options)
                 options.ticks, kTickMs, options.seed);
     PrintGamesHeader();
     for (const Row& row : rows)
-        PrintRow(kGameNames[row.kind], kLevelNames[row.level], row.samples, Median(units), row.balls);
+        PrintRow(kGameTable[row.kind].className, kGameTable[row.kind].title, kLevelNames[row.level],
+                 row.samples, Median(units), row.balls);
     std::printf("800x600x4 memcpy, median: %.3f ms\n\n", Median(units));
 }
 
@@ -165,7 +165,7 @@ void RunScale(const Options& options)
     BenchGame game;
     game.StartUp();
     std::printf("%s at master with N still balls, %d ticks, seed %u; held: no Auto Mode.\n",
-                kGameNames[0], options.ticks, options.seed);
+                kGameTable[0].className, options.ticks, options.seed);
     PrintGamesHeader();
     const double unit = YardstickMs();
     for (bool autoMode : {false, true}) {
@@ -176,7 +176,7 @@ void RunScale(const Options& options)
             for (int t = 0; t < options.ticks && !game.Over(); ++t)
                 Measure(game, s);
             const std::string name = std::to_string(count) + (autoMode ? " auto" : " held");
-            PrintRow(name.c_str(), game.Over() ? "over" : "", s, unit, game.BallCount());
+            PrintRow(name.c_str(), "", game.Over() ? "over" : "", s, unit, game.BallCount());
         }
     }
     std::printf("800x600x4 memcpy, median: %.3f ms\n\n", unit);

@@ -1,0 +1,35 @@
+#pragma once
+// The eight games, one row each, in the order of the game kinds. The classes keep the names
+// they were written under, which are not the titles the player sees: ClickoMania is "Attack",
+// ParaTroopers is "Impact" and ColoredTroopers is "Paratroopers". The game screen makes its
+// games from here, the help dialog heads its paragraphs with the titles, and the benchmark and
+// the balance tool print both names.
+
+#include <array>
+#include <string>
+
+class BattleField;
+class GameField;
+
+enum class GameFamily {
+    ColourGroup,   // a hit or clicked group of one colour bursts
+    Gun,           // balls above burst into or drop paratroopers that threaten the guns
+};
+
+struct GameEntry {
+    using Maker = GameField* (*)(BattleField* screen, const std::string& skill);
+
+    const char* className;
+    const char* title;    // what the player reads on the game screen and in the help
+    const char* prefix;   // of the game's parameter keys and saved-state keys
+    GameFamily family;
+    Maker make;
+};
+
+inline constexpr int kGameKinds = 8;
+
+// Index = game kind.
+extern const std::array<GameEntry, kGameKinds> kGameTable;
+
+// The row of a kind, or null for a kind outside the table.
+const GameEntry* GameOfKind(int kind);
