@@ -58,6 +58,9 @@ enum GameSoundId {
     kSoundWall = 4,
 };
 
+// What a crazy ball hit scores, in every game that has them.
+constexpr int kCrazyBallPoints = 500;
+
 // Game-over words.
 constexpr int kGameRunning = 0;
 constexpr int kGameLost = 1;

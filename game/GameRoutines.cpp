@@ -24,21 +24,6 @@ namespace {
 constexpr int kCentredSplinters = 3;
 constexpr char kColourSeparator = ' ';
 
-OVector Minus(const OVector& a, const OVector& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-OVector Plus(const OVector& a, const OVector& b)
-{
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-double Dot(const OVector& a, const OVector& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 bool wallsInFull = false;
 
 // Whether the centre lies further than the radius outside the box around the wall in some
@@ -64,17 +49,17 @@ bool NearestWallPoint(const OSegment* wall, const OVector& centre, double radius
 {
     const OVector p0{wall->x1, wall->y1, wall->z1};
     const OVector p1{wall->x2, wall->y2, wall->z2};
-    const OVector d = Minus(p1, p0);
-    const double t = Dot(d, Minus(centre, p0)) / Dot(d, d);
+    const OVector d = p1 - p0;
+    const double t = Dot(d, centre - p0) / Dot(d, d);
     if (t >= 0 && t <= 1) {
         OVector along;
-        point = Plus(p0, ScaleVector(along, t, d));
+        point = p0 + ScaleVector(along, t, d);
         return true;
     }
     // Past either end only the end point itself can touch.
     const double r2 = radius * radius;
     for (const OVector& end : {p0, p1}) {
-        const OVector off = Minus(end, centre);
+        const OVector off = end - centre;
         if (Dot(off, off) <= r2) {
             point = end;
             return true;
@@ -437,7 +422,7 @@ bool GameField::CollideWithWall(Ball* ball, const OSegment* wall)
     OVector contact;
     if (!NearestWallPoint(wall, centre, radius, contact))
         return false;
-    const OVector normal = Minus(contact, centre);
+    const OVector normal = contact - centre;
     const double s = Dot(normal, normal);
     // A centre on the wall gives no normal to bounce on.
     if (s > radius * radius || s == 0)
@@ -446,13 +431,13 @@ bool GameField::CollideWithWall(Ball* ball, const OSegment* wall)
     // Reflected whichever way the ball moves, so one moving away is turned back too.
     OVector velocity{ball->vx, ball->vy, ball->vdepth};
     OVector reflection;
-    velocity = Minus(velocity, ScaleVector(reflection, 2 * Dot(velocity, normal) / s, normal));
+    velocity = velocity - ScaleVector(reflection, 2 * Dot(velocity, normal) / s, normal);
     ball->vx = velocity.x;
     ball->vy = velocity.y;
     ball->vdepth = velocity.z;
 
     OVector push;
-    centre = Plus(centre, ScaleVector(push, 1 - radius / std::sqrt(s), normal));
+    centre = centre + ScaleVector(push, 1 - radius / std::sqrt(s), normal);
     ball->SetCentre(centre.x, centre.y, centre.z);
     return true;
 }
@@ -463,7 +448,7 @@ bool GameField::CentreOnWall(const Ball* ball, const OSegment* wall)
     OVector contact;
     if (!NearestWallPoint(wall, centre, ball->diameter / 2, contact))
         return false;
-    const OVector offset = Minus(contact, centre);
+    const OVector offset = contact - centre;
     return Dot(offset, offset) == 0;
 }
 

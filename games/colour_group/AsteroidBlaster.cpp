@@ -8,9 +8,6 @@
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
 #include "game/Ball.h"
-#include "games/colour_group/PlaneVector.h"
-
-using namespace colourgroup;
 
 namespace {
 
@@ -25,8 +22,6 @@ constexpr int kAutoShotPeriod = 300;
 constexpr double kKnockAwayJump = 400;
 // A bullet that knocks a ball away leaves at this share of the balls' top speed.
 constexpr double kBulletKnockShare = 2.0 / 3.0;
-constexpr int kShotCost = 10;
-constexpr int kCrazyBallPoints = 500;
 
 OVector UnitOr0(const OVector& v)
 {
@@ -250,7 +245,7 @@ void AsteroidBlaster::HitSameColour()
     }
     ClearMarks();
     // Every shot at its own colour costs, whether the group bursts or not.
-    AddScore(-kShotCost);
+    AddScore(-rules.ownColourShotCost);
 }
 
 void AsteroidBlaster::KnockAway(Ball* ball)

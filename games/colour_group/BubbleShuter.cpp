@@ -58,7 +58,7 @@ void BubbleShuter::FiredBulletTouched(int)
     if (group >= affectednumber) {
         DestroyMarked(destroybyuser, true);
         // The bullet itself scores nothing.
-        AddScore(static_cast<long long>(kPointsPerBall) * (group - 1));
+        AddScore(static_cast<long long>(rules.bulletGroupBallScore) * (group - 1));
         DropColourIfGone(colour);
         sound->Play(kSoundBurst, true);
     } else {

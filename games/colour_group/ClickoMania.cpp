@@ -6,9 +6,6 @@
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
 #include "game/Ball.h"
-#include "games/colour_group/PlaneVector.h"
-
-using namespace colourgroup;
 
 namespace {
 

@@ -8,9 +8,6 @@
 #include "engine/OSound.h"
 #include "game/Ball.h"
 #include "games/colour_group/ColourGroupField.h"
-#include "games/colour_group/PlaneVector.h"
-
-using namespace colourgroup;
 
 namespace {
 

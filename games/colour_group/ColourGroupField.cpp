@@ -8,9 +8,6 @@
 #include "game/AClipText.h"
 #include "game/Ball.h"
 #include "game/CheckedValues.h"
-#include "games/colour_group/PlaneVector.h"
-
-using namespace colourgroup;
 
 namespace {
 

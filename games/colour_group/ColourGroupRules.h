@@ -63,6 +63,10 @@ struct ColourGroupRules {
     bool onlyUnmarkedKeepColour;      // the marked group no longer counts for its colour
     double ballGrowthRaise;           // times speedincrease, added to every ball's growth speed
     bool raisesBornGrowth;            // speedincrease is added to both ends of the born range
+
+    // Points the game scores itself, besides wholeBallScore and the doubling of a colour gone.
+    int bulletGroupBallScore;         // each ball but the bullet of a group a shot bursts
+    int ownColourShotCost;            // taken for every shot that hits its own colour
 };
 
 inline constexpr ColourGroupRules kClickoManiaRules = {
@@ -82,6 +86,8 @@ inline constexpr ColourGroupRules kClickoManiaRules = {
     // The balls already on the field keep their growth speed: only new ones grow faster.
     .ballGrowthRaise = 0,
     .raisesBornGrowth = true,
+    .bulletGroupBallScore = 0,
+    .ownColourShotCost = 0,
 };
 
 inline constexpr ColourGroupRules kBubbleShuterRules = {
@@ -100,6 +106,8 @@ inline constexpr ColourGroupRules kBubbleShuterRules = {
     .onlyUnmarkedKeepColour = false,
     .ballGrowthRaise = 1,
     .raisesBornGrowth = true,
+    .bulletGroupBallScore = 10,
+    .ownColourShotCost = 0,
 };
 
 inline constexpr ColourGroupRules kAsteroidBlasterRules = {
@@ -118,6 +126,8 @@ inline constexpr ColourGroupRules kAsteroidBlasterRules = {
     .onlyUnmarkedKeepColour = false,
     .ballGrowthRaise = 0,
     .raisesBornGrowth = false,
+    .bulletGroupBallScore = 0,
+    .ownColourShotCost = 10,
 };
 
 // Its balls never split: a burst ball is erased or born again (WholeFate).
@@ -137,4 +147,6 @@ inline constexpr ColourGroupRules kQuickShuterRules = {
     .onlyUnmarkedKeepColour = false,
     .ballGrowthRaise = 100,
     .raisesBornGrowth = true,
+    .bulletGroupBallScore = 0,
+    .ownColourShotCost = 0,
 };

@@ -62,8 +62,6 @@ protected:
     virtual void StepBalls(double dt) = 0;
     virtual void ExplodeOvergrown() = 0;
 
-    static constexpr int kPointsPerBall = 10;
-
 private:
     void AimAutoShot(int elapsedMs);
     // False, and nothing fired, for a target on the bullet's centre: it gives no direction.

@@ -19,17 +19,6 @@ const ParameterRow<Ct> kParameters[] = {
     {"gundiameter", &Ct::gundiameter, kScaled},
 };
 
-// a + k b
-OVector AddScaled(const OVector& a, double k, const OVector& b)
-{
-    return {a.x + k * b.x, a.y + k * b.y, a.z + k * b.z};
-}
-
-double Dot(const OVector& a, const OVector& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
 OVector VelocityOf(const Ball* ball)
 {
     return {ball->vx, ball->vy, ball->vdepth};
@@ -100,7 +89,7 @@ void ColoredTroopers::NextGunColour(int gunIndex)
 
 bool ColoredTroopers::CollideWithGun(Ball* paratrooper, Ball* gun)
 {
-    OVector n = AddScaled(paratrooper->Centre(), -1, gun->Centre());
+    OVector n = paratrooper->Centre() - gun->Centre();
     const double q = Dot(n, n);
     const double reach = paratrooper->diameter / 2 + gun->diameter / 2;
     if (q > reach * reach)
@@ -115,9 +104,9 @@ bool ColoredTroopers::CollideWithGun(Ball* paratrooper, Ball* gun)
     constexpr double kMass = 1.0;
     OVector vp = VelocityOf(paratrooper);
     OVector vg = VelocityOf(gun);
-    const double impulse = 2 * Dot(AddScaled(vp, -1, vg), n) / (kMass + kMass);
-    vp = AddScaled(vp, -impulse, n);
-    vg = AddScaled(vg, impulse, n);
+    const double impulse = 2 * Dot(vp - vg, n) / (kMass + kMass);
+    vp = vp - impulse * n;
+    vg = vg + impulse * n;
     for (OVector* v : {&vp, &vg})
         if (v->y > 0)
             v->y = -v->y;

@@ -44,7 +44,6 @@ public:
     // A grey ball hit below this many borndiametermin is gone for good.
     static constexpr double kLastingHit = 1.5;
     static constexpr int kParatrooperPoints = 10;
-    static constexpr int kCrazyBallPoints = 500;
     // A paratrooper on the ground rolls at this many times ptspeedmax.
     static constexpr double kRollingSpeed = 10.0;
 

@@ -95,7 +95,6 @@ public:
     // Begins every key of the game's parameters and of its saved state.
     static constexpr const char* kPrefix = "il";
     static constexpr int kInvaderPoints = 20;
-    static constexpr int kCrazyBallPoints = 500;
     // After the last invader of a wave, counted once per sub-step.
     static constexpr int kWavePauseMs = 4000;
     // The quickest fire rate: a volley of n bullets needs n times this since the last one.

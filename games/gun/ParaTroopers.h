@@ -31,7 +31,6 @@ public:
     static constexpr double kGrading = 1.1;
     // A grey ball hit below this many borndiametermin is gone for good.
     static constexpr double kLastingHit = 1.5;
-    static constexpr int kCrazyBallPoints = 500;
 
 private:
     void ReadParameterTable(const GameParameters& read) override;
