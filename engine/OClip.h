@@ -69,9 +69,6 @@ public:
     int LastFrameId() const { return lastFrameId; }
     // The pixels the clip covered when last drawn (whether or not it was visible).
     const tagRECT& LastDrawnArea() const { return lastDrawnArea; }
-    // Where the clip is drawn in the redraw under way.
-    int DrawnX() const { return drawnX; }
-    int DrawnY() const { return drawnY; }
     // Stands for the picture shown: the frame, and the sub-clip when there are sub-clips.
     int FrameId() const;
     // Where an image of the clip lands in the back bitmap with the clip where it stands:

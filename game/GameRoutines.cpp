@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -105,150 +104,6 @@ double ReadField(OConfig* store, const std::string& record, const char* name,
 {
     return ReadCheckedDouble(*store, record + "." + name, 0, range);
 }
-
-// The largest left edge over runs of the list, to find the first later ball past a bound
-// as the ball positions change.
-class LeftEdgeTree {
-public:
-    explicit LeftEdgeTree(const std::vector<Ball*>& balls) {
-        while (leaves < balls.size()) leaves *= 2;
-        node.assign(2 * leaves, -HUGE_VAL);
-        for (size_t i = 0; i < balls.size(); ++i) Set(i, balls[i]->x);
-    }
-
-    void Set(size_t i, double x) {
-        // A left edge that is not a number never ends a run, as the comparison never holds.
-        size_t at = leaves + i;
-        node[at] = std::isnan(x) ? -HUGE_VAL : x;
-        for (at /= 2; at >= 1; at /= 2) node[at] = std::max(node[2 * at], node[2 * at + 1]);
-    }
-
-    // The first index from `from` on whose left edge lies beyond bound, or the list's length.
-    size_t FirstBeyond(size_t from, double bound, size_t count) const {
-        return std::min(Find(1, 0, leaves, from, bound), count);
-    }
-
-private:
-    size_t Find(size_t at, size_t lo, size_t hi, size_t from, double bound) const {
-        if (hi <= from || !(bound < node[at])) return SIZE_MAX;
-        if (hi - lo == 1) return lo;
-        const size_t mid = (lo + hi) / 2;
-        const size_t left = Find(2 * at, lo, mid, from, bound);
-        return left != SIZE_MAX ? left : Find(2 * at + 1, mid, hi, from, bound);
-    }
-
-    size_t leaves = 1;
-    std::vector<double> node;
-};
-
-// The balls by square cells at least as wide as the widest ball, so that two balls that
-// touch are in the same cell or in neighbouring ones.
-class BallGrid {
-public:
-    // False when some centre or diameter is not finite: then no cell can hold the ball.
-    bool Build(const std::vector<Ball*>& balls) {
-        double widest = 0;
-        double lowX = HUGE_VAL, highX = -HUGE_VAL, lowY = HUGE_VAL, highY = -HUGE_VAL;
-        for (const Ball* ball : balls) {
-            const OVector c = ball->Centre();
-            if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(ball->diameter)) return false;
-            widest = std::max(widest, std::fabs(ball->diameter));
-            lowX = std::min(lowX, c.x), highX = std::max(highX, c.x);
-            lowY = std::min(lowY, c.y), highY = std::max(highY, c.y);
-        }
-        // The margin keeps rounding in the cell arithmetic from parting two balls that touch.
-        side = std::max(widest * (1 + 1e-9), 1e-9);
-        originX = lowX, originY = lowY;
-        const double cells = std::max<double>(kMostCells, 4.0 * balls.size());
-        columns = Count(highX - lowX, cells), rows = Count(highY - lowY, cells);
-        cell.assign(balls.size(), 0);
-        first.assign(static_cast<size_t>(columns) * rows, kNone);
-        next.assign(balls.size(), kNone);
-        previous.assign(balls.size(), kNone);
-        for (size_t i = 0; i < balls.size(); ++i) {
-            cell[i] = CellOf(balls[i]);
-            Link(i);
-        }
-        return true;
-    }
-
-    void Move(size_t i, const Ball* ball) {
-        const size_t now = CellOf(ball);
-        if (now == cell[i]) return;
-        Unlink(i);
-        cell[i] = now;
-        Link(i);
-    }
-
-    size_t CellIndex(size_t i) const { return cell[i]; }
-
-    // The balls near ball i with an index in (after, before), in index order.
-    void Near(size_t i, size_t after, size_t before, std::vector<size_t>& out) const {
-        out.clear();
-        const int cx = static_cast<int>(cell[i] % columns), cy = static_cast<int>(cell[i] / columns);
-        for (int y = std::max(cy - 1, 0); y <= std::min(cy + 1, rows - 1); ++y)
-            for (int x = std::max(cx - 1, 0); x <= std::min(cx + 1, columns - 1); ++x)
-                for (size_t j = first[static_cast<size_t>(y) * columns + x]; j != kNone; j = next[j])
-                    if (j > after && j < before) out.push_back(j);
-        std::sort(out.begin(), out.end());
-    }
-
-private:
-    static constexpr int kMostCells = 4096;
-    static constexpr size_t kNone = SIZE_MAX;
-
-    // Each cell's balls are a list threaded through next and previous.
-    void Link(size_t i) {
-        const size_t head = first[cell[i]];
-        next[i] = head;
-        previous[i] = kNone;
-        if (head != kNone) previous[head] = i;
-        first[cell[i]] = i;
-    }
-
-    void Unlink(size_t i) {
-        if (previous[i] != kNone) next[previous[i]] = next[i];
-        else first[cell[i]] = next[i];
-        if (next[i] != kNone) previous[next[i]] = previous[i];
-    }
-
-    int Count(double extent, double cells) const {
-        return static_cast<int>(std::clamp(std::floor(extent / side) + 1, 1.0, std::sqrt(cells)));
-    }
-
-    // Cells are counted from the lowest centre; a ball that has moved past the last cell
-    // stays in it, which keeps neighbours neighbours.
-    static int Index(double offset, double side, int count) {
-        const double at = std::floor(offset / side);
-        return static_cast<int>(std::clamp(std::isnan(at) ? 0.0 : at, 0.0, double(count - 1)));
-    }
-
-    size_t CellOf(const Ball* ball) const {
-        const OVector c = ball->Centre();
-        return static_cast<size_t>(Index(c.y - originY, side, rows)) * columns + Index(c.x - originX, side, columns);
-    }
-
-    double side = 1, originX = 0, originY = 0;
-    int columns = 1, rows = 1;
-    std::vector<size_t> cell, first, next, previous;
-};
-
-void SweepEveryPair(const std::vector<Ball*>& balls, double reach, const std::function<bool(Ball*, Ball*)>& collide)
-{
-    for (size_t k = 0; k < balls.size(); ++k) {
-        for (size_t j = k + 1; j < balls.size(); ++j) {
-            if (balls[k]->x + reach < balls[j]->x)
-                break;
-            collide(balls[k], balls[j]);
-        }
-    }
-}
-
-// Up to this many balls on the field, the sweep over every pair within reach (with the pairs
-// too far apart to touch left out, four at a time where the processor can) is quicker than
-// the grid, as measured up to 4000 balls; past it the runs within reach grow with the count and
-// the grid keeps the work about in step with it.
-constexpr size_t kMostBallsSweptByRows = 4000;
 
 // The balls' left edges, centres and radii side by side, as the sweep by rows reads them.
 struct SweepRows {
@@ -371,46 +226,7 @@ void TestWallsInFull(bool full) { wallsInFull = full; }
 void GameField::SweepTouchingPairs(const std::vector<Ball*>& balls, double reach,
                                    const std::function<bool(Ball*, Ball*)>& collide)
 {
-    if (balls.size() <= kMostBallsSweptByRows) {
-        SweepByRows(balls, reach, collide);
-        return;
-    }
-    BallGrid grid;
-    if (!grid.Build(balls)) {
-        SweepEveryPair(balls, reach, collide);
-        return;
-    }
-    LeftEdgeTree edges(balls);
-    std::vector<size_t> near;
-    for (size_t k = 0; k < balls.size(); ++k) {
-        // The run of ball k ends where the sweep would stop; a collision moves ball k or
-        // ball j, so after one the end and the neighbours are looked up again.
-        size_t end = edges.FirstBeyond(k + 1, balls[k]->x + reach, balls.size());
-        grid.Near(k, k, end, near);
-        size_t n = 0;
-        while (n < near.size()) {
-            const size_t j = near[n++];
-            if (j >= end)
-                break;
-            if (!collide(balls[k], balls[j]))
-                continue;
-            const size_t cellBefore = grid.CellIndex(k);
-            for (size_t moved : {k, j}) {
-                grid.Move(moved, balls[moved]);
-                edges.Set(moved, balls[moved]->x);
-            }
-            const size_t newEnd = edges.FirstBeyond(j + 1, balls[k]->x + reach, balls.size());
-            // Only balls k and j moved, and every ball after j stands where the list found it:
-            // while ball k keeps its cell and the run does not grow, the rest of the list is
-            // what looking again would give.
-            const bool listStands = grid.CellIndex(k) == cellBefore && newEnd <= end;
-            end = newEnd;
-            if (listStands)
-                continue;
-            grid.Near(k, j, end, near);
-            n = 0;
-        }
-    }
+    SweepByRows(balls, reach, collide);
 }
 
 bool GameField::CollideWithWall(Ball* ball, const OSegment* wall)

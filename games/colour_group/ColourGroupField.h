@@ -172,7 +172,6 @@ private:
     };
 
     bool Splits(const BurstSite& site, bool keepWhole, bool fewColours) const;
-    int PieceColourOf(const BurstSite& site, bool recolour);
     void Split(int index, const BurstSite& site, int colour, std::vector<Piece>& pieces);
     Ball* MakePiece(int colour, const OVector& centre, double diameter);
     OVector DirectionFrom(const OVector& centre) const;

@@ -597,7 +597,7 @@ TEST(SweepPairs, TheQuickSweepsMakeTheCollisionsOfTheFullSweepInItsOrder)
     };
     // Reach as the games set it (the largest diameter), shorter than some balls (the sweep
     // then misses pairs, and so must the quick sweeps), and one huge ball among small ones; fields of
-    // up to a few thousand balls (swept by rows) and of more (swept through the grid).
+    // a few hundred balls, as the games hold, up to more than a saved state's longest list.
     const Case cases[] = {{1, 400, 30, 30}, {2, 900, 12, 12}, {3, 300, 40, 20}, {4, 200, 90, 90},
                           {5, 1200, 20, 20}, {6, 800, 40, 20}, {7, 700, 90, 90},
                           {8, 4500, 10, 10}, {9, 4200, 30, 15}};
