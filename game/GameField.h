@@ -99,9 +99,15 @@ public:
     int width = 0;
     int height = 0;
     int gameOver = kGameRunning;
-    int score = 0;
     bool paused = false;
     bool autoMode = false;
+    // The points so far. They change only through AddScore and ResetScore, with which a game
+    // starts from none.
+    int Score() const { return score; }
+    // Every change of the score goes through here: a score that runs past either end of the
+    // int range stays there. Doubling adds the score itself.
+    void AddScore(long long points);
+    void ResetScore() { score = 0; }
     double explosediametermin = 0;
     double explosediametermax = 0;
     // The screen sets the speed range before every tick, from its game speed option.
@@ -152,10 +158,6 @@ protected:
     // The four walls of the play rectangle appended to walls: top, right, bottom, left.
     void BuildWalls(std::vector<OSegment*>& walls) const;
     static void DeleteWalls(std::vector<OSegment*>& walls);
-
-    // Every change of the score goes through here: a score that runs past either end of the
-    // int range stays there. Doubling adds the score itself.
-    void AddScore(long long points);
 
     // Neither paused nor over: a tick moves the game.
     bool Running() const { return !paused && gameOver == kGameRunning; }
@@ -231,6 +233,8 @@ private:
     void PlaceSplinter(Ball* splinter, const OVector& centre, SplinterPlacement placement,
                        double spread) const;
     static const OClip* TemplateOf(const ClipTable* table, int colour);
+
+    int score = 0;
 };
 
 // The ball sweep's plain loops only, even on a processor with wider ones; for tests.

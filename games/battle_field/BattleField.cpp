@@ -169,7 +169,7 @@ void BattleField::NewGame()
     currentKind = GameKind;
     if (GameMaker make = MakerOf(currentKind)) {
         game = make(this, skill);
-        game->score = 0;
+        game->ResetScore();
     }
     DrawAll();
 }
@@ -189,7 +189,7 @@ void BattleField::Tick(int elapsedMs)
         game->explosespeedmin = -speed;
         game->explosespeedmax = speed;
         game->Tick(elapsedMs);
-        Score = game->score;
+        Score = game->Score();
         ShowBallCount(game->BallCount());
     }
     AGameWnd::Tick(elapsedMs);
@@ -261,7 +261,8 @@ void BattleField::StopAutoMode()
     AGameWnd::StopAutoMode();
     if (game) {
         game->StopAutoMode();
-        game->score = Score;
+        game->ResetScore();
+        game->AddScore(Score);
     }
 }
 
@@ -291,7 +292,8 @@ void BattleField::LoadState()
     NewGame();
     if (game) {
         game->LoadState(&savedState);
-        game->score = interruptedScore;
+        game->ResetScore();
+        game->AddScore(interruptedScore);
     }
     Score = interruptedScore;
 }

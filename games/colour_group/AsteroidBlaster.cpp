@@ -89,7 +89,7 @@ void AsteroidBlaster::NewGame()
 {
     ReadParameters();
     RemoveAllBalls();
-    score = 0;
+    ResetScore();
     colourSet = {0, 1, 2, 3, 4, 5};
     int colour = 0;
     for (int k = 0; k < bornnumber; ++k) {

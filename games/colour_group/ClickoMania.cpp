@@ -70,7 +70,7 @@ void ClickoMania::NewGame()
 {
     ReadParameters();
     RemoveAllBalls();
-    score = 0;
+    ResetScore();
     ResetCountdown();
     colourSet = {0, 1, 2, 3, 4, 5};
     int next = 0;

@@ -179,6 +179,6 @@ bool ColourGroupField::DropColourIfGone(int colour)
         borngrovspeedmax += speedincrease;
     }
     // Doubled even for a colour that had already left the set.
-    AddScore(score);
+    AddScore(Score());
     return true;
 }

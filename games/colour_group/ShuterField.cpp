@@ -57,7 +57,7 @@ void ShuterField::ReadSharedParameters(const GameParameters& read)
 void ShuterField::ClearRound()
 {
     RemoveAllBalls();
-    score = 0;
+    ResetScore();
     ResetCountdown();
     colourSet = {0, 1, 2, 3, 4, 5};
 }

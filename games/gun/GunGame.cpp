@@ -179,7 +179,7 @@ void GunGame::BeginNewGame()
 {
     ReadParameters();
     RemoveAllBalls();
-    score = 0;
+    ResetScore();
     colourSet = RoundColours();
 }
 
@@ -294,7 +294,7 @@ bool GunGame::ShootGreyBall(size_t index, double lastingHit)
         const double hitDiameter = balls[index]->diameter;
         BurstGreyBall(static_cast<int>(index));
         RemoveAt(bullets, bullet);
-        AddScore(score);
+        AddScore(Score());
         if (hitDiameter < lastingHit * borndiametermin) {
             RemoveAt(balls, index);
             return true;

@@ -344,7 +344,8 @@ TEST_F(Program, ExitDuringAutoModeSavesTheInterruptedGame)
     PassTheIntro();
     ASSERT_NE(battleField->game, nullptr);
     Ticks(3);
-    battleField->game->score = 50;
+    battleField->game->ResetScore();
+    battleField->game->AddScore(50);
     Ticks(1);
     ASSERT_EQ(battleField->Score, 50);
 

@@ -62,7 +62,7 @@ public:
         Note("tick");
         speedMin = explosespeedmin;
         speedMax = explosespeedmax;
-        score += scorePerTick;
+        AddScore(scorePerTick);
         gameOver = endWord;
     }
     void KeyDown(int key, int) override { Note("key " + std::to_string(key)); }
@@ -78,8 +78,8 @@ public:
     void StartAutoMode() override
     {
         Note("auto on");
-        savedScore = score;
-        score = 0;
+        savedScore = Score();
+        ResetScore();
     }
     void StopAutoMode() override { Note("auto off"); }
     void SaveState(OConfig* store) override
@@ -258,7 +258,7 @@ TEST_F(BattleFieldTest, NewGameFollowsGameKindNotTheParameterFile)
     screen->GameKind = 5;
     screen->NewGame();
     EXPECT_EQ(screen->currentKind, 5);
-    EXPECT_EQ(screen->game->score, 0);
+    EXPECT_EQ(screen->game->Score(), 0);
     EXPECT_EQ(startUpCalls, (std::vector<std::string>{"made"}));
     EXPECT_EQ(Calls(), (std::vector<std::string>{"deleted", "made"}));
 }
@@ -366,7 +366,7 @@ TEST_F(BattleFieldTest, PauseAndAutoModeReachTheGame)
     screen->StopAutoMode();
     // The score from before Auto Mode is back on the screen, its counter and the game.
     EXPECT_EQ(screen->Score, 25);
-    EXPECT_EQ(game->score, 25);
+    EXPECT_EQ(game->Score(), 25);
     EXPECT_EQ(ShownValue(screen->scoreCounter), 25);
     const std::vector<std::string> expected = {"tick", "paused", "resumed", "auto on",
                                                "tick", "auto off"};
@@ -437,7 +437,7 @@ TEST_F(BattleFieldTest, AutosaveBringsTheInterruptedGameBack)
     EXPECT_EQ(startUpCalls, (std::vector<std::string>{"made", "load"}));
     EXPECT_EQ(screen->currentKind, 2);
     EXPECT_EQ(screen->Game()->balls, 17);
-    EXPECT_EQ(screen->game->score, 1250);
+    EXPECT_EQ(screen->game->Score(), 1250);
     EXPECT_EQ(screen->Score, 1250);
     EXPECT_EQ(ShownValue(screen->scoreCounter), 1250);
     EXPECT_FALSE(NewGameNeeded);

@@ -117,7 +117,9 @@ TEST_F(RealGames, AnInterruptedGameComesBackAtTheNextStart)
     screen->Autosave = true;
     for (int i = 0; i < 40; ++i)
         screen->Tick(kTick);
-    screen->Score = screen->game->score = 480;
+    screen->game->ResetScore();
+    screen->game->AddScore(480);
+    screen->Score = 480;
     auto* played = dynamic_cast<ParaTroopers*>(screen->game);
     ASSERT_NE(played, nullptr);
     const size_t balls = played->balls.size();
@@ -130,7 +132,7 @@ TEST_F(RealGames, AnInterruptedGameComesBackAtTheNextStart)
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(game->balls.size(), balls);
     EXPECT_NEAR(game->balls.front()->x, firstX, 0.01);
-    EXPECT_EQ(game->score, 480);
+    EXPECT_EQ(game->Score(), 480);
     EXPECT_EQ(screen->Score, 480);
     EXPECT_EQ(game->skill, "expert");
 }

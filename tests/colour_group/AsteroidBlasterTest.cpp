@@ -268,7 +268,7 @@ TEST_F(AsteroidBlasterGame, AClickFiresTheRestingBulletTowardThePointer)
     EXPECT_EQ(game.Bullet()->Centre().x, kCentreX);
     EXPECT_EQ(game.Bullet()->Centre().y, kCentreY);
     EXPECT_FALSE(game.Bullet()->marked);
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
     EXPECT_EQ(game.gameOver, kGameRunning);
 }
 
@@ -292,7 +292,7 @@ TEST_F(AsteroidBlasterGame, AShotAtAnotherColourKnocksTheBallAway)
     EXPECT_NEAR(bullet->vy, 0, 1e-12);
     EXPECT_EQ(SoundsOfSize(kJoinedSoundBytes), 1);
     EXPECT_EQ(BurstSoundsPlayed(), 0);
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
     EXPECT_FALSE(game.Bullet()->marked);
     EXPECT_EQ(game.colourSet.size(), 6u);
 }
@@ -312,7 +312,7 @@ TEST_F(AsteroidBlasterGame, AShotAtItsOwnColourBurstsTheGroupAndTheLastBurstClea
 
     ASSERT_EQ(game.BallCount(), 1);
     EXPECT_EQ(game.balls[0]->colour, 3);
-    EXPECT_EQ(game.score, 3 * 10 * 2 - 10);
+    EXPECT_EQ(game.Score(), 3 * 10 * 2 - 10);
     EXPECT_EQ(game.colourSet, (std::vector<int>{0, 2, 3, 4, 5}));
     EXPECT_EQ(BurstSoundsPlayed(), 1);
     EXPECT_EQ(SoundsOfSize(kJoinedSoundBytes), 0);
@@ -327,7 +327,7 @@ TEST_F(AsteroidBlasterGame, AShotAtItsOwnColourBurstsTheGroupAndTheLastBurstClea
     PlayUntil([&game] { return game.gameOver != kGameRunning; });
     EXPECT_EQ(game.gameOver, kGameCleared);
     EXPECT_EQ(game.BallCount(), 0);
-    EXPECT_EQ(game.score, (50 + 2 * 10) * 2 - 10);
+    EXPECT_EQ(game.Score(), (50 + 2 * 10) * 2 - 10);
     EXPECT_EQ(game.crazyBalls.size(), 1u);
 }
 
@@ -337,11 +337,12 @@ TEST_F(AsteroidBlasterGame, TheShotCostStopsAtTheLowestScore)
     AsteroidBlaster& game = Make();
     game.Bullet()->colour = 5;
     Add(5, 20, 230, kCentreY);
-    game.score = std::numeric_limits<int>::min() + 3;
+    game.ResetScore();
+    game.AddScore(std::numeric_limits<int>::min() + 3);
     Click(230, kCentreY);
     PlayUntil([&game] { return game.BallCount() == 2; });
     ASSERT_EQ(game.BallCount(), 2);
-    EXPECT_EQ(game.score, std::numeric_limits<int>::min());
+    EXPECT_EQ(game.Score(), std::numeric_limits<int>::min());
 }
 
 TEST_F(AsteroidBlasterGame, AGroupTooSmallKeepsTheBulletAndStillCostsTheShot)
@@ -356,7 +357,7 @@ TEST_F(AsteroidBlasterGame, AGroupTooSmallKeepsTheBulletAndStillCostsTheShot)
     PlayUntil([&game] { return game.BallCount() == 2; });
     ASSERT_EQ(game.BallCount(), 2);
     EXPECT_EQ(game.balls[1], bullet);
-    EXPECT_EQ(game.score, -10);
+    EXPECT_EQ(game.Score(), -10);
     EXPECT_EQ(game.CountMarked(), 0);
     EXPECT_EQ(BurstSoundsPlayed(), 0);
     EXPECT_EQ(SoundsOfSize(kJoinedSoundBytes), 0);
@@ -381,16 +382,17 @@ TEST_F(AsteroidBlasterGame, ABallReachingTheRestingBulletLosesOrStartsAnAutoRoun
             game.StartAutoMode();
         const int bulletColour = game.Bullet()->colour;
         Add(c.ownColour ? bulletColour : (bulletColour + 1) % 6, 20, kCentreX + 19, kCentreY);
-        game.score = 30;
+        game.ResetScore();
+        game.AddScore(30);
         Play(1);
         if (c.autoMode) {
             EXPECT_EQ(game.gameOver, kGameRunning);
             EXPECT_EQ(game.BallCount(), 0);
-            EXPECT_EQ(game.score, 0);
+            EXPECT_EQ(game.Score(), 0);
             EXPECT_EQ(game.colourSet.size(), 6u);
         } else {
             EXPECT_EQ(game.gameOver, kGameLost);
-            EXPECT_EQ(game.score, 30);
+            EXPECT_EQ(game.Score(), 30);
             // Once over, a tick changes nothing.
             const OVector before = game.balls[0]->Centre();
             game.balls[0]->vx = 0.01;
@@ -428,7 +430,7 @@ TEST_F(AsteroidBlasterGame, CrazyBallsComeAtRandomAndPayWhenShot)
     platform::headless::ClearAudioEvents();
     Play(1);
     EXPECT_TRUE(other.crazyBalls.empty());
-    EXPECT_EQ(other.score, 500);
+    EXPECT_EQ(other.Score(), 500);
     EXPECT_EQ(other.BallCount(), 1);
     EXPECT_EQ(BurstSoundsPlayed(), 3);
     EXPECT_EQ(SplinterCount(*screen), 2 * 3);
@@ -477,14 +479,14 @@ TEST_F(AsteroidBlasterGame, OvergrownBallsBurstOrSplitAndOvergrownCrazyBallsExpl
         if (c.explodediameter > 39) {
             EXPECT_EQ(game.BallCount(), 1);
             EXPECT_EQ(game.balls[0]->colour, 0);
-            EXPECT_EQ(game.score, 10);
+            EXPECT_EQ(game.Score(), 10);
         } else {
             ASSERT_GT(game.BallCount(), 2);
             EXPECT_EQ(game.balls[0]->colour, 4);   // the first piece keeps the slot and colour
             EXPECT_NEAR(game.balls[0]->diameter, 19.5, 1);
             for (size_t i = 2; i < game.balls.size(); ++i)
                 EXPECT_TRUE(game.balls[i]->colour == 1 || game.balls[i]->colour == 3) << i;
-            EXPECT_EQ(game.score, 0);
+            EXPECT_EQ(game.Score(), 0);
         }
         ab.reset();
     }
@@ -495,7 +497,7 @@ TEST_F(AsteroidBlasterGame, OvergrownBallsBurstOrSplitAndOvergrownCrazyBallsExpl
     platform::headless::ClearAudioEvents();
     Play(1);
     EXPECT_TRUE(game.crazyBalls.empty());
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
     EXPECT_EQ(BurstSoundsPlayed(), 1);
 }
 
@@ -553,11 +555,11 @@ TEST_F(AsteroidBlasterGame, ASeededScriptedRoundPlaysTheSameTwice)
             Play(1);
         }
         std::ostringstream summary;
-        summary << "score " << game.score << " balls " << game.BallCount() << " over "
+        summary << "score " << game.Score() << " balls " << game.BallCount() << " over "
                 << game.gameOver << " ticks " << ticks << " shots " << shots << " colours "
                 << game.colourSet.size() << " crazy " << game.crazyBalls.size();
         EXPECT_GT(shots, 0);
-        EXPECT_TRUE(game.score != 0 || game.gameOver != kGameRunning);
+        EXPECT_TRUE(game.Score() != 0 || game.gameOver != kGameRunning);
         ab.reset();
         return summary.str();
     };
@@ -633,7 +635,7 @@ TEST_F(AsteroidBlasterGame, AnAutoShotThatClearsTheFieldStartsAnotherRound)
     EXPECT_LT(ticks, 200);
     EXPECT_EQ(game.BallCount(), 0);
     EXPECT_EQ(game.gameOver, kGameRunning);
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
     EXPECT_EQ(game.colourSet.size(), 6u);
     EXPECT_EQ(BurstSoundsPlayed(), 1);
     EXPECT_FALSE(game.Bullet()->marked);
@@ -686,7 +688,8 @@ TEST_F(AsteroidBlasterGame, SavedStateRestoresTheRoundWithItsFlyingBullet)
 
     Set("bornnumber", 2);
     AsteroidBlaster& other = Make();
-    other.score = 77;
+    other.ResetScore();
+    other.AddScore(77);
     other.autoTimer = 120;
     other.LoadState(&store);
     auto compare = [](const std::vector<Ball*>& list, const std::vector<Saved>& saved) {
@@ -720,7 +723,7 @@ TEST_F(AsteroidBlasterGame, SavedStateRestoresTheRoundWithItsFlyingBullet)
     EXPECT_EQ(bullet->diameter, 20);
     EXPECT_EQ(bullet->growthSpeed, 0);
     EXPECT_EQ(other.colourSet, (std::vector<int>{0, 5}));
-    EXPECT_EQ(other.score, 77);
+    EXPECT_EQ(other.Score(), 77);
     EXPECT_EQ(other.autoTimer, 120);
     EXPECT_EQ(other.gameOver, kGameRunning);
     EXPECT_EQ(other.bornnumber, 2);

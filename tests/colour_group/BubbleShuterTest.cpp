@@ -67,7 +67,7 @@ TEST_F(BubbleShuterGame, TheBulletJoinsWhereItTouchesAndBurstsAGroupLargeEnough)
         ASSERT_TRUE(ShootStraightUp());
 
         EXPECT_EQ(game.BallCount(), c.ballsAfter);
-        EXPECT_EQ(game.score, c.score);
+        EXPECT_EQ(game.Score(), c.score);
         EXPECT_EQ(BurstSoundsPlayed(), c.bursts);
         EXPECT_EQ(SoundsPlayed(kJoinedSoundBytes), c.joins);
         EXPECT_EQ(game.colourSet.size(), 6u);
@@ -103,7 +103,7 @@ TEST_F(BubbleShuterGame, TheTopWallKeepsTheBulletWithoutAGroupTestAndTheOthersTu
     ASSERT_EQ(game.BallCount(), 1);
     EXPECT_EQ(game.balls[0], fired);
     EXPECT_NEAR(fired->Centre().y, kTop + 11, 0.5);
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
     EXPECT_EQ(BurstSoundsPlayed(), 0);
     EXPECT_EQ(SoundsPlayed(kWallSoundBytes), 2);
 }
@@ -125,7 +125,7 @@ TEST_F(BubbleShuterGame, AColourThatLeavesDoublesTheScoreSpeedsUpGrowthAndBrings
     five->growthSpeed = 0.002;
     ASSERT_TRUE(ShootStraightUp());
 
-    EXPECT_EQ(game.score, (0 + 20) * 2);
+    EXPECT_EQ(game.Score(), (0 + 20) * 2);
     EXPECT_EQ(game.colourSet, (std::vector<int>{4, 5}));
     EXPECT_DOUBLE_EQ(four->growthSpeed, 0.002);
     EXPECT_DOUBLE_EQ(five->growthSpeed, 0.003);
@@ -207,7 +207,8 @@ TEST_F(BubbleShuterGame, AnOvergrownBallSplitsAndMayChangeColourAndClearItsOwn)
         BubbleShuter& game = Make();
         game.Bullet()->colour = 0;
         game.colourSet = {0, 3};
-        game.score = 5;
+        game.ResetScore();
+        game.AddScore(5);
         const int own = bulletsColour ? 0 : 1;
         Add(own, 30, 150, 120);                 // a 31-wide image
         const Ball* keeper = Add(0, 20, 280, 60);   // keeps the bullet's colour in play
@@ -236,10 +237,10 @@ TEST_F(BubbleShuterGame, AnOvergrownBallSplitsAndMayChangeColourAndClearItsOwn)
         EXPECT_EQ(BurstSoundsPlayed(), 0);
         if (bulletsColour) {
             EXPECT_EQ(colour, 0);
-            EXPECT_EQ(game.score, 5);
+            EXPECT_EQ(game.Score(), 5);
         } else {
             EXPECT_TRUE(colour == 0 || colour == 3) << colour;
-            EXPECT_EQ(game.score, 10);   // colour 1 has left the field
+            EXPECT_EQ(game.Score(), 10);   // colour 1 has left the field
             for (const Ball* b : added) {
                 EXPECT_TRUE(b->colour == 0 || b->colour == 3) << b->colour;
                 EXPECT_LT(b->Centre().y, kTop + kHeight - 100 + 4);

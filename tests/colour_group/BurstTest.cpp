@@ -112,7 +112,8 @@ TEST_F(ColourGroupBurst, WholeBallsLeaveWithTheGamesPointsSplintersAndEnding)
         SCOPED_TRACE(v.name);
         platform::headless::ClearAudioEvents();
         GroupField& f = MakeBurstField(*v.rules);
-        f.score = 5;
+        f.ResetScore();
+        f.AddScore(5);
         // Depths out of order, so that a sort shows.
         std::vector<Ball*> made;
         for (int i = 0; i < 5; ++i)
@@ -121,7 +122,7 @@ TEST_F(ColourGroupBurst, WholeBallsLeaveWithTheGamesPointsSplintersAndEnding)
         f.DestroyMarked(true);
 
         EXPECT_EQ(f.balls, (std::vector<Ball*>{made[0], made[2], made[4]}));
-        EXPECT_EQ(f.score, 5 + 2 * v.pointsPerWholeBall);
+        EXPECT_EQ(f.Score(), 5 + 2 * v.pointsPerWholeBall);
         EXPECT_EQ(SplintersOnScreen().size(), 6u);
         ExpectSplintersOf(1, 100, 100, v.splinterSpread, 3);
         ExpectSplintersOf(3, 180, 100, v.splinterSpread, 3);
@@ -165,10 +166,10 @@ TEST_F(ColourGroupBurst, AWideBallSplitsUnlessKeptWhole)
         if (c.firstPiece > 0) {
             ASSERT_GE(f.balls.size(), 2u);
             EXPECT_EQ(f.balls[0]->diameter, c.firstPiece);
-            EXPECT_EQ(f.score, 0);
+            EXPECT_EQ(f.Score(), 0);
         } else {
             EXPECT_TRUE(f.balls.empty());
-            EXPECT_EQ(f.score, c.rules->wholeBallScore);
+            EXPECT_EQ(f.Score(), c.rules->wholeBallScore);
         }
         field.reset();
         screen->DeleteAllClips();
@@ -354,7 +355,7 @@ TEST_F(ColourGroupBurst, QuickShuterBallsAreBornAgainWithoutPoints)
             EXPECT_GE(b->Centre().y, kTop + 8);
             EXPECT_LT(b->Centre().y, kTop + kHeight - 40);
         }
-        EXPECT_EQ(f.score, 0);
+        EXPECT_EQ(f.Score(), 0);
         ExpectSplintersOf(2, 150, 100, 0, 3);
         ExpectSplintersOf(5, 200, 100, 0, 3);
         field.reset();
@@ -384,7 +385,8 @@ TEST_F(ColourGroupBurst, AColourLeavingTheFieldDoublesTheScoreAndRaisesGrowth)
         f.borngrovspeedmin = 0.1;
         f.borngrovspeedmax = 0.2;
         f.colourSet = {2, 3, 4};
-        f.score = 15;
+        f.ResetScore();
+        f.AddScore(15);
         for (Ball* b : {Add(2, 20, 100, 100), Add(3, 20, 150, 100)})
             b->growthSpeed = 1;
         f.balls[1]->marked = true;
@@ -392,19 +394,20 @@ TEST_F(ColourGroupBurst, AColourLeavingTheFieldDoublesTheScoreAndRaisesGrowth)
         EXPECT_FALSE(f.DropColourIfGone(2));
         EXPECT_EQ(f.DropColourIfGone(3), !c.markedKeepColour);
         const int afterThree = c.markedKeepColour ? 15 : 30;
-        EXPECT_EQ(f.score, afterThree);
+        EXPECT_EQ(f.Score(), afterThree);
         EXPECT_EQ(f.colourSet, c.markedKeepColour ? (std::vector<int>{2, 3, 4}) : (std::vector<int>{2, 4}));
 
         f.balls[1]->marked = false;
         f.colourSet = {2, 3, 4};
-        f.score = 15;
+        f.ResetScore();
+        f.AddScore(15);
         f.borngrovspeedmin = 0.1;
         f.borngrovspeedmax = 0.2;
         for (Ball* b : f.balls)
             b->growthSpeed = 1;
         ASSERT_TRUE(f.DropColourIfGone(4));
         EXPECT_EQ(f.colourSet, (std::vector<int>{2, 3}));
-        EXPECT_EQ(f.score, 30);
+        EXPECT_EQ(f.Score(), 30);
         for (const Ball* b : f.balls)
             EXPECT_DOUBLE_EQ(b->growthSpeed, c.ballGrowth);
         EXPECT_DOUBLE_EQ(f.borngrovspeedmin, c.bornGrowthMin);
@@ -413,7 +416,7 @@ TEST_F(ColourGroupBurst, AColourLeavingTheFieldDoublesTheScoreAndRaisesGrowth)
         // A colour already out of the set still doubles the score.
         ASSERT_TRUE(f.DropColourIfGone(5));
         EXPECT_EQ(f.colourSet, (std::vector<int>{2, 3}));
-        EXPECT_EQ(f.score, 60);
+        EXPECT_EQ(f.Score(), 60);
     }
 }
 
@@ -427,18 +430,21 @@ TEST_F(ColourGroupBurst, ScoresStopAtTheEndsOfTheIntRange)
         f.colourSet = {0, 1};
         for (int i = 0; i < 2; ++i)
             Add(i, 20, 60 + 40 * i, 100);
-        f.score = kMax - 1;
+        f.ResetScore();
+        f.AddScore(kMax - 1);
         Mark({0, 1});
         f.DestroyMarked(true);
-        EXPECT_EQ(f.score, v.pointsPerWholeBall ? kMax : kMax - 1);
+        EXPECT_EQ(f.Score(), v.pointsPerWholeBall ? kMax : kMax - 1);
 
         // A colour gone doubles the score.
-        f.score = 1500000000;
+        f.ResetScore();
+        f.AddScore(1500000000);
         ASSERT_TRUE(f.DropColourIfGone(5));
-        EXPECT_EQ(f.score, kMax);
-        f.score = -1500000000;
+        EXPECT_EQ(f.Score(), kMax);
+        f.ResetScore();
+        f.AddScore(-1500000000);
         ASSERT_TRUE(f.DropColourIfGone(5));
-        EXPECT_EQ(f.score, kMin);
+        EXPECT_EQ(f.Score(), kMin);
     }
 }
 

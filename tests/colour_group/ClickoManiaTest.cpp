@@ -127,7 +127,7 @@ TEST_F(ClickoManiaGame, WithoutItsKeysAGameWaitsWithNoBalls)
     EXPECT_EQ(game.colourSet, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     Play(5);
     EXPECT_EQ(game.gameOver, kGameRunning);
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
 }
 
 TEST_F(ClickoManiaGame, BuildsItsCursorAndCountdownAndTakesAllItsClipsAway)
@@ -206,7 +206,7 @@ TEST_F(ClickoManiaGame, AClickBurstsALargeEnoughGroupAndTheColourLeaving)
 
     Click(200, 100);   // two of colour 2: too few
     EXPECT_EQ(game.BallCount(), 6);
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
     EXPECT_TRUE(game.markedList.empty());
     EXPECT_EQ(game.CountMarked(), 0);
 
@@ -221,7 +221,7 @@ TEST_F(ClickoManiaGame, AClickBurstsALargeEnoughGroupAndTheColourLeaving)
 
     Click(150, 130);   // the rim of the middle ball of colour 1
     EXPECT_EQ(game.BallCount(), 3);
-    EXPECT_EQ(game.score, (0 + 3 * 10) * 2);
+    EXPECT_EQ(game.Score(), (0 + 3 * 10) * 2);
     EXPECT_EQ(game.colourSet, (std::vector<int>{0, 2, 3, 4, 5}));
     EXPECT_DOUBLE_EQ(game.borngrovspeedmin, 0.002);
     EXPECT_DOUBLE_EQ(game.borngrovspeedmax, 0.003);
@@ -241,7 +241,7 @@ TEST_F(ClickoManiaGame, TheLastGroupOfTheLastColourClearsTheRound)
     Add(2, 20, 170, 130);
     Click(150, 130);
     EXPECT_EQ(game.BallCount(), 0);
-    EXPECT_EQ(game.score, 40);
+    EXPECT_EQ(game.Score(), 40);
     EXPECT_TRUE(game.colourSet.empty());
     EXPECT_EQ(game.gameOver, kGameCleared);
 }
@@ -259,7 +259,7 @@ TEST_F(ClickoManiaGame, WithTwoColoursLeftABurstBallSplitsIntoPiecesOfOneColour)
     Add(2, 20, 250, 130);
     Click(150, 130);
     ASSERT_GT(game.BallCount(), 2);
-    EXPECT_EQ(game.score, 0);   // splitting scores nothing
+    EXPECT_EQ(game.Score(), 0);   // splitting scores nothing
     const int pieceColour = game.balls[0]->colour;
     EXPECT_TRUE(pieceColour == 2 || pieceColour == 4);
     for (size_t i = 0; i < game.balls.size(); ++i) {
@@ -309,7 +309,7 @@ TEST_F(ClickoManiaGame, AnOvergrownBallBurstsSilentlyAndItsColourStays)
     Play(1);
     EXPECT_EQ(game.BallCount(), 1);
     EXPECT_EQ(game.balls[0]->colour, 1);
-    EXPECT_EQ(game.score, 10);
+    EXPECT_EQ(game.Score(), 10);
     EXPECT_EQ(game.colourSet.size(), 6u);
     EXPECT_EQ(BurstSoundsPlayed(), 0);
 }
@@ -387,7 +387,7 @@ TEST_F(ClickoManiaGame, AScriptedRoundIsPlayedToTheClearedField)
         Click(std::round(at.x), std::round(at.y));
         ++clicks;
         expectedScore = (expectedScore + 10 * group) * (colourStays ? 1 : 2);
-        EXPECT_EQ(game.score, expectedScore) << "click " << clicks;
+        EXPECT_EQ(game.Score(), expectedScore) << "click " << clicks;
         const bool refilled = !colourStays && coloursAfter >= 2;
         EXPECT_EQ(game.BallCount(), refilled ? std::max(remaining, 10) : remaining) << "click " << clicks;
         EXPECT_EQ(game.colourSet.size(), coloursAfter);
@@ -438,7 +438,7 @@ TEST_F(ClickoManiaGame, TheAutoPlayerStepsToTheLargestGroupAndTheRoundComesBack)
     for (const Ball* b : game.balls)
         EXPECT_EQ(b->colour, 2);
     // The colour leaves before the burst: the score doubles first, then the group scores.
-    EXPECT_EQ(game.score, 0 * 2 + 30);
+    EXPECT_EQ(game.Score(), 0 * 2 + 30);
     EXPECT_EQ(game.colourSet, (std::vector<int>{0, 2, 3, 4, 5}));
 
     // The pair goes next, which empties the field: a new auto round begins.
@@ -448,7 +448,7 @@ TEST_F(ClickoManiaGame, TheAutoPlayerStepsToTheLargestGroupAndTheRoundComesBack)
     }
     EXPECT_EQ(game.colourSet.size(), 6u);
     EXPECT_EQ(game.BallCount(), 0);
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
     EXPECT_EQ(game.gameOver, kGameRunning);
 
     game.StopAutoMode();
@@ -524,7 +524,8 @@ TEST_F(ClickoManiaGame, SavedStateRestoresTheRoundInAnotherGame)
 
     Set("bornnumber", 3);
     ClickoMania& other = Make();
-    other.score = 77;
+    other.ResetScore();
+    other.AddScore(77);
     other.LoadState(&store);
     ASSERT_EQ(other.BallCount(), 8);
     for (size_t i = 0; i < saved.size(); ++i) {
@@ -546,7 +547,7 @@ TEST_F(ClickoManiaGame, SavedStateRestoresTheRoundInAnotherGame)
     EXPECT_EQ(other.timeLeft, 1234);
     EXPECT_DOUBLE_EQ(other.borngrovspeedmin, 0.5);
     EXPECT_DOUBLE_EQ(other.borngrovspeedmax, 0.75);
-    EXPECT_EQ(other.score, 77);
+    EXPECT_EQ(other.Score(), 77);
     EXPECT_EQ(other.gameOver, kGameRunning);
     EXPECT_EQ(other.bornnumber, 3);   // the parameters are not read again
 }

@@ -46,7 +46,7 @@ TEST_F(QuickShuterGame, AFiredBulletBurstsTheGroupOfItsColourOrJoinsAnotherColou
         ASSERT_TRUE(ShootStraightUp());
 
         EXPECT_EQ(game.BallCount(), c.ballsAfter);
-        EXPECT_EQ(game.score, c.score);
+        EXPECT_EQ(game.Score(), c.score);
         EXPECT_EQ(BurstSoundsPlayed(), c.bursts);
         EXPECT_EQ(SoundsPlayed(kJoinedSoundBytes), c.joins);
         const bool joined = std::find(game.balls.begin(), game.balls.end(), fired) != game.balls.end();
@@ -79,7 +79,7 @@ TEST_F(QuickShuterGame, AColourThatLeavesDoublesTheScoreAndSpeedsUpGrowth)
     four->growthSpeed = 0.001;
     ASSERT_TRUE(ShootStraightUp());
 
-    EXPECT_EQ(game.score, (0 + 20) * 2);
+    EXPECT_EQ(game.Score(), (0 + 20) * 2);
     EXPECT_EQ(game.colourSet, (std::vector<int>{4}));
     EXPECT_DOUBLE_EQ(four->growthSpeed, 0.001 + 100 * 0.001);
     EXPECT_DOUBLE_EQ(game.borngrovspeedmin, 0.002);
@@ -117,7 +117,8 @@ TEST_F(QuickShuterGame, AnOvergrownBallIsBornAgainElsewhereSometimesWithAnother)
         SCOPED_TRACE(colorcoef);
         Set("colorcoef", colorcoef);
         QuickShuter& game = Make();
-        game.score = 5;
+        game.ResetScore();
+        game.AddScore(5);
         const Ball* keeper = Add(0, 20, 280, 60);
         Add(3, 30, 150, 120);
         platform::headless::ClearAudioEvents();
@@ -138,7 +139,7 @@ TEST_F(QuickShuterGame, AnOvergrownBallIsBornAgainElsewhereSometimesWithAnother)
             EXPECT_FALSE(b->smooth);
             EXPECT_EQ(b->vx, 0);
         }
-        EXPECT_EQ(game.score, 5);
+        EXPECT_EQ(game.Score(), 5);
         EXPECT_EQ(game.colourSet.size(), 6u);
         EXPECT_EQ(BurstSoundsPlayed(), 0);
     }

@@ -221,16 +221,16 @@ TYPED_TEST(ShuterGames, ARoundEndsAtTheBottomWallTheRestingBulletTheCountdownOrA
             EXPECT_EQ(g.gameOver, c.word);
             if (c.ending == Ending::ClearedField) {
                 EXPECT_EQ(g.BallCount(), 0);
-                EXPECT_EQ(g.score, 40);   // two balls' points, doubled as the colour leaves
+                EXPECT_EQ(g.Score(), 40);   // two balls' points, doubled as the colour leaves
                 EXPECT_TRUE(this->OnScreen(g.Bullet()));
             }
             // Once over, ticks change nothing.
             const OVector before = g.Bullet()->Centre();
-            const int score = g.score;
+            const int score = g.Score();
             g.Bullet()->vx = 1;
             this->Play(2);
             EXPECT_EQ(g.Bullet()->Centre().x, before.x);
-            EXPECT_EQ(g.score, score);
+            EXPECT_EQ(g.Score(), score);
         }
     }
 }
@@ -358,7 +358,8 @@ TYPED_TEST(ShuterGames, SavedStateRestoresTheRoundAndItsBulletInAnotherGame)
 
         this->Set("bornnumber", 3);
         auto& other = this->Make();
-        other.score = 77;
+        other.ResetScore();
+        other.AddScore(77);
         other.LoadState(&store);
         ASSERT_EQ(other.BallCount(), 8);
         for (size_t i = 0; i < centres.size(); ++i) {
@@ -383,7 +384,7 @@ TYPED_TEST(ShuterGames, SavedStateRestoresTheRoundAndItsBulletInAnotherGame)
         EXPECT_EQ(other.colourSet, (std::vector<int>{1, 3}));
         EXPECT_EQ(other.timeLeft, 1234);
         EXPECT_DOUBLE_EQ(other.borngrovspeedmin, 0.5);
-        EXPECT_EQ(other.score, 77);
+        EXPECT_EQ(other.Score(), 77);
         EXPECT_EQ(other.gameOver, kGameRunning);
         EXPECT_EQ(other.bornnumber, 3);   // the parameters are not read again
         // Only the loaded balls and bullet are on the screen, besides the countdown.

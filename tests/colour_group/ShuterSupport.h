@@ -198,7 +198,7 @@ protected:
             Play(1);
             ++s.ticks;
         }
-        s.score = g.score;
+        s.score = g.Score();
         s.balls = g.BallCount();
         s.gameOver = g.gameOver;
         for (const Ball* ball : g.balls)

@@ -127,7 +127,7 @@ public:
     {
         ReadParameters();
         RemoveAllBalls();
-        score = 0;
+        ResetScore();
         ++rounds;
         colourSet = {0, 1, 2, 3, 4, 5};
         for (int n = 0; n < bornnumber; ++n) {

@@ -32,7 +32,7 @@ TEST_F(GameBase, ConstructionReadsTheRootExplosionKeysAndStartsClean)
     EXPECT_EQ(field.exploseperiodmin, 300);
     EXPECT_EQ(field.exploseperiodmax, 0);
     EXPECT_EQ(field.gameOver, kGameRunning);
-    EXPECT_EQ(field.score, 0);
+    EXPECT_EQ(field.Score(), 0);
     EXPECT_FALSE(field.paused);
     EXPECT_FALSE(field.autoMode);
     EXPECT_TRUE(field.snapshot.GetEntries().empty());

@@ -486,11 +486,12 @@ TEST_F(BallRecords, GameStateGoesThroughAStoreItEmptiesFirst)
     EXPECT_FALSE(store.HasSection("Game"));
     EXPECT_TRUE(store.HasSection("tf.balls.ball2"));
     EXPECT_FALSE(store.HasSection("tf.balls.ball3"));
-    game->score = 77;
+    game->ResetScore();
+    game->AddScore(77);
     game->LoadState(&store);
     EXPECT_EQ(game->BallCount(), 3);
     EXPECT_EQ(screen->clips.size(), 3u);
-    EXPECT_EQ(game->score, 77);
+    EXPECT_EQ(game->Score(), 77);
 }
 
 }  // namespace

@@ -56,10 +56,11 @@ TEST_F(ColoredTroopersState, LoadingASavedRoundGivesBackEveryBallInItsListAndPla
     ASSERT_EQ(file.Parse(store.ToText()), 0);
 
     std::unique_ptr<ColoredTroopers> other = MakeOther();
-    other->score = 77;
+    other->ResetScore();
+    other->AddScore(77);
     other->LoadState(&file);
     EXPECT_EQ(other->colourSet, RoundColours());
-    EXPECT_EQ(other->score, 77);
+    EXPECT_EQ(other->Score(), 77);
     EXPECT_EQ(other->gameOver, kGameRunning);
     ExpectSameLists(ListsOf(game), ListsOf(*other));
     // The lost guns leave their gaps; the turned gun has its colour's picture.
@@ -103,12 +104,13 @@ TEST_F(ColoredTroopersState, SavingEmptiesTheStoreAndAListEndsAtItsFirstMissingI
 TEST_F(ColoredTroopersState, AutoModeGivesBackTheInterruptedRoundWithItsGunColours)
 {
     ColoredTroopers& game = RoundInPlay();
-    game.score = 31;
+    game.ResetScore();
+    game.AddScore(31);
     OConfig before;
     game.SaveState(&before);
     game.StartAutoMode();
     EXPECT_TRUE(game.autoMode);
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
     EXPECT_TRUE(game.paratroopers.empty());
     EXPECT_EQ(game.guns.size(), 10u);
     platform::headless::ClearAudioEvents();
@@ -121,7 +123,7 @@ TEST_F(ColoredTroopersState, AutoModeGivesBackTheInterruptedRoundWithItsGunColou
     OConfig after;
     game.SaveState(&after);
     EXPECT_EQ(after.GetEntries(), before.GetEntries());
-    EXPECT_EQ(game.score, 0);   // the score is the game screen's to put back
+    EXPECT_EQ(game.Score(), 0);   // the score is the game screen's to put back
     game.StopAutoMode();
     OConfig again;
     game.SaveState(&again);

@@ -50,7 +50,7 @@ TEST_F(ColoredTroopersTest, ParametersAreTheSkillWordsCtKeysAndTheLadderStopsJus
     }
     EXPECT_EQ(one.colourSet, RoundColours());
     EXPECT_EQ(one.BallCount(), 0);
-    EXPECT_EQ(one.score, 0);
+    EXPECT_EQ(one.Score(), 0);
     EXPECT_EQ(one.gameOver, kGameRunning);
 }
 
@@ -144,7 +144,7 @@ TEST_F(ColoredTroopersTest, ALandingScoresTheGunsLeftAndAGunOfAnotherColourIsLos
         platform::headless::ClearAudioEvents();
         Play(1);
         EXPECT_TRUE(made->paratroopers.empty());
-        EXPECT_EQ(made->score, c.score);
+        EXPECT_EQ(made->Score(), c.score);
         EXPECT_EQ(made->guns.size(), c.guns);
         EXPECT_EQ(std::find(made->guns.begin(), made->guns.end(), target) != made->guns.end(), c.sameColour);
         EXPECT_EQ(BurstSoundsPlayed(), c.sameColour ? 1 : 2);
@@ -168,7 +168,7 @@ TEST_F(ColoredTroopersTest, OnlyTheFirstGunTouchedAndOnlyInTheLandingBand)
     EXPECT_TRUE(game.paratroopers.empty());
     EXPECT_EQ(game.guns.size(), 9u);
     EXPECT_EQ(game.guns[5], gun6);
-    EXPECT_EQ(game.score, -10 + 9);
+    EXPECT_EQ(game.Score(), -10 + 9);
 
     // A wide gun reaches a paratrooper above the band, which the pass never gets to; nor a
     // higher one behind it, which touches the gun too.
@@ -178,7 +178,7 @@ TEST_F(ColoredTroopersTest, OnlyTheFirstGunTouchedAndOnlyInTheLandingBand)
     Play(1);
     EXPECT_EQ(game.paratroopers.size(), 2u);
     EXPECT_EQ(game.guns.back(), wide);
-    EXPECT_EQ(game.score, -1);
+    EXPECT_EQ(game.Score(), -1);
     // Once in the band it lands, in the last sub-step of the second tick.
     high->vy = 0.5;
     Play(1);
@@ -186,18 +186,18 @@ TEST_F(ColoredTroopersTest, OnlyTheFirstGunTouchedAndOnlyInTheLandingBand)
     Play(1);
     EXPECT_TRUE(std::find(game.guns.begin(), game.guns.end(), wide) == game.guns.end());
     EXPECT_EQ(game.paratroopers.size(), 1u);
-    EXPECT_EQ(game.score, -1 - 10 + 9);
+    EXPECT_EQ(game.Score(), -1 - 10 + 9);
 
     // A paratrooper that misses every gun meets the bottom wall: gone, and nothing is scored.
     Stage();
     Empty({&game.guns});
     Put(game.guns, 0, 30, GunX(0), kGunY);
-    const int score = game.score;
+    const int score = game.Score();
     Put(game.paratroopers, 1, 8, 200, kBottom - 10, 0, 0.1);
     Put(game.paratroopers, 1, 8, kRight - 3, 150, 0.1, 0);
     Play(3);
     EXPECT_TRUE(game.paratroopers.empty());
-    EXPECT_EQ(game.score, score);
+    EXPECT_EQ(game.Score(), score);
     EXPECT_EQ(game.guns.size(), 1u);
 }
 
@@ -215,19 +215,20 @@ TEST_F(ColoredTroopersTest, TheGameIsLostWithItsLastGunAfterTheSubStepsMotionAnd
         Put(game.paratroopers, 4, 8, GunX(4), kGunY - 18);
         // Overgrown in the first sub-step; with no gun left its burst sends no paratrooper.
         Put(game.balls, 6, 29.99, 150, 80, 0.01, 0, 0.002);
-        game.score = 12;
+        game.ResetScore();
+        game.AddScore(12);
         Play(1);
         if (autoMode) {
             // A fresh round on the same object instead of an end.
             EXPECT_EQ(game.gameOver, kGameRunning);
-            EXPECT_EQ(game.score, 0);
+            EXPECT_EQ(game.Score(), 0);
             EXPECT_EQ(game.guns.size(), 10u);
             EXPECT_EQ(game.balls.size(), 3u);
             continue;
         }
         EXPECT_EQ(game.gameOver, kGameLost);
         EXPECT_TRUE(std::find(game.guns.begin(), game.guns.end(), last) == game.guns.end());
-        EXPECT_EQ(game.score, 2);
+        EXPECT_EQ(game.Score(), 2);
         ASSERT_EQ(game.balls.size(), 1u);
         EXPECT_NEAR(game.balls[0]->diameter, 10.04, 1e-9);
         EXPECT_TRUE(game.paratroopers.empty());
@@ -237,7 +238,7 @@ TEST_F(ColoredTroopersTest, TheGameIsLostWithItsLastGunAfterTheSubStepsMotionAnd
         Play(3);
         EXPECT_EQ(still->Centre().y, 150);
         EXPECT_NEAR(game.balls[0]->diameter, 10.04, 1e-9);
-        EXPECT_EQ(game.score, 2);
+        EXPECT_EQ(game.Score(), 2);
     }
 }
 
@@ -355,7 +356,7 @@ TEST_F(ColoredTroopersTest, AScriptedGameFromAFixedSeedPlaysTheSameEveryTime)
             }
             Play(1);
         }
-        out.score = game.score;
+        out.score = game.Score();
         out.gameOver = game.gameOver;
         out.ballCount = game.BallCount();
         out.guns = game.guns.size();

@@ -59,11 +59,12 @@ TEST_F(GroundTroopersState, LoadingASavedRoundGivesBackTheGunByItsSizeAndEveryBa
     ASSERT_EQ(file.Parse(store.ToText()), 0);
 
     std::unique_ptr<GroundTroopers> other = MakeOther();
-    other->score = 77;
+    other->ResetScore();
+    other->AddScore(77);
     other->aimTimer = 20;
     other->LoadState(&file);
     EXPECT_EQ(other->colourSet, RoundColours());
-    EXPECT_EQ(other->score, 77);
+    EXPECT_EQ(other->Score(), 77);
     EXPECT_EQ(other->aimTimer, 20);
     ExpectSameLists(ListsOf(game), ListsOf(*other));
     const Ball* gun = other->gun;
@@ -123,12 +124,13 @@ TEST_F(GroundTroopersState, AStoreWithoutTheGamesKeysGivesASmallGunThatGrowsBack
 TEST_F(GroundTroopersState, AutoModeGivesBackTheInterruptedRound)
 {
     GroundTroopers& game = RoundInPlay();
-    game.score = 31;
+    game.ResetScore();
+    game.AddScore(31);
     OConfig before;
     game.SaveState(&before);
     game.StartAutoMode();
     EXPECT_TRUE(game.autoMode);
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
     EXPECT_TRUE(game.paratroopers.empty());
     EXPECT_EQ(game.gun->diameter, 30);
     platform::headless::ClearAudioEvents();
@@ -141,7 +143,7 @@ TEST_F(GroundTroopersState, AutoModeGivesBackTheInterruptedRound)
     OConfig after;
     game.SaveState(&after);
     EXPECT_EQ(after.GetEntries(), before.GetEntries());
-    EXPECT_EQ(game.score, 0);   // the score is the game screen's to put back
+    EXPECT_EQ(game.Score(), 0);   // the score is the game screen's to put back
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(GroundTroopersTest, ParametersAreTheSkillWordsGtKeysAndTheGunStandsOnTheM
     EXPECT_EQ(one.colourSet, RoundColours());
     EXPECT_EQ(one.BallCount(), 0);
     EXPECT_EQ(one.aimTimer, 0);
-    EXPECT_EQ(one.score, 0);
+    EXPECT_EQ(one.Score(), 0);
     EXPECT_EQ(one.gameOver, kGameRunning);
 }
 
@@ -103,13 +103,14 @@ TEST_F(GroundTroopersTest, EveryParatrooperReachingTheGunShrinksItAndItGrowsBack
 {
     GroundTroopers& game = Make();
     Stage();
-    game.score = 7;
+    game.ResetScore();
+    game.AddScore(7);
     Put(game.paratroopers, 2, 8, kGunX, GunY(30) - 18);
     platform::headless::ClearAudioEvents();
     Play(1);
     EXPECT_TRUE(game.paratroopers.empty());
     EXPECT_EQ(BurstSoundsPlayed(), 2);   // the gun's splinters and the paratrooper's
-    EXPECT_EQ(game.score, 7);
+    EXPECT_EQ(game.Score(), 7);
     // 30 - 6, then grown in each of the three sub-steps, standing on the ground all along.
     EXPECT_NEAR(game.gun->diameter, 24.03, 1e-9);
     EXPECT_EQ(game.gun->Centre().x, kGunX);
@@ -144,14 +145,15 @@ TEST_F(GroundTroopersTest, AParatrooperOnTheGroundRollsIntoTheGunAndOneAtAnyOthe
     Put(game.paratroopers, 1, 8, 100, kTop + 2);
     Put(game.bullets, 0, 6, kRight - 2, 100, 0.6, 0);
     Put(game.crazyBalls, 3, 12, kLeft + 4, 120, -0.1, 0);
-    game.score = 3;
+    game.ResetScore();
+    game.AddScore(3);
     platform::headless::ClearAudioEvents();
     Play(1);
     EXPECT_EQ(game.paratroopers, std::vector<Ball*>{rolling});
     EXPECT_TRUE(game.bullets.empty());
     EXPECT_TRUE(game.crazyBalls.empty());
     EXPECT_EQ(BurstSoundsPlayed(), 4);
-    EXPECT_EQ(game.score, 3);
+    EXPECT_EQ(game.Score(), 3);
     // Put back to touch the ground at y 227, it heads for the gun's centre at 10 x ptspeedmax.
     const double dx = kGunX - 60, dy = GunY(30) - (kBottom - 4);
     EXPECT_NEAR(rolling->vx, 0.8 * dx / std::hypot(dx, dy), 1e-12);
@@ -198,9 +200,10 @@ TEST_F(GroundTroopersTest, ShotsScoreTenAParatrooperFiveHundredACrazyBallAndDoub
         std::vector<Ball*>* lists[] = {&game.paratroopers, &game.crazyBalls, &game.balls, &game.bullets};
         for (const Piece& p : c.pieces)
             Put(*lists[p.kind], p.kind == kGrey ? 6 : 1, p.diameter, p.cx, p.cy, 0, 0, p.kind == kGrey ? 0.002 : 0);
-        game.score = c.scoreBefore;
+        game.ResetScore();
+        game.AddScore(c.scoreBefore);
         Play(1);
-        EXPECT_EQ(game.score, c.scoreAfter);
+        EXPECT_EQ(game.Score(), c.scoreAfter);
         EXPECT_TRUE(game.bullets.empty());
         if (c.paratroopers >= 0)
             EXPECT_EQ(game.paratroopers.size(), static_cast<size_t>(c.paratroopers));
@@ -268,7 +271,8 @@ TEST_F(GroundTroopersTest, TheGameIsLostWhenTheGunIsTooSmallAndClearedWithItsLas
         if (c.autoMode)
             game.StartAutoMode();
         Stage();
-        game.score = 9;
+        game.ResetScore();
+        game.AddScore(9);
         Ball* last = nullptr;
         if (c.ends & kTooSmall) {
             SizeGun(19);
@@ -281,7 +285,7 @@ TEST_F(GroundTroopersTest, TheGameIsLostWhenTheGunIsTooSmallAndClearedWithItsLas
         EXPECT_EQ(game.gameOver, c.word);
         if (c.autoMode) {
             // A fresh round on the same object instead of an end.
-            EXPECT_EQ(game.score, 0);
+            EXPECT_EQ(game.Score(), 0);
             EXPECT_EQ(game.balls.size(), 3u);
             EXPECT_NEAR(game.gun->diameter, 30.03, 1e-9);
             continue;
@@ -299,7 +303,7 @@ TEST_F(GroundTroopersTest, TheGameIsLostWhenTheGunIsTooSmallAndClearedWithItsLas
         Play(3);
         EXPECT_EQ(still->Centre().y, 150);
         EXPECT_EQ(game.gun->diameter, gunSize);
-        EXPECT_EQ(game.score, c.ends & kLastGreyBall ? 18 : 9);
+        EXPECT_EQ(game.Score(), c.ends & kLastGreyBall ? 18 : 9);
     }
 }
 
@@ -320,7 +324,7 @@ TEST_F(GroundTroopersTest, AutoModeFiresWhereItsBulletWillMeetALowParatrooper)
     for (int t = 0; t < 40 && !game.paratroopers.empty(); ++t)
         Play(1);
     EXPECT_TRUE(game.paratroopers.empty());
-    EXPECT_EQ(game.score, 10);
+    EXPECT_EQ(game.Score(), 10);
 
     // Of two candidates, always the lower one: here the one to the left.
     for (int round = 0; round < 5; ++round) {
@@ -376,7 +380,7 @@ TEST_F(GroundTroopersTest, AScriptedGameFromAFixedSeedPlaysTheSameEveryTime)
             }
             Play(1);
         }
-        out.score = game.score;
+        out.score = game.Score();
         out.gameOver = game.gameOver;
         out.ballCount = game.BallCount();
         out.gun = game.gun->diameter;

@@ -120,7 +120,7 @@ TEST_F(GunGameTest, SortingPutsTheLowestParatrooperFirst)
 TEST_F(GunGameTest, NewGameGradesTheGreyBallsAndPlacesTheRowOfGuns)
 {
     TestGunGame& game = MakeGunGame();
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
     EXPECT_EQ(game.colourSet, RoundColours());
     EXPECT_EQ(game.BallCount(), 0);
 
@@ -184,13 +184,14 @@ TEST_F(GunGameTest, OneGreyBallSitsJustUnderTheLimitAndNoLadderWithoutBalls)
 
     SetParam("bornnumber", 0);
     SetParam("gundiameter", 400);   // wider than the field
-    game.score = 12;
+    game.ResetScore();
+    game.AddScore(12);
     game.gameOver = kGameLost;
     game.NewGame();
     EXPECT_TRUE(game.balls.empty());
     EXPECT_TRUE(game.guns.empty());
     EXPECT_TRUE(screen->clips.empty());
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
     EXPECT_EQ(game.gameOver, kGameLost);   // only a new game object starts clean
 }
 
@@ -227,7 +228,7 @@ TEST_F(GunGameTest, WallPassBouncesGreyBallsAndExplodesEverythingElse)
     EXPECT_TRUE(game.crazyBalls.empty());
     EXPECT_EQ(BurstSoundsPlayed(), 5);
     EXPECT_EQ(screen->clips.size(), before - 5 + 5 * 2);   // each leaver gave its splinters
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
 }
 
 // A sub-step can end with a centre exactly on a wall, where there is no normal to bounce on:
@@ -496,7 +497,8 @@ TEST_F(GunTicks, InAutoModeAnEndStartsANewRoundAndTheAutoStepRunsEveryTick)
 {
     gun->StartAutoMode();
     ASSERT_EQ(gun->newGames, 2);
-    gun->score = 40;
+    gun->ResetScore();
+    gun->AddScore(40);
     int losses = 0;
     gun->contacts = [this, &losses] {
         if (losses++ == 0)
@@ -506,7 +508,7 @@ TEST_F(GunTicks, InAutoModeAnEndStartsANewRoundAndTheAutoStepRunsEveryTick)
     gun->Tick(45);
     EXPECT_EQ(gun->gameOver, kGameRunning);
     EXPECT_EQ(gun->newGames, 3);
-    EXPECT_EQ(gun->score, 0);
+    EXPECT_EQ(gun->Score(), 0);
     EXPECT_EQ(gun->guns.size(), 10u);
     EXPECT_EQ(gun->autoSteps, (std::vector<int>{30, 45}));
 }

@@ -241,7 +241,7 @@ std::string Summary(const InLanders& game)
 {
     char text[160];
     std::snprintf(text, sizeof text, "score %d invaders %zu over %d level %d paratroopers %zu gun %d/%.6f",
-                  game.score, game.balls.size(), game.gameOver, game.level, game.paratroopers.size(),
+                  game.Score(), game.balls.size(), game.gameOver, game.level, game.paratroopers.size(),
                   game.gun->colour, game.gun->diameter);
     return text;
 }
@@ -266,7 +266,7 @@ TEST_F(InLandersTest, ASeededScriptedGameEndsTheSameEveryTime)
     const std::string first = play();
     const std::string second = play();
     EXPECT_EQ(first, second);
-    EXPECT_GT(il->score, 0) << first;
+    EXPECT_GT(il->Score(), 0) << first;
 }
 
 TEST_F(InLandersTest, AutoModePlaysByTheAutopilotAndGivesTheInterruptedGameBack)
@@ -290,7 +290,7 @@ TEST_F(InLandersTest, AutoModePlaysByTheAutopilotAndGivesTheInterruptedGameBack)
 
     Point(150, 150);
     Play(1500);
-    EXPECT_GT(game.score, 0);
+    EXPECT_GT(game.Score(), 0);
     EXPECT_EQ(game.gameOver, kGameRunning);
     EXPECT_FALSE(game.crosshair->visible);
 

@@ -12,7 +12,7 @@ TEST_F(InLandersTest, ANewGameIsABlockOfRowsOfOneColourEachAtLevelOne)
 {
     InLanders& game = MakeIl();
     EXPECT_EQ(game.level, 1);
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
     EXPECT_EQ(game.gameOver, kGameRunning);
     EXPECT_EQ(game.vel.x, 0.02);
     EXPECT_EQ(game.vel.y, 0.001);
@@ -172,7 +172,7 @@ TEST_F(InLandersTest, ABulletDestroysOneInvaderAndTheLossesSpeedTheBlockUp)
     EXPECT_NE(game.balls[0], first);
     ASSERT_EQ(game.bullets.size(), 1u);
     EXPECT_EQ(game.bullets[0], spare);
-    EXPECT_EQ(game.score, 40);
+    EXPECT_EQ(game.Score(), 40);
     EXPECT_EQ(BurstSoundsPlayed(), 2);
     // Two of dilmass 2 destroyed in one sub-step: one share of dilxspd and dilyspd.
     EXPECT_NEAR(game.vel.x, 0.024, 1e-12);
@@ -184,7 +184,7 @@ TEST_F(InLandersTest, ABulletDestroysOneInvaderAndTheLossesSpeedTheBlockUp)
     Play(1);
     EXPECT_EQ(game.BallCount(), 0);
     EXPECT_NEAR(game.vel.x, -0.002, 1e-12);
-    EXPECT_EQ(game.score, 60);
+    EXPECT_EQ(game.Score(), 60);
 }
 
 TEST_F(InLandersTest, AClearedWaveIsFollowedByTheNextLevelAfterThePause)
@@ -250,7 +250,8 @@ TEST_F(InLandersTest, TheGameIsLostAtTheBottomAtTheGunOrWithAGunShrunkTooFar)
         game.gun->SetDiameter(c.gunDiameter);
         game.PlaceGunOnGround();
         Put(c.list == 0 ? game.balls : game.paratroopers, c.colour, c.list == 0 ? 10 : 6, c.x, c.y);
-        game.score = 5;
+        game.ResetScore();
+        game.AddScore(5);
         Play(1);
         EXPECT_EQ(game.gameOver, kGameLost);
         // Over: the next tick moves nothing, but the fire timer still counts.
@@ -264,20 +265,21 @@ TEST_F(InLandersTest, TheGameIsLostAtTheBottomAtTheGunOrWithAGunShrunkTooFar)
         EXPECT_EQ(game.fireTimer, timer + kTickMs);
         EXPECT_EQ(game.gun->x, gunX);
         EXPECT_EQ(game.balls.size() + game.paratroopers.size(), count);
-        EXPECT_EQ(game.score, 5);
+        EXPECT_EQ(game.Score(), 5);
     }
 
     // In Auto Mode the same end starts over at level 1 and keeps the score.
     InLanders& game = MakeIl();
     game.StartAutoMode();
     game.level = 3;
-    game.score = 77;
+    game.ResetScore();
+    game.AddScore(77);
     Stage();
     Put(game.balls, 0, 10, 60, kBottom - 4);
     Play(1);
     EXPECT_EQ(game.gameOver, kGameRunning);
     EXPECT_EQ(game.level, 1);
-    EXPECT_EQ(game.score, 77);
+    EXPECT_EQ(game.Score(), 77);
     EXPECT_EQ(game.BallCount(), 12);
 }
 
@@ -328,7 +330,7 @@ TEST_F(InLandersTest, AShotCrazyBallScoresAndRaisesTheGunOrEnlargesItAtTheTopCol
         Put(game.bullets, 6, 4, 100, 154);
         platform::headless::ClearAudioEvents();
         Play(1);
-        EXPECT_EQ(game.score, 500);
+        EXPECT_EQ(game.Score(), 500);
         EXPECT_TRUE(game.crazyBalls.empty());
         EXPECT_TRUE(game.bullets.empty());
         EXPECT_EQ(game.gun->colour, c.newColour);

@@ -79,11 +79,12 @@ TEST_F(ParaTroopersState, LoadingASavedRoundGivesBackEveryBallInItsListAndPlace)
     ASSERT_EQ(file.Parse(store.ToText()), 0);
 
     std::unique_ptr<ParaTroopers> other = MakeOther();
-    other->score = 77;
+    other->ResetScore();
+    other->AddScore(77);
     other->aimTimer = 120;
     other->LoadState(&file);
     EXPECT_EQ(other->colourSet, RoundColours());
-    EXPECT_EQ(other->score, 77);
+    EXPECT_EQ(other->Score(), 77);
     EXPECT_EQ(other->aimTimer, 120);
     EXPECT_EQ(other->gameOver, kGameRunning);
     size_t total = 0;
@@ -199,12 +200,13 @@ TEST_F(ParaTroopersState, AListEndsAtItsFirstMissingIndexAndAnEmptyStoreLeavesNo
 TEST_F(ParaTroopersState, AutoModeGivesBackTheInterruptedRound)
 {
     ParaTroopers& game = RoundInPlay();
-    game.score = 31;
+    game.ResetScore();
+    game.AddScore(31);
     OConfig before;
     game.SaveState(&before);
     game.StartAutoMode();
     EXPECT_TRUE(game.autoMode);
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
     EXPECT_TRUE(game.paratroopers.empty());
     Play(400);
     EXPECT_EQ(game.gameOver, kGameRunning);   // Auto Mode never ends a game
@@ -215,7 +217,7 @@ TEST_F(ParaTroopersState, AutoModeGivesBackTheInterruptedRound)
     game.SaveState(&after);
     EXPECT_EQ(after.GetEntries(), before.GetEntries());
     // The score is the game screen's to put back.
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(ParaTroopersTest, ParametersAreTheSkillWordsPtKeysWithLengthsInBaseDiamet
     EXPECT_EQ(game.maxbullets, 3);
     EXPECT_EQ(game.balls.size(), 3u);
     EXPECT_EQ(game.BallCount(), 0);
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.Score(), 0);
     EXPECT_EQ(game.gameOver, kGameRunning);
 
     // No key of this level: everything reads 0, and the round has no ball at all.
@@ -65,7 +65,7 @@ TEST_F(ParaTroopersTest, AShotParatrooperScoresTheGunsStandingAndALandingCostsAG
         Play(1);
     EXPECT_TRUE(game.bullets.empty());
     EXPECT_TRUE(game.paratroopers.empty());
-    EXPECT_EQ(game.score, 10);
+    EXPECT_EQ(game.Score(), 10);
     EXPECT_EQ(game.guns.size(), 10u);
 
     // One paratrooper sits on gun 4; another touches guns 5 and 6 and takes only gun 5.
@@ -78,7 +78,7 @@ TEST_F(ParaTroopersTest, AShotParatrooperScoresTheGunsStandingAndALandingCostsAG
     EXPECT_EQ(game.guns[4], gun6);
     EXPECT_TRUE(game.paratroopers.empty());
     EXPECT_EQ(BurstSoundsPlayed(), 4);
-    EXPECT_EQ(game.score, 10);
+    EXPECT_EQ(game.Score(), 10);
 
     // A paratrooper with no gun below it meets the bottom wall: lost, and nothing is scored.
     Remove(game.guns, 4);
@@ -92,7 +92,7 @@ TEST_F(ParaTroopersTest, AShotParatrooperScoresTheGunsStandingAndALandingCostsAG
     ClickOn(game, game.guns[1]);
     Play(8);
     EXPECT_TRUE(game.paratroopers.empty());
-    EXPECT_EQ(game.score, 17);
+    EXPECT_EQ(game.Score(), 17);
     EXPECT_EQ(game.gameOver, kGameRunning);
 }
 
@@ -114,9 +114,10 @@ TEST_F(ParaTroopersTest, HittingAGreyBallDoublesTheScoreAndOnlyASmallOneIsGoneFo
         Stage();
         Put(game.balls, 6, c.diameter, 200, 100, 0.02, 0, 0.002);
         Put(game.bullets, 1, 6, 200, 100 + c.diameter / 2 + 2, 0, -0.6);
-        game.score = c.scoreBefore;
+        game.ResetScore();
+        game.AddScore(c.scoreBefore);
         Play(1);
-        EXPECT_EQ(game.score, c.scoreAfter);
+        EXPECT_EQ(game.Score(), c.scoreAfter);
         EXPECT_TRUE(game.bullets.empty());
         EXPECT_FALSE(game.paratroopers.empty());   // every hit releases some
         ASSERT_EQ(game.balls.size(), c.replaced ? 2u : 1u);
@@ -140,9 +141,10 @@ TEST_F(ParaTroopersTest, ASecondBulletInTheSamePassBurstsTheSmallReplacement)
     Put(game.balls, 6, 20, 200, 100);
     Put(game.bullets, 1, 6, 200, 112);   // reaches the big ball only
     Put(game.bullets, 1, 6, 200, 106);   // reaches the small one too
-    game.score = 3;
+    game.ResetScore();
+    game.AddScore(3);
     Play(1);
-    EXPECT_EQ(game.score, 12);
+    EXPECT_EQ(game.Score(), 12);
     EXPECT_TRUE(game.bullets.empty());
     EXPECT_EQ(game.balls, std::vector<Ball*>{anchor});
     EXPECT_GE(game.paratroopers.size(), 2u);
@@ -157,9 +159,10 @@ TEST_F(ParaTroopersTest, ABulletIsSpentOnTheParatrooperBeforeACrazyOrGreyBall)
     Ball* crazy = Put(game.crazyBalls, 3, 14, 200, 114);
     Put(game.paratroopers, 2, 8, 200, 113);
     Put(game.bullets, 1, 6, 200, 112);
-    game.score = 5;
+    game.ResetScore();
+    game.AddScore(5);
     Play(1);
-    EXPECT_EQ(game.score, 15);
+    EXPECT_EQ(game.Score(), 15);
     EXPECT_TRUE(game.paratroopers.empty());
     EXPECT_EQ(game.crazyBalls, std::vector<Ball*>{crazy});
     EXPECT_EQ(game.balls, (std::vector<Ball*>{anchor, grey}));
@@ -167,7 +170,7 @@ TEST_F(ParaTroopersTest, ABulletIsSpentOnTheParatrooperBeforeACrazyOrGreyBall)
     // The next bullet takes the crazy ball, which is worth 500.
     Put(game.bullets, 1, 6, crazy->Centre().x, crazy->Centre().y + 9);
     Play(1);
-    EXPECT_EQ(game.score, 515);
+    EXPECT_EQ(game.Score(), 515);
     EXPECT_TRUE(game.crazyBalls.empty());
     EXPECT_EQ(game.balls.size(), 2u);
 }
@@ -192,7 +195,8 @@ TEST_F(ParaTroopersTest, TheGameIsLostWithItsLastGunAndClearedWithItsLastGreyBal
         if (c.autoMode)
             game.StartAutoMode();
         Stage();
-        game.score = 9;
+        game.ResetScore();
+        game.AddScore(9);
         if (c.ends & kLastGun) {
             while (game.guns.size() > 1)
                 Remove(game.guns, 1);
@@ -204,17 +208,17 @@ TEST_F(ParaTroopersTest, TheGameIsLostWithItsLastGunAndClearedWithItsLastGreyBal
         EXPECT_EQ(game.gameOver, c.word);
         if (c.autoMode) {
             // A fresh round on the same object instead of an end.
-            EXPECT_EQ(game.score, 0);
+            EXPECT_EQ(game.Score(), 0);
             EXPECT_EQ(game.guns.size(), 10u);
             EXPECT_EQ(game.balls.size(), 3u);
             continue;
         }
         // Over: the next ticks change nothing.
         const Ball* still = Put(game.paratroopers, 0, 8, 150, 150, 0, 0.1);
-        const int score = game.score;
+        const int score = game.Score();
         Play(3);
         EXPECT_EQ(still->Centre().y, 150);
-        EXPECT_EQ(game.score, score);
+        EXPECT_EQ(game.Score(), score);
     }
 }
 
@@ -344,7 +348,7 @@ TEST_F(ParaTroopersTest, AScriptedGameFromAFixedSeedPlaysTheSameEveryTime)
         platform::headless::ClearAudioEvents();
         Outcome out;
         PlayByScript(game, kMaxTicks, [this] { Play(1); }, out);
-        out.score = game.score;
+        out.score = game.Score();
         out.gameOver = game.gameOver;
         out.ballCount = game.BallCount();
         out.guns = game.guns.size();

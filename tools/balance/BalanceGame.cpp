@@ -92,7 +92,7 @@ bool BalanceScreen::Load(const std::string& runDir, const std::string& paramsTex
 BalanceGame::BalanceGame(BalanceScreen& owner, int kind, int level) : screen(*owner.screen)
 {
     game = BattleField::MakerOf(kind)(&screen, SkillWord(level));
-    game->score = 0;
+    game->ResetScore();
     screen.params.notFound = kNoRead;
     screen.onClipAdded = [this] { SeeClipAdded(); };
     // The screen hands the game its input, as it does the running game's; every round starts
@@ -121,7 +121,7 @@ void BalanceGame::Tick()
 
 int BalanceGame::Score() const
 {
-    return game->score;
+    return game->Score();
 }
 
 int BalanceGame::BallCount() const
