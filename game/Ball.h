@@ -26,6 +26,11 @@ public:
     int colour = 0;   // 0 to 5 the ball colours, 6 grey; indexes the ball and splinter tables
     double mass = 0;
     double growthSpeed = 0;   // diameter per unit of sub-step length
-    double diameter = 0;
     bool marked = false;
+
+    // Changed only through SetDiameter and Grow, which pick the frame that shows it.
+    double Diameter() const { return diameter; }
+
+private:
+    double diameter = 0;
 };

@@ -88,7 +88,7 @@ const DoubleField kPlaceFields[] = {
 };
 
 const DoubleField kSizeFields[] = {
-    {"diameter", [](const Ball& b) { return b.diameter; }},
+    {"diameter", [](const Ball& b) { return b.Diameter(); }},
     {"gspeed", [](const Ball& b) { return b.growthSpeed; }},
 };
 
@@ -192,7 +192,7 @@ void SweepByRows(const std::vector<Ball*>& balls, double reach, const std::funct
         rows.left[i] = ball->x;
         rows.centreX[i] = c.x;
         rows.centreY[i] = c.y;
-        rows.radius[i] = std::fabs(ball->diameter) * 0.5;
+        rows.radius[i] = std::fabs(ball->Diameter()) * 0.5;
         skipFar = skipFar && std::isfinite(rows.left[i]) && std::isfinite(c.x) && std::isfinite(c.y) &&
                   std::isfinite(rows.radius[i]);
     };
@@ -232,7 +232,7 @@ void GameField::SweepTouchingPairs(const std::vector<Ball*>& balls, double reach
 bool GameField::CollideWithWall(Ball* ball, const OSegment* wall)
 {
     OVector centre = ball->Centre();
-    const double radius = ball->diameter / 2;
+    const double radius = ball->Diameter() / 2;
     if (!wallsInFull && ClearOfWallBox(*wall, centre, radius))
         return false;
     OVector contact;
@@ -262,7 +262,7 @@ bool GameField::CentreOnWall(const Ball* ball, const OSegment* wall)
 {
     const OVector centre = ball->Centre();
     OVector contact;
-    if (!NearestWallPoint(wall, centre, ball->diameter / 2, contact))
+    if (!NearestWallPoint(wall, centre, ball->Diameter() / 2, contact))
         return false;
     const OVector offset = contact - centre;
     return Dot(offset, offset) == 0;
@@ -392,7 +392,7 @@ bool GameField::PlaceIsFree(const BornPlace& place, const std::vector<Ball*>& ba
     const double depthGap2 = kBornDepth * kBornDepth;
     for (const Ball* ball : balls) {
         const OVector c = ball->Centre();
-        const double reach = place.diameter + ball->diameter;
+        const double reach = place.diameter + ball->Diameter();
         const double dx = place.x - c.x;
         const double dy = place.y - c.y;
         if (reach * reach * 0.25 >= dx * dx + dy * dy + depthGap2)

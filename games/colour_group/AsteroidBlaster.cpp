@@ -352,7 +352,7 @@ void AsteroidBlaster::ExplodeOvergrown()
     // After a removal the ball that moved into the freed index waits for the next sub-step.
     // A colour that vanishes this way stays in play.
     for (size_t i = 0; i < balls.size(); ++i) {
-        if (balls[i]->diameter > maximalgrovingdiameter) {
+        if (balls[i]->Diameter() > maximalgrovingdiameter) {
             MarkAlone(static_cast<int>(i));
             DestroyMarked(false);
             ClearMarks();
@@ -360,7 +360,7 @@ void AsteroidBlaster::ExplodeOvergrown()
     }
     for (size_t j = 0; j < crazyBalls.size(); ++j) {
         Ball* crazy = crazyBalls[j];
-        if (crazy->diameter > crazzyballdiametermax) {
+        if (crazy->Diameter() > crazzyballdiametermax) {
             Explode(crazy, borndiametermax);
             engine->RemoveClip(crazy);
             crazyBalls.erase(crazyBalls.begin() + static_cast<std::ptrdiff_t>(j));

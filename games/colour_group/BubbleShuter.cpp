@@ -99,7 +99,7 @@ void BubbleShuter::ExplodeOvergrown()
 {
     // A ball that moves into a freed index is looked at in the next sub-step.
     for (size_t i = 0; i < balls.size(); ++i) {
-        if (balls[i]->diameter <= maximalgrovingdiameter)
+        if (balls[i]->Diameter() <= maximalgrovingdiameter)
             continue;
         const int colour = balls[i]->colour;
         MarkAlone(static_cast<int>(i));

@@ -161,7 +161,7 @@ void ClickoMania::ExplodeOvergrown()
     // A ball that moves into a freed index is looked at in the next sub-step. A colour that
     // vanishes this way stays in play.
     for (size_t i = 0; i < balls.size(); ++i) {
-        if (balls[i]->diameter > maximalgrovingdiameter) {
+        if (balls[i]->Diameter() > maximalgrovingdiameter) {
             MarkAlone(static_cast<int>(i));
             DestroyMarked(false);
             ClearMarks();
@@ -181,7 +181,7 @@ int ClickoMania::ClickedBall(int x, int y) const
 {
     const OVector at{static_cast<double>(x), static_cast<double>(y), 0};
     for (size_t i = 0; i < balls.size(); ++i) {
-        const double radius = balls[i]->diameter / 2;
+        const double radius = balls[i]->Diameter() / 2;
         if (radius * radius >= Distance2(balls[i]->Centre(), at))
             return static_cast<int>(i);
     }
@@ -246,7 +246,7 @@ void ClickoMania::AutoPlay()
     const Ball* ball = balls[target];
     const OVector towards = ball->Centre() - cursorCentre;
     const double d2 = Dot(towards, towards);
-    if (ball->diameter * ball->diameter > d2)
+    if (ball->Diameter() * ball->Diameter() > d2)
         BurstFromAutoPlayer(target);
     const OVector heading = d2 > 0 ? (kCursorSpeed / std::sqrt(d2)) * towards : OVector{};
     cursor->vx = heading.x;

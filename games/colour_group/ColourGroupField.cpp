@@ -67,7 +67,7 @@ bool ColourGroupField::Touches(const Ball* ball, const Ball* other) const
     // The reach is not symmetric: the whole diameter of the ball being expanded counts.
     if (other->colour != ball->colour)
         return false;
-    const double reach = ball->diameter + other->diameter * 0.5 + minimalspace;
+    const double reach = ball->Diameter() + other->Diameter() * 0.5 + minimalspace;
     return reach * reach >= Distance2(ball->Centre(), other->Centre());
 }
 
@@ -159,7 +159,7 @@ bool ColourGroupField::CollideBalls(Ball* a, Ball* b)
 {
     const OVector ca = a->Centre();
     const OVector cb = b->Centre();
-    const double touching = a->diameter * 0.5 + b->diameter * 0.5;
+    const double touching = a->Diameter() * 0.5 + b->Diameter() * 0.5;
     const double d2 = Distance2(ca, cb);
     // Coincident centres give no direction to push along.
     if (d2 > touching * touching || d2 == 0)

@@ -50,8 +50,8 @@ void GroupNeighbours::Build(const std::vector<Ball*>& balls, double minimalspace
     cellOf.clear();
     for (const Ball* ball : balls) {
         const OVector c = ball->Centre();
-        finite = finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(ball->diameter);
-        widest = std::max(widest, std::fabs(ball->diameter));
+        finite = finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(ball->Diameter());
+        widest = std::max(widest, std::fabs(ball->Diameter()));
         lowX = std::min(lowX, c.x), highX = std::max(highX, c.x);
         lowY = std::min(lowY, c.y), highY = std::max(highY, c.y);
         colourOf.push_back(std::find(colours.begin(), colours.end(), ball->colour) - colours.begin());

@@ -58,7 +58,7 @@ void QuickShuter::ExplodeOvergrown()
 {
     // A ball born again keeps its colour, so no colour can leave this way.
     for (size_t i = 0; i < balls.size(); ++i) {
-        if (balls[i]->diameter <= maximalgrovingdiameter)
+        if (balls[i]->Diameter() <= maximalgrovingdiameter)
             continue;
         MarkAlone(static_cast<int>(i));
         // Kept whole and born again elsewhere rather than scored.

@@ -72,7 +72,7 @@ void ColoredTroopers::NextGunColour(int gunIndex)
     Ball* gun = guns[static_cast<size_t>(gunIndex)];
     const OVector centre = gun->Centre();
     const OVector velocity = VelocityOf(gun);
-    const double diameter = gun->diameter;
+    const double diameter = gun->Diameter();
     int colour = gun->colour + 1;
     if (colour >= kGunColours)
         colour = 0;
@@ -91,7 +91,7 @@ bool ColoredTroopers::CollideWithGun(Ball* paratrooper, Ball* gun)
 {
     OVector n = paratrooper->Centre() - gun->Centre();
     const double q = Dot(n, n);
-    const double reach = paratrooper->diameter / 2 + gun->diameter / 2;
+    const double reach = paratrooper->Diameter() / 2 + gun->Diameter() / 2;
     if (q > reach * reach)
         return false;
     // Centres on one another give no line between them; the paratrooper is taken to come

@@ -56,7 +56,7 @@ void GroundTroopers::Press(int x, int y)
 void GroundTroopers::SaveOwnState(OConfig* store)
 {
     store->SetInt(kGunColourKey.c_str(), gun->colour);
-    store->SetDouble(kGunDiameterKey.c_str(), gun->diameter);
+    store->SetDouble(kGunDiameterKey.c_str(), gun->Diameter());
 }
 
 void GroundTroopers::LoadOwnState(OConfig* store)
@@ -97,14 +97,14 @@ void GroundTroopers::MakeGun(int colour, double diameter)
 
 void GroundTroopers::PlaceGun()
 {
-    gun->SetCentre(left + width / 2, top + height - gun->diameter / 2, GameField::kBornDepth);
+    gun->SetCentre(left + width / 2, top + height - gun->Diameter() / 2, GameField::kBornDepth);
 }
 
 // The gun grows back only while it is under gundiametermax, so it may end a step above it.
 void GroundTroopers::MoveBalls(double dt)
 {
     GunGame::MoveBalls(dt);
-    if (gun->diameter < gundiametermax) {
+    if (gun->Diameter() < gundiametermax) {
         gun->Grow(dt);
         PlaceGun();
     }
@@ -227,9 +227,9 @@ void GroundTroopers::Landings()
         }
         Explode(gun);
         Explode(paratroopers[i]);
-        gun->SetDiameter(gun->diameter - gundecreasebybullet);
+        gun->SetDiameter(gun->Diameter() - gundecreasebybullet);
         PlaceGun();
-        if (gun->diameter < gundiametermin) {
+        if (gun->Diameter() < gundiametermin) {
             EndGame(kGameLost);
             return;
         }

@@ -291,7 +291,7 @@ bool GunGame::ShootGreyBall(size_t index, double lastingHit)
         }
         Explode(bullets[bullet]);
         Explode(balls[index]);
-        const double hitDiameter = balls[index]->diameter;
+        const double hitDiameter = balls[index]->Diameter();
         BurstGreyBall(static_cast<int>(index));
         RemoveAt(bullets, bullet);
         AddScore(Score());
@@ -357,7 +357,7 @@ void GunGame::MoveBalls(double dt)
 void GunGame::BurstOvergrown()
 {
     for (size_t i = 0; i < balls.size(); ++i)
-        if (balls[i]->diameter > maximalgrovingdiameter)
+        if (balls[i]->Diameter() > maximalgrovingdiameter)
             BurstGreyBall(static_cast<int>(i));
 }
 

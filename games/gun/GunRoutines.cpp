@@ -14,7 +14,7 @@ double SquaredDistance(const OVector& a, const OVector& b)
 
 bool BallsTouch(const Ball* a, const Ball* b)
 {
-    const double reach = a->diameter / 2 + b->diameter / 2;
+    const double reach = a->Diameter() / 2 + b->Diameter() / 2;
     return SquaredDistance(a->Centre(), b->Centre()) <= reach * reach;
 }
 

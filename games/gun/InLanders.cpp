@@ -270,14 +270,14 @@ void InLanders::ParatroopersAtGun()
             continue;
         }
         Explode(p);
-        gun->SetDiameter(gun->diameter - HitWeight(p->colour) * gundecreasebybullet);
+        gun->SetDiameter(gun->Diameter() - HitWeight(p->colour) * gundecreasebybullet);
         PlaceGunOnGround();
-        if (gun->diameter < gundiametermin) {
+        if (gun->Diameter() < gundiametermin) {
             EndGame(kGameLost);
             return;
         }
         RemoveAt(paratroopers, i);
-        ReplaceGun(0, gun->diameter, gun->Centre());
+        ReplaceGun(0, gun->Diameter(), gun->Centre());
         sound->Play(kSoundGunEvent, true);
     }
 }
@@ -319,7 +319,7 @@ void InLanders::ShotsAtCrazyBalls()
         crazyBalls, bullets, [](const Ball*) { return true; },
         [this](Ball* crazy, Ball* bullet) {
             const int colour = gun->colour;
-            const double diameter = gun->diameter;
+            const double diameter = gun->Diameter();
             const OVector centre = gun->Centre();
             Explode(crazy);
             Explode(bullet);
@@ -335,8 +335,8 @@ void InLanders::UpgradeGun(int colour, double diameter, const OVector& centre)
         Explode(gun);
         ReplaceGun(colour + 1, diameter, centre);
         sound->Play(kSoundGunEvent, true);
-    } else if (gun->diameter < gundiametermax) {
-        gun->SetDiameter(gun->diameter + gundecreasebybullet);
+    } else if (gun->Diameter() < gundiametermax) {
+        gun->SetDiameter(gun->Diameter() + gundecreasebybullet);
     }
 }
 
@@ -381,12 +381,12 @@ void InLanders::MoveBalls(double dt)
 // waits until it is steered back inward.
 void InLanders::GunStep(double dt)
 {
-    if (gun->diameter < gundiametermax) {
+    if (gun->Diameter() < gundiametermax) {
         gun->Grow(dt);
         PlaceGunOnGround();
     }
     const OVector c = gun->Centre();
-    const double r = gun->diameter / 2;
+    const double r = gun->Diameter() / 2;
     const bool heldLeft = c.x - r <= left && gun->vx <= 0;
     const bool heldRight = c.x + r >= left + width && gun->vx >= 0;
     if (!heldLeft && !heldRight)
@@ -396,7 +396,7 @@ void InLanders::GunStep(double dt)
 void InLanders::BurstOvergrown()
 {
     for (size_t i = 0; i < balls.size(); ++i)
-        if (balls[i]->diameter > ildiametermax)
+        if (balls[i]->Diameter() > ildiametermax)
             BurstGreyBall(static_cast<int>(i));
 }
 
@@ -408,7 +408,7 @@ void InLanders::BurstGreyBall(int index)
 void InLanders::DropParatroopers(Ball* invader)
 {
     const OVector c = invader->Centre();
-    const double d = invader->diameter;
+    const double d = invader->Diameter();
     const double w = (d - ptdiameter) / 2;
     invader->SetDiameter(ildiametermin);
     const int colour = invader->colour;
@@ -453,11 +453,11 @@ void InLanders::CreateGun(int colour)
     const double bottom = top + height;
     gun = Made({colour, gundiameter, {0, 0, 0}, 0, {}, gungrovingspeed});
     PutOnScreen(gun);
-    gun->SetCentre(left + width / 2, bottom - gun->diameter / 2, kBornDepth);
+    gun->SetCentre(left + width / 2, bottom - gun->Diameter() / 2, kBornDepth);
 }
 
 void InLanders::PlaceGunOnGround()
 {
-    gun->SetCentre(gun->Centre().x, top + height - gun->diameter / 2, 0);
+    gun->SetCentre(gun->Centre().x, top + height - gun->Diameter() / 2, 0);
 }
 

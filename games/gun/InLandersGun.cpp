@@ -82,7 +82,7 @@ void InLanders::Fire(int, int)
     if (static_cast<int>(bullets.size()) / n >= maxbullets)
         return;
     const OVector c = gun->Centre();
-    const double d = gun->diameter;
+    const double d = gun->Diameter();
     const double h = d / 2 - bulletdiameter / 2;
     sound->Play(kSoundShot, true);
     for (int k = 0; k < volley.count; ++k) {
@@ -145,7 +145,7 @@ void InLanders::AutopilotStep()
     const double tick = kBallSubSteps * kBallSubStepLength;
     const OVector q = Ahead(gun, tick);
     for (const Ball* p : paratroopers) {
-        const double reach = p->diameter / 2 + gun->diameter / 2;
+        const double reach = p->Diameter() / 2 + gun->Diameter() / 2;
         if (reach * reach >= SquaredDistance(Ahead(p, tick), q)) {
             gun->vx = gun->vy = gun->vdepth = 0;
             return;

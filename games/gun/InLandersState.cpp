@@ -34,7 +34,7 @@ void InLanders::SaveOwnState(OConfig* store)
         store->SetDouble(GlobalKey(kPrefix, name).c_str(), this->*value);
     const OVector c = gun->Centre();
     store->SetInt("il.gun.color", gun->colour);
-    store->SetDouble("il.gun.diameter", gun->diameter);
+    store->SetDouble("il.gun.diameter", gun->Diameter());
     store->SetDouble("il.gun.x", c.x);
     store->SetDouble("il.gun.y", c.y);
     store->SetDouble("il.gun.z", c.z);

@@ -161,7 +161,7 @@ TEST_F(AsteroidBlasterGame, ParametersAreReadUnderTheSkillWordAndScaledByTheBase
     for (const Key& k : keys)
         EXPECT_DOUBLE_EQ(k.member(game), k.expected) << k.word;
     EXPECT_EQ(game.BallCount(), 3);
-    EXPECT_EQ(game.Bullet()->diameter, 18);
+    EXPECT_EQ(game.Bullet()->Diameter(), 18);
 }
 
 TEST_F(AsteroidBlasterGame, ARoundIsBornAroundAFreeSquareWithABulletInTheHole)
@@ -185,7 +185,7 @@ TEST_F(AsteroidBlasterGame, ARoundIsBornAroundAFreeSquareWithABulletInTheHole)
     EXPECT_EQ(bullet->Centre().x, kCentreX);
     EXPECT_EQ(bullet->Centre().y, kCentreY);
     EXPECT_EQ(bullet->depth, GameField::kBornDepth);
-    EXPECT_EQ(bullet->diameter, 20);
+    EXPECT_EQ(bullet->Diameter(), 20);
     EXPECT_EQ(bullet->vx, 0);
     EXPECT_EQ(bullet->vy, 0);
     EXPECT_FALSE(bullet->marked);
@@ -202,8 +202,8 @@ TEST_F(AsteroidBlasterGame, ARoundIsBornAroundAFreeSquareWithABulletInTheHole)
         EXPECT_GE(c.y, kTop + 16);
         EXPECT_LT(c.y, kTop + kHeight - 16);
         EXPECT_FALSE(std::abs(c.x - kCentreX) < 60 && std::abs(c.y - kCentreY) < 60);
-        EXPECT_GE(b->diameter, 10);
-        EXPECT_LT(b->diameter, 16);
+        EXPECT_GE(b->Diameter(), 10);
+        EXPECT_LT(b->Diameter(), 16);
         EXPECT_EQ(b->depth, GameField::kBornDepth);
         EXPECT_GE(b->mass, 1);
         EXPECT_GE(b->growthSpeed, 0.0001);
@@ -415,7 +415,7 @@ TEST_F(AsteroidBlasterGame, CrazyBallsComeAtRandomAndPayWhenShot)
     EXPECT_EQ(crazy->mass, 0);
     EXPECT_EQ(crazy->depth, -20);
     EXPECT_EQ(crazy->growthSpeed, 0.001);
-    EXPECT_NEAR(crazy->diameter, 10 + 30 * 0.001, 1e-12);
+    EXPECT_NEAR(crazy->Diameter(), 10 + 30 * 0.001, 1e-12);
     EXPECT_GE(crazy->vx, -0.05);
     EXPECT_LT(crazy->vy, 0.05);
     EXPECT_GE(crazy->Centre().x, kLeft + 10 - 1.5);
@@ -483,7 +483,7 @@ TEST_F(AsteroidBlasterGame, OvergrownBallsBurstOrSplitAndOvergrownCrazyBallsExpl
         } else {
             ASSERT_GT(game.BallCount(), 2);
             EXPECT_EQ(game.balls[0]->colour, 4);   // the first piece keeps the slot and colour
-            EXPECT_NEAR(game.balls[0]->diameter, 19.5, 1);
+            EXPECT_NEAR(game.balls[0]->Diameter(), 19.5, 1);
             for (size_t i = 2; i < game.balls.size(); ++i)
                 EXPECT_TRUE(game.balls[i]->colour == 1 || game.balls[i]->colour == 3) << i;
             EXPECT_EQ(game.Score(), 0);
@@ -678,7 +678,7 @@ TEST_F(AsteroidBlasterGame, SavedStateRestoresTheRoundWithItsFlyingBullet)
     auto record = [](const std::vector<Ball*>& list) {
         std::vector<Saved> saved;
         for (const Ball* b : list)
-            saved.push_back({b->colour, b->Centre(), b->vx, b->vy, b->diameter, b->growthSpeed});
+            saved.push_back({b->colour, b->Centre(), b->vx, b->vy, b->Diameter(), b->growthSpeed});
         return saved;
     };
     const std::vector<Saved> balls = record(game.balls);
@@ -702,7 +702,7 @@ TEST_F(AsteroidBlasterGame, SavedStateRestoresTheRoundWithItsFlyingBullet)
             EXPECT_NEAR(b->Centre().y, saved[i].centre.y, 1e-6);
             EXPECT_NEAR(b->vx, saved[i].vx, 1e-6);
             EXPECT_NEAR(b->vy, saved[i].vy, 1e-6);
-            EXPECT_NEAR(b->diameter, saved[i].diameter, 1e-6);
+            EXPECT_NEAR(b->Diameter(), saved[i].diameter, 1e-6);
             EXPECT_NEAR(b->growthSpeed, saved[i].growthSpeed, 1e-6);
             EXPECT_EQ(b->depth, 0);
         }
@@ -720,7 +720,7 @@ TEST_F(AsteroidBlasterGame, SavedStateRestoresTheRoundWithItsFlyingBullet)
     EXPECT_NEAR(bullet->Centre().x, bulletAt.x, 1e-6);
     EXPECT_NEAR(bullet->Centre().y, bulletAt.y, 1e-6);
     EXPECT_TRUE(bullet->marked);
-    EXPECT_EQ(bullet->diameter, 20);
+    EXPECT_EQ(bullet->Diameter(), 20);
     EXPECT_EQ(bullet->growthSpeed, 0);
     EXPECT_EQ(other.colourSet, (std::vector<int>{0, 5}));
     EXPECT_EQ(other.Score(), 77);

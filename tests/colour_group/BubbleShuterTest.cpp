@@ -186,7 +186,7 @@ TEST_F(BubbleShuterGame, BallsRiseAtTheBornTopSpeedAtMostFortyFiveDegreesOffVert
         EXPECT_NEAR(ball->vy, 0.01 * c.ey, 1e-12);
         EXPECT_NEAR(ball->Centre().x, 170 + 0.3 * c.ex, 1e-9);
         EXPECT_NEAR(ball->Centre().y, 130 + 0.3 * c.ey, 1e-9);
-        EXPECT_NEAR(ball->diameter, 23, 1e-9);
+        EXPECT_NEAR(ball->Diameter(), 23, 1e-9);
         EXPECT_EQ(game.gameOver, kGameRunning);
         screen->RemoveClip(ball);
         game.balls.clear();

@@ -165,7 +165,7 @@ TEST_F(ColourGroupBurst, AWideBallSplitsUnlessKeptWhole)
         f.DestroyMarked(c.keepWhole);
         if (c.firstPiece > 0) {
             ASSERT_GE(f.balls.size(), 2u);
-            EXPECT_EQ(f.balls[0]->diameter, c.firstPiece);
+            EXPECT_EQ(f.balls[0]->Diameter(), c.firstPiece);
             EXPECT_EQ(f.Score(), 0);
         } else {
             EXPECT_TRUE(f.balls.empty());
@@ -191,29 +191,29 @@ TEST_F(ColourGroupBurst, PiecesTouchTheOldOutlineFromInsideAndNeverOverlap)
         f.DestroyMarked(false);
 
         ASSERT_GE(f.balls.size(), 2u);
-        EXPECT_DOUBLE_EQ(f.balls[0]->diameter, 30.5);
+        EXPECT_DOUBLE_EQ(f.balls[0]->Diameter(), 30.5);
         double placed = 0;
         for (size_t i = 0; i < f.balls.size(); ++i) {
             const Ball* p = f.balls[i];
             SCOPED_TRACE(i);
             ExpectNewBall(p, true);
             if (i > 0) {
-                EXPECT_GE(p->diameter, 10);
-                EXPECT_LE(p->diameter, 20);
+                EXPECT_GE(p->Diameter(), 10);
+                EXPECT_LE(p->Diameter(), 20);
             }
             for (double v : {p->vx, p->vy}) {
                 EXPECT_GE(v, -1);
                 EXPECT_LT(v, 1);
             }
             const OVector c = p->Centre();
-            EXPECT_NEAR(std::hypot(c.x - 150, c.y - 120), (61 - p->diameter) / 2, 1e-9);
+            EXPECT_NEAR(std::hypot(c.x - 150, c.y - 120), (61 - p->Diameter()) / 2, 1e-9);
             for (size_t j = 0; j < i; ++j) {
                 const OVector o = f.balls[j]->Centre();
-                const double reach = (p->diameter + f.balls[j]->diameter) / 2;
+                const double reach = (p->Diameter() + f.balls[j]->Diameter()) / 2;
                 EXPECT_LE(reach * reach, std::pow(c.x - o.x, 2) + std::pow(c.y - o.y, 2) + 1e-9)
                     << "pieces " << j << " and " << i << " overlap";
             }
-            placed += p->diameter;
+            placed += p->Diameter();
         }
         // Pieces are drawn until no more than borndiametermin of the width is left.
         EXPECT_GT(61 - placed, 0);
@@ -235,7 +235,7 @@ TEST_F(ColourGroupBurst, FirstPieceSizeAndSplitsWithoutBornSizes)
     Mark({0});
     f.DestroyMarked(false);
     ASSERT_EQ(f.balls.size(), 1u);
-    EXPECT_DOUBLE_EQ(f.balls[0]->diameter, 10);
+    EXPECT_DOUBLE_EQ(f.balls[0]->Diameter(), 10);
     EXPECT_NEAR(std::hypot(f.balls[0]->Centre().x - 150, f.balls[0]->Centre().y - 120), 25.5, 1e-9);
 }
 
@@ -258,7 +258,7 @@ TEST_F(ColourGroupBurst, PiecesOfOneCallKeepOffEachOtherAcrossBalls)
         for (size_t i = 2; i < f.balls.size(); ++i) {
             const OVector c = f.balls[i]->Centre();
             for (const Ball* o : earlier) {
-                const double reach = (f.balls[i]->diameter + o->diameter) / 2;
+                const double reach = (f.balls[i]->Diameter() + o->Diameter()) / 2;
                 EXPECT_LE(reach * reach, std::pow(c.x - o->Centre().x, 2) + std::pow(c.y - o->Centre().y, 2) + 1e-9);
             }
             earlier.push_back(f.balls[i]);
@@ -347,8 +347,8 @@ TEST_F(ColourGroupBurst, QuickShuterBallsAreBornAgainWithoutPoints)
             ExpectNewBall(b, false);
             EXPECT_EQ(b->vx, 0);
             EXPECT_EQ(b->vy, 0);
-            EXPECT_GE(b->diameter, 5);
-            EXPECT_LT(b->diameter, 8);
+            EXPECT_GE(b->Diameter(), 5);
+            EXPECT_LT(b->Diameter(), 8);
             // Anywhere inside the side margins and above the bottom box.
             EXPECT_GE(b->Centre().x, kLeft + 8);
             EXPECT_LT(b->Centre().x, kLeft + kWidth - 8);

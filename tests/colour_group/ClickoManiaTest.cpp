@@ -160,7 +160,7 @@ TEST_F(ClickoManiaGame, ARoundIsBornInsideTheMarginInColourTurn)
         const Ball* b = game.balls[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(b->colour, i % 6);
-        const double d = b->diameter;
+        const double d = b->Diameter();
         EXPECT_GE(d, 10);
         EXPECT_LT(d, 16);
         const OVector c = b->Centre();
@@ -179,7 +179,7 @@ TEST_F(ClickoManiaGame, ARoundIsBornInsideTheMarginInColourTurn)
         // Each was free when born: the 10 of its birth depth counts as a third coordinate.
         for (int j = 0; j < i; ++j) {
             const OVector o = game.balls[j]->Centre();
-            const double reach = (d + game.balls[j]->diameter) / 2;
+            const double reach = (d + game.balls[j]->Diameter()) / 2;
             EXPECT_LT(reach * reach, std::pow(c.x - o.x, 2) + std::pow(c.y - o.y, 2) + 100);
         }
     }
@@ -281,7 +281,7 @@ TEST_F(ClickoManiaGame, BallsArePulledToTheCentreWhileTheyGrow)
     const double keep = std::pow(1 - 1.0 / 300, 6);
     EXPECT_NEAR(ball->Centre().x, kCentreX - 70 * keep, 1e-9);
     EXPECT_NEAR(ball->Centre().y, kCentreY + 50 * keep, 1e-9);
-    EXPECT_NEAR(ball->diameter, 26, 1e-9);
+    EXPECT_NEAR(ball->Diameter(), 26, 1e-9);
     EXPECT_EQ(game.gameOver, kGameRunning);
 }
 
@@ -519,7 +519,7 @@ TEST_F(ClickoManiaGame, SavedStateRestoresTheRoundInAnotherGame)
     };
     std::vector<Saved> saved;
     for (const Ball* b : game.balls)
-        saved.push_back({b->colour, b->Centre(), b->vx, b->vy, b->diameter, b->growthSpeed});
+        saved.push_back({b->colour, b->Centre(), b->vx, b->vy, b->Diameter(), b->growthSpeed});
     cm.reset();
 
     Set("bornnumber", 3);
@@ -536,7 +536,7 @@ TEST_F(ClickoManiaGame, SavedStateRestoresTheRoundInAnotherGame)
         EXPECT_NEAR(b->Centre().y, saved[i].centre.y, 1e-6);
         EXPECT_NEAR(b->vx, saved[i].vx, 1e-6);
         EXPECT_NEAR(b->vy, saved[i].vy, 1e-6);
-        EXPECT_NEAR(b->diameter, saved[i].diameter, 1e-6);
+        EXPECT_NEAR(b->Diameter(), saved[i].diameter, 1e-6);
         EXPECT_NEAR(b->growthSpeed, saved[i].growthSpeed, 1e-6);
         EXPECT_EQ(b->depth, 0);
         EXPECT_GE(b->mass, 1);

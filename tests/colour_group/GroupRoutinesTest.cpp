@@ -81,7 +81,7 @@ void EveryBallSearch(const std::vector<Ball*>& balls, double minimalspace, int i
     order.push_back(index);
     for (size_t j = 0; j < balls.size(); ++j) {
         const Ball* other = balls[j];
-        const double reach = ball->diameter + other->diameter * 0.5 + minimalspace;
+        const double reach = ball->Diameter() + other->Diameter() * 0.5 + minimalspace;
         const double dx = ball->Centre().x - other->Centre().x;
         const double dy = ball->Centre().y - other->Centre().y;
         if (!marked[j] && reach * reach >= dx * dx + dy * dy && other->colour == ball->colour)
@@ -96,7 +96,7 @@ Ball* BareBall(std::vector<std::unique_ptr<Ball>>& owned, std::vector<Ball*>& ba
 {
     auto* ball = owned.emplace_back(std::make_unique<Ball>()).get();
     ball->colour = colour;
-    ball->diameter = diameter;
+    ball->SetDiameter(diameter);
     ball->SetCentre(cx, cy, 0);
     balls.push_back(ball);
     return ball;
@@ -133,7 +133,7 @@ TEST_F(ColourGroup, MarkGroupFindsTheSameGroupsInTheSameOrderOnCrowdedFields)
         if (c.oddX != 0)
             f.balls.back()->x = c.oddX;
         if (c.oddDiameter != 0)
-            f.balls.back()->diameter = c.oddDiameter;
+            f.balls.back()->SetDiameter(c.oddDiameter);
         f.minimalspace = c.minimalspace;
         for (int start : {0, c.balls / 2, c.balls - 1}) {
             f.ClearMarks();
@@ -381,7 +381,7 @@ TEST_F(ColourGroup, NewBulletRestsAtTheGamesLaunchPoint)
             EXPECT_NEAR(b->Centre().x, c.cx, 1e-9);
             EXPECT_NEAR(b->Centre().y, c.cy, 1e-9);
             EXPECT_EQ(b->depth, GameField::kBornDepth);
-            EXPECT_EQ(b->diameter, 15);
+            EXPECT_EQ(b->Diameter(), 15);
             EXPECT_EQ(b->FrameWidth(), 15);
             EXPECT_EQ(b->vx, 0);
             EXPECT_EQ(b->vy, 0);

@@ -99,7 +99,7 @@ TEST_F(QuickShuterGame, BallsStayWhereTheyAreGrowAndTheOneNearerTheLaunchColumnG
     Play(2);
     EXPECT_DOUBLE_EQ(lone->Centre().x, 60);
     EXPECT_DOUBLE_EQ(lone->Centre().y, 120);
-    EXPECT_NEAR(lone->diameter, 26, 1e-9);
+    EXPECT_NEAR(lone->Diameter(), 26, 1e-9);
     EXPECT_DOUBLE_EQ(farther->Centre().x, 150);
     EXPECT_DOUBLE_EQ(nearer->Centre().x, 170);
     EXPECT_DOUBLE_EQ(nearer->Centre().y, 150);
@@ -129,8 +129,8 @@ TEST_F(QuickShuterGame, AnOvergrownBallIsBornAgainElsewhereSometimesWithAnother)
             if (b == keeper)
                 continue;
             EXPECT_EQ(b->colour, 3);
-            EXPECT_GE(b->diameter, 10);
-            EXPECT_LT(b->diameter, 16);
+            EXPECT_GE(b->Diameter(), 10);
+            EXPECT_LT(b->Diameter(), 16);
             EXPECT_GE(b->Centre().x, kLeft + 16);
             EXPECT_LT(b->Centre().x, kLeft + kWidth - 16);
             EXPECT_GE(b->Centre().y, kTop + 16);

@@ -48,7 +48,7 @@ TYPED_TEST(ShuterGames, ParametersAreReadUnderTheSkillWordAndScaledByTheBaseDiam
         {"timeremaining", 12000, 12000, [](F g) { return g.timeremaining; }},
         {"speedincrease", 0.25, 0.5, [](F g) { return g.speedincrease; }},
     });
-    EXPECT_DOUBLE_EQ(this->shooter->Bullet()->diameter, 20);
+    EXPECT_DOUBLE_EQ(this->shooter->Bullet()->Diameter(), 20);
 }
 
 TYPED_TEST(ShuterGames, ARoundIsBornInTheBoxUnderTheTopWallInColourTurn)
@@ -66,8 +66,8 @@ TYPED_TEST(ShuterGames, ARoundIsBornInTheBoxUnderTheTopWallInColourTurn)
         const Ball* b = g.balls[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(b->colour, i % 6);
-        EXPECT_GE(b->diameter, 10);
-        EXPECT_LT(b->diameter, 16);
+        EXPECT_GE(b->Diameter(), 10);
+        EXPECT_LT(b->Diameter(), 16);
         const OVector c = b->Centre();
         EXPECT_GE(c.x, kLeft + 16);
         EXPECT_LT(c.x, kLeft + kWidth - 16);
@@ -92,7 +92,7 @@ TYPED_TEST(ShuterGames, ARoundIsBornInTheBoxUnderTheTopWallInColourTurn)
         // Each was free when born: the 10 of its birth depth counts as a third coordinate.
         for (int j = 0; j < i; ++j) {
             const OVector o = g.balls[j]->Centre();
-            const double reach = (b->diameter + g.balls[j]->diameter) / 2;
+            const double reach = (b->Diameter() + g.balls[j]->Diameter()) / 2;
             EXPECT_LT(reach * reach, std::pow(c.x - o.x, 2) + std::pow(c.y - o.y, 2) + 100);
         }
     }
@@ -119,7 +119,7 @@ TYPED_TEST(ShuterGames, ABulletRestsAtTheLaunchPointAndAClickFiresIt)
     EXPECT_DOUBLE_EQ(b->Centre().x, kLaunchX);
     EXPECT_DOUBLE_EQ(b->Centre().y, kLaunchY);
     EXPECT_EQ(b->depth, GameField::kBornDepth);
-    EXPECT_EQ(b->diameter, 20);
+    EXPECT_EQ(b->Diameter(), 20);
     EXPECT_FALSE(b->marked);
     EXPECT_EQ(b->vx, 0);
     EXPECT_EQ(b->vy, 0);
@@ -149,7 +149,7 @@ TYPED_TEST(ShuterGames, ABulletRestsAtTheLaunchPointAndAClickFiresIt)
     EXPECT_TRUE(b->marked);
     EXPECT_DOUBLE_EQ(b->vx, 0.3);
     EXPECT_DOUBLE_EQ(b->vy, -0.4);
-    EXPECT_EQ(b->diameter, 22);
+    EXPECT_EQ(b->Diameter(), 22);
     EXPECT_DOUBLE_EQ(b->Centre().x, kLaunchX);
     EXPECT_EQ(SoundsPlayed(kOtherSoundBytes), 1);
 
@@ -287,7 +287,7 @@ TYPED_TEST(ShuterGames, AutoModeShootsAtTheLowestBallOfTheBulletsColourAndTheRou
     const OVector target = lowest->Centre();
     this->Play(1);
     ASSERT_TRUE(g.Bullet()->marked);
-    EXPECT_EQ(g.Bullet()->diameter, 22);
+    EXPECT_EQ(g.Bullet()->Diameter(), 22);
     EXPECT_NEAR(std::hypot(g.Bullet()->vx, g.Bullet()->vy), kBulletSpeed, 1e-12);
     EXPECT_NEAR(g.Bullet()->vx * (target.y - kLaunchY) - g.Bullet()->vy * (target.x - kLaunchX), 0, 1e-9);
     EXPECT_GT(g.Bullet()->vx, 0);
@@ -376,7 +376,7 @@ TYPED_TEST(ShuterGames, SavedStateRestoresTheRoundAndItsBulletInAnotherGame)
         EXPECT_NEAR(loaded->vx, vx, 1e-6);
         EXPECT_NEAR(loaded->vy, vy, 1e-6);
         EXPECT_EQ(loaded->marked, fired);
-        EXPECT_EQ(loaded->diameter, fired ? 22 : 20);
+        EXPECT_EQ(loaded->Diameter(), fired ? 22 : 20);
         EXPECT_EQ(loaded->growthSpeed, 0);
         EXPECT_GE(loaded->mass, 1);
         EXPECT_LT(loaded->mass, 2);

@@ -27,7 +27,7 @@ TEST_F(BallSprite, NewBallIsAnEmptyClipWithNothingSet)
     EXPECT_EQ(fresh.colour, 0);
     EXPECT_EQ(fresh.mass, 0);
     EXPECT_EQ(fresh.growthSpeed, 0);
-    EXPECT_EQ(fresh.diameter, 0);
+    EXPECT_EQ(fresh.Diameter(), 0);
     EXPECT_FALSE(fresh.marked);
     EXPECT_EQ(fresh.CurrentImage(), nullptr);
     EXPECT_EQ(fresh.FrameWidth(), 0);
@@ -54,7 +54,7 @@ TEST_F(BallSprite, DiameterChoosesTheOddFrameAtOrAboveItsWholeNumber)
         EXPECT_EQ(ball.frame, c.frame) << "diameter " << c.diameter;
         EXPECT_EQ(ball.CurrentImage(), ball.Frames()[c.frame]) << "diameter " << c.diameter;
         if (!std::isnan(c.diameter)) {
-            EXPECT_EQ(ball.diameter, c.diameter);
+            EXPECT_EQ(ball.Diameter(), c.diameter);
         }
     }
 }
@@ -99,20 +99,20 @@ TEST_F(BallSprite, GrowAdvancesTheDiameterBySubStepLength)
 {
     ball.SetDiameter(10.5);
     ball.Grow(10);
-    EXPECT_EQ(ball.diameter, 10.5);
+    EXPECT_EQ(ball.Diameter(), 10.5);
     EXPECT_EQ(ball.frame, 11);
 
     ball.growthSpeed = 0.05;
     ball.Grow(10);   // 11.0
-    EXPECT_DOUBLE_EQ(ball.diameter, 11.0);
+    EXPECT_DOUBLE_EQ(ball.Diameter(), 11.0);
     EXPECT_EQ(ball.frame, 11);
     ball.Grow(20);   // 12.0
-    EXPECT_DOUBLE_EQ(ball.diameter, 12.0);
+    EXPECT_DOUBLE_EQ(ball.Diameter(), 12.0);
     EXPECT_EQ(ball.frame, 13);
 
     ball.growthSpeed = -1;
     ball.Grow(30);   // below zero: no frame
-    EXPECT_DOUBLE_EQ(ball.diameter, -18.0);
+    EXPECT_DOUBLE_EQ(ball.Diameter(), -18.0);
     EXPECT_EQ(ball.frame, 0);
 }
 

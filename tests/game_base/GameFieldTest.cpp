@@ -99,8 +99,8 @@ TEST_F(GameBase, EachSkillWordReadsItsOwnKeys)
         EXPECT_DOUBLE_EQ(field.borndiametermin, 10 * level.basediameter);
         EXPECT_DOUBLE_EQ(field.borngrovspeed, 0.01 * level.basediameter);
         for (const Ball* ball : field.balls) {
-            EXPECT_GE(ball->diameter, 10 * level.basediameter);
-            EXPECT_LT(ball->diameter, 12 * level.basediameter);
+            EXPECT_GE(ball->Diameter(), 10 * level.basediameter);
+            EXPECT_LT(ball->Diameter(), 12 * level.basediameter);
         }
         const bool master = std::string(level.skill) == "master";
         EXPECT_EQ(field.bornspeed, master ? 0.2 : 0.0);
@@ -159,7 +159,7 @@ TEST_F(GameBase, TickMovesByFixedSubStepsWhateverTimeElapsed)
         EXPECT_NEAR(ball->Centre().x, 100 + 3.0 * ticks, 1e-9) << "tick " << n;
         EXPECT_NEAR(ball->Centre().y, 120 - 1.5 * ticks, 1e-9) << "tick " << n;
         EXPECT_NEAR(ball->depth, -10 + 0.3 * ticks, 1e-9) << "tick " << n;
-        EXPECT_NEAR(ball->diameter, 10 + 0.6 * ticks, 1e-9) << "tick " << n;
+        EXPECT_NEAR(ball->Diameter(), 10 + 0.6 * ticks, 1e-9) << "tick " << n;
     }
     EXPECT_EQ(ball->frame, 13);   // 12.4
 }
@@ -211,10 +211,10 @@ TEST_F(GameBase, OnceOverFurtherTicksChangeNothing)
         field.Tick(30);
     ASSERT_EQ(field.gameOver, kGameLost);
     const double x = field.balls[0]->x;
-    const double d = field.balls[0]->diameter;
+    const double d = field.balls[0]->Diameter();
     field.Tick(30);
     EXPECT_EQ(field.balls[0]->x, x);
-    EXPECT_EQ(field.balls[0]->diameter, d);
+    EXPECT_EQ(field.balls[0]->Diameter(), d);
 }
 
 TEST_F(GameBase, ClicksCountOnlyStrictlyInsideWhilePlaying)

@@ -112,9 +112,9 @@ protected:
         for (const Ball* s : splinters) {
             EXPECT_EQ(s->colour, 3);
             EXPECT_EQ(s->CurrentImage()->GetPixel(0, 0), SplinterColour(3));
-            EXPECT_GE(s->diameter, 3);
-            EXPECT_LT(s->diameter, 8);
-            EXPECT_EQ(s->FrameWidth(), std::floor(s->diameter) + (int(s->diameter) % 2 == 0));
+            EXPECT_GE(s->Diameter(), 3);
+            EXPECT_LT(s->Diameter(), 8);
+            EXPECT_EQ(s->FrameWidth(), std::floor(s->Diameter()) + (int(s->Diameter()) % 2 == 0));
             EXPECT_FALSE(s->smooth);
             EXPECT_TRUE(s->stopped);
             EXPECT_TRUE(s->moving);
@@ -305,7 +305,7 @@ TEST_F(GameBase, ABornRoundKeepsItsBallsApartAndStopsWhenTheFieldIsFull)
         EXPECT_EQ(b->depth, GameField::kBornDepth);
         const std::vector<Ball*> earlier(field.balls.begin(), field.balls.begin() + i);
         const OVector c = b->Centre();
-        EXPECT_TRUE(TestField::PlaceIsFree({c.x, c.y, b->diameter}, earlier)) << "ball " << i;
+        EXPECT_TRUE(TestField::PlaceIsFree({c.x, c.y, b->Diameter()}, earlier)) << "ball " << i;
     }
 
     // Balls wider than the field: the first always fits, no second one ever does.
@@ -384,7 +384,7 @@ TEST_F(BallRecords, SaveAndLoadKeepEverythingButMassAndDepth)
         EXPECT_EQ(b->vx, a->vx);
         EXPECT_EQ(b->vy, a->vy);
         EXPECT_EQ(b->vdepth, a->vdepth);
-        EXPECT_EQ(b->diameter, a->diameter);
+        EXPECT_EQ(b->Diameter(), a->Diameter());
         EXPECT_EQ(b->frame, a->frame);
         EXPECT_EQ(b->growthSpeed, a->growthSpeed);
         EXPECT_EQ(b->depth, 0);
@@ -416,7 +416,7 @@ TEST_F(BallRecords, AFieldOutOfRangeReadsAsMissingAndTheListStopsAtItsBound)
     EXPECT_NEAR(b->Centre().y, saved[0]->Centre().y, 5e-7);
     EXPECT_EQ(b->vx, 0);
     EXPECT_EQ(b->vy, 0);
-    EXPECT_EQ(b->diameter, 0);
+    EXPECT_EQ(b->Diameter(), 0);
     EXPECT_EQ(b->growthSpeed, saved[0]->growthSpeed);
     game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
     loaded.clear();
@@ -459,7 +459,7 @@ TEST_F(BallRecords, ReadingStopsAtTheFirstMissingIndexAndPassesOverUnknownColour
     EXPECT_EQ(loaded[0]->colour, 0);
     EXPECT_DOUBLE_EQ(loaded[0]->Centre().x, 5);
     EXPECT_DOUBLE_EQ(loaded[0]->Centre().y, 0);
-    EXPECT_EQ(loaded[0]->diameter, 0);
+    EXPECT_EQ(loaded[0]->Diameter(), 0);
     EXPECT_EQ(loaded[1]->colour, 4);
     EXPECT_EQ(screen->clips.size(), saved.size() + 2);
     game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
@@ -508,7 +508,7 @@ struct SweepField {
         owned.push_back(std::make_unique<Ball>());
         Ball* ball = owned.back().get();
         ball->width = 40;
-        ball->diameter = diameter;
+        ball->SetDiameter(diameter);
         ball->SetCentre(cx, cy, 0);
         balls.push_back(ball);
     }
@@ -524,7 +524,7 @@ struct SweepField {
 bool PushApart(Ball* a, Ball* b)
 {
     const OVector ca = a->Centre(), cb = b->Centre();
-    const double touching = a->diameter * 0.5 + b->diameter * 0.5;
+    const double touching = a->Diameter() * 0.5 + b->Diameter() * 0.5;
     const double dx = ca.x - cb.x, dy = ca.y - cb.y, d2 = dx * dx + dy * dy;
     if (d2 > touching * touching || d2 == 0)
         return false;
@@ -669,7 +669,7 @@ TEST(WallContact, TheBoxTestLeavesEveryResultOfTheFullTest)
                     Ball full, quick;
                     for (Ball* ball : {&full, &quick}) {
                         ball->width = 0;
-                        ball->diameter = diameter;
+                        ball->SetDiameter(diameter);
                         ball->SetCentre(cx, cy, 0);
                         ball->vx = 0.7;
                         ball->vy = -0.4;

@@ -38,7 +38,7 @@ TEST_F(ColoredTroopersTest, ParametersAreTheSkillWordsCtKeysAndTheLadderStopsJus
     SetParam("bornnumber", 1);
     ColoredTroopers& one = Make();
     ASSERT_EQ(one.balls.size(), 1u);
-    EXPECT_NEAR(one.balls[0]->diameter, 30 - 0.03 * 10, 1e-12);
+    EXPECT_NEAR(one.balls[0]->Diameter(), 30 - 0.03 * 10, 1e-12);
     EXPECT_EQ(one.balls[0]->depth, GameField::kBornDepth);
     EXPECT_EQ(one.balls[0]->growthSpeed, 0.002);
     ASSERT_EQ(one.guns.size(), 10u);
@@ -66,7 +66,7 @@ TEST_F(ColoredTroopersTest, AClickOnAGunTurnsItToTheNextColourAndSixTurnsBringIt
     EXPECT_EQ(game.guns[3], gun);   // the same ball in the same place of the row
     EXPECT_EQ(gun->colour, (first + 1) % 6);
     EXPECT_EQ(gun->CurrentImage()->GetPixel(0, 0), BallColour(gun->colour));
-    EXPECT_EQ(gun->diameter, 30);
+    EXPECT_EQ(gun->Diameter(), 30);
     EXPECT_NEAR(gun->Centre().x, GunX(3), 1e-9);
     EXPECT_EQ(gun->Centre().y, kGunY);
     EXPECT_EQ(gun->depth, 0);
@@ -230,14 +230,14 @@ TEST_F(ColoredTroopersTest, TheGameIsLostWithItsLastGunAfterTheSubStepsMotionAnd
         EXPECT_TRUE(std::find(game.guns.begin(), game.guns.end(), last) == game.guns.end());
         EXPECT_EQ(game.Score(), 2);
         ASSERT_EQ(game.balls.size(), 1u);
-        EXPECT_NEAR(game.balls[0]->diameter, 10.04, 1e-9);
+        EXPECT_NEAR(game.balls[0]->Diameter(), 10.04, 1e-9);
         EXPECT_TRUE(game.paratroopers.empty());
 
         // Over: the next ticks change nothing.
         const Ball* still = Put(game.paratroopers, 0, 8, 150, 150, 0, 0.1);
         Play(3);
         EXPECT_EQ(still->Centre().y, 150);
-        EXPECT_NEAR(game.balls[0]->diameter, 10.04, 1e-9);
+        EXPECT_NEAR(game.balls[0]->Diameter(), 10.04, 1e-9);
         EXPECT_EQ(game.Score(), 2);
     }
 }
@@ -267,7 +267,7 @@ TEST_F(ColoredTroopersTest, ABurstSendsOneParatrooperToEachOfAsManyGunsAsItCan)
         made->BurstGreyBall(0);
         ASSERT_EQ(made->paratroopers.size(), c.sent);
         ASSERT_EQ(made->balls.size(), 1u);
-        EXPECT_EQ(made->balls[0]->diameter, 10);
+        EXPECT_EQ(made->balls[0]->Diameter(), 10);
         EXPECT_EQ(made->balls[0]->vx, -0.03);
         EXPECT_EQ(BurstSoundsPlayed(), 1);
         std::set<const Ball*> aimedAt;

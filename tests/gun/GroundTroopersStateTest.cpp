@@ -41,7 +41,7 @@ protected:
 TEST_F(GroundTroopersState, LoadingASavedRoundGivesBackTheGunByItsSizeAndEveryBallInItsPlace)
 {
     GroundTroopers& game = RoundInPlay();
-    ASSERT_NEAR(game.gun->diameter, 30 - 2 * 6 + 0.06, 1e-9);
+    ASSERT_NEAR(game.gun->Diameter(), 30 - 2 * 6 + 0.06, 1e-9);
     ASSERT_EQ(game.paratroopers.size(), 2u);
     const Ball* rolling = game.paratroopers[0];
     ASSERT_LT(rolling->vy, 0);   // turned toward the gun on the ground
@@ -70,7 +70,7 @@ TEST_F(GroundTroopersState, LoadingASavedRoundGivesBackTheGunByItsSizeAndEveryBa
     const Ball* gun = other->gun;
     EXPECT_EQ(gun->colour, game.gun->colour);
     EXPECT_EQ(gun->CurrentImage()->GetPixel(0, 0), BallColour(gun->colour));
-    EXPECT_NEAR(gun->diameter, 18.06, 1e-9);
+    EXPECT_NEAR(gun->Diameter(), 18.06, 1e-9);
     EXPECT_EQ(gun->Centre().x, kGunX);
     EXPECT_NEAR(gun->Centre().y, GunY(18.06), 1e-9);
     EXPECT_EQ(gun->depth, GameField::kBornDepth);
@@ -82,7 +82,7 @@ TEST_F(GroundTroopersState, LoadingASavedRoundGivesBackTheGunByItsSizeAndEveryBa
     made.reset();
     const double rollingX = other->paratroopers[0]->Centre().x;
     other->Tick(kTickMs);
-    EXPECT_NEAR(gun->diameter, 18.09, 1e-9);
+    EXPECT_NEAR(gun->Diameter(), 18.09, 1e-9);
     EXPECT_GT(other->paratroopers[0]->Centre().x, rollingX);
 }
 
@@ -105,7 +105,7 @@ TEST_F(GroundTroopersState, AStoreWithoutTheGamesKeysGivesASmallGunThatGrowsBack
     EXPECT_TRUE(game.colourSet.empty());
     ASSERT_NE(game.gun, nullptr);
     EXPECT_EQ(game.gun->colour, 0);
-    EXPECT_EQ(game.gun->diameter, 0);
+    EXPECT_EQ(game.gun->Diameter(), 0);
     EXPECT_EQ(game.gun->Centre().x, kGunX);
     EXPECT_EQ(game.gun->Centre().y, kBottom);
     EXPECT_EQ(BallsOnScreen(), 1u);
@@ -117,7 +117,7 @@ TEST_F(GroundTroopersState, AStoreWithoutTheGamesKeysGivesASmallGunThatGrowsBack
     game.LoadState(&odd);
     ASSERT_NE(game.gun, nullptr);
     EXPECT_EQ(game.gun->colour, 0);
-    EXPECT_EQ(game.gun->diameter, 20);
+    EXPECT_EQ(game.gun->Diameter(), 20);
     EXPECT_EQ(BallsOnScreen(), 1u);
 }
 
@@ -132,7 +132,7 @@ TEST_F(GroundTroopersState, AutoModeGivesBackTheInterruptedRound)
     EXPECT_TRUE(game.autoMode);
     EXPECT_EQ(game.Score(), 0);
     EXPECT_TRUE(game.paratroopers.empty());
-    EXPECT_EQ(game.gun->diameter, 30);
+    EXPECT_EQ(game.gun->Diameter(), 30);
     platform::headless::ClearAudioEvents();
     Play(600);
     EXPECT_GT(ShotSounds(), 0);               // it shoots by itself

@@ -28,14 +28,14 @@ TEST_F(GroundTroopersTest, ParametersAreTheSkillWordsGtKeysAndTheGunStandsOnTheM
     EXPECT_EQ(half.ptspeedmax, 0.08);
     EXPECT_EQ(half.maxbullets, 3);
     ASSERT_NE(half.gun, nullptr);
-    EXPECT_EQ(half.gun->diameter, 15);
+    EXPECT_EQ(half.gun->Diameter(), 15);
     EXPECT_EQ(half.gun->growthSpeed, 0.0005);
 
     SetParam("basediameter", 1);
     SetParam("bornnumber", 1);
     GroundTroopers& one = Make();
     ASSERT_EQ(one.balls.size(), 1u);
-    EXPECT_NEAR(one.balls[0]->diameter, 30 - 0.1 * 10, 1e-12);
+    EXPECT_NEAR(one.balls[0]->Diameter(), 30 - 0.1 * 10, 1e-12);
     const Ball* gun = one.gun;
     EXPECT_EQ(gun->Centre().x, kGunX);
     EXPECT_EQ(gun->Centre().y, GunY(30));
@@ -74,7 +74,7 @@ TEST_F(GroundTroopersTest, AClickFiresABulletFromTheGunTowardIt)
         EXPECT_EQ(bullet->Centre().x, kGunX);
         EXPECT_EQ(bullet->Centre().y, GunY(30));
         EXPECT_EQ(bullet->depth, 0);
-        EXPECT_EQ(bullet->diameter, 6);
+        EXPECT_EQ(bullet->Diameter(), 6);
         EXPECT_EQ(bullet->growthSpeed, 0);
         EXPECT_EQ(bullet->colour, game.gun->colour);
         EXPECT_EQ(bullet->CurrentImage()->GetPixel(0, 0), BallColour(game.gun->colour));
@@ -112,7 +112,7 @@ TEST_F(GroundTroopersTest, EveryParatrooperReachingTheGunShrinksItAndItGrowsBack
     EXPECT_EQ(BurstSoundsPlayed(), 2);   // the gun's splinters and the paratrooper's
     EXPECT_EQ(game.Score(), 7);
     // 30 - 6, then grown in each of the three sub-steps, standing on the ground all along.
-    EXPECT_NEAR(game.gun->diameter, 24.03, 1e-9);
+    EXPECT_NEAR(game.gun->Diameter(), 24.03, 1e-9);
     EXPECT_EQ(game.gun->Centre().x, kGunX);
     EXPECT_NEAR(game.gun->Centre().y, GunY(24.03), 1e-9);
     EXPECT_EQ(game.gun->depth, GameField::kBornDepth);
@@ -121,19 +121,19 @@ TEST_F(GroundTroopersTest, EveryParatrooperReachingTheGunShrinksItAndItGrowsBack
     // It grows only while smaller than gundiametermax, so it ends at most a step above it.
     SizeGun(35.995);
     Play(2);
-    EXPECT_NEAR(game.gun->diameter, 36.005, 1e-9);
+    EXPECT_NEAR(game.gun->Diameter(), 36.005, 1e-9);
 
     // A paratrooper above the landing band is not tested, though the grown gun reaches it.
     Ball* high = Put(game.paratroopers, 2, 8, kGunX, 191.5);
     ASSERT_TRUE(BallsTouch(high, game.gun));
     Play(1);
     EXPECT_EQ(game.paratroopers.size(), 1u);
-    EXPECT_NEAR(game.gun->diameter, 36.005, 1e-9);
+    EXPECT_NEAR(game.gun->Diameter(), 36.005, 1e-9);
     // Coming lower it reaches the band in the third sub-step.
     high->vy = 0.1;
     Play(1);
     EXPECT_TRUE(game.paratroopers.empty());
-    EXPECT_NEAR(game.gun->diameter, 30.015, 1e-9);
+    EXPECT_NEAR(game.gun->Diameter(), 30.015, 1e-9);
 }
 
 TEST_F(GroundTroopersTest, AParatrooperOnTheGroundRollsIntoTheGunAndOneAtAnyOtherWallIsLost)
@@ -160,7 +160,7 @@ TEST_F(GroundTroopersTest, AParatrooperOnTheGroundRollsIntoTheGunAndOneAtAnyOthe
     EXPECT_NEAR(rolling->vy, 0.8 * dy / std::hypot(dx, dy), 1e-12);
     Play(5);
     EXPECT_TRUE(game.paratroopers.empty());
-    EXPECT_LT(game.gun->diameter, 25);
+    EXPECT_LT(game.gun->Diameter(), 25);
 }
 
 // What one sub-step's shots do, whatever a bullet touches.
@@ -217,7 +217,7 @@ TEST_F(GroundTroopersTest, ShotsScoreTenAParatrooperFiveHundredACrazyBallAndDoub
         ASSERT_EQ(game.balls.size(), c.greyBalls);
         EXPECT_EQ(game.balls[0], anchor);
         if (c.replacement > 0) {
-            EXPECT_NEAR(game.balls[1]->diameter, c.replacement, 1e-12);
+            EXPECT_NEAR(game.balls[1]->Diameter(), c.replacement, 1e-12);
             EXPECT_DOUBLE_EQ(game.balls[1]->Centre().x, 200);
             EXPECT_DOUBLE_EQ(game.balls[1]->Centre().y, 100);
         }
@@ -236,7 +236,7 @@ TEST_F(GroundTroopersTest, ABurstSendsItsParatroopersAtRandomPointsOnTheGround)
         platform::headless::ClearAudioEvents();
         game.BurstGreyBall(1);
         ASSERT_EQ(game.paratroopers.size(), 5u);   // as many as drawn, there is no row to cap them
-        EXPECT_EQ(game.balls[1]->diameter, 10);
+        EXPECT_EQ(game.balls[1]->Diameter(), 10);
         EXPECT_EQ(game.balls[1]->vx, 0.03);
         EXPECT_EQ(BurstSoundsPlayed(), 1);
         for (const Ball* p : game.paratroopers) {
@@ -287,22 +287,22 @@ TEST_F(GroundTroopersTest, TheGameIsLostWhenTheGunIsTooSmallAndClearedWithItsLas
             // A fresh round on the same object instead of an end.
             EXPECT_EQ(game.Score(), 0);
             EXPECT_EQ(game.balls.size(), 3u);
-            EXPECT_NEAR(game.gun->diameter, 30.03, 1e-9);
+            EXPECT_NEAR(game.gun->Diameter(), 30.03, 1e-9);
             continue;
         }
         if (c.ends & kTooSmall) {
             // 19 - 6 leaves it under gundiametermin and the paratrooper on the field; the
             // next sub-step it still touches the gun and shrinks it again.
             EXPECT_NE(std::find(game.paratroopers.begin(), game.paratroopers.end(), last), game.paratroopers.end());
-            EXPECT_NEAR(game.gun->diameter, 7.03, 1e-9);
+            EXPECT_NEAR(game.gun->Diameter(), 7.03, 1e-9);
             EXPECT_EQ(BurstSoundsPlayed(), 4 + (c.ends & kLastGreyBall ? 3 : 0));
         }
         // Over: the next ticks change nothing.
         const Ball* still = Put(game.paratroopers, 0, 8, 150, 150, 0, 0.1);
-        const double gunSize = game.gun->diameter;
+        const double gunSize = game.gun->Diameter();
         Play(3);
         EXPECT_EQ(still->Centre().y, 150);
-        EXPECT_EQ(game.gun->diameter, gunSize);
+        EXPECT_EQ(game.gun->Diameter(), gunSize);
         EXPECT_EQ(game.Score(), c.ends & kLastGreyBall ? 18 : 9);
     }
 }
@@ -383,7 +383,7 @@ TEST_F(GroundTroopersTest, AScriptedGameFromAFixedSeedPlaysTheSameEveryTime)
         out.score = game.Score();
         out.gameOver = game.gameOver;
         out.ballCount = game.BallCount();
-        out.gun = game.gun->diameter;
+        out.gun = game.gun->Diameter();
         out.greyBalls = game.balls.size();
         out.shots = ShotSounds();
         return out;

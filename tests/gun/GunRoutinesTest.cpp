@@ -131,7 +131,7 @@ TEST_F(GunGameTest, NewGameGradesTheGreyBallsAndPlacesTheRowOfGuns)
         SCOPED_TRACE(k);
         const Ball* b = game.balls[k];
         const double d = diameters[k];
-        EXPECT_NEAR(b->diameter, d, 1e-12);
+        EXPECT_NEAR(b->Diameter(), d, 1e-12);
         EXPECT_EQ(b->colour, kGreyColour);
         EXPECT_EQ(b->depth, GameField::kBornDepth);
         EXPECT_TRUE(InRange(b->vx, -0.05, 0.05));
@@ -151,7 +151,7 @@ TEST_F(GunGameTest, NewGameGradesTheGreyBallsAndPlacesTheRowOfGuns)
         const Ball* g = game.guns[k];
         EXPECT_NEAR(g->Centre().x, kLeft + 15.05 + k * 30.1, 1e-9);
         EXPECT_EQ(g->Centre().y, kBottom - 15);
-        EXPECT_EQ(g->diameter, 30);
+        EXPECT_EQ(g->Diameter(), 30);
         EXPECT_EQ(g->depth, GameField::kBornDepth);
         EXPECT_TRUE(InRange(g->colour, 0, 6));
         EXPECT_EQ(g->CurrentImage()->GetPixel(0, 0), BallColour(g->colour));
@@ -180,7 +180,7 @@ TEST_F(GunGameTest, OneGreyBallSitsJustUnderTheLimitAndNoLadderWithoutBalls)
     SetParam("bornnumber", 1);
     TestGunGame& game = MakeGunGame();
     ASSERT_EQ(game.balls.size(), 1u);
-    EXPECT_NEAR(game.balls[0]->diameter, 30 - 0.1 * 10, 1e-12);
+    EXPECT_NEAR(game.balls[0]->Diameter(), 30 - 0.1 * 10, 1e-12);
 
     SetParam("bornnumber", 0);
     SetParam("gundiameter", 400);   // wider than the field
@@ -254,7 +254,7 @@ TEST_F(GunGameTest, AGreyBallGrowingAgainstTheTopIsPushedDownWithoutVerticalSpee
     grey->growthSpeed = 0.1;   // one pixel a sub-step
     game.Tick(30);
     // The last wall pass saw diameter 22; that sub-step's growth came after it.
-    EXPECT_NEAR(grey->diameter, 23, 1e-12);
+    EXPECT_NEAR(grey->Diameter(), 23, 1e-12);
     EXPECT_DOUBLE_EQ(grey->Centre().y, kTop + 11);
     EXPECT_EQ(grey->vy, 0);
     EXPECT_EQ(grey->Centre().x, 100);
@@ -299,7 +299,7 @@ protected:
         for (const Ball* p : gun->paratroopers) {
             EXPECT_DOUBLE_EQ(p->Centre().x, centre.x);
             EXPECT_DOUBLE_EQ(p->Centre().y, centre.y);
-            EXPECT_EQ(p->diameter, 8);
+            EXPECT_EQ(p->Diameter(), 8);
             EXPECT_EQ(p->depth, 0);
             EXPECT_EQ(p->growthSpeed, 0);
             EXPECT_NEAR(std::hypot(p->vx, p->vy), 0.1, 1e-12);
@@ -326,7 +326,7 @@ TEST_F(GunBursts, AnOvergrownGreyBallGivesWayToASmallOneAndSendsParatroopersToDi
     Ball* small = gun->balls[1];
     EXPECT_TRUE(OnScreen(small));
     EXPECT_EQ(small->colour, kGreyColour);
-    EXPECT_EQ(small->diameter, 10);
+    EXPECT_EQ(small->Diameter(), 10);
     EXPECT_DOUBLE_EQ(small->Centre().x, centre.x);
     EXPECT_DOUBLE_EQ(small->Centre().y, centre.y);
     EXPECT_EQ(small->vx, 0.02);
@@ -358,7 +358,7 @@ TEST_F(GunBursts, NeverMoreParatroopersThanGunsAndNoneWithoutGuns)
         centre = gun->balls[1]->Centre();
         gun->BurstGreyBall(1);
         ExpectParatroopers(c.released);
-        EXPECT_EQ(gun->balls[1]->diameter, 10);
+        EXPECT_EQ(gun->balls[1]->Diameter(), 10);
         EXPECT_EQ(BurstSoundsPlayed(), 1);
     }
 }
@@ -394,7 +394,7 @@ TEST_F(GunGameTest, CrazyBallsEnterFromEitherSideAtTheirChance)
     ASSERT_EQ(game.crazyBalls.size(), 200u);
     int fromLeft = 0;
     for (const Ball* c : game.crazyBalls) {
-        const double d = c->diameter;
+        const double d = c->Diameter();
         EXPECT_TRUE(InRange(d, 12, 20));
         EXPECT_TRUE(InRange(c->Centre().y, 100, 180));
         EXPECT_EQ(c->vy, 0);
@@ -446,13 +446,13 @@ protected:
 
 TEST_F(GunTicks, ATickIsThreeSubStepsOfTenUnits)
 {
-    const double d = grey->diameter;
+    const double d = grey->Diameter();
     gun->Tick(30);
     EXPECT_EQ(gun->contactPasses, 3);
     EXPECT_NEAR(trooper->Centre().x, 153, 1e-9);
     EXPECT_NEAR(trooper->Centre().y, 126, 1e-9);
     EXPECT_NEAR(grey->Centre().x, greyStart.x + 1.5, 1e-9);
-    EXPECT_NEAR(grey->diameter, d + 0.3, 1e-9);
+    EXPECT_NEAR(grey->Diameter(), d + 0.3, 1e-9);
     EXPECT_EQ(gun->guns[0]->Centre().y, kBottom - 15);
     EXPECT_TRUE(gun->autoSteps.empty());
     EXPECT_EQ(gun->gameOver, kGameRunning);
@@ -521,7 +521,7 @@ std::vector<std::string> Picture(const TestGunGame& game)
         for (const Ball* b : game.*list) {
             char line[128];
             std::snprintf(line, sizeof line, "%s %d %.6f %.6f %.6f", name, b->colour, b->Centre().x,
-                          b->Centre().y, b->diameter);
+                          b->Centre().y, b->Diameter());
             lines.push_back(line);
         }
     return lines;

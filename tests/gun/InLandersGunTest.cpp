@@ -37,11 +37,11 @@ TEST_F(InLandersTest, TheGunHeadsForThePointerAtMostAtGunspeed)
     Point(290, 10);
     Play(100);
     EXPECT_NEAR(game.gun->Centre().x, 290, 1);
-    EXPECT_NEAR(game.gun->Centre().y, kBottom - game.gun->diameter / 2, 1e-9);
+    EXPECT_NEAR(game.gun->Centre().y, kBottom - game.gun->Diameter() / 2, 1e-9);
     EXPECT_EQ(game.gun->depth, 0);
 
     // Flush with the left edge it waits while steered outward and leaves when steered back.
-    game.gun->SetCentre(kLeft + game.gun->diameter / 2, game.gun->Centre().y, 0);
+    game.gun->SetCentre(kLeft + game.gun->Diameter() / 2, game.gun->Centre().y, 0);
     const double held = game.gun->Centre().x;
     Point(0, 100);
     Play(5);
@@ -81,7 +81,7 @@ TEST_F(InLandersTest, AVolleyIsLaidOutByTheGunsColour)
             EXPECT_DOUBLE_EQ(b->Centre().x, c.at[k].x);
             EXPECT_DOUBLE_EQ(b->Centre().y, c.at[k].y);
             EXPECT_EQ(b->colour, 6);
-            EXPECT_EQ(b->diameter, 4);
+            EXPECT_EQ(b->Diameter(), 4);
             EXPECT_EQ(b->vy, -0.5);
             EXPECT_EQ(b->vx, 0);
             EXPECT_EQ(b->depth, 0);
@@ -242,7 +242,7 @@ std::string Summary(const InLanders& game)
     char text[160];
     std::snprintf(text, sizeof text, "score %d invaders %zu over %d level %d paratroopers %zu gun %d/%.6f",
                   game.Score(), game.balls.size(), game.gameOver, game.level, game.paratroopers.size(),
-                  game.gun->colour, game.gun->diameter);
+                  game.gun->colour, game.gun->Diameter());
     return text;
 }
 

@@ -27,7 +27,7 @@ std::vector<BallRecord> Records(const std::vector<Ball*>& list)
 {
     std::vector<BallRecord> records;
     for (const Ball* b : list)
-        records.push_back({b->Centre(), {b->vx, b->vy, b->vdepth}, b->colour, b->diameter, b->growthSpeed});
+        records.push_back({b->Centre(), {b->vx, b->vy, b->vdepth}, b->colour, b->Diameter(), b->growthSpeed});
     return records;
 }
 
@@ -43,7 +43,7 @@ void ExpectRestored(const std::vector<BallRecord>& saved, const std::vector<Ball
         EXPECT_NEAR(b->vy, saved[i].velocity.y, 1e-6);
         EXPECT_EQ(b->colour, saved[i].colour);
         EXPECT_EQ(b->CurrentImage()->GetPixel(0, 0), BallColour(saved[i].colour));
-        EXPECT_NEAR(b->diameter, saved[i].diameter, 1e-6);
+        EXPECT_NEAR(b->Diameter(), saved[i].diameter, 1e-6);
         EXPECT_NEAR(b->growthSpeed, saved[i].growthSpeed, 1e-6);
         EXPECT_EQ(b->depth, 0);
     }
@@ -96,7 +96,7 @@ TEST_F(InLandersTest, ASavedGameComesBackWithItsBlockGunAndEveryList)
     EXPECT_TRUE(loaded.colourSet.empty());
     EXPECT_EQ(loaded.gun->colour, 2);
     EXPECT_EQ(loaded.gun->CurrentImage()->GetPixel(0, 0), BallColour(2));
-    EXPECT_NEAR(loaded.gun->diameter, 27.25, 1e-6);
+    EXPECT_NEAR(loaded.gun->Diameter(), 27.25, 1e-6);
     EXPECT_NEAR(loaded.gun->Centre().x, 212.5, 1e-6);
     EXPECT_NEAR(loaded.gun->Centre().y, kBottom - 27.25 / 2, 1e-6);
     EXPECT_EQ(loaded.gun->depth, 0);
@@ -124,8 +124,8 @@ TEST_F(InLandersTest, ASavedGameComesBackWithItsBlockGunAndEveryList)
     // The restored gun regrows and is put back on the ground as it plays on.
     Point(212, 150);
     Play(1);
-    EXPECT_GT(loaded.gun->diameter, 27.25);
-    EXPECT_NEAR(loaded.gun->Centre().y, kBottom - loaded.gun->diameter / 2, 1e-9);
+    EXPECT_GT(loaded.gun->Diameter(), 27.25);
+    EXPECT_NEAR(loaded.gun->Centre().y, kBottom - loaded.gun->Diameter() / 2, 1e-9);
 }
 
 TEST_F(InLandersTest, AGameSavedInAWavePauseGoesOnAtTheLoadingObjectsLevel)
@@ -154,11 +154,11 @@ TEST_F(InLandersTest, AGameSavedInAWavePauseGoesOnAtTheLoadingObjectsLevel)
     EXPECT_EQ(loaded.BallCount(), 0);
     ASSERT_NE(loaded.gun, nullptr);
     EXPECT_EQ(loaded.gun->colour, 0);
-    EXPECT_EQ(loaded.gun->diameter, 0);
+    EXPECT_EQ(loaded.gun->Diameter(), 0);
     EXPECT_EQ(loaded.vel.x, 0);
     Play(1);
-    EXPECT_GT(loaded.gun->diameter, 0);
-    EXPECT_NEAR(loaded.gun->Centre().y, kBottom - loaded.gun->diameter / 2, 1e-9);
+    EXPECT_GT(loaded.gun->Diameter(), 0);
+    EXPECT_NEAR(loaded.gun->Centre().y, kBottom - loaded.gun->Diameter() / 2, 1e-9);
 
     // A gun colour with no picture comes back as colour 0.
     store.SetInt("il.gun.color", 9);

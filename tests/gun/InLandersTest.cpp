@@ -32,15 +32,15 @@ TEST_F(InLandersTest, ANewGameIsABlockOfRowsOfOneColourEachAtLevelOne)
             EXPECT_GE(invader->colour, 0);
             EXPECT_LE(invader->colour, 2);
             EXPECT_EQ(invader->CurrentImage()->GetPixel(0, 0), BallColour(invader->colour));
-            EXPECT_GE(invader->diameter, 10);
-            EXPECT_LT(invader->diameter, 16);
+            EXPECT_GE(invader->Diameter(), 10);
+            EXPECT_LT(invader->Diameter(), 16);
             EXPECT_GE(invader->growthSpeed, 0.00015);
             EXPECT_LT(invader->growthSpeed, 0.00025);
         }
     }
     ASSERT_NE(game.gun, nullptr);
     EXPECT_EQ(game.gun->colour, 0);
-    EXPECT_EQ(game.gun->diameter, 24);
+    EXPECT_EQ(game.gun->Diameter(), 24);
     EXPECT_DOUBLE_EQ(game.gun->Centre().x, kGunX);
     EXPECT_DOUBLE_EQ(game.gun->Centre().y, kGunY);
     EXPECT_EQ(game.gun->depth, -10);
@@ -66,11 +66,11 @@ TEST_F(InLandersTest, TheBlockMovesTogetherAndOnlyItsReferenceIsClampedAtTheMarg
         }
     };
     game.balls[3]->vx = 5;
-    const double d0 = game.balls[0]->diameter;
+    const double d0 = game.balls[0]->Diameter();
     remember();
     Play(1);
     expectMovedBy(6, 0.03);
-    EXPECT_NEAR(game.balls[0]->diameter, d0 + 30 * game.balls[0]->growthSpeed, 1e-12);
+    EXPECT_NEAR(game.balls[0]->Diameter(), d0 + 30 * game.balls[0]->growthSpeed, 1e-12);
     EXPECT_NEAR(game.deltax, kBlockX + 6, 1e-9);
 
     // The right margin is ildiametermax / 2 in from the edge: the block's reference plus its
@@ -119,10 +119,10 @@ TEST_F(InLandersTest, AnOvergrownInvaderShrinksAndDropsItsColoursPattern)
         Ball* grown = Put(game.balls, c.colour, 17, 150, 120, 0, 0, 0.0003);
         Ball* atLimit = Put(game.balls, c.colour, 16, 250, 120);
         game.BurstOvergrown();
-        EXPECT_EQ(grown->diameter, 10);
+        EXPECT_EQ(grown->Diameter(), 10);
         EXPECT_DOUBLE_EQ(grown->Centre().x, 150);
         EXPECT_EQ(grown->growthSpeed, 0.0003);
-        EXPECT_EQ(atLimit->diameter, 16);
+        EXPECT_EQ(atLimit->Diameter(), 16);
         EXPECT_EQ(game.BallCount(), 2);
         ASSERT_EQ(game.paratroopers.size(), c.at.size());
         for (size_t k = 0; k < c.at.size(); ++k) {
@@ -130,7 +130,7 @@ TEST_F(InLandersTest, AnOvergrownInvaderShrinksAndDropsItsColoursPattern)
             EXPECT_DOUBLE_EQ(p->Centre().x, 150 + c.at[k].x);
             EXPECT_DOUBLE_EQ(p->Centre().y, 120 + c.at[k].y);
             EXPECT_EQ(p->colour, c.colour);
-            EXPECT_EQ(p->diameter, 6);
+            EXPECT_EQ(p->Diameter(), 6);
             EXPECT_EQ(p->vy, 0.05);
             EXPECT_EQ(p->vx, 0);
             EXPECT_EQ(p->depth, 0);
@@ -144,7 +144,7 @@ TEST_F(InLandersTest, AnOvergrownInvaderShrinksAndDropsItsColoursPattern)
     game.vel = {0, 0, 0};
     Play(1);
     ASSERT_EQ(game.paratroopers.size(), 1u);
-    EXPECT_LT(invader->diameter, 11);
+    EXPECT_LT(invader->Diameter(), 11);
     platform::headless::ClearAudioEvents();
     Play(80);
     EXPECT_TRUE(game.paratroopers.empty());
@@ -297,9 +297,9 @@ TEST_F(InLandersTest, AParatrooperTheGunSurvivesShrinksItAndKnocksItBackToColour
     EXPECT_EQ(game.gun->colour, 0);
     EXPECT_EQ(game.gun->CurrentImage()->GetPixel(0, 0), BallColour(0));
     // 24 less one gundecreasebybullet, then three sub-steps of regrowth.
-    EXPECT_NEAR(game.gun->diameter, 20.03, 1e-9);
+    EXPECT_NEAR(game.gun->Diameter(), 20.03, 1e-9);
     EXPECT_DOUBLE_EQ(game.gun->Centre().x, gunX);
-    EXPECT_NEAR(game.gun->Centre().y, kBottom - game.gun->diameter / 2, 1e-9);
+    EXPECT_NEAR(game.gun->Centre().y, kBottom - game.gun->Diameter() / 2, 1e-9);
     EXPECT_EQ(game.gun->depth, 0);
     EXPECT_EQ(SoundsOf(kGunSoundBytes), 1);
     EXPECT_EQ(game.gameOver, kGameRunning);
@@ -334,7 +334,7 @@ TEST_F(InLandersTest, AShotCrazyBallScoresAndRaisesTheGunOrEnlargesItAtTheTopCol
         EXPECT_TRUE(game.crazyBalls.empty());
         EXPECT_TRUE(game.bullets.empty());
         EXPECT_EQ(game.gun->colour, c.newColour);
-        EXPECT_NEAR(game.gun->diameter, c.newDiameter, 1e-9);
+        EXPECT_NEAR(game.gun->Diameter(), c.newDiameter, 1e-9);
         EXPECT_DOUBLE_EQ(game.gun->Centre().x, kGunX);
         EXPECT_EQ(SoundsOf(kGunSoundBytes), c.gunSounds);
     }
@@ -354,10 +354,10 @@ TEST_F(InLandersTest, CrazyBallsEnterGreyFromASideAndNeverAboveTheTopEdge)
         // The last of the tick's three was launched after the sub-step's motion.
         ASSERT_FALSE(game.crazyBalls.empty());
         const Ball* c = game.crazyBalls.back();
-        const double r = c->diameter / 2;
+        const double r = c->Diameter() / 2;
         EXPECT_EQ(c->colour, 6);
-        EXPECT_GE(c->diameter, 10);
-        EXPECT_LT(c->diameter, 14);
+        EXPECT_GE(c->Diameter(), 10);
+        EXPECT_LT(c->Diameter(), 14);
         EXPECT_DOUBLE_EQ(c->Centre().y, kTop + r + 1);
         EXPECT_EQ(c->vy, 0);
         if (c->vx > 0) {

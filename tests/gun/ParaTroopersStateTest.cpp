@@ -105,7 +105,7 @@ TEST_F(ParaTroopersState, LoadingASavedRoundGivesBackEveryBallInItsListAndPlace)
             EXPECT_NEAR(b->Centre().y, a->Centre().y, 5e-7);
             EXPECT_NEAR(b->vx, a->vx, 5e-7);
             EXPECT_NEAR(b->vy, a->vy, 5e-7);
-            EXPECT_NEAR(b->diameter, a->diameter, 5e-7);
+            EXPECT_NEAR(b->Diameter(), a->Diameter(), 5e-7);
             EXPECT_NEAR(b->growthSpeed, a->growthSpeed, 5e-7);
             EXPECT_EQ(b->depth, 0);
             EXPECT_TRUE(b->stopped);

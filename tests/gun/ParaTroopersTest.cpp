@@ -57,7 +57,7 @@ TEST_F(ParaTroopersTest, AShotParatrooperScoresTheGunsStandingAndALandingCostsAG
     EXPECT_EQ(bullet->CurrentImage()->GetPixel(0, 0), BallColour(bullet->colour));
     EXPECT_DOUBLE_EQ(bullet->Centre().x, GunX(3));
     EXPECT_DOUBLE_EQ(bullet->Centre().y, kGunY);
-    EXPECT_EQ(bullet->diameter, 6);
+    EXPECT_EQ(bullet->Diameter(), 6);
     EXPECT_EQ(bullet->vy, -0.6);
     EXPECT_EQ(bullet->depth, 0);
     EXPECT_EQ(ShotSounds(), 1);
@@ -125,7 +125,7 @@ TEST_F(ParaTroopersTest, HittingAGreyBallDoublesTheScoreAndOnlyASmallOneIsGoneFo
         if (c.replaced) {
             // Born in the first sub-step, it moved and grew in all three.
             const Ball* small = game.balls[1];
-            EXPECT_NEAR(small->diameter, 10.06, 1e-12);
+            EXPECT_NEAR(small->Diameter(), 10.06, 1e-12);
             EXPECT_NEAR(small->Centre().x, 200.6, 1e-9);
             EXPECT_DOUBLE_EQ(small->Centre().y, 100);
             EXPECT_EQ(small->vx, 0.02);

@@ -129,7 +129,7 @@ protected:
                 EXPECT_NEAR(b[k]->Centre().y, a[k]->Centre().y, 5e-7);
                 EXPECT_NEAR(b[k]->vx, a[k]->vx, 5e-7);
                 EXPECT_NEAR(b[k]->vy, a[k]->vy, 5e-7);
-                EXPECT_NEAR(b[k]->diameter, a[k]->diameter, 5e-7);
+                EXPECT_NEAR(b[k]->Diameter(), a[k]->Diameter(), 5e-7);
                 EXPECT_NEAR(b[k]->growthSpeed, a[k]->growthSpeed, 5e-7);
                 EXPECT_EQ(b[k]->depth, 0);
                 EXPECT_TRUE(b[k]->stopped);
