@@ -79,9 +79,12 @@ public:
     // How many whole tick periods an elapsed time stands for, at most five.
     static int TickFactor(int elapsedMs, int tickPeriod);
 
+    // The draw list by depth and the controls in Tab order; AddClip, RemoveClip and the
+    // sorting keep them, and the screen owns every clip in them.
+    const std::vector<OClip*>& Clips() const { return clips; }
+    const std::vector<OClipControl*>& Controls() const { return controls; }
+
     OWindow* window = nullptr;
-    std::vector<OClip*> clips;
-    std::vector<OClipControl*> controls;
     int redrawMode = kRedrawWhole;
     int backgroundColour = 0;
     int width = 0;
@@ -96,6 +99,8 @@ public:
     OEngine** stackSlot = nullptr;
 
 private:
+    std::vector<OClip*> clips;
+    std::vector<OClipControl*> controls;
     // Repainted, then emptied, by the next partial redraw.
     std::vector<tagRECT> dirtyRects;
     // The visible clips of the partial redraw under way, with where each stands.

@@ -219,9 +219,9 @@ int ClickoMania::LargestGroup()
     for (size_t i = 0; i < balls.size(); ++i) {
         if (balls[i]->marked)
             continue;
-        const size_t before = markedList.size();
+        const size_t before = MarkedList().size();
         MarkGroup(static_cast<int>(i), groupCells);
-        const int gain = static_cast<int>(markedList.size() - before);
+        const int gain = static_cast<int>(MarkedList().size() - before);
         if (gain > best) {
             best = gain;
             target = static_cast<int>(i);

@@ -87,8 +87,7 @@ void ColourGroupField::MarkGroup(int index, const GroupNeighbours& neighbours)
     stack.clear();
     candidates.clear();
     auto mark = [&](int i) {
-        balls[i]->marked = true;
-        markedList.push_back(i);
+        Mark(i);
         stack.push_back({i, candidates.size(), candidates.size()});
         neighbours.AppendOf(i, candidates);
     };
@@ -126,6 +125,11 @@ void ColourGroupField::ClearMarks()
 void ColourGroupField::MarkAlone(int index)
 {
     ClearMarks();
+    Mark(index);
+}
+
+void ColourGroupField::Mark(int index)
+{
     balls[index]->marked = true;
     markedList.push_back(index);
 }

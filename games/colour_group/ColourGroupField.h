@@ -47,6 +47,10 @@ public:
     void ClearMarks();
     // The marks cleared and the one ball marked, for a burst of its own.
     void MarkAlone(int index);
+    // Marks ball index of balls and adds it to the marked list.
+    void Mark(int index);
+    // The marked balls' indices in balls, in marking order; ClearMarks empties it.
+    const std::vector<int>& MarkedList() const { return markedList; }
 
     // Motion.
     void SortBalls();
@@ -106,7 +110,6 @@ public:
     std::string skill;
     std::vector<OSegment*> walls;
     std::vector<Ball*> balls;
-    std::vector<int> markedList;
     // The cells of a group search, made again for each; kept for their room.
     GroupNeighbours groupCells;
     std::vector<int> colourSet;
@@ -179,4 +182,8 @@ private:
     void Rebirth(int index, int colour);
     Ball* RebornBall(int colour);
     void EraseSlots(std::vector<int>& slots);
+
+    // Indices into balls: changed only by Mark and ClearMarks, which keep it in step with the
+    // balls' marked flags.
+    std::vector<int> markedList;
 };

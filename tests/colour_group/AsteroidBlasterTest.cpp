@@ -43,7 +43,7 @@ int SoundsOfSize(uint32_t bytes)
 int SplinterCount(const OEngine& screen)
 {
     int count = 0;
-    for (const OClip* clip : screen.clips)
+    for (const OClip* clip : screen.Clips())
         count += clip->moving && clip->life >= 0 ? 1 : 0;
     return count;
 }
@@ -220,7 +220,7 @@ TEST_F(AsteroidBlasterGame, ARoundIsBornAroundAFreeSquareWithABulletInTheHole)
     AddCrazy(10, 60, 60);
     Add(3, 20, 80, 80);
     ab.reset();
-    EXPECT_TRUE(screen->clips.empty());
+    EXPECT_TRUE(screen->Clips().empty());
 }
 
 TEST_F(AsteroidBlasterGame, AClickFiresTheRestingBulletTowardThePointer)
@@ -435,7 +435,7 @@ TEST_F(AsteroidBlasterGame, CrazyBallsComeAtRandomAndPayWhenShot)
     EXPECT_EQ(BurstSoundsPlayed(), 3);
     EXPECT_EQ(SplinterCount(*screen), 2 * 3);
     // Both went: the hole, the ball, a new resting bullet and the splinters are left.
-    EXPECT_EQ(screen->clips.size(), 3u + 2 * 3);
+    EXPECT_EQ(screen->Clips().size(), 3u + 2 * 3);
     ASSERT_TRUE(OnScreen(other.Bullet()));
     EXPECT_EQ(other.Bullet()->Centre().x, kCentreX);
     EXPECT_FALSE(other.Bullet()->marked);
@@ -453,7 +453,7 @@ TEST_F(AsteroidBlasterGame, RemoveAllBallsThroughTheBaseTakesTheCrazyBallsToo)
     EXPECT_TRUE(game.crazyBalls.empty());
     EXPECT_EQ(game.Bullet(), nullptr);
     // Only the hole is left.
-    EXPECT_EQ(screen->clips.size(), 1u);
+    EXPECT_EQ(screen->Clips().size(), 1u);
 }
 
 TEST_F(AsteroidBlasterGame, OvergrownBallsBurstOrSplitAndOvergrownCrazyBallsExplode)

@@ -45,10 +45,8 @@ protected:
 
     void Mark(const std::vector<int>& indices)
     {
-        for (int i : indices) {
-            field->balls[i]->marked = true;
-            field->markedList.push_back(i);
-        }
+        for (int i : indices)
+            field->Mark(i);
     }
 
     // A piece or a ball born again as the field makes them.
@@ -127,9 +125,9 @@ TEST_F(ColourGroupBurst, WholeBallsLeaveWithTheGamesPointsSplintersAndEnding)
         ExpectSplintersOf(1, 100, 100, v.splinterSpread, 3);
         ExpectSplintersOf(3, 180, 100, v.splinterSpread, 3);
         EXPECT_EQ(BurstSoundsPlayed(), v.sounds ? 1 : 0);
-        EXPECT_EQ(std::is_sorted(screen->clips.begin(), screen->clips.end(), CompareClipDepth), v.sorts);
+        EXPECT_EQ(std::is_sorted(screen->Clips().begin(), screen->Clips().end(), CompareClipDepth), v.sorts);
         // The marks are the caller's to clear.
-        EXPECT_EQ(f.markedList, (std::vector<int>{3, 1}));
+        EXPECT_EQ(f.MarkedList(), (std::vector<int>{3, 1}));
         field.reset();
         screen->DeleteAllClips();
     }
@@ -478,9 +476,9 @@ TEST_F(ColourGroupCountdown, BuiltOnTheScreenInItsStyleAndResetHidden)
     EXPECT_FALSE(f.countdown->visible);
     EXPECT_EQ(f.timeLeft, 5000);
 
-    const size_t clips = screen->clips.size();
+    const size_t clips = screen->Clips().size();
     field.reset();
-    EXPECT_EQ(screen->clips.size(), clips - 1);
+    EXPECT_EQ(screen->Clips().size(), clips - 1);
 }
 
 TEST_F(ColourGroupCountdown, ACountdownAtTheLowestValueEndsInsteadOfWrapping)

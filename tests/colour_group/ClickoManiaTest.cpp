@@ -147,7 +147,7 @@ TEST_F(ClickoManiaGame, BuildsItsCursorAndCountdownAndTakesAllItsClipsAway)
 
     Add(0, 20, 100, 100);
     cm.reset();
-    EXPECT_TRUE(screen->clips.empty());
+    EXPECT_TRUE(screen->Clips().empty());
 }
 
 TEST_F(ClickoManiaGame, ARoundIsBornInsideTheMarginInColourTurn)
@@ -183,7 +183,7 @@ TEST_F(ClickoManiaGame, ARoundIsBornInsideTheMarginInColourTurn)
             EXPECT_LT(reach * reach, std::pow(c.x - o.x, 2) + std::pow(c.y - o.y, 2) + 100);
         }
     }
-    EXPECT_TRUE(std::is_sorted(screen->clips.begin(), screen->clips.end(), CompareClipDepth));
+    EXPECT_TRUE(std::is_sorted(screen->Clips().begin(), screen->Clips().end(), CompareClipDepth));
 
     // A field too small for the count stops placing instead of searching for ever.
     Set("bornnumber", 300);
@@ -207,7 +207,7 @@ TEST_F(ClickoManiaGame, AClickBurstsALargeEnoughGroupAndTheColourLeaving)
     Click(200, 100);   // two of colour 2: too few
     EXPECT_EQ(game.BallCount(), 6);
     EXPECT_EQ(game.Score(), 0);
-    EXPECT_TRUE(game.markedList.empty());
+    EXPECT_TRUE(game.MarkedList().empty());
     EXPECT_EQ(game.CountMarked(), 0);
 
     for (auto [x, y] : {std::pair{kLeft, 130}, std::pair{230, 60}}) {

@@ -132,7 +132,7 @@ protected:
     std::vector<const Ball*> SplintersOnScreen() const
     {
         std::vector<const Ball*> found;
-        for (const OClip* clip : screen->clips) {
+        for (const OClip* clip : screen->Clips()) {
             if (clip->moving && clip->life >= 0)
                 found.push_back(static_cast<const Ball*>(clip));
         }

@@ -44,20 +44,20 @@ TEST_F(ColourGroup, MarkGroupFollowsTouchingBallsOfOneColourOnly)
     Add(1, 20, 100, 131);   // 5: 31 below ball 0, just out of reach
 
     f.MarkGroup(0);
-    EXPECT_EQ(f.markedList, (std::vector<int>{0, 2, 1}));   // depth first, through ball 2
+    EXPECT_EQ(f.MarkedList(), (std::vector<int>{0, 2, 1}));   // depth first, through ball 2
     EXPECT_EQ(f.CountMarked(), 3);
     for (int i : {3, 4, 5})
         EXPECT_FALSE(f.balls[i]->marked) << i;
 
     f.ClearMarks();
     f.MarkGroup(4);
-    EXPECT_EQ(f.markedList, (std::vector<int>{4}));
+    EXPECT_EQ(f.MarkedList(), (std::vector<int>{4}));
 
     // minimalspace widens every reach.
     f.ClearMarks();
     f.minimalspace = 1;
     f.MarkGroup(0);
-    EXPECT_EQ(f.markedList, (std::vector<int>{0, 2, 1, 5}));
+    EXPECT_EQ(f.MarkedList(), (std::vector<int>{0, 2, 1, 5}));
 }
 
 TEST_F(ColourGroup, ReachCountsTheWholeDiameterOfTheBallBeingExpanded)
@@ -141,7 +141,7 @@ TEST_F(ColourGroup, MarkGroupFindsTheSameGroupsInTheSameOrderOnCrowdedFields)
             std::vector<bool> marked(f.balls.size(), false);
             std::vector<int> order;
             EveryBallSearch(f.balls, c.minimalspace, start, marked, order);
-            EXPECT_EQ(f.markedList, order) << c.name << ", from " << start;
+            EXPECT_EQ(f.MarkedList(), order) << c.name << ", from " << start;
             EXPECT_EQ(f.CountMarked(), static_cast<int>(order.size())) << c.name;
         }
     }
@@ -158,8 +158,8 @@ TEST_F(ColourGroup, MarkGroupFollowsAChainOfAnyLength)
         BareBall(owned, f.balls, 2, 10, 15.0 * i, 100);
     BareBall(owned, f.balls, 2, 10, 15.0 * kChain + 16, 100);   // just out of reach
     f.MarkGroup(0);
-    ASSERT_EQ(f.markedList.size(), static_cast<size_t>(kChain));
-    EXPECT_EQ(f.markedList[kChain - 1], kChain - 1);
+    ASSERT_EQ(f.MarkedList().size(), static_cast<size_t>(kChain));
+    EXPECT_EQ(f.MarkedList()[kChain - 1], kChain - 1);
     EXPECT_FALSE(f.balls.back()->marked);
     f.balls.clear();
 }
@@ -173,16 +173,16 @@ TEST_F(ColourGroup, CountAndClearWorkOnTheMarksOfTheBalls)
     f.NewBullet();
     f.Bullet()->marked = true;   // fired: a bullet outside the field keeps its mark
 
-    f.balls[1]->marked = true;   // marked without going through markedList
-    f.markedList = {0};
+    f.balls[1]->marked = true;   // marked without going through Mark
+    ASSERT_TRUE(f.MarkedList().empty());
     EXPECT_EQ(f.CountMarked(), 1);
     f.ClearMarks();
-    EXPECT_TRUE(f.markedList.empty());
+    EXPECT_TRUE(f.MarkedList().empty());
     EXPECT_FALSE(f.balls[1]->marked);
     EXPECT_TRUE(f.Bullet()->marked);
 
     f.MarkAlone(0);
-    EXPECT_EQ(f.markedList, (std::vector<int>{0}));
+    EXPECT_EQ(f.MarkedList(), (std::vector<int>{0}));
     EXPECT_EQ(f.CountMarked(), 1);
 }
 
@@ -414,16 +414,16 @@ TEST_F(ColourGroup, RemoveAllBallsTakesTheBulletOnceEvenWhenItJoinedTheField)
     Add(0, 20, 100, 100);
     f.NewBullet();
     f.balls.push_back(f.Bullet());   // joined, before the next bullet is made
-    const size_t before = screen->clips.size();
+    const size_t before = screen->Clips().size();
     f.RemoveAllBalls();
-    EXPECT_EQ(screen->clips.size(), before - 2);
+    EXPECT_EQ(screen->Clips().size(), before - 2);
     EXPECT_EQ(f.Bullet(), nullptr);
     EXPECT_TRUE(f.balls.empty());
     EXPECT_TRUE(f.colourSet.empty());
 
     f.NewBullet();
     f.RemoveAllBalls();
-    EXPECT_EQ(screen->clips.size(), before - 2);
+    EXPECT_EQ(screen->Clips().size(), before - 2);
 }
 
 TEST_F(ColourGroup, AJoinedOrRemovedBulletLeavesNoBulletBehind)
@@ -439,10 +439,10 @@ TEST_F(ColourGroup, AJoinedOrRemovedBulletLeavesNoBulletBehind)
     EXPECT_TRUE(OnScreen(joined));
 
     f.NewBullet();
-    const size_t before = screen->clips.size();
+    const size_t before = screen->Clips().size();
     f.RemoveBullet();
     EXPECT_EQ(f.Bullet(), nullptr);
-    EXPECT_EQ(screen->clips.size(), before - 1);
+    EXPECT_EQ(screen->Clips().size(), before - 1);
 }
 
 TEST_F(ColourGroup, EndRoundLosesOrStartsAnAutoRound)

@@ -354,7 +354,7 @@ TYPED_TEST(ShuterGames, SavedStateRestoresTheRoundAndItsBulletInAnotherGame)
         for (const Ball* ball : g.balls)
             centres.push_back(ball->Centre());
         this->shooter.reset();
-        EXPECT_TRUE(this->screen->clips.empty());
+        EXPECT_TRUE(this->screen->Clips().empty());
 
         this->Set("bornnumber", 3);
         auto& other = this->Make();
@@ -388,7 +388,7 @@ TYPED_TEST(ShuterGames, SavedStateRestoresTheRoundAndItsBulletInAnotherGame)
         EXPECT_EQ(other.gameOver, kGameRunning);
         EXPECT_EQ(other.bornnumber, 3);   // the parameters are not read again
         // Only the loaded balls and bullet are on the screen, besides the countdown.
-        EXPECT_EQ(this->screen->clips.size(), 8u + 2u);
+        EXPECT_EQ(this->screen->Clips().size(), 8u + 2u);
         this->shooter.reset();
     }
 }

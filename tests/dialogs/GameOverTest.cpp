@@ -77,8 +77,8 @@ protected:
 
     bool HasControl(const OClipControl* control) const
     {
-        return std::find(dialog->controls.begin(), dialog->controls.end(), control) !=
-               dialog->controls.end();
+        return std::find(dialog->Controls().begin(), dialog->Controls().end(), control) !=
+               dialog->Controls().end();
     }
 
     std::unique_ptr<ScoreGame> game;
@@ -178,12 +178,12 @@ TEST_F(GameOver, TheScoreStandsInTenDigitsInItsBox)
     EXPECT_DOUBLE_EQ(dialog->scoreCounter->x, dialog->scoreBox->x + 23);
     EXPECT_DOUBLE_EQ(dialog->scoreCounter->y, dialog->scoreBox->y + 7);
     EXPECT_DOUBLE_EQ(dialog->scoreCounter->depth, -10);
-    const size_t clipsWithBox = dialog->clips.size();
+    const size_t clipsWithBox = dialog->Clips().size();
     dialog->OnOk();
     topTen->Close(0);
     // The next showing builds its own counter; the old digits leave the dialog with the box.
     EndGame(0);
-    EXPECT_EQ(dialog->clips.size(), clipsWithBox - 2);
+    EXPECT_EQ(dialog->Clips().size(), clipsWithBox - 2);
     EXPECT_DOUBLE_EQ(dialog->scoreCounter->depth, -20);
 }
 

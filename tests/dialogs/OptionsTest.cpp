@@ -298,14 +298,14 @@ TEST_F(Options, ABarOfItsOwnPicturesLeavesNothingOfItselfOnItsOwner)
     auto* label = new OClip;
     label->CopyFrom(bgClips[3]);
     auto bar = std::make_unique<AProgressBar>(&owner, 3, 10, 20, true, label, -2);
-    ASSERT_EQ(owner.controls.size(), 3u);
-    EXPECT_EQ(owner.clips.size(), 4u);
+    ASSERT_EQ(owner.Controls().size(), 3u);
+    EXPECT_EQ(owner.Clips().size(), 4u);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(SharesPicture(bar->segments[i], buttonClips[12 + i])) << i;
     EXPECT_EQ(Lit(*bar), FirstLit(0, 3));
     bar.reset();
-    EXPECT_TRUE(owner.controls.empty());
-    EXPECT_TRUE(owner.clips.empty());
+    EXPECT_TRUE(owner.Controls().empty());
+    EXPECT_TRUE(owner.Clips().empty());
 }
 
 }  // namespace

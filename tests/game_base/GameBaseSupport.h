@@ -293,7 +293,7 @@ protected:
 
     bool OnScreen(const OClip* clip) const
     {
-        return std::find(screen->clips.begin(), screen->clips.end(), clip) != screen->clips.end();
+        return std::find(screen->Clips().begin(), screen->Clips().end(), clip) != screen->Clips().end();
     }
 
     std::unique_ptr<screentest::TestWindow> window;

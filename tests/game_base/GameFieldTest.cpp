@@ -176,7 +176,7 @@ TEST_F(GameBase, PausedGameStandsButItsSplintersFlyAndExpire)
     ball->vx = 1;
     field.balls.push_back(ball);
     field.Explode(ball, 0);
-    std::vector<OClip*> splinters(screen->clips.end() - 2, screen->clips.end());
+    std::vector<OClip*> splinters(screen->Clips().end() - 2, screen->Clips().end());
     const double startX = splinters[0]->x;
 
     field.SetPaused(true);
@@ -286,7 +286,7 @@ TEST_F(AutoMode, TheInterruptedRoundComesBackWhenAutoModeStops)
     const std::vector<double> back = Centres();
     for (size_t i = 0; i < played.size(); ++i)
         EXPECT_NEAR(back[i], played[i], 1e-6);
-    EXPECT_EQ(screen->clips.size(), 4u);   // the auto round's balls have left the screen
+    EXPECT_EQ(screen->Clips().size(), 4u);   // the auto round's balls have left the screen
 }
 
 TEST_F(AutoMode, StartingAgainKeepsTheFirstSnapshot)

@@ -97,7 +97,7 @@ protected:
     std::vector<Ball*> Splinters() const
     {
         std::vector<Ball*> found;
-        for (OClip* clip : screen->clips)
+        for (OClip* clip : screen->Clips())
             if (clip != ball)
                 found.push_back(static_cast<Ball*>(clip));
         return found;
@@ -153,9 +153,9 @@ TEST_F(Bursts, SplintersTheScreenRefusesAreDeleted)
         delete clip;
         clip = new OClip;
     }
-    const size_t clips = screen->clips.size();
+    const size_t clips = screen->Clips().size();
     game->Explode(ball, 6);
-    EXPECT_EQ(screen->clips.size(), clips);
+    EXPECT_EQ(screen->Clips().size(), clips);
     EXPECT_EQ(BurstSoundsPlayed(), 1);
 }
 
@@ -240,10 +240,10 @@ TEST_F(GameBase, BallsTheScreenRefusesStayTheGamesAndAreDeletedWithIt)
     for (const auto& [key, value] : {std::pair{"bornnumber", 3.0}, {"borndiametermin", 10.0},
                                      {"borndiametermax", 12.0}, {"basediameter", 1.0}})
         params.SetDouble((std::string("novice.tf.") + key).c_str(), value);
-    const size_t clips = screen->clips.size();
+    const size_t clips = screen->Clips().size();
     TestField& field = MakeGame();
     EXPECT_EQ(field.balls.size(), 3u);
-    EXPECT_EQ(screen->clips.size(), clips);
+    EXPECT_EQ(screen->Clips().size(), clips);
     for (const Ball* b : field.balls)
         EXPECT_FALSE(screen->Holds(b));
     field.RemoveAllBalls();
@@ -313,7 +313,7 @@ TEST_F(GameBase, ABornRoundKeepsItsBallsApartAndStopsWhenTheFieldIsFull)
     params.SetDouble("novice.tf.borndiametermax", 501);
     field.NewGame();
     EXPECT_EQ(field.BallCount(), 1);
-    EXPECT_EQ(screen->clips.size(), 1u);
+    EXPECT_EQ(screen->Clips().size(), 1u);
 }
 
 class BallRecords : public GameBase {
@@ -461,7 +461,7 @@ TEST_F(BallRecords, ReadingStopsAtTheFirstMissingIndexAndPassesOverUnknownColour
     EXPECT_DOUBLE_EQ(loaded[0]->Centre().y, 0);
     EXPECT_EQ(loaded[0]->Diameter(), 0);
     EXPECT_EQ(loaded[1]->colour, 4);
-    EXPECT_EQ(screen->clips.size(), saved.size() + 2);
+    EXPECT_EQ(screen->Clips().size(), saved.size() + 2);
     game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
 }
 
@@ -490,7 +490,7 @@ TEST_F(BallRecords, GameStateGoesThroughAStoreItEmptiesFirst)
     game->AddScore(77);
     game->LoadState(&store);
     EXPECT_EQ(game->BallCount(), 3);
-    EXPECT_EQ(screen->clips.size(), 3u);
+    EXPECT_EQ(screen->Clips().size(), 3u);
     EXPECT_EQ(game->Score(), 77);
 }
 

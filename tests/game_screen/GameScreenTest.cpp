@@ -202,18 +202,18 @@ TEST_F(GameScreen, BuildsTheSidePanelAndStartsAGameWithoutASavedState)
         screen->linkButton,  screen->newGameButton, screen->optionsButton,
         screen->topTenButton, screen->linkButton2,  screen->autoModeBox,
         screen->closeButton, screen->minimiseButton, screen->helpButton};
-    ASSERT_EQ(screen->controls.size(), panel.size() + 8);
+    ASSERT_EQ(screen->Controls().size(), panel.size() + 8);
     for (size_t i = 0; i < panel.size(); ++i)
-        EXPECT_EQ(screen->controls[i], panel[i]) << i;
+        EXPECT_EQ(screen->Controls()[i], panel[i]) << i;
     for (size_t i = 0; i < 8; ++i)
-        EXPECT_EQ(screen->controls[panel.size() + i], screen->kindGroup->items[i]) << i;
+        EXPECT_EQ(screen->Controls()[panel.size() + i], screen->kindGroup->items[i]) << i;
     EXPECT_EQ(screen->background->width, 800);
     EXPECT_TRUE(screen->newGameButton->pixelHitTest);
     EXPECT_FALSE(screen->helpButton->pixelHitTest);
     EXPECT_DOUBLE_EQ(screen->closeButton->x, 757);
     EXPECT_DOUBLE_EQ(screen->levelIndicator->y, 220);
     // Furthest back first: the background, then the rest.
-    EXPECT_EQ(screen->clips.front(), screen->background);
+    EXPECT_EQ(screen->Clips().front(), screen->background);
 
     // No pellra.dat: the first start's options and a game of kind 0 at level 0.
     EXPECT_TRUE(screen->Sound);
@@ -346,7 +346,7 @@ TEST_F(GameScreen, EscapeWhilePausedPausesAfreshWithTheOverlaysAtFullStrength)
     Start();
     screen->RButtonDown(400, 300);
     ASSERT_TRUE(screen->Paused);
-    size_t clipsPaused = screen->clips.size();
+    size_t clipsPaused = screen->Clips().size();
     // From 255 falling the pulse reaches 0 in 13 ticks and 255 again 13 ticks later.
     for (int i = 0; i < 13; ++i)
         screen->Tick(kTick);
@@ -366,9 +366,9 @@ TEST_F(GameScreen, EscapeWhilePausedPausesAfreshWithTheOverlaysAtFullStrength)
     EXPECT_EQ(overlayStep, -1);
     ASSERT_NE(screen->pauseOverlay, nullptr);
     ASSERT_NE(screen->sideOverlay, nullptr);
-    EXPECT_EQ(screen->clips.size(), clipsPaused);   // replaced, not piled up
+    EXPECT_EQ(screen->Clips().size(), clipsPaused);   // replaced, not piled up
     // The pause overlay goes in before the side one.
-    auto at = [&](const OClip* clip) { return std::find(screen->clips.begin(), screen->clips.end(), clip); };
+    auto at = [&](const OClip* clip) { return std::find(screen->Clips().begin(), screen->Clips().end(), clip); };
     EXPECT_LT(at(screen->pauseOverlay), at(screen->sideOverlay));
 
     // A second right press changes nothing; any other key goes on with the game.
@@ -379,7 +379,7 @@ TEST_F(GameScreen, EscapeWhilePausedPausesAfreshWithTheOverlaysAtFullStrength)
     EXPECT_FALSE(screen->Paused);
     EXPECT_EQ(screen->pauseOverlay, nullptr);
     EXPECT_EQ(screen->sideOverlay, nullptr);
-    EXPECT_EQ(screen->clips.size(), clipsPaused - 2);
+    EXPECT_EQ(screen->Clips().size(), clipsPaused - 2);
 }
 
 TEST_F(GameScreen, LosingTheForegroundPausesOnlyANormalGame)
@@ -537,7 +537,7 @@ TEST_F(GameScreen, TheGameOverTickShowsTheDialogAndLeavesTheClipsAlone)
     EXPECT_EQ(currentScreen, shown.shown[GameDialog::kGameOver]);
     EXPECT_TRUE(screen->gameOverShown);
     EXPECT_DOUBLE_EQ(mover->x, 300);
-    EXPECT_NE(std::find(screen->clips.begin(), screen->clips.end(), expiring), screen->clips.end());
+    EXPECT_NE(std::find(screen->Clips().begin(), screen->Clips().end(), expiring), screen->Clips().end());
     EXPECT_EQ(CounterValue(), 1234);
     for (const OClip* digit : screen->scoreCounter->digits)
         EXPECT_TRUE(digit->stopped);

@@ -76,7 +76,7 @@ TEST_F(RadioGroup, ItemsStandInAColumnWithTheirOwnPictures)
         EXPECT_DOUBLE_EQ(item->depth, -1);
         EXPECT_FALSE(item->checked);
         EXPECT_EQ(Picture(item), PictureColour(24 + int(i), 0));
-        EXPECT_EQ(screen->controls[i], item);
+        EXPECT_EQ(screen->Controls()[i], item);
     }
     EXPECT_EQ(group->selected, 0);
 }
@@ -146,11 +146,11 @@ TEST_F(RadioGroup, DestructorTakesItsItemsOffTheOwner)
     auto* keep = SolidClip<OClipButton>(10, 10, 0x123456);
     screen->AddControl(keep);
     auto group = KindGroup();
-    EXPECT_EQ(screen->controls.size(), 9u);
+    EXPECT_EQ(screen->Controls().size(), 9u);
     group.reset();
-    ASSERT_EQ(screen->controls.size(), 1u);
-    EXPECT_EQ(screen->controls[0], keep);
-    ASSERT_EQ(screen->clips.size(), 1u);
+    ASSERT_EQ(screen->Controls().size(), 1u);
+    EXPECT_EQ(screen->Controls()[0], keep);
+    ASSERT_EQ(screen->Clips().size(), 1u);
 }
 
 TEST_F(RadioGroup, ItemsWithoutATemplateAreStillTheGroups)
@@ -162,13 +162,13 @@ TEST_F(RadioGroup, ItemsWithoutATemplateAreStillTheGroups)
     buttonClips.resize(26);
     auto group = KindGroup();
     ASSERT_EQ(group->items.size(), 8u);
-    EXPECT_EQ(screen->controls.size(), 2u);
+    EXPECT_EQ(screen->Controls().size(), 2u);
     EXPECT_DOUBLE_EQ(group->items[2]->y, 60 + 2 * kItemHeight + 2 * 16.0);
     group->Select(4);
     EXPECT_EQ(group->selected, 4);
     EXPECT_TRUE(group->items[4]->checked);
     group.reset();   // the sanitizer build sees a leak or a double delete here
-    EXPECT_TRUE(screen->controls.empty());
+    EXPECT_TRUE(screen->Controls().empty());
 }
 
 class RadioGroupRealClips : public ::testing::Test {

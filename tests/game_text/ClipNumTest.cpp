@@ -129,7 +129,7 @@ TEST_F(ClipNum, PlacesEveryDigitOnTheOwnerWithLeadingZeros)
 {
     auto number = Number(7, 4);
     ASSERT_EQ(number->digits.size(), 4u);
-    EXPECT_EQ(screen->clips, number->digits);
+    EXPECT_EQ(screen->Clips(), number->digits);
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(number->digits[i]->x, 20 + 13 * double(i));
@@ -205,13 +205,13 @@ TEST_F(ClipNum, DestructionTakesOnlyItsDigitsOffTheOwner)
     screen->AddClip(other);
     auto first = Number(12, 3);
     auto second = Number(34, 2);
-    EXPECT_EQ(screen->clips.size(), 6u);
+    EXPECT_EQ(screen->Clips().size(), 6u);
     first.reset();
-    ASSERT_EQ(screen->clips.size(), 3u);
-    EXPECT_EQ(screen->clips[0], other);
-    EXPECT_EQ(std::vector<OClip*>(screen->clips.begin() + 1, screen->clips.end()), second->digits);
+    ASSERT_EQ(screen->Clips().size(), 3u);
+    EXPECT_EQ(screen->Clips()[0], other);
+    EXPECT_EQ(std::vector<OClip*>(screen->Clips().begin() + 1, screen->Clips().end()), second->digits);
     second.reset();
-    EXPECT_EQ(screen->clips, std::vector<OClip*>{other});
+    EXPECT_EQ(screen->Clips(), std::vector<OClip*>{other});
 }
 
 TEST_F(ClipNum, ReadsTheGamesOwnDigitFile)

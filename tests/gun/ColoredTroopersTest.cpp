@@ -73,7 +73,7 @@ TEST_F(ColoredTroopersTest, AClickOnAGunTurnsItToTheNextColourAndSixTurnsBringIt
     EXPECT_EQ(gun->vy, -0.08);
     EXPECT_TRUE(gun->stopped);
     EXPECT_FALSE(gun->moving);
-    EXPECT_TRUE(std::find(screen->clips.begin(), screen->clips.end(), gun) != screen->clips.end());
+    EXPECT_TRUE(std::find(screen->Clips().begin(), screen->Clips().end(), gun) != screen->Clips().end());
     for (int k = 0; k < 5; ++k)
         Click(3);
     EXPECT_EQ(gun->colour, first);

@@ -158,7 +158,7 @@ TEST_F(GunGameTest, NewGameGradesTheGreyBallsAndPlacesTheRowOfGuns)
         EXPECT_EQ(g->vx, 0);
         EXPECT_EQ(g->growthSpeed, 0);
     }
-    EXPECT_EQ(screen->clips.size(), 14u);
+    EXPECT_EQ(screen->Clips().size(), 14u);
 }
 
 TEST_F(GunGameTest, LengthsAndGrowthAreReadInBaseDiametersAndEverythingElseAsItStands)
@@ -190,7 +190,7 @@ TEST_F(GunGameTest, OneGreyBallSitsJustUnderTheLimitAndNoLadderWithoutBalls)
     game.NewGame();
     EXPECT_TRUE(game.balls.empty());
     EXPECT_TRUE(game.guns.empty());
-    EXPECT_TRUE(screen->clips.empty());
+    EXPECT_TRUE(screen->Clips().empty());
     EXPECT_EQ(game.Score(), 0);
     EXPECT_EQ(game.gameOver, kGameLost);   // only a new game object starts clean
 }
@@ -213,7 +213,7 @@ TEST_F(GunGameTest, WallPassBouncesGreyBallsAndExplodesEverythingElse)
     Put(game.crazyBalls, 4, 20, kLeft + 8, 140);
     Put(game.crazyBalls, 5, 20, kRight - 9, 160);
     platform::headless::ClearAudioEvents();
-    const size_t before = screen->clips.size();
+    const size_t before = screen->Clips().size();
 
     game.WallPass();
 
@@ -227,7 +227,7 @@ TEST_F(GunGameTest, WallPassBouncesGreyBallsAndExplodesEverythingElse)
     EXPECT_EQ(game.bullets, (std::vector<Ball*>{bullet}));
     EXPECT_TRUE(game.crazyBalls.empty());
     EXPECT_EQ(BurstSoundsPlayed(), 5);
-    EXPECT_EQ(screen->clips.size(), before - 5 + 5 * 2);   // each leaver gave its splinters
+    EXPECT_EQ(screen->Clips().size(), before - 5 + 5 * 2);   // each leaver gave its splinters
     EXPECT_EQ(game.Score(), 0);
 }
 
@@ -318,7 +318,7 @@ TEST_F(GunBursts, AnOvergrownGreyBallGivesWayToASmallOneAndSendsParatroopersToDi
 {
     Ball* under = gun->balls[0];
     under->SetDiameter(30);   // at the limit, not past it
-    const size_t clipsBefore = screen->clips.size();
+    const size_t clipsBefore = screen->Clips().size();
     gun->BurstOvergrown();
 
     ASSERT_EQ(gun->balls.size(), 4u);
@@ -336,8 +336,8 @@ TEST_F(GunBursts, AnOvergrownGreyBallGivesWayToASmallOneAndSendsParatroopersToDi
     ExpectParatroopers(3);
     EXPECT_EQ(BurstSoundsPlayed(), 1);
     // The burst ball is gone: only the paratroopers and the splinters were added.
-    EXPECT_EQ(screen->clips.size(), clipsBefore + 3 + 3);
-    EXPECT_TRUE(std::is_sorted(screen->clips.begin(), screen->clips.end(), CompareClipDepth));
+    EXPECT_EQ(screen->Clips().size(), clipsBefore + 3 + 3);
+    EXPECT_TRUE(std::is_sorted(screen->Clips().begin(), screen->Clips().end(), CompareClipDepth));
 }
 
 TEST_F(GunBursts, NeverMoreParatroopersThanGunsAndNoneWithoutGuns)
@@ -547,7 +547,7 @@ TEST_F(GunTicks, AutoModeKeepsTheInterruptedGameAndGivesItBack)
     gun->StopAutoMode();
     EXPECT_FALSE(gun->autoMode);
     EXPECT_EQ(Picture(*gun), interrupted);
-    EXPECT_EQ(screen->clips.size(), interrupted.size());
+    EXPECT_EQ(screen->Clips().size(), interrupted.size());
 
     const std::vector<Ball*> balls = gun->balls;
     gun->StopAutoMode();   // not in Auto Mode: nothing to give back

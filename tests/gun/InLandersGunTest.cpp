@@ -215,8 +215,8 @@ TEST_F(InLandersTest, TheCrosshairFollowsThePointerOnlyOverTheFieldInPlay)
     EXPECT_EQ(crosshair->y, 120 - crosshair->height / 2);
     EXPECT_EQ(crosshair->depth, -100);
     // Sorted by depth, so it is drawn over every ball of the game.
-    for (size_t i = 1; i < screen->clips.size(); ++i)
-        EXPECT_GE(screen->clips[i - 1]->depth, screen->clips[i]->depth);
+    for (size_t i = 1; i < screen->Clips().size(); ++i)
+        EXPECT_GE(screen->Clips()[i - 1]->depth, screen->Clips()[i]->depth);
 
     Point(kLeft, 120);
     Play(1);

@@ -60,7 +60,7 @@ protected:
     size_t BallsOnScreen() const
     {
         size_t count = 0;
-        for (const OClip* clip : screen->clips)
+        for (const OClip* clip : screen->Clips())
             count += clip->moving ? 0 : 1;
         return count;
     }

@@ -370,7 +370,7 @@ TEST_F(ParaTroopersTest, AScriptedGameFromAFixedSeedPlaysTheSameEveryTime)
 
     // The game takes every ball of its own off the screen; only splinters stay.
     pt.reset();
-    for (const OClip* clip : screen->clips)
+    for (const OClip* clip : screen->Clips())
         EXPECT_TRUE(clip->moving);
 }
 

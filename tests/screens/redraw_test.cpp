@@ -341,7 +341,7 @@ TEST_F(RedrawTest, NoChangeMeansNoBlit)
     size_t before = Presents().size();
     screen->Tick(30);
     EXPECT_EQ(Presents().size(), before);
-    screen->clips[0]->x = 12;
+    screen->Clips()[0]->x = 12;
     screen->Tick(30);
     ASSERT_EQ(Presents().size(), before + 1);
     EXPECT_EQ(Presents().back(), (platform::headless::Area{kX + 10, kY + 10, 22, 20}));
@@ -360,7 +360,7 @@ TEST_F(RedrawTest, ClipsAtRestAreNotRedrawn)
     for (int tick = 0; tick < 5; ++tick)
         screen->Tick(30);
     EXPECT_EQ(Presents().size(), before);
-    screen->clips[2]->x += 0.125;
+    screen->Clips()[2]->x += 0.125;
     screen->Tick(30);
     EXPECT_EQ(Presents().size(), before + 1);
 }
@@ -492,11 +492,11 @@ OClip* SpriteClip(Script& script, bool smooth = false)
 
 void ScriptStep(OEngine& screen, Script& script, bool smooth)
 {
-    if (screen.clips.empty() || script.Next(6) == 0) {
+    if (screen.Clips().empty() || script.Next(6) == 0) {
         screen.AddClip(SpriteClip(script, smooth && script.Next(2)));
         return;
     }
-    OClip* clip = screen.clips[script.Next(static_cast<int>(screen.clips.size()))];
+    OClip* clip = screen.Clips()[script.Next(static_cast<int>(screen.Clips().size()))];
     switch (script.Next(smooth ? 7 : 5)) {
     case 0: clip->x += script.Next(41) - 20 + script.Next(10) / 10.0; break;
     case 5: clip->y += (script.Next(9) - 4) / 8.0; break;  // within a pixel or just over

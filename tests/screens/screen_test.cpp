@@ -128,9 +128,9 @@ TEST_F(ScreenTest, ClipExpiringMidWalkIsRemovedAndTheNextStillTicks)
 
     screen.Tick(30);
 
-    ASSERT_EQ(screen.clips.size(), 2u);
-    EXPECT_EQ(screen.clips[0], first);
-    EXPECT_EQ(screen.clips[1], last);
+    ASSERT_EQ(screen.Clips().size(), 2u);
+    EXPECT_EQ(screen.Clips()[0], first);
+    EXPECT_EQ(screen.Clips()[1], last);
     EXPECT_EQ(last->life, 970);
     EXPECT_EQ(screen.events, (std::vector<std::string>{"removed named", "expired"}));
 }
@@ -142,8 +142,8 @@ TEST_F(ScreenTest, AddIgnoresNullAndEmptyClipsAndRemoveLeavesStrangersAlone)
     screen.AddClip(nullptr);
     screen.AddClip(&empty);
     screen.AddControl(nullptr);
-    EXPECT_TRUE(screen.clips.empty());
-    EXPECT_TRUE(screen.controls.empty());
+    EXPECT_TRUE(screen.Clips().empty());
+    EXPECT_TRUE(screen.Controls().empty());
 
     // Not in the list: neither removed nor deleted (the stack object would not survive it).
     screen.RemoveClip(&empty);
@@ -161,7 +161,7 @@ TEST_F(ScreenTest, SortPutsLargerDepthsFirst)
     }
     screen.SortClipsByDepth();
     std::vector<double> order;
-    for (OClip* clip : screen.clips)
+    for (OClip* clip : screen.Clips())
         order.push_back(clip->depth);
     EXPECT_EQ(order, (std::vector<double>{5, 0, -1, -2000}));
 }

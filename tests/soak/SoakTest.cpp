@@ -83,7 +83,7 @@ protected:
     // The first clip out of place, or an empty text.
     std::string Misplaced() const
     {
-        for (const OClip* clip : screen->clips) {
+        for (const OClip* clip : screen->Clips()) {
             const bool finite =
                 std::isfinite(clip->x) && std::isfinite(clip->y) && std::isfinite(clip->depth);
             if (!finite || clip->x < kLeftMost || clip->x > kRightMost || clip->y < kTopMost ||

@@ -137,7 +137,7 @@ double BenchGame::ChangedShare()
     };
     for (const tagRECT& r : screen->DirtyRects())
         cover(r);
-    for (OClip* clip : screen->clips) {
+    for (OClip* clip : screen->Clips()) {
         // Asked here as the partial redraw asks, which takes nothing from it.
         if (!clip->PlaceForRedraw())
             continue;
