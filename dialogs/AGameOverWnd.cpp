@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int kBodyPicture = 6;
-constexpr int kScoreBoxPicture = 9;
-constexpr int kStripPicture = 3;
-constexpr int kBackdropPicture = 4;
-constexpr int kEditPicture = 9;
+constexpr int kBodyPicture = kJpGameOverBody;
+constexpr int kScoreBoxPicture = kButtonField;
+constexpr int kStripPicture = kBgScoreStrip;
+constexpr int kBackdropPicture = kBgNameStrip;
+constexpr int kEditPicture = kButtonField;
 
 constexpr int kOkDepth = -10;
 constexpr int kPlainOkMargin = 30;

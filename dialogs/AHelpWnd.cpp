@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int kBodyPicture = 0;
-constexpr int kOkPicture = 19;
-constexpr int kNextPicture = 11;
-constexpr int kPrevPicture = 10;
+constexpr int kBodyPicture = kJpHelpBody;
+constexpr int kOkPicture = kButtonHelpOk;
+constexpr int kNextPicture = kButtonPageDown;
+constexpr int kPrevPicture = kButtonPageUp;
 
 constexpr int kOkY = 494;
 constexpr int kOkDepth = -14;

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kBodyPicture = 1;
-constexpr int kCancelPicture = 16;
-constexpr int kBoxPicture = 13;
+constexpr int kBodyPicture = kJpOptionsBody;
+constexpr int kCancelPicture = kButtonCancel;
+constexpr int kBoxPicture = kButtonTick;
 
 constexpr int kButtonY = 500;
 constexpr int kOkX = 73;

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "game/MediaNames.h"
+
 class OClip;
 class OClipCheckBox;
 class OClipControl;
@@ -13,7 +15,7 @@ class OEngine;
 class AProgressBar {
 public:
     // Segments made from their own button clips take clip 12 + i; the others share clip 12.
-    static constexpr int kSegmentClip = 12;
+    static constexpr int kSegmentClip = kButtonLamp;
     static constexpr int kSegmentGap = 2;
 
     // The first segment stands kSegmentGap right of x, and every two neighbours kSegmentGap

@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int kBodyPicture = 2;
-constexpr int kSubmitPicture = 14;
-constexpr int kClearPicture = 20;
+constexpr int kBodyPicture = kJpTopTenBody;
+constexpr int kSubmitPicture = kButtonSubmit;
+constexpr int kClearPicture = kButtonClear;
 constexpr int kButtonMargin = 20;
 constexpr int kPositiveOkX = 60;
 constexpr int kSubmitShift = 15;

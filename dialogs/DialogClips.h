@@ -6,7 +6,7 @@
 #include "game/ClipTables.h"
 
 // The OK button most dialogs show, and the depth of the dialogs' buttons.
-inline constexpr int kOkButtonPicture = 15;
+inline constexpr int kOkButtonPicture = kButtonOk;
 inline constexpr int kDialogButtonDepth = -4;
 
 inline const OClip* BodyPicture(int index) { return TableEntry(jpClips, index); }

@@ -6,14 +6,14 @@
 
 namespace {
 
-constexpr int kYesPicture = 22;
-constexpr int kNoPicture = 23;
+constexpr int kYesPicture = kButtonYes;
+constexpr int kNoPicture = kButtonNo;
 constexpr int kYesButtonX = 56;
 constexpr int kButtonY = 146;
 
-constexpr AYesNoWnd::Layout kExitLayout = {9, 181};
-constexpr AYesNoWnd::Layout kRestartLayout = {7, 181};
-constexpr AYesNoWnd::Layout kClearTop10Layout = {4, 180};
+constexpr AYesNoWnd::Layout kExitLayout = {kJpQuitBody, 181};
+constexpr AYesNoWnd::Layout kRestartLayout = {kJpNewGameBody, 181};
+constexpr AYesNoWnd::Layout kClearTop10Layout = {kJpClearTopTenBody, 180};
 
 }  // namespace
 

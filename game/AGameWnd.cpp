@@ -57,16 +57,16 @@ constexpr int kScoreY = 572;
 constexpr int kScoreSpacing = 4;
 constexpr int kScoreDepth = 0;
 
-constexpr int kBackgroundPicture = 5;
+constexpr int kBackgroundPicture = kJpScreen;
 constexpr int kBackgroundDepth = 5;
 constexpr int kControlDepth = -1;
 
-constexpr int kLevelClip = 0;
+constexpr int kLevelClip = kBgLevel;
 constexpr double kLevelX = 683, kLevelY = 220, kLevelDepth = -10;
 
-constexpr int kPauseClip = 1;
-constexpr int kAutoModeClip = 2;
-constexpr int kSideClip = 5;
+constexpr int kPauseClip = kBgPausedBanner;
+constexpr int kAutoModeClip = kBgAutoModeBanner;
+constexpr int kSideClip = kBgClickToGoOn;
 constexpr double kOverlayX = 132, kSideX = 487, kOverlayY = 530;
 constexpr double kPauseDepth = -10, kAutoModeDepth = -100;
 
@@ -178,11 +178,15 @@ void AGameWnd::PlaceControls()
     };
     // In the order of the control list, which is the Tab order and the release order.
     const ControlPlace places[] = {
-        {linkButton, 6, 678, 62, false},    {newGameButton, 0, 675, 264, true},
-        {optionsButton, 2, 675, 379, true}, {topTenButton, 7, 675, 494, true},
-        {linkButton2, 8, 675, 434, true},   {autoModeBox, 1, 675, 324, true},
-        {closeButton, 5, 757, 10, true},    {minimiseButton, 4, 713, 10, false},
-        {helpButton, 3, 670, 10, false},
+        {linkButton, kButtonLogo, 678, 62, false},
+        {newGameButton, kButtonNewGame, 675, 264, true},
+        {optionsButton, kButtonOptions, 675, 379, true},
+        {topTenButton, kButtonTopTen, 675, 494, true},
+        {linkButton2, kButtonHomePage, 675, 434, true},
+        {autoModeBox, kButtonAutoMode, 675, 324, true},
+        {closeButton, kButtonClose, 757, 10, true},
+        {minimiseButton, kButtonMinimise, 713, 10, false},
+        {helpButton, kButtonHelp, 670, 10, false},
     };
     for (const ControlPlace& place : places) {
         Place(place.control, TableEntry(buttonClips, place.clip), place.x, place.y, kControlDepth);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "game/MediaNames.h"
+
 class OEngine;
 class OClipCheckBox;
 class OClipControl;
@@ -11,8 +13,8 @@ class OClipControl;
 class ARadioGroup {
 public:
     // Items made from their own button clips take clip 24 + i; the others share clip 12.
-    static constexpr int kFirstItemClip = 24;
-    static constexpr int kSharedItemClip = 12;
+    static constexpr int kFirstItemClip = kButtonKind0;
+    static constexpr int kSharedItemClip = kButtonLamp;
 
     // Item i lies below y by the heights of items 0 to i, its own included, and i gaps.
     // No item is checked until the owner calls Select.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/OSound.h"
+#include "game/MediaNames.h"
 
 class OClip;
 class OClipButton;
@@ -38,8 +39,6 @@ constexpr int kButtonClipCount = 33;
 constexpr int kBgClipCount = 6;
 constexpr int kJpClipCount = 10;
 constexpr int kUiSoundCount = 3;
-
-enum UiSoundId { kUiClick = 0, kUiFieldCleared = 1, kUiGameLost = 2 };
 
 // A clip file that cannot be read ends the program with a message and exit code 255; the
 // clips read before it stay in the table. A table already loaded is left as it is.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/OSegment.h"
+#include "game/MediaNames.h"
 #include "game/OVector.h"
 #include "storage/OConfig.h"
 
@@ -50,13 +51,6 @@ private:
     std::string prefix;
 };
 
-// Game sounds, always played with restart.
-enum GameSoundId {
-    kSoundBurst = 0,
-    kSoundShot = 1,
-    kSoundJoined = 2,
-    kSoundWall = 4,
-};
 
 // What a crazy ball hit scores, in every game that has them.
 constexpr int kCrazyBallPoints = 500;

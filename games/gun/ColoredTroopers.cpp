@@ -83,7 +83,7 @@ void ColoredTroopers::NextGunColour(int gunIndex)
     gun->SetDiameter(diameter);
     gun->moving = false;
     gun->stopped = true;
-    sound->Play(kSoundGunColour, true);
+    sound->Play(kSoundColourChange, true);
     engine->SortClipsByDepth();
 }
 

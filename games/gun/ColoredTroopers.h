@@ -34,7 +34,6 @@ public:
     // What a gun lost to a paratrooper of another colour costs.
     static constexpr int kLostGunPoints = 10;
     // The game sound of a gun changing colour.
-    static constexpr int kSoundGunColour = 3;
     // Guns take the six ball colours in turn; grey is never a gun's.
     static constexpr int kGunColours = 6;
 

@@ -14,7 +14,6 @@
 namespace {
 
 // The gun's own events: a paratrooper hit it, or a shot crazy ball raised its colour.
-constexpr int kSoundGunEvent = 5;
 constexpr size_t kTopWall = 0;
 constexpr size_t kBottomWall = 2;
 
@@ -278,7 +277,7 @@ void InLanders::ParatroopersAtGun()
         }
         RemoveAt(paratroopers, i);
         ReplaceGun(0, gun->Diameter(), gun->Centre());
-        sound->Play(kSoundGunEvent, true);
+        sound->Play(kSoundGun, true);
     }
 }
 
@@ -334,7 +333,7 @@ void InLanders::UpgradeGun(int colour, double diameter, const OVector& centre)
     if (colour < kTopColour) {
         Explode(gun);
         ReplaceGun(colour + 1, diameter, centre);
-        sound->Play(kSoundGunEvent, true);
+        sound->Play(kSoundGun, true);
     } else if (gun->Diameter() < gundiametermax) {
         gun->SetDiameter(gun->Diameter() + gundecreasebybullet);
     }

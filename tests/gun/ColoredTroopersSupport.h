@@ -29,7 +29,7 @@ protected:
             {"ptdiameter", 8}, {"ptspeed", 0.08}, {"gundiameter", 30},
             {"bulletdiameter", 6}, {"bulletspeed", 0.6}, {"maxbullets", 3}, {"coef", 0.25},
         });
-        sound.AddWav(ColoredTroopers::kSoundGunColour, WriteWave("colour", kColourSoundBytes).c_str());
+        sound.AddWav(kSoundColourChange, WriteWave("colour", kColourSoundBytes).c_str());
     }
 
     // No grey ball and no paratrooper: only the row of guns is left.

@@ -31,7 +31,6 @@ constexpr double kGunY = kBottom - 12;         // 219
 constexpr double kBlockX = kLeft + 16;   // 36
 constexpr double kBlockY = kTop + 16;    // 46
 constexpr uint32_t kGunSoundBytes = 80;
-constexpr int kSoundGun = 5;
 
 class InLandersTest : public GameBase {
 protected:

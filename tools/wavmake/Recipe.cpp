@@ -100,6 +100,7 @@ bool ParseHead(const std::string& text, SoundRecipe* recipe, std::string* error)
         return false;
     }
     const std::map<std::string, Setter> setters = {
+        {"name", [recipe](const std::string& v) { recipe->name = v; return !v.empty(); }},
         {"dur", Number(&recipe->durationMs)},
         {"level", Number(&recipe->level)},
         {"fadein", Number(&recipe->fadeInMs)},

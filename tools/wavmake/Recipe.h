@@ -22,6 +22,7 @@ struct VoiceRecipe {
 
 struct SoundRecipe {
     std::string path;             // relative to the output folder, e.g. "wav/g0.wav"
+    std::string name;             // the name the program plays it by; the sound ignores it
     double durationMs = 100;
     double level = 0.5;           // peak of the finished sound, as a share of full scale
     double fadeInMs = 1.5;
