@@ -7,16 +7,25 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Inventory.h"
 #include "RunFolder.h"
 #include "app/OMainWindow.h"
+#include "dialogs/AGameOverWnd.h"
+#include "dialogs/AHelpWnd.h"
 #include "dialogs/AOptionsWnd.h"
+#include "dialogs/ATop10Wnd.h"
+#include "dialogs/YesNoDialogs.h"
 #include "dialogs/DialogGlobals.h"
 #include "engine/OBitmap.h"
 #include "engine/OClipControl.h"
 #include "engine/WindowIcon.h"
+#include "game/ClipTables.h"
 #include "game/Ball.h"
 #include "game/AClipNum.h"
 #include "games/battle_field/BattleField.h"
@@ -134,6 +143,92 @@ protected:
 
     fs::path before;
 };
+
+// Where a control or strip stands in its screen is written twice: in the screen's code and in
+// data/art/clips.txt ("on=jp1@68,495"), where the art maker blends its edges over the body
+// picture under it. Each clip a screen copies from the clip tables must stand where the art
+// says, for the body picture the screen shows.
+const OBitmap* FirstImageOf(const OClip* clip)
+{
+    if (!clip->SubClips().empty())
+        return FirstImageOf(clip->SubClips()[0]);
+    return clip->Frames().empty() ? nullptr : clip->Frames()[0];
+}
+
+bool CopiedFrom(const OClip* clip, const OClip* source)
+{
+    const OBitmap* mine = FirstImageOf(clip);
+    const OBitmap* theirs = source ? FirstImageOf(source) : nullptr;
+    return mine && theirs && mine->pixels && mine->pixels == theirs->pixels;
+}
+
+// The table file a clip of the screen was copied from ("but15"), or "".
+template <class Clip>
+std::string SourceFile(const OClip* clip, const char* stem, const std::vector<Clip*>& table)
+{
+    for (size_t i = 0; i < table.size(); ++i)
+        if (CopiedFrom(clip, table[i]))
+            return stem + std::to_string(i);
+    return "";
+}
+
+TEST_F(Program, EveryScreenPlacesItsControlsWhereTheArtBlendsThem)
+{
+    WriteOptions(0, false);
+    CreateWindow();
+    std::ifstream in(PELLORA_SOURCE_DIR "/data/art/clips.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    std::map<std::string, ArtEntry> art;
+    for (ArtEntry& entry : ParseInventory(text.str(), error))
+        art[entry.name] = entry;
+    ASSERT_TRUE(error.empty()) << error;
+    // The game-over dialog lays itself out as it is shown; the art is drawn for a score that
+    // asks for the player's name.
+    PassTheIntro();
+    battleField->Score = 100;
+    gameOverWnd->Show(&currentScreen);
+    ASSERT_NE(gameOverWnd->nameEdit, nullptr);
+
+    const std::pair<const char*, OEngine*> screens[] = {
+        {"game screen", battleField}, {"options", optionsWnd},  {"top ten", top10Wnd},
+        {"help", helpWnd},            {"game over", gameOverWnd}, {"restart", restartWnd},
+        {"clear top ten", clearTop10Wnd}, {"exit", exitWnd},
+    };
+    int checked = 0;
+    for (const auto& [screenName, screen] : screens) {
+        ASSERT_NE(screen, nullptr) << screenName;
+        const OClip* body = nullptr;
+        std::string bodyFile;
+        for (const OClip* clip : screen->Clips()) {
+            bodyFile = SourceFile(clip, "jp", jpClips);
+            if (!bodyFile.empty()) {
+                body = clip;
+                break;
+            }
+        }
+        ASSERT_NE(body, nullptr) << screenName;
+        // file -> whether some copy of it stands where the art puts it
+        std::map<std::string, bool> found;
+        for (const OClip* clip : screen->Clips()) {
+            std::string file = SourceFile(clip, "but", buttonClips);
+            if (file.empty())
+                file = SourceFile(clip, "bg", bgClips);
+            std::string picture;
+            int x = 0, y = 0;
+            if (file.empty() || !art.count(file) || !art[file].Placement(picture, x, y) || picture != bodyFile)
+                continue;
+            found[file] = found[file] || (clip->x == body->x + x && clip->y == body->y + y);
+        }
+        for (const auto& [file, inPlace] : found) {
+            EXPECT_TRUE(inPlace) << screenName << ": no copy of " << file << " stands where "
+                                 << "clips.txt puts it on " << bodyFile;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 20);
+}
 
 TEST_F(Program, RunsTheIntroThenTheGameAndSavesTheStateAtExit)
 {
