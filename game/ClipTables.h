@@ -13,11 +13,12 @@ class OClip;
 class OClipButton;
 class OWindow;
 
-// Button clips 0 to 32 from "clp/but%d.clp"; the sub-clips are the control's states.
+// Button clips from "clp/but%d.clp", one for each name of ButtonClipId (game/MediaNames.h);
+// the sub-clips are the control's states.
 extern std::vector<OClipButton*> buttonClips;
-// Background and overlay clips 0 to 5 from "clp/bg%d.clp".
+// Background and overlay clips from "clp/bg%d.clp", one for each name of BgClipId.
 extern std::vector<OClip*> bgClips;
-// The body pictures of the screens, 0 to 9 from "clp/jp%d.clp".
+// The body pictures of the screens from "clp/jp%d.clp", one for each name of JpClipId.
 extern std::vector<OClip*> jpClips;
 // Interface sounds: 0 the click, 1 a game that ended with its field cleared, 2 any other
 // end of a game. Always played without restart.
@@ -35,11 +36,6 @@ const Clip* TableEntry(const std::vector<Clip*>& table, int index)
 
 inline const OClipButton* ButtonPicture(int index) { return TableEntry(buttonClips, index); }
 
-constexpr int kButtonClipCount = 33;
-constexpr int kBgClipCount = 6;
-constexpr int kJpClipCount = 10;
-constexpr int kUiSoundCount = 3;
-
 // A clip file that cannot be read ends the program with a message and exit code 255; the
 // clips read before it stay in the table. A table already loaded is left as it is.
 void LoadButtonClips();
@@ -47,7 +43,7 @@ void LoadBgClips();
 // Meant to be called once: a second call appends ten more.
 void LoadJpClips();
 
-// Switches uiSound to the audio device and reads "wav/i0.wav" to "wav/i2.wav"; a missing
+// Switches uiSound to the audio device and reads "wav/i<n>.wav" for each UiSoundId; a missing
 // file leaves its sound silent. Returns whether the last one was read.
 bool LoadUiSounds(OWindow* window);
 

@@ -41,8 +41,17 @@ enum JpClipId { PELLORA_JP_CLIPS(PELLORA_JP_ENTRY) };
 enum GameSoundId { PELLORA_GAME_SOUNDS(PELLORA_GAME_SOUND_ENTRY) };
 enum UiSoundId { PELLORA_UI_SOUNDS(PELLORA_UI_SOUND_ENTRY) };
 
+// How many files each list holds, numbered from 0 without a gap (tests/art checks the files).
+#define PELLORA_COUNT_ENTRY(name, n) +1
+inline constexpr int kButtonClipCount = 0 PELLORA_BUTTON_CLIPS(PELLORA_COUNT_ENTRY);
+inline constexpr int kBgClipCount = 0 PELLORA_BG_CLIPS(PELLORA_COUNT_ENTRY);
+inline constexpr int kJpClipCount = 0 PELLORA_JP_CLIPS(PELLORA_COUNT_ENTRY);
+inline constexpr int kGameSoundCount = 0 PELLORA_GAME_SOUNDS(PELLORA_COUNT_ENTRY);
+inline constexpr int kUiSoundCount = 0 PELLORA_UI_SOUNDS(PELLORA_COUNT_ENTRY);
+
 #undef PELLORA_BUTTON_ENTRY
 #undef PELLORA_BG_ENTRY
 #undef PELLORA_JP_ENTRY
 #undef PELLORA_GAME_SOUND_ENTRY
 #undef PELLORA_UI_SOUND_ENTRY
+#undef PELLORA_COUNT_ENTRY

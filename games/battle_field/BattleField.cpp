@@ -26,7 +26,6 @@ constexpr int kBallCounterY = 572;
 constexpr int kBallCounterSpacing = 4;
 constexpr int kBallCounterDepth = -2000;
 
-constexpr int kGameSounds = 6;
 constexpr int kSoundDeviceMode = 1;
 
 // Three digits with leading zeros: clp/sclp001.clp.
@@ -154,7 +153,7 @@ void BattleField::LoadGameClips()
 void BattleField::LoadGameSounds()
 {
     sound.SetMode(window, kSoundDeviceMode);
-    for (int id = 0; id < kGameSounds; ++id)
+    for (int id = 0; id < kGameSoundCount; ++id)
         sound.AddWav(id, ("wav/g" + std::to_string(id) + ".wav").c_str());
     sound.enabled = true;
 }
