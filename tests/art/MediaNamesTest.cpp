@@ -79,6 +79,12 @@ TEST(MediaNames, EveryClipNameHasItsFileAndEveryTableFileItsName)
         }
     }
     EXPECT_EQ(art, CodeClipNames());
+    // The tables load files 0 to count - 1.
+    const Names code = CodeClipNames();
+    for (const auto& [stem, count] : {std::pair<std::string, int>{"but", kButtonClipCount},
+                                      {"bg", kBgClipCount}, {"jp", kJpClipCount}})
+        for (int n = 0; n < count; ++n)
+            EXPECT_EQ(code.count(stem + std::to_string(n)), 1u) << stem << n;
 }
 
 TEST(MediaNames, EverySoundNameHasItsFileAndEveryFileItsName)
@@ -94,6 +100,11 @@ TEST(MediaNames, EverySoundNameHasItsFileAndEveryFileItsName)
         made[recipe.path.substr(0, dot)] = recipe.name;
     }
     EXPECT_EQ(made, CodeSoundNames());
+    const Names code = CodeSoundNames();
+    for (const auto& [stem, count] : {std::pair<std::string, int>{"wav/g", kGameSoundCount},
+                                      {"wav/i", kUiSoundCount}})
+        for (int n = 0; n < count; ++n)
+            EXPECT_EQ(code.count(stem + std::to_string(n)), 1u) << stem << n;
 }
 
 }  // namespace
