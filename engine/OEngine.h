@@ -98,9 +98,12 @@ public:
     bool skipNextDraw = false;
     OEngine** stackSlot = nullptr;
 
-private:
+protected:
+    // Changed only by the screen that owns them, through AddClip, RemoveClip and the sorting.
     std::vector<OClip*> clips;
     std::vector<OClipControl*> controls;
+
+private:
     // Repainted, then emptied, by the next partial redraw.
     std::vector<tagRECT> dirtyRects;
     // The visible clips of the partial redraw under way, with where each stands.

@@ -115,7 +115,7 @@ protected:
         screen->StartAutoMode();
         for (int tick = 0; tick < kTicks; ++tick)
             screen->Tick(kTick);
-        return KeyOf(kind, level, seed) + "  " + std::to_string(screen->game->score) + " " +
+        return KeyOf(kind, level, seed) + "  " + std::to_string(screen->game->Score()) + " " +
                std::to_string(screen->game->BallCount()) + "  " + DigestOfPlay();
     }
 
@@ -125,9 +125,9 @@ protected:
     std::string DigestOfPlay() const
     {
         std::vector<std::tuple<double, double, double>> balls;
-        for (const OClip* clip : screen->clips) {
+        for (const OClip* clip : screen->Clips()) {
             if (const auto* ball = dynamic_cast<const Ball*>(clip))
-                balls.push_back({ball->x, ball->y, ball->diameter});
+                balls.push_back({ball->x, ball->y, ball->Diameter()});
         }
         std::sort(balls.begin(), balls.end());
         Digest digest;

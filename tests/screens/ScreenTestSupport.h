@@ -73,7 +73,7 @@ inline OBitmap WholePicture(const OEngine& screen)
     OBitmap picture(screen.width, screen.height);
     picture.fillColour = screen.backgroundColour;
     picture.Fill(nullptr);
-    for (const OClip* clip : screen.clips) {
+    for (const OClip* clip : screen.Clips()) {
         if (!clip->visible)
             continue;
         for (const OBitmap* image : clip->DrawList()) {

@@ -570,12 +570,19 @@ TEST_F(RedrawTest, DirtyRedrawOfSmoothClipsShowsWhatAWholeRedrawShows)
     EXPECT_GT(partialBlits, 80);
 }
 
+// A screen whose equal depths can come out of a sort in any order, as they may.
+class ShufflingScreen : public OEngine {
+public:
+    using OEngine::OEngine;
+    void ShuffleClips(std::mt19937& random) { std::shuffle(clips.begin(), clips.end(), random); }
+};
+
 // A few dozen clips of every kind the games use, crowded so that most of them overlap, at
 // three depths so that many share one. Each random step changes the screen as the games do,
 // and after each the window as the partial redraws left it must equal a whole redraw.
 class RandomRedraw {
 public:
-    RandomRedraw(OEngine& screen, platform::Window window, uint32_t seed)
+    RandomRedraw(ShufflingScreen& screen, platform::Window window, uint32_t seed)
         : screen(screen), window(window), random(seed)
     {
         for (int n = 0; n < 4; ++n) {
@@ -656,7 +663,7 @@ private:
     // One change to the screen; says which.
     const char* Step()
     {
-        OClip& clip = *screen.clips[static_cast<size_t>(Below(static_cast<int>(screen.clips.size())))];
+        OClip& clip = *screen.Clips()[static_cast<size_t>(Below(static_cast<int>(screen.Clips().size())))];
         switch (Below(6)) {
         case 0:
             clip.x += Fraction();
@@ -670,7 +677,7 @@ private:
             return "hidden or shown";
         case 3:
             // Equal depths come out of a sort in any order.
-            std::shuffle(screen.clips.begin(), screen.clips.end(), random);
+            screen.ShuffleClips(random);
             screen.SortClipsByDepth();
             return "sorted again";
         case 4: {
@@ -690,7 +697,7 @@ private:
         }
     }
 
-    OEngine& screen;
+    ShufflingScreen& screen;
     platform::Window window;
     std::mt19937 random;
     std::vector<std::unique_ptr<OClip>> templates;
@@ -699,10 +706,10 @@ private:
 TEST_F(RedrawTest, RandomStepsDrawWhatAWholeRedrawDraws)
 {
     for (uint32_t seed : {1u, 2u, 3u, 4u}) {
-        screen = std::make_unique<OEngine>(window.get(), kX, kY, kW, kH);
-        screen->backgroundColour = 0x203040;
-        screen->redrawMode = kRedrawDirty;
-        EXPECT_EQ(RandomRedraw(*screen, window->hwnd, seed).Play(400), "") << "seed " << seed;
+        ShufflingScreen shuffling(window.get(), kX, kY, kW, kH);
+        shuffling.backgroundColour = 0x203040;
+        shuffling.redrawMode = kRedrawDirty;
+        EXPECT_EQ(RandomRedraw(shuffling, window->hwnd, seed).Play(400), "") << "seed " << seed;
     }
 }
 
