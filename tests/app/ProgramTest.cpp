@@ -469,7 +469,8 @@ TEST_F(Program, LosingTheDisplaySavesTheGameAsACloseDoes)
     PassTheIntro();
     battleField->Autosave = true;
     Ticks(3);
-    battleField->game->score = 70;
+    battleField->game->ResetScore();
+    battleField->game->AddScore(70);
     Ticks(1);
     ClickOn(battleField->autoModeBox);
     ASSERT_TRUE(battleField->autoMode);
@@ -524,12 +525,13 @@ TEST_F(Program, LeavingAutoModeTakesTheDemosSplintersAndShowsTheScoreAtOnce)
     CreateWindow();
     PassTheIntro();
     Ticks(3);
-    battleField->game->score = 7;
+    battleField->game->ResetScore();
+    battleField->game->AddScore(7);
     Ticks(1);
     ClickOn(battleField->autoModeBox);
     ASSERT_TRUE(battleField->autoMode);
     auto splinters = [] {
-        return std::count_if(battleField->clips.begin(), battleField->clips.end(),
+        return std::count_if(battleField->Clips().begin(), battleField->Clips().end(),
                              [](const OClip* clip) { return clip->life > 0; });
     };
     for (int t = 0; t < 2000 && (splinters() == 0 || battleField->Score == 7); ++t)

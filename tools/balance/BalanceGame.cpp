@@ -168,7 +168,7 @@ namespace {
 SeenBall Seen(const Ball* ball)
 {
     const OVector centre = ball->Centre();
-    return {centre.x, centre.y, ball->vx, ball->vy, ball->diameter, ball->colour};
+    return {centre.x, centre.y, ball->vx, ball->vy, ball->Diameter(), ball->colour};
 }
 
 void SeeAll(const std::vector<Ball*>& list, std::vector<SeenBall>& out)
