@@ -228,6 +228,7 @@ TEST_F(Program, EveryScreenPlacesItsControlsWhereTheArtBlendsThem)
         }
     }
     EXPECT_GE(checked, 20);
+    mainWindow.OnDestroy();
 }
 
 TEST_F(Program, RunsTheIntroThenTheGameAndSavesTheStateAtExit)
