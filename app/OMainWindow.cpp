@@ -11,6 +11,7 @@
 #include "engine/ShellServices.h"
 #include "engine/WindowIcon.h"
 #include "game/ClipTables.h"
+#include "game/MediaNames.h"
 #include "games/battle_field/BattleField.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
@@ -28,7 +29,6 @@ constexpr int kIntroSize = 400;
 constexpr int kIntroColour = 0xC8C8C8;
 constexpr int kWindowColour = 0x003300;
 constexpr int kTickPeriodMs = 30;
-constexpr char kIconPath[] = "clp/icon.clp";
 
 // The play field of the game of kind 7, exclusive on every side.
 constexpr int kSightGameKind = 7;
@@ -262,7 +262,7 @@ int WinMain(int showCommand)
     if (!mainWindow.Create("Pellora", "OMainWindow", kIntroSize, kIntroSize, showCommand))
         return kStartUpFailureExitCode;
     // Without its file the window simply has no icon of its own.
-    SetWindowIconFromFile(mainWindow.hwnd, kIconPath);
+    SetWindowIconFromFile(mainWindow.hwnd, kIconClipFile);
     mainWindow.SetTickPeriod(kTickPeriodMs);
     mainWindow.Show();
     return mainWindow.Run();

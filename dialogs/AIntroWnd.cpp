@@ -5,10 +5,10 @@
 #include "engine/ShellServices.h"
 #include "engine/TextStyle.h"
 #include "game/AClipText.h"
+#include "game/MediaNames.h"
 
 namespace {
 
-constexpr char kPicturePath[] = "clp/i1.clp";
 // Pixels of the picture in this colour show the screen's background.
 constexpr int kPictureKey = 0x004129;
 
@@ -41,7 +41,7 @@ AIntroWnd::AIntroWnd(OWindow* window, int x, int y, int width, int height, OEngi
     : OEngine(window, x, y, width, height), gameScreen(gameScreen)
 {
     picture = new OClip;
-    if (!picture->LoadFromFile(kPicturePath)) {
+    if (!picture->LoadFromFile(kIntroClipFile)) {
         ExitWithMessage(kStartUpFailureExitCode, "File i1.clp not found!!!");
     }
     picture->SetColorKeyAll(kPictureKey);

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "engine/OClip.h"
+#include "game/MediaNames.h"   // kDigitClipFile, the counters' digits
 
 class OEngine;
-
-// The digit clip file of the score counters.
-inline constexpr char kDigitClipFile[] = "clp/num1.clp";
 
 class AClipNum {
 public:

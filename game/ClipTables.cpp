@@ -1,6 +1,5 @@
 #include "game/ClipTables.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/OClip.h"
@@ -14,21 +13,12 @@ OSound uiSound;
 
 namespace {
 
-constexpr int kPathSize = 64;
-
-std::string NumberedPath(const char* pattern, int n)
-{
-    char path[kPathSize];
-    std::snprintf(path, sizeof path, pattern, n);
-    return path;
-}
-
-// Reads clips 0 to count - 1 of a numbered file pattern into table, in order.
+// Reads the files of names 0 to count - 1 into table, in order.
 template <class Clip>
-void LoadTable(std::vector<Clip*>& table, const char* pattern, int count)
+void LoadTable(std::vector<Clip*>& table, std::string (*file)(int id), int count)
 {
     for (int i = 0; i < count; ++i) {
-        const std::string path = NumberedPath(pattern, i);
+        const std::string path = file(i);
         auto* clip = new Clip;
         if (!clip->LoadFromFile(path.c_str())) {
             delete clip;
@@ -52,23 +42,23 @@ void FreeTable(std::vector<Clip*>& table)
 void LoadButtonClips()
 {
     if (buttonClips.empty())
-        LoadTable(buttonClips, "clp/but%d.clp", kButtonClipCount);
+        LoadTable(buttonClips, ButtonClipFile, kButtonClipCount);
 }
 
 void LoadBgClips()
 {
     if (bgClips.empty())
-        LoadTable(bgClips, "clp/bg%d.clp", kBgClipCount);
+        LoadTable(bgClips, BgClipFile, kBgClipCount);
 }
 
-void LoadJpClips() { LoadTable(jpClips, "clp/jp%d.clp", kJpClipCount); }
+void LoadJpClips() { LoadTable(jpClips, JpClipFile, kJpClipCount); }
 
 bool LoadUiSounds(OWindow* window)
 {
     uiSound.SetMode(window, 1);
     bool added = false;
     for (int i = 0; i < kUiSoundCount; ++i)
-        added = uiSound.AddWav(i, NumberedPath("wav/i%d.wav", i).c_str());
+        added = uiSound.AddWav(i, UiSoundFile(i).c_str());
     return added;
 }
 

@@ -13,12 +13,12 @@ class OClip;
 class OClipButton;
 class OWindow;
 
-// Button clips from "clp/but%d.clp", one for each name of ButtonClipId (game/MediaNames.h);
+// Button clips from ButtonClipFile, one for each name of ButtonClipId (game/MediaNames.h);
 // the sub-clips are the control's states.
 extern std::vector<OClipButton*> buttonClips;
-// Background and overlay clips from "clp/bg%d.clp", one for each name of BgClipId.
+// Background and overlay clips from BgClipFile, one for each name of BgClipId.
 extern std::vector<OClip*> bgClips;
-// The body pictures of the screens from "clp/jp%d.clp", one for each name of JpClipId.
+// The body pictures of the screens from JpClipFile, one for each name of JpClipId.
 extern std::vector<OClip*> jpClips;
 // Interface sounds: 0 the click, 1 a game that ended with its field cleared, 2 any other
 // end of a game. Always played without restart.

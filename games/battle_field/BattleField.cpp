@@ -1,12 +1,12 @@
 #include "games/battle_field/BattleField.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/OClip.h"
 #include "engine/ShellServices.h"
 #include "game/AClipNum.h"
 #include "game/CheckedValues.h"
+#include "game/MediaNames.h"
 #include "games/battle_field/GameClipBuilder.h"
 #include "games/battle_field/GameTable.h"
 #include "storage/EncipheredFile.h"
@@ -17,9 +17,6 @@ namespace {
 constexpr char kParameterFile[] = "pellra.cfg";
 constexpr char kUnableLoading[] = "unable loading %s. Plese reinstall!";
 
-constexpr int kGunClips = 2;
-constexpr int kPathSize = 64;
-
 constexpr int kBallCounterDigits = 4;
 constexpr int kBallCounterX = 585;
 constexpr int kBallCounterY = 572;
@@ -27,14 +24,6 @@ constexpr int kBallCounterSpacing = 4;
 constexpr int kBallCounterDepth = -2000;
 
 constexpr int kSoundDeviceMode = 1;
-
-// Three digits with leading zeros: clp/sclp001.clp.
-std::string GunClipPath(int n)
-{
-    char path[kPathSize];
-    std::snprintf(path, sizeof path, "clp/sclp%.3d.clp", n);
-    return path;
-}
 
 void DeleteTable(ClipTable& table)
 {
@@ -137,8 +126,8 @@ void BattleField::LoadGameClips()
         splinterClips.push_back(splinter.release());
     if (!built.failedPath.empty())
         ExitWithMessage(kStartUpFailureExitCode, kUnableLoading, built.failedPath.c_str());
-    for (int n = 1; n <= kGunClips; ++n) {
-        const std::string path = GunClipPath(n);
+    for (int id = 0; id < kGunClipCount; ++id) {
+        const std::string path = GunClipFile(id);
         auto* gun = new OClip;
         if (!gun->LoadFromFile(path.c_str())) {
             delete gun;
@@ -154,7 +143,7 @@ void BattleField::LoadGameSounds()
 {
     sound.SetMode(window, kSoundDeviceMode);
     for (int id = 0; id < kGameSoundCount; ++id)
-        sound.AddWav(id, ("wav/g" + std::to_string(id) + ".wav").c_str());
+        sound.AddWav(id, GameSoundFile(id).c_str());
     sound.enabled = true;
 }
 

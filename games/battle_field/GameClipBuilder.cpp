@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/Resample.h"
+#include "game/MediaNames.h"
 
 GameClipBuilder::GameClipBuilder(int splinterBox) : splinterBox(splinterBox), worker([this] { Build(); }) {}
 
@@ -17,7 +18,7 @@ void GameClipBuilder::Build()
 {
     try {
         for (int colour = 0; colour < kBallColours; ++colour) {
-            const std::string path = "clp/clp" + std::to_string(colour) + ".clp";
+            const std::string path = BallClipFile(colour);
             OClip pictures;
             std::unique_ptr<OClip> ball, splinter;
             if (pictures.LoadFromFile(path.c_str()))

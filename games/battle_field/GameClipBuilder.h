@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "engine/OClip.h"
+#include "game/MediaNames.h"
 
 class GameClipBuilder {
 public:
-    static constexpr int kBallColours = 7;
+    static constexpr int kBallColours = kBallClipCount;
     // One ball frame for every diameter below this, so that no ball is resampled in play.
     static constexpr int kBallBoxSize = 100;
 

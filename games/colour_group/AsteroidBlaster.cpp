@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kHoleDepth = 1.0;
 constexpr int kHoleFramePeriod = 40;
-constexpr int kHoleClip = 1;
+constexpr int kHoleClip = kGunHole;
 constexpr double kCrazyDepth = -20.0;
 constexpr int kCrazyColour = 6;
 constexpr double kPercent = 100;

@@ -25,7 +25,7 @@ ClickoMania::ClickoMania(OEngine* engine, OConfig* params, std::string skill, in
                        splinterClips, gunClips, sound, kClickoManiaRules)
 {
     cursor = new OClip;
-    cursor->CopyFrom((*gunClips)[0]);
+    cursor->CopyFrom((*gunClips)[kGunCrosshair]);
     cursor->x = left + width / 2;
     cursor->y = top + height / 2;
     cursor->depth = kCursorDepth;

@@ -43,7 +43,7 @@ void InLanders::BuildCrosshair()
 {
     crosshair = new OClip;
     if (gunClips != nullptr && !gunClips->empty())
-        crosshair->CopyFrom(gunClips->front());
+        crosshair->CopyFrom((*gunClips)[kGunCrosshair]);
     crosshair->x = left + width / 2;
     crosshair->y = top + height / 2;
     crosshair->depth = kCrosshairHiddenDepth;

@@ -1,90 +1,99 @@
 // The names of game/MediaNames.h against the data makers' tables: every name has its file,
-// under its number, and every file of the tables its name.
+// the one the program loads for it, and every file the makers make has its name.
 #include "game/MediaNames.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "Inventory.h"
+#include "ArtTable.h"
 #include "Recipe.h"
 
 namespace {
 
 using Names = std::map<std::string, std::string>;   // file -> name
 
-// Each list's entries as file -> name, the file its stem and number.
-#define PELLORA_ADD(name, n) names[stem + std::to_string(n)] = #name;
+// Each list's entries as file -> name, the file from the function the program loads it with.
+#define PELLORA_ADD(name, n) names[fileOf(n)] = #name;
+#define PELLORA_ADD_SINGLE(name, file) names[k##name##ClipFile] = #name;
 
-Names CodeClipNames()
+Names CodeClipFiles()
 {
     Names names;
-    std::string stem = "but";
+    std::string (*fileOf)(int) = ButtonClipFile;
     PELLORA_BUTTON_CLIPS(PELLORA_ADD)
-    stem = "bg";
+    fileOf = BgClipFile;
     PELLORA_BG_CLIPS(PELLORA_ADD)
-    stem = "jp";
+    fileOf = JpClipFile;
     PELLORA_JP_CLIPS(PELLORA_ADD)
+    fileOf = BallClipFile;
+    PELLORA_BALL_CLIPS(PELLORA_ADD)
+    fileOf = GunClipFile;
+    PELLORA_GUN_CLIPS(PELLORA_ADD)
+    PELLORA_SINGLE_CLIPS(PELLORA_ADD_SINGLE)
     return names;
 }
 
-Names CodeSoundNames()
+Names CodeSoundFiles()
 {
     Names names;
-    std::string stem = "wav/g";
+    std::string (*fileOf)(int) = GameSoundFile;
     PELLORA_GAME_SOUNDS(PELLORA_ADD)
-    stem = "wav/i";
+    fileOf = UiSoundFile;
     PELLORA_UI_SOUNDS(PELLORA_ADD)
     return names;
 }
 
 #undef PELLORA_ADD
+#undef PELLORA_ADD_SINGLE
 
-std::string ReadText(const std::string& path)
+// File by file, so that a failure names the files that differ.
+void ExpectSameNames(const Names& made, const Names& code, const char* maker)
 {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool InTables(const std::string& file)
-{
-    for (const char* stem : {"but", "bg", "jp"}) {
-        const std::string s = stem;
-        if (file.rfind(s, 0) == 0 && file.size() > s.size() &&
-            file.find_first_not_of("0123456789", s.size()) == std::string::npos)
-            return true;
+    for (const auto& [file, name] : made) {
+        const auto it = code.find(file);
+        if (it == code.end())
+            ADD_FAILURE() << file << " (name=" << name << " in " << maker
+                          << ") has no name in the code";
+        else
+            EXPECT_EQ(name, it->second) << file << ": " << maker << " and the code name it apart";
     }
-    return false;
+    for (const auto& [file, name] : code)
+        EXPECT_EQ(made.count(file), 1u)
+            << file << " (" << name << ") is made by no line of " << maker;
 }
 
-TEST(MediaNames, EveryClipNameHasItsFileAndEveryTableFileItsName)
+// The loaders read names 0 to count - 1 of each numbered list: the files must be those.
+void ExpectNumberedFiles(const Names& code, std::string (*fileOf)(int), int count)
+{
+    for (int n = 0; n < count; ++n)
+        EXPECT_EQ(code.count(fileOf(n)), 1u) << fileOf(n) << " is loaded but has no name";
+}
+
+TEST(MediaNames, EveryClipNameHasItsFileAndEveryFileItsName)
 {
     std::string error;
-    const std::vector<ArtEntry> entries =
-        ParseInventory(ReadText(PELLORA_SOURCE_DIR "/data/art/clips.txt"), error);
+    const std::vector<ArtEntry> entries = ReadArtTable(error);
     ASSERT_TRUE(error.empty()) << error;
     Names art;
     for (const ArtEntry& entry : entries) {
-        if (InTables(entry.name)) {
-            EXPECT_TRUE(entry.Has("name")) << entry.name << " has no name=";
-            art[entry.name] = entry.Text("name");
-        } else {
-            EXPECT_FALSE(entry.Has("name")) << entry.name << " is in no table but has a name";
-        }
+        EXPECT_TRUE(entry.Has("name")) << entry.name << " has no name=";
+        art[entry.name] = entry.Text("name");
     }
-    EXPECT_EQ(art, CodeClipNames());
-    // The tables load files 0 to count - 1.
-    const Names code = CodeClipNames();
-    for (const auto& [stem, count] : {std::pair<std::string, int>{"but", kButtonClipCount},
-                                      {"bg", kBgClipCount}, {"jp", kJpClipCount}})
-        for (int n = 0; n < count; ++n)
-            EXPECT_EQ(code.count(stem + std::to_string(n)), 1u) << stem << n;
+    Names code;
+    for (const auto& [file, name] : CodeClipFiles()) {
+        EXPECT_FALSE(ArtName(file).empty()) << file << " is no clip file of clp/";
+        code[ArtName(file)] = name;
+    }
+    ExpectSameNames(art, code, "data/art/clips.txt");
+    const Names files = CodeClipFiles();
+    ExpectNumberedFiles(files, ButtonClipFile, kButtonClipCount);
+    ExpectNumberedFiles(files, BgClipFile, kBgClipCount);
+    ExpectNumberedFiles(files, JpClipFile, kJpClipCount);
+    ExpectNumberedFiles(files, BallClipFile, kBallClipCount);
+    ExpectNumberedFiles(files, GunClipFile, kGunClipCount);
 }
 
 TEST(MediaNames, EverySoundNameHasItsFileAndEveryFileItsName)
@@ -94,17 +103,13 @@ TEST(MediaNames, EverySoundNameHasItsFileAndEveryFileItsName)
     ASSERT_TRUE(ReadRecipes(PELLORA_SOURCE_DIR "/data/sounds.txt", &recipes, &error)) << error;
     Names made;
     for (const SoundRecipe& recipe : recipes) {
-        const size_t dot = recipe.path.rfind(".wav");
-        ASSERT_NE(dot, std::string::npos) << recipe.path;
         EXPECT_FALSE(recipe.name.empty()) << recipe.path << " has no name=";
-        made[recipe.path.substr(0, dot)] = recipe.name;
+        made[recipe.path] = recipe.name;
     }
-    EXPECT_EQ(made, CodeSoundNames());
-    const Names code = CodeSoundNames();
-    for (const auto& [stem, count] : {std::pair<std::string, int>{"wav/g", kGameSoundCount},
-                                      {"wav/i", kUiSoundCount}})
-        for (int n = 0; n < count; ++n)
-            EXPECT_EQ(code.count(stem + std::to_string(n)), 1u) << stem << n;
+    ExpectSameNames(made, CodeSoundFiles(), "data/sounds.txt");
+    const Names files = CodeSoundFiles();
+    ExpectNumberedFiles(files, GameSoundFile, kGameSoundCount);
+    ExpectNumberedFiles(files, UiSoundFile, kUiSoundCount);
 }
 
 }  // namespace

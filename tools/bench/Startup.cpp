@@ -11,13 +11,13 @@
 #include "engine/OClip.h"
 #include "engine/Resample.h"
 #include "game/ClipTables.h"
+#include "game/MediaNames.h"
 #include "storage/EncipheredFile.h"
 #include "storage/OConfig.h"
 #include "storage/StorageSettings.h"
 
 namespace {
 
-constexpr int kBallColours = 7;
 constexpr int kBallBoxSize = 100;
 
 struct Phase {
@@ -25,12 +25,10 @@ struct Phase {
     std::function<void()> run;
 };
 
-std::string ColourClip(int colour) { return "clp/clp" + std::to_string(colour) + ".clp"; }
-
 void BuildClips(int box, std::vector<std::unique_ptr<OClip>>& into)
 {
-    for (int colour = 0; colour < kBallColours; ++colour)
-        into.emplace_back(BuildGrowingClip(ColourClip(colour).c_str(), 1, box, 1));
+    for (int colour = 0; colour < kBallClipCount; ++colour)
+        into.emplace_back(BuildGrowingClip(BallClipFile(colour).c_str(), 1, box, 1));
 }
 
 }  // namespace
@@ -59,9 +57,9 @@ void RunStartupPhases()
          [&] { BuildClips(static_cast<int>(params.GetDouble("explosediametermax", 0)), clips); }},
         {"gun clips (2)",
          [&] {
-             for (const char* path : {"clp/sclp001.clp", "clp/sclp002.clp"}) {
+             for (int id = 0; id < kGunClipCount; ++id) {
                  clips.push_back(std::make_unique<OClip>());
-                 clips.back()->LoadFromFile(path);
+                 clips.back()->LoadFromFile(GunClipFile(id).c_str());
              }
          }},
         {"game screen start-up (all of the above but the tables)",
