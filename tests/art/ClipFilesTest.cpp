@@ -11,19 +11,18 @@
 #include <memory>
 #include <string>
 
+#include "game/MediaNames.h"
+
 namespace {
 
-std::string ClipPath(const std::string& name) { return std::string(PELLORA_RUN_DIR) + "/clp/" + name + ".clp"; }
-
-std::unique_ptr<OClip> Load(const std::string& name)
+// A file of the run folder, named as the program opens it ("clp/but15.clp").
+std::unique_ptr<OClip> Load(const std::string& file)
 {
     auto clip = std::make_unique<OClip>();
-    if (!clip->LoadFromFile(ClipPath(name).c_str()))
+    if (!clip->LoadFromFile((std::string(PELLORA_RUN_DIR) + "/" + file).c_str()))
         return nullptr;
     return clip;
 }
-
-std::string Numbered(const char* stem, int i) { return stem + std::to_string(i); }
 
 // The picture a state shows first: the frame of a still clip or of a sub-clip.
 const OBitmap* FirstImage(const OClip& clip, int subClip = 0)
@@ -42,14 +41,17 @@ bool Transparent(const OBitmap& image, int x, int y)
 TEST(ClipFiles, EveryFileOfEveryTableLoads)
 {
     struct Table {
-        const char* stem;
+        std::string (*fileOf)(int id);
         int count;
     };
-    for (const Table& table : {Table{"but", 33}, Table{"bg", 6}, Table{"jp", 10}, Table{"clp", 7}})
+    for (const Table& table :
+         {Table{ButtonClipFile, kButtonClipCount}, Table{BgClipFile, kBgClipCount},
+          Table{JpClipFile, kJpClipCount}, Table{BallClipFile, kBallClipCount},
+          Table{GunClipFile, kGunClipCount}})
         for (int i = 0; i < table.count; ++i)
-            EXPECT_NE(Load(Numbered(table.stem, i)), nullptr) << Numbered(table.stem, i);
-    for (const char* name : {"i1", "sclp001", "sclp002", "num1", "icon"})
-        EXPECT_NE(Load(name), nullptr) << name;
+            EXPECT_NE(Load(table.fileOf(i)), nullptr) << table.fileOf(i);
+    for (const char* file : {kIntroClipFile, kDigitClipFile, kIconClipFile})
+        EXPECT_NE(Load(file), nullptr) << file;
 }
 
 TEST(ClipFiles, PicturesHaveTheSizeOfTheirScreen)
@@ -57,12 +59,15 @@ TEST(ClipFiles, PicturesHaveTheSizeOfTheirScreen)
     // The game screen's background, the intro, and each dialog's body, which fills the
     // dialog inside its 5-pixel border.
     struct Size {
-        const char* name;
+        std::string name;
         int width, height;
     };
-    const Size sizes[] = {{"jp5", 800, 600}, {"i1", 400, 400}, {"jp0", 550, 550}, {"jp1", 400, 550},
-                          {"jp2", 400, 550}, {"jp6", 400, 353}, {"jp4", 299, 200}, {"jp7", 299, 200},
-                          {"jp9", 299, 200}};
+    const Size sizes[] = {
+        {JpClipFile(kJpScreen), 800, 600},          {kIntroClipFile, 400, 400},
+        {JpClipFile(kJpHelpBody), 550, 550},        {JpClipFile(kJpOptionsBody), 400, 550},
+        {JpClipFile(kJpTopTenBody), 400, 550},      {JpClipFile(kJpGameOverBody), 400, 353},
+        {JpClipFile(kJpClearTopTenBody), 299, 200}, {JpClipFile(kJpNewGameBody), 299, 200},
+        {JpClipFile(kJpQuitBody), 299, 200}};
     for (const Size& s : sizes) {
         auto clip = Load(s.name);
         ASSERT_NE(clip, nullptr) << s.name;
@@ -76,7 +81,7 @@ TEST(ClipFiles, PicturesHaveTheSizeOfTheirScreen)
 TEST(ClipFiles, IntroShowsTheScreenOnlyAtItsEdge)
 {
     // The intro screen makes 0x004129 transparent; the picture's middle must not have it.
-    auto clip = Load("i1");
+    auto clip = Load(kIntroClipFile);
     ASSERT_NE(clip, nullptr);
     const OBitmap* image = FirstImage(*clip);
     ASSERT_NE(image, nullptr);
@@ -88,7 +93,7 @@ TEST(ClipFiles, IntroShowsTheScreenOnlyAtItsEdge)
 // The window is square: a keyed corner would show the screen's light grey in it.
 TEST(ClipFiles, TheIntroPictureFillsItsSquareToTheCorners)
 {
-    auto clip = Load("i1");
+    auto clip = Load(kIntroClipFile);
     ASSERT_NE(clip, nullptr);
     const OBitmap* image = FirstImage(*clip);
     ASSERT_NE(image, nullptr);
@@ -101,9 +106,11 @@ TEST(ClipFiles, ControlsHaveAPicturePerState)
 {
     // Push buttons: normal, pressed, hover. Check boxes with pressed and hover pictures:
     // six. The edit box switches between its first three.
-    const int checkBoxes[] = {1, 12, 13, 24, 25, 26, 27, 28, 29, 30, 31};
-    for (int i = 0; i < 33; ++i) {
-        auto clip = Load(Numbered("but", i));
+    const int checkBoxes[] = {kButtonAutoMode, kButtonLamp,  kButtonTick,  kButtonKind0,
+                              kButtonKind1,    kButtonKind2, kButtonKind3, kButtonKind4,
+                              kButtonKind5,    kButtonKind6, kButtonKind7};
+    for (int i = 0; i < kButtonClipCount; ++i) {
+        auto clip = Load(ButtonClipFile(i));
         ASSERT_NE(clip, nullptr) << i;
         bool isBox = std::find(std::begin(checkBoxes), std::end(checkBoxes), i) != std::end(checkBoxes);
         EXPECT_EQ(clip->SubClips().size(), isBox ? 6u : 3u) << "but" << i;
@@ -119,9 +126,12 @@ TEST(ClipFiles, PixelHitTestedControlsAreKeyedAroundTheirShape)
 {
     // These controls count a press only on an opaque pixel: their corners must be the
     // key colour in every state and their middle must not.
-    const int tested[] = {0, 1, 2, 5, 7, 8, 10, 11, 15, 16, 19, 20, 22, 23};
+    const int tested[] = {kButtonNewGame, kButtonAutoMode, kButtonOptions, kButtonClose,
+                          kButtonTopTen,  kButtonHomePage, kButtonPageUp,  kButtonPageDown,
+                          kButtonOk,      kButtonCancel,   kButtonHelpOk,  kButtonClear,
+                          kButtonYes,     kButtonNo};
     for (int i : tested) {
-        auto clip = Load(Numbered("but", i));
+        auto clip = Load(ButtonClipFile(i));
         ASSERT_NE(clip, nullptr) << i;
         for (size_t s = 0; s < clip->SubClips().size(); ++s) {
             const OBitmap* image = FirstImage(*clip, static_cast<int>(s));
@@ -139,32 +149,38 @@ TEST(ClipFiles, ControlsFitWhereTheScreensPlaceThem)
     // Position of each control in its screen, and the screen's inner area (the dialogs'
     // border strips are 5 pixels wide).
     struct Place {
-        const char* name;
+        int clip;
         int x, y;
         int right, bottom;
     };
     const Place places[] = {
-        {"but3", 670, 10, 713, 600},  {"but4", 713, 10, 757, 600},  {"but5", 757, 10, 800, 600},
-        {"but6", 678, 62, 800, 220},  {"bg0", 683, 220, 800, 264},  {"but0", 675, 264, 800, 324},
-        {"but1", 675, 324, 800, 379}, {"but2", 675, 379, 800, 434}, {"but8", 675, 434, 800, 494},
-        {"but7", 675, 494, 800, 600}, {"but22", 56, 146, 181, 205}, {"but23", 181, 146, 304, 205},
-        {"but15", 73, 500, 232, 555}, {"but16", 232, 500, 405, 555},
+        {kButtonHelp, 670, 10, 713, 600},     {kButtonMinimise, 713, 10, 757, 600},
+        {kButtonClose, 757, 10, 800, 600},    {kButtonLogo, 678, 62, 800, 220},
+        {kButtonNewGame, 675, 264, 800, 324}, {kButtonAutoMode, 675, 324, 800, 379},
+        {kButtonOptions, 675, 379, 800, 434}, {kButtonHomePage, 675, 434, 800, 494},
+        {kButtonTopTen, 675, 494, 800, 600},  {kButtonYes, 56, 146, 181, 205},
+        {kButtonNo, 181, 146, 304, 205},      {kButtonOk, 73, 500, 232, 555},
+        {kButtonCancel, 232, 500, 405, 555},
     };
     for (const Place& p : places) {
-        auto clip = Load(p.name);
-        ASSERT_NE(clip, nullptr) << p.name;
-        EXPECT_LE(p.x + clip->width, p.right) << p.name;
-        EXPECT_LE(p.y + clip->height, p.bottom) << p.name;
+        auto clip = Load(ButtonClipFile(p.clip));
+        ASSERT_NE(clip, nullptr) << p.clip;
+        EXPECT_LE(p.x + clip->width, p.right) << p.clip;
+        EXPECT_LE(p.y + clip->height, p.bottom) << p.clip;
     }
+    auto level = Load(BgClipFile(kBgLevel));
+    ASSERT_NE(level, nullptr);
+    EXPECT_LE(683 + level->width, 800);
+    EXPECT_LE(220 + level->height, 264);
     // The help dialog's page buttons stand right of its 455-pixel text box at x 70.
-    auto next = Load("but11");
+    auto next = Load(ButtonClipFile(kButtonPageDown));
     ASSERT_NE(next, nullptr);
     EXPECT_GE(560 - next->width - 15, 70 + 455);
     // The eight game-kind items are stacked from y 60, each one item height lower
     // plus a 16-pixel gap, and must end above the window's bottom edge.
     int sum = 0;
     for (int i = 0; i < 8; ++i) {
-        auto item = Load(Numbered("but", 24 + i));
+        auto item = Load(ButtonClipFile(kButtonKind0 + i));
         ASSERT_NE(item, nullptr);
         sum += item->height;
         EXPECT_LE(12 + item->width, 135) << "item " << i << " reaches into the play field";
@@ -174,7 +190,7 @@ TEST(ClipFiles, ControlsFitWhereTheScreensPlaceThem)
 
 TEST(ClipFiles, LevelIndicatorRestsOnOneFramePerLevel)
 {
-    auto clip = Load("bg0");
+    auto clip = Load(BgClipFile(kBgLevel));
     ASSERT_NE(clip, nullptr);
     EXPECT_TRUE(clip->SubClips().empty());
     ASSERT_EQ(clip->Frames().size(), 3u);
@@ -184,8 +200,8 @@ TEST(ClipFiles, LevelIndicatorRestsOnOneFramePerLevel)
 
 TEST(ClipFiles, BallsArePairsOverBlackAndWhite)
 {
-    for (int c = 0; c < 7; ++c) {
-        auto clip = Load(Numbered("clp", c));
+    for (int c = 0; c < kBallClipCount; ++c) {
+        auto clip = Load(BallClipFile(c));
         ASSERT_NE(clip, nullptr) << c;
         ASSERT_TRUE(clip->SubClips().empty()) << c;
         ASSERT_EQ(clip->Frames().size(), 2u) << c;
@@ -217,8 +233,8 @@ TEST(ClipFiles, BallsKeepTheirColourInTheLitMiddle)
     // The six colours were chosen to stay apart for colour-blind players; shading must
     // not move a ball's mid-tone away from its colour.
     const int colours[7] = {0xD55E00, 0xF0E442, 0x009E73, 0x56B4E9, 0x0072B2, 0xCC79A7, 0x9E9E9E};
-    for (int c = 0; c < 7; ++c) {
-        auto clip = Load(Numbered("clp", c));
+    for (int c = 0; c < kBallClipCount; ++c) {
+        auto clip = Load(BallClipFile(c));
         ASSERT_NE(clip, nullptr);
         const OBitmap& ball = *clip->Frames()[0];
         int best = 1 << 30;
@@ -235,7 +251,8 @@ TEST(ClipFiles, BallsKeepTheirColourInTheLitMiddle)
 
 TEST(ClipFiles, GunClipsAreKeyedAnimations)
 {
-    for (const char* name : {"sclp001", "sclp002"}) {
+    for (int id = 0; id < kGunClipCount; ++id) {
+        const std::string name = GunClipFile(id);
         auto clip = Load(name);
         ASSERT_NE(clip, nullptr) << name;
         ASSERT_FALSE(clip->Frames().empty()) << name;
@@ -249,7 +266,7 @@ TEST(ClipFiles, GunClipsAreKeyedAnimations)
 
 TEST(ClipFiles, DigitsRestOnTheirFirstAndLastFrames)
 {
-    auto clip = Load("num1");
+    auto clip = Load(kDigitClipFile);
     ASSERT_NE(clip, nullptr);
     ASSERT_EQ(clip->SubClips().size(), 10u);
     size_t frames = clip->SubClips()[0]->Frames().size();
@@ -273,7 +290,7 @@ TEST(ClipFiles, DigitsRestOnTheirFirstAndLastFrames)
         }
     }
     // Ten places with a 13-pixel spacing stand in the game-over score box from x 23.
-    auto box = Load("but9");
+    auto box = Load(ButtonClipFile(kButtonField));
     ASSERT_NE(box, nullptr);
     EXPECT_LE(23 + 10 * clip->width + 9 * 13, box->width);
     EXPECT_LE(7 + clip->height, box->height);
@@ -312,29 +329,29 @@ int LargestStepDown(const OBitmap& image, int x, int top, int bottom)
 TEST(ClipFiles, BorderLinesRunWholeDownThePanelsAndBoxes)
 {
     struct Line {
-        const char* clip;
+        std::string clip;
         const char* where;
         int x, top, bottom;
     };
     // The straight part of each side line, between the rounded corners.
     const Line lines[] = {
-        {"jp5", "games panel, left", 4, 16, 584},
-        {"jp5", "games panel, right", 130, 16, 584},
-        {"jp5", "button panel, left", 665, 16, 584},
-        {"jp5", "button panel, right", 795, 16, 584},
-        {"jp5", "counter strip, left", 135, 554, 586},
-        {"jp1", "skill level box, left", 14, 58, 154},
-        {"jp1", "skill level box, right", 385, 58, 154},
-        {"jp1", "game speed box, left", 14, 222, 312},
-        {"jp1", "sound box, left", 14, 352, 436},
-        {"jp1", "sound box, right", 385, 352, 436},
-        {"jp0", "help text box, left", 52, 58, 474},
-        {"but9", "name box, left", 1, 7, 31},
+        {JpClipFile(kJpScreen), "games panel, left", 4, 16, 584},
+        {JpClipFile(kJpScreen), "games panel, right", 130, 16, 584},
+        {JpClipFile(kJpScreen), "button panel, left", 665, 16, 584},
+        {JpClipFile(kJpScreen), "button panel, right", 795, 16, 584},
+        {JpClipFile(kJpScreen), "counter strip, left", 135, 554, 586},
+        {JpClipFile(kJpOptionsBody), "skill level box, left", 14, 58, 154},
+        {JpClipFile(kJpOptionsBody), "skill level box, right", 385, 58, 154},
+        {JpClipFile(kJpOptionsBody), "game speed box, left", 14, 222, 312},
+        {JpClipFile(kJpOptionsBody), "sound box, left", 14, 352, 436},
+        {JpClipFile(kJpOptionsBody), "sound box, right", 385, 352, 436},
+        {JpClipFile(kJpHelpBody), "help text box, left", 52, 58, 474},
+        {ButtonClipFile(kButtonField), "name box, left", 1, 7, 31},
     };
     // The noise of the compressed pictures stays within a few levels.
     constexpr int kLargestStep = 8;
     for (const Line& line : lines) {
-        SCOPED_TRACE(std::string(line.clip) + ", " + line.where);
+        SCOPED_TRACE(line.clip + ", " + line.where);
         auto clip = Load(line.clip);
         ASSERT_NE(clip, nullptr);
         const OBitmap* image = FirstImage(*clip);
