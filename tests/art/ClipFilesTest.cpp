@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "ArtTable.h"
 #include "game/MediaNames.h"
+#include "storage/OConfig.h"
 
 namespace {
 
@@ -144,48 +148,84 @@ TEST(ClipFiles, PixelHitTestedControlsAreKeyedAroundTheirShape)
     }
 }
 
+struct Placed {
+    std::string name;
+    bool control;  // a button, as against a strip or an overlay
+    int x, y, right, bottom;
+};
+
+bool Overlap(const Placed& a, const Placed& b)
+{
+    return a.x < b.right && b.x < a.right && a.y < b.bottom && b.y < a.bottom;
+}
+
+bool OfTable(const std::string& artName, std::string (*fileOf)(int id), int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (ArtName(fileOf(i)) == artName)
+            return true;
+    return false;
+}
+
+// Where the screens place their controls and strips is read from the art's table
+// ("on=jp1@68,495" is a control's top-left corner on the picture under it). The screens' code
+// must agree with it: EveryScreenPlacesItsControlsWhereTheArtBlendsThem
+// (tests/app/ProgramTest.cpp) fails for a control the code puts elsewhere.
 TEST(ClipFiles, ControlsFitWhereTheScreensPlaceThem)
 {
-    // Position of each control in its screen, and the screen's inner area (the dialogs'
-    // border strips are 5 pixels wide).
-    struct Place {
-        int clip;
-        int x, y;
-        int right, bottom;
-    };
-    const Place places[] = {
-        {kButtonHelp, 670, 10, 713, 600},     {kButtonMinimise, 713, 10, 757, 600},
-        {kButtonClose, 757, 10, 800, 600},    {kButtonLogo, 678, 62, 800, 220},
-        {kButtonNewGame, 675, 264, 800, 324}, {kButtonAutoMode, 675, 324, 800, 379},
-        {kButtonOptions, 675, 379, 800, 434}, {kButtonHomePage, 675, 434, 800, 494},
-        {kButtonTopTen, 675, 494, 800, 600},  {kButtonYes, 56, 146, 181, 205},
-        {kButtonNo, 181, 146, 304, 205},      {kButtonOk, 73, 500, 232, 555},
-        {kButtonCancel, 232, 500, 405, 555},
-    };
-    for (const Place& p : places) {
-        auto clip = Load(ButtonClipFile(p.clip));
-        ASSERT_NE(clip, nullptr) << p.clip;
-        EXPECT_LE(p.x + clip->width, p.right) << p.clip;
-        EXPECT_LE(p.y + clip->height, p.bottom) << p.clip;
+    std::string error;
+    const std::vector<ArtEntry> table = ReadArtTable(error);
+    ASSERT_TRUE(error.empty()) << error;
+    std::map<std::string, std::vector<Placed>> onPicture;
+    int placed = 0;
+    for (const ArtEntry& entry : table) {
+        const bool control = OfTable(entry.name, ButtonClipFile, kButtonClipCount);
+        if (!control && !OfTable(entry.name, BgClipFile, kBgClipCount))
+            continue;
+        std::string picture;
+        int x = 0, y = 0;
+        EXPECT_TRUE(entry.Placement(picture, x, y)) << entry.name << " has no place on a picture";
+        auto clip = Load(ProgramFile(entry.name));
+        ASSERT_NE(clip, nullptr) << entry.name;
+        onPicture[picture].push_back(
+            {entry.name, control, x, y, x + clip->width, y + clip->height});
+        ++placed;
     }
-    auto level = Load(BgClipFile(kBgLevel));
-    ASSERT_NE(level, nullptr);
-    EXPECT_LE(683 + level->width, 800);
-    EXPECT_LE(220 + level->height, 264);
-    // The help dialog's page buttons stand right of its 455-pixel text box at x 70.
-    auto next = Load(ButtonClipFile(kButtonPageDown));
-    ASSERT_NE(next, nullptr);
-    EXPECT_GE(560 - next->width - 15, 70 + 455);
-    // The eight game-kind items are stacked from y 60, each one item height lower
-    // plus a 16-pixel gap, and must end above the window's bottom edge.
-    int sum = 0;
-    for (int i = 0; i < 8; ++i) {
-        auto item = Load(ButtonClipFile(kButtonKind0 + i));
-        ASSERT_NE(item, nullptr);
-        sum += item->height;
-        EXPECT_LE(12 + item->width, 135) << "item " << i << " reaches into the play field";
-        EXPECT_LE(60 + sum + 16 * i, 600 - item->height) << "item " << i;
+    EXPECT_EQ(placed, kButtonClipCount + kBgClipCount);
+    // Inside the picture each stands on (a dialog's body fills it inside its 5-pixel border),
+    // and no control covering another or covered by a strip or an overlay; the overlays take
+    // turns over the bottom strip.
+    for (const auto& [picture, placedOn] : onPicture) {
+        auto under = Load(ProgramFile(picture));
+        ASSERT_NE(under, nullptr) << picture;
+        for (size_t i = 0; i < placedOn.size(); ++i) {
+            const Placed& a = placedOn[i];
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.right <= under->width &&
+                        a.bottom <= under->height)
+                << a.name << " reaches out of " << picture;
+            for (size_t j = i + 1; j < placedOn.size(); ++j) {
+                const Placed& b = placedOn[j];
+                EXPECT_FALSE((a.control || b.control) && Overlap(a, b))
+                    << a.name << " and " << b.name << " cover each other on " << picture;
+            }
+        }
     }
+    // No control of the game screen takes the clicks meant for the game.
+    OConfig params;
+    params.Parse(ReadText(PELLORA_SOURCE_DIR "/data/pellra.txt"));
+    const int left = params.GetInt("left", 0), top = params.GetInt("top", 0);
+    const Placed field{"the play field",
+                       false,
+                       left,
+                       top,
+                       left + params.GetInt("width", 0),
+                       top + params.GetInt("height", 0)};
+    ASSERT_GT(field.right, field.x);
+    ASSERT_GT(field.bottom, field.y);
+    const std::vector<Placed>& screen = onPicture[ArtName(JpClipFile(kJpScreen))];
+    EXPECT_GE(screen.size(), 8u);
+    for (const Placed& p : screen)
+        EXPECT_FALSE(p.control && Overlap(p, field)) << p.name << " reaches into the play field";
 }
 
 TEST(ClipFiles, LevelIndicatorRestsOnOneFramePerLevel)

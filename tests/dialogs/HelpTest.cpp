@@ -15,15 +15,15 @@ using namespace dialogtest;
 
 constexpr int kSize = 560;
 
-// Pixels of the text picture that are not its keyed-out background.
-int Ink(const AClipText* text)
+// Pixels of the text picture that are not its keyed-out background, from column fromX on.
+int Ink(const AClipText* text, int fromX = 0)
 {
     const OBitmap* picture = text->Frames().empty() ? nullptr : text->Frames().back();
     if (!picture)
         return 0;
     int ink = 0;
     for (int y = 0; y < picture->Height(); ++y)
-        for (int x = 0; x < picture->Width(); ++x)
+        for (int x = std::max(fromX, 0); x < picture->Width(); ++x)
             ink += picture->GetPixel(x, y) != 0xC3C3C3;
     return ink;
 }
@@ -85,6 +85,9 @@ TEST_F(Help, StandsInItsBoxWithBothPageButtonsAtTheNextButtonsX)
     EXPECT_DOUBLE_EQ(help->prevButton->y, 60);
     EXPECT_DOUBLE_EQ(help->text->x, 70);
     EXPECT_DOUBLE_EQ(help->text->y, 60);
+    // No letter reaches under the page buttons, whatever the width of their pictures.
+    EXPECT_GT(Ink(help->text), 0);
+    EXPECT_EQ(Ink(help->text, static_cast<int>(help->nextButton->x - help->text->x)), 0);
     EXPECT_EQ(help->text->style.textColour, 0x323232);
     EXPECT_EQ(help->text->style.pointSize, 11);
 }
