@@ -45,7 +45,8 @@ constexpr int kDragGapRight = 396;
 constexpr int kOverlayPulseStep = 20;
 constexpr int kOverlayOpaque = 255;
 
-constexpr int kKindCount = 8;
+static_assert(ARadioGroup::kFirstItemClip + AGameWnd::kKindCount - 1 == kButtonKind7,
+              "every game kind has its item clip");
 constexpr int kKindGroupX = 12;
 constexpr int kKindGroupY = 60;
 constexpr int kKindGroupDepth = -1;
@@ -74,7 +75,7 @@ constexpr int kDefaultGameSpeed = 3;
 // The options dialog's speed bar gives 1 to 6.
 constexpr int kFastestGameSpeed = 6;
 constexpr int kLastLevel = 2;
-constexpr int kLastGameKind = kKindCount - 1;
+constexpr int kLastGameKind = AGameWnd::kKindCount - 1;
 
 constexpr char kKeyAutosave[] = "Game.Options.Autosave";
 constexpr char kKeySound[] = "Game.Options.Sound";

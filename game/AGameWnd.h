@@ -34,6 +34,10 @@ extern std::optional<int> lastShownScore;
 
 class AGameWnd : public OEngine {
 public:
+    // Game kinds, one item of the left column each: kind k shows item clip kButtonKind0 + k.
+    // The table of the games (games/battle_field/GameTable.h) takes its size from here.
+    static constexpr int kKindCount = 8;
+
     AGameWnd(OWindow* window, int x, int y, int width, int height);
 
     ~AGameWnd() override;

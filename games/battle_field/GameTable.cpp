@@ -25,7 +25,8 @@ constexpr GameFamily kGun = GameFamily::Gun;
 
 }  // namespace
 
-const std::array<GameEntry, kGameKinds> kGameTable = {{
+// Sized by its rows: a row too many or too few does not compile.
+const std::array<GameEntry, kGameKinds> kGameTable = std::to_array<GameEntry>({
     {"ClickoMania", "Attack", ClickoMania::kPrefix, kColourGroup, &Make<ClickoMania>},
     {"BubbleShuter", "Escape", BubbleShuter::kPrefix, kColourGroup, &Make<BubbleShuter>},
     {"AsteroidBlaster", "Black Hole", AsteroidBlaster::kPrefix, kColourGroup, &Make<AsteroidBlaster>},
@@ -34,7 +35,7 @@ const std::array<GameEntry, kGameKinds> kGameTable = {{
     {"GroundTroopers", "Fatal Threat", GroundTroopers::kPrefix, kGun, &Make<GroundTroopers>},
     {"QuickShuter", "Back Strike", QuickShuter::kPrefix, kColourGroup, &Make<QuickShuter>},
     {"InLanders", "Vuz Udadoz", InLanders::kPrefix, kGun, &Make<InLanders>},
-}};
+});
 
 const GameEntry* GameOfKind(int kind)
 {

@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+#include "game/AGameWnd.h"
+
 class BattleField;
 class GameField;
 
@@ -26,9 +28,10 @@ struct GameEntry {
     Maker make;
 };
 
-inline constexpr int kGameKinds = 8;
+// One row for each game kind of the game screen.
+inline constexpr int kGameKinds = AGameWnd::kKindCount;
 
-// Index = game kind.
+// Index = game kind; GameTable.cpp counts its rows against kGameKinds.
 extern const std::array<GameEntry, kGameKinds> kGameTable;
 
 // The row of a kind, or null for a kind outside the table.
