@@ -15,24 +15,7 @@ std::vector<ListOf> ListsOf(ColoredTroopers& game)
     return {{"balls", &game.balls}, {"paratroopers", &game.paratroopers}, {"guns", &game.guns}};
 }
 
-class ColoredTroopersState : public ColoredTroopersTest {
-protected:
-    // A round in play: two guns lost, one turned three times and one hit by a paratrooper of
-    // its own colour, two paratroopers in flight, everything moved off whole pixels.
-    ColoredTroopers& RoundInPlay()
-    {
-        ColoredTroopers& game = Make();
-        Remove(game.guns, 5);
-        Remove(game.guns, 2);
-        for (int k = 0; k < 3; ++k)
-            game.NextGunColour(6);
-        Put(game.paratroopers, game.guns[0]->colour, 8, game.guns[0]->Centre().x, kGunY - 18.5, 0, 0.08);
-        Put(game.paratroopers, 2, 8, 150.5, 120.25, 0.031, 0.057);
-        Put(game.paratroopers, 4, 8, 90, 80, -0.02, 0.07);
-        Play(2);
-        return game;
-    }
-};
+using ColoredTroopersState = ColoredTroopersTest;
 
 // Through the text form, as the saved-state file keeps it.
 TEST_F(ColoredTroopersState, LoadingASavedRoundGivesBackEveryBallInItsListAndPlace)

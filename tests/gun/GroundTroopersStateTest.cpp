@@ -18,24 +18,7 @@ std::vector<ListOf> ListsOf(GroundTroopers& game)
             {"crazzyballs", &game.crazyBalls}};
 }
 
-class GroundTroopersState : public GroundTroopersTest {
-protected:
-    // A round in play: the gun shrunk by two paratroopers and growing back, one paratrooper
-    // rolling on the ground, one falling, a bullet and a crazy ball in flight.
-    GroundTroopers& RoundInPlay()
-    {
-        GroundTroopers& game = Make();
-        Put(game.paratroopers, 2, 8, kGunX, GunY(30) - 6);
-        Put(game.paratroopers, 3, 8, kGunX + 5, GunY(30) - 4);
-        Play(1);
-        Put(game.paratroopers, 4, 8, 60, kBottom - 3.5, 0, 0.05);
-        Put(game.paratroopers, 2, 8, 150.5, 120.25, 0.031, 0.057);
-        Put(game.bullets, 1, 6, 250, 180, 0.1, -0.55);
-        Put(game.crazyBalls, 5, 15.5, 60, 140, 0.15, 0);
-        Play(1);
-        return game;
-    }
-};
+using GroundTroopersState = GroundTroopersTest;
 
 // Through the text form, as the saved-state file keeps it.
 TEST_F(GroundTroopersState, LoadingASavedRoundGivesBackTheGunByItsSizeAndEveryBallInItsPlace)

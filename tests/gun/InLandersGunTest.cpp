@@ -13,7 +13,7 @@ using namespace iltest;
 
 TEST_F(InLandersTest, TheGunHeadsForThePointerAtMostAtGunspeed)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     const struct {
         int pointerX;
         double vx;
@@ -53,7 +53,7 @@ TEST_F(InLandersTest, TheGunHeadsForThePointerAtMostAtGunspeed)
 
 TEST_F(InLandersTest, AVolleyIsLaidOutByTheGunsColour)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     // The gun of 24 at (170, 219) with bullets of 4: h = 10.
     const struct {
         int colour;
@@ -91,7 +91,7 @@ TEST_F(InLandersTest, AVolleyIsLaidOutByTheGunsColour)
 
 TEST_F(InLandersTest, VolleysWaitForTheFireTimerAndTheBulletLimit)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     // Each press after a wait: a volley of n bullets needs n times 120 ms since the last one,
     // and a refused press leaves the timer running.
     struct Press {
@@ -138,7 +138,7 @@ TEST_F(InLandersTest, VolleysWaitForTheFireTimerAndTheBulletLimit)
 // after the pause still fires.
 TEST_F(InLandersTest, TheFireTimerStopsAtItsLargestValueWhilePaused)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     Stage();
     GunOfColour(0);
     game.SetPaused(true);
@@ -153,7 +153,7 @@ TEST_F(InLandersTest, TheFireTimerStopsAtItsLargestValueWhilePaused)
 
 TEST_F(InLandersTest, OnlyAPressInsideTheFieldInPlayFires)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     const struct {
         const char* what;
         int x, y;
@@ -187,16 +187,16 @@ TEST_F(InLandersTest, ACrosshairWithoutAPictureIsNotDrawnAndGoesWithTheGame)
     for (OClip* clip : gunClips)
         delete clip;
     gunClips.clear();
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     ASSERT_NE(game.crosshair, nullptr);
     EXPECT_FALSE(screen->Holds(game.crosshair));
     Play(3);
-    il.reset();
+    made.reset();
 }
 
 TEST_F(InLandersTest, TheCrosshairFollowsThePointerOnlyOverTheFieldInPlay)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     OClip* crosshair = game.crosshair;
     ASSERT_NE(crosshair, nullptr);
     EXPECT_TRUE(OnScreen(crosshair));
@@ -253,7 +253,7 @@ TEST_F(InLandersTest, ASeededScriptedGameEndsTheSameEveryTime)
     SetParam("ilgrovingspeedmax", 0.004);
     auto play = [this] {
         SeedRandom(11);
-        InLanders& game = MakeIl();
+        InLanders& game = Make();
         for (int t = 0; t < 1500 && game.gameOver == kGameRunning; ++t) {
             const int x = 40 + (t * 7) % 260;
             Point(x, 150);
@@ -266,12 +266,12 @@ TEST_F(InLandersTest, ASeededScriptedGameEndsTheSameEveryTime)
     const std::string first = play();
     const std::string second = play();
     EXPECT_EQ(first, second);
-    EXPECT_GT(il->Score(), 0) << first;
+    EXPECT_GT(made->Score(), 0) << first;
 }
 
 TEST_F(InLandersTest, AutoModePlaysByTheAutopilotAndGivesTheInterruptedGameBack)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     Remove(game.balls, 0);
     Remove(game.balls, 5);
     std::vector<OVector> interrupted;
@@ -307,7 +307,7 @@ TEST_F(InLandersTest, AutoModePlaysByTheAutopilotAndGivesTheInterruptedGameBack)
 
 TEST_F(InLandersTest, TheAutopilotAimsAheadOfTheLowestInvaderFiresAndDodges)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     game.StartAutoMode();
     Stage();
     game.vel = {0, 0, 0};

@@ -51,7 +51,7 @@ void ExpectRestored(const std::vector<BallRecord>& saved, const std::vector<Ball
 
 TEST_F(InLandersTest, ASavedGameComesBackWithItsBlockGunAndEveryList)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     Point(250, 150);
     Play(20);
     Put(game.paratroopers, 3, 6, 80, 150, 0, 0.05);
@@ -84,7 +84,7 @@ TEST_F(InLandersTest, ASavedGameComesBackWithItsBlockGunAndEveryList)
     const auto crazies = Records(game.crazyBalls);
 
     // A fresh game, as the game screen loads one at start-up, at a level of its own.
-    InLanders& loaded = MakeIl();
+    InLanders& loaded = Make();
     OClip* crosshair = loaded.crosshair;
     loaded.level = 3;
     loaded.fireTimer = 77;
@@ -130,14 +130,14 @@ TEST_F(InLandersTest, ASavedGameComesBackWithItsBlockGunAndEveryList)
 
 TEST_F(InLandersTest, AGameSavedInAWavePauseGoesOnAtTheLoadingObjectsLevel)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     game.level = 4;
     Stage();
     OConfig store;
     game.SaveState(&store);
     EXPECT_FALSE(store.HasSection("il.balls"));
 
-    InLanders& loaded = MakeIl();
+    InLanders& loaded = Make();
     loaded.LoadState(&store);
     EXPECT_EQ(loaded.BallCount(), 0);
     // The pause runs from the fresh object's zero; the wave after it is at level 2.
@@ -168,7 +168,7 @@ TEST_F(InLandersTest, AGameSavedInAWavePauseGoesOnAtTheLoadingObjectsLevel)
 
 TEST_F(InLandersTest, LeavingAutoModeBuildsTheNextWaveAtTheLevelTheAutomaticPlayReached)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     Stage();
     Put(game.balls, 1, 10, 100, 100);
     game.StartAutoMode();

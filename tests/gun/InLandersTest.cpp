@@ -10,7 +10,7 @@ using namespace iltest;
 
 TEST_F(InLandersTest, ANewGameIsABlockOfRowsOfOneColourEachAtLevelOne)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     EXPECT_EQ(game.level, 1);
     EXPECT_EQ(game.Score(), 0);
     EXPECT_EQ(game.gameOver, kGameRunning);
@@ -50,7 +50,7 @@ TEST_F(InLandersTest, ANewGameIsABlockOfRowsOfOneColourEachAtLevelOne)
 TEST_F(InLandersTest, TheBlockMovesTogetherAndOnlyItsReferenceIsClampedAtTheMargins)
 {
     SetParam("ilxspd", 0.2);
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     std::vector<OVector> before;
     auto remember = [&] {
         before.clear();
@@ -100,7 +100,7 @@ TEST_F(InLandersTest, TheBlockMovesTogetherAndOnlyItsReferenceIsClampedAtTheMarg
 
 TEST_F(InLandersTest, AnOvergrownInvaderShrinksAndDropsItsColoursPattern)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     // Offsets from the invader's centre for an invader of 17 and paratroopers of 6.
     const struct {
         int colour;
@@ -154,7 +154,7 @@ TEST_F(InLandersTest, AnOvergrownInvaderShrinksAndDropsItsColoursPattern)
 
 TEST_F(InLandersTest, ABulletDestroysOneInvaderAndTheLossesSpeedTheBlockUp)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     Stage();
     game.vel = {0.02, 0.001, 0};
     const Ball* first = Put(game.balls, 1, 10, 100, 100);
@@ -189,7 +189,7 @@ TEST_F(InLandersTest, ABulletDestroysOneInvaderAndTheLossesSpeedTheBlockUp)
 
 TEST_F(InLandersTest, AClearedWaveIsFollowedByTheNextLevelAfterThePause)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     const struct {
         int levelBefore;
         int lowestColour;
@@ -245,7 +245,7 @@ TEST_F(InLandersTest, TheGameIsLostAtTheBottomAtTheGunOrWithAGunShrunkTooFar)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        InLanders& game = MakeIl();
+        InLanders& game = Make();
         Stage();
         game.gun->SetDiameter(c.gunDiameter);
         game.PlaceGunOnGround();
@@ -269,7 +269,7 @@ TEST_F(InLandersTest, TheGameIsLostAtTheBottomAtTheGunOrWithAGunShrunkTooFar)
     }
 
     // In Auto Mode the same end starts over at level 1 and keeps the score.
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     game.StartAutoMode();
     game.level = 3;
     game.ResetScore();
@@ -285,7 +285,7 @@ TEST_F(InLandersTest, TheGameIsLostAtTheBottomAtTheGunOrWithAGunShrunkTooFar)
 
 TEST_F(InLandersTest, AParatrooperTheGunSurvivesShrinksItAndKnocksItBackToColourZero)
 {
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     Stage();
     GunOfColour(3);
     const double gunX = game.gun->Centre().x;
@@ -321,7 +321,7 @@ TEST_F(InLandersTest, AShotCrazyBallScoresAndRaisesTheGunOrEnlargesItAtTheTopCol
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.colour);
-        InLanders& game = MakeIl();
+        InLanders& game = Make();
         Stage();
         GunOfColour(c.colour);
         game.gun->SetDiameter(c.diameter);
@@ -345,7 +345,7 @@ TEST_F(InLandersTest, CrazyBallsEnterGreyFromASideAndNeverAboveTheTopEdge)
     SetParam("crazzyballcoef", 100);
     SetParam("crazzyballx1", 0);
     SetParam("crazzyballx2", 10);
-    InLanders& game = MakeIl();
+    InLanders& game = Make();
     Stage();
     int fromLeft = 0;
     int fromRight = 0;

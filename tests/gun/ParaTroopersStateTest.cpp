@@ -20,51 +20,15 @@ const std::pair<const char*, ListMember> kLists[] = {
     {"crazzyballs", &ParaTroopers::crazyBalls},
 };
 
-std::vector<std::string> Keys(const OConfig& store)
+std::vector<ListOf> ListsOf(ParaTroopers& game)
 {
-    std::vector<std::string> keys;
-    for (const auto& entry : store.GetEntries())
-        keys.push_back(entry.first);
-    return keys;
+    std::vector<ListOf> lists;
+    for (const auto& [name, member] : kLists)
+        lists.push_back({name, &(game.*member)});
+    return lists;
 }
 
-bool AnyKeyBegins(const OConfig& store, const std::string& prefix)
-{
-    for (const std::string& key : Keys(store))
-        if (key.compare(0, prefix.size(), prefix) == 0)
-            return true;
-    return false;
-}
-
-class ParaTroopersState : public ParaTroopersTest {
-protected:
-    // A round in play with a ball in every list, moved on so that nothing sits on whole pixels.
-    ParaTroopers& RoundInPlay()
-    {
-        ParaTroopers& game = MakePt();
-        Put(game.paratroopers, 2, 8, 150.5, 120.25, 0.031, 0.057);
-        Put(game.paratroopers, 4, 8, 90, 80, -0.02, 0.07);
-        Put(game.bullets, 1, 6, GunX(8), 180, 0, -0.6);
-        Put(game.crazyBalls, 5, 15.5, 60, 140, 0.15, 0);
-        Play(2);
-        return game;
-    }
-
-    std::unique_ptr<ParaTroopers> MakeOther()
-    {
-        return std::make_unique<ParaTroopers>(screen.get(), &params, "novice", kLeft, kTop, kWidth,
-                                              kHeight, &ballClips, &splinterClips, &gunClips, &sound);
-    }
-
-    // The game's own balls on the screen: splinters are the only clips the screen moves.
-    size_t BallsOnScreen() const
-    {
-        size_t count = 0;
-        for (const OClip* clip : screen->Clips())
-            count += clip->moving ? 0 : 1;
-        return count;
-    }
-};
+using ParaTroopersState = ParaTroopersTest;
 
 // Through the text form, as the saved-state file keeps it.
 TEST_F(ParaTroopersState, LoadingASavedRoundGivesBackEveryBallInItsListAndPlace)
@@ -87,31 +51,11 @@ TEST_F(ParaTroopersState, LoadingASavedRoundGivesBackEveryBallInItsListAndPlace)
     EXPECT_EQ(other->Score(), 77);
     EXPECT_EQ(other->aimTimer, 120);
     EXPECT_EQ(other->gameOver, kGameRunning);
+    ExpectSameLists(ListsOf(game), ListsOf(*other));
     size_t total = 0;
     for (const auto& [name, member] : kLists) {
-        const std::vector<Ball*>& saved = game.*member;
-        const std::vector<Ball*>& loaded = *other.*member;
-        SCOPED_TRACE(name);
-        ASSERT_EQ(loaded.size(), saved.size());
-        ASSERT_FALSE(saved.empty());
-        total += saved.size();
-        for (size_t k = 0; k < saved.size(); ++k) {
-            SCOPED_TRACE(k);
-            const Ball* a = saved[k];
-            const Ball* b = loaded[k];
-            EXPECT_EQ(b->colour, a->colour);
-            EXPECT_EQ(b->CurrentImage()->GetPixel(0, 0), BallColour(a->colour));
-            EXPECT_NEAR(b->Centre().x, a->Centre().x, 5e-7);
-            EXPECT_NEAR(b->Centre().y, a->Centre().y, 5e-7);
-            EXPECT_NEAR(b->vx, a->vx, 5e-7);
-            EXPECT_NEAR(b->vy, a->vy, 5e-7);
-            EXPECT_NEAR(b->Diameter(), a->Diameter(), 5e-7);
-            EXPECT_NEAR(b->growthSpeed, a->growthSpeed, 5e-7);
-            EXPECT_EQ(b->depth, 0);
-            EXPECT_TRUE(b->stopped);
-            EXPECT_FALSE(b->moving);
-            EXPECT_TRUE(b->smooth);
-        }
+        EXPECT_FALSE((game.*member).empty()) << name;
+        total += (game.*member).size();
     }
     // The other game's own round is gone from the screen.
     EXPECT_EQ(BallsOnScreen(), 2 * total);
@@ -121,7 +65,7 @@ TEST_F(ParaTroopersState, LoadingASavedRoundGivesBackEveryBallInItsListAndPlace)
 
 TEST_F(ParaTroopersState, AStateHoldsOnlyTheGamesKeysAndNoneForEmptyLists)
 {
-    ParaTroopers& game = MakePt();
+    ParaTroopers& game = Make();
     OConfig store;
     store.SetInt("Game.Options.Sound", 1);
     store.SetInt("ct.globals.level", 2);
@@ -148,7 +92,7 @@ TEST_F(ParaTroopersState, AStateHoldsOnlyTheGamesKeysAndNoneForEmptyLists)
 TEST_F(ParaTroopersState, ElevenGunsComeBackInTheirOrder)
 {
     SetParam("gundiameter", 27);
-    ParaTroopers& game = MakePt();
+    ParaTroopers& game = Make();
     ASSERT_EQ(game.guns.size(), 11u);
     std::vector<std::pair<int, double>> row;
     for (const Ball* gun : game.guns)
@@ -166,7 +110,7 @@ TEST_F(ParaTroopersState, ElevenGunsComeBackInTheirOrder)
 
 TEST_F(ParaTroopersState, AListEndsAtItsFirstMissingIndexAndAnEmptyStoreLeavesNothing)
 {
-    ParaTroopers& game = MakePt();
+    ParaTroopers& game = Make();
     OConfig store;
     store.SetInt("pt.paratroopers.ball0.color", 3);
     store.SetDouble("pt.paratroopers.ball0.x", 100);

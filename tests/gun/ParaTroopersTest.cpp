@@ -21,7 +21,7 @@ void ClickOn(ParaTroopers& game, const Ball* gun)
 TEST_F(ParaTroopersTest, ParametersAreTheSkillWordsPtKeysWithLengthsInBaseDiameters)
 {
     SetParam("basediameter", 0.5);
-    ParaTroopers& game = MakePt();
+    ParaTroopers& game = Make();
     EXPECT_EQ(game.gundiameter, 15);
     EXPECT_EQ(game.guns.size(), 20u);
     EXPECT_EQ(game.bulletdiameter, 3);
@@ -37,7 +37,7 @@ TEST_F(ParaTroopersTest, ParametersAreTheSkillWordsPtKeysWithLengthsInBaseDiamet
     EXPECT_EQ(game.gameOver, kGameRunning);
 
     // No key of this level: everything reads 0, and the round has no ball at all.
-    ParaTroopers& master = MakePt("master");
+    ParaTroopers& master = Make("master");
     EXPECT_EQ(master.gundiameter, 0);
     EXPECT_EQ(master.bornnumber, 0);
     EXPECT_TRUE(master.guns.empty());
@@ -46,7 +46,7 @@ TEST_F(ParaTroopersTest, ParametersAreTheSkillWordsPtKeysWithLengthsInBaseDiamet
 
 TEST_F(ParaTroopersTest, AShotParatrooperScoresTheGunsStandingAndALandingCostsAGun)
 {
-    ParaTroopers& game = MakePt();
+    ParaTroopers& game = Make();
     Stage();
     Put(game.paratroopers, 2, 8, GunX(3), 120, 0, 0.05);
     platform::headless::ClearAudioEvents();
@@ -98,7 +98,7 @@ TEST_F(ParaTroopersTest, AShotParatrooperScoresTheGunsStandingAndALandingCostsAG
 
 TEST_F(ParaTroopersTest, HittingAGreyBallDoublesTheScoreAndOnlyASmallOneIsGoneForGood)
 {
-    ParaTroopers& game = MakePt();
+    ParaTroopers& game = Make();
     const struct {
         double diameter;
         int scoreBefore;
@@ -136,7 +136,7 @@ TEST_F(ParaTroopersTest, HittingAGreyBallDoublesTheScoreAndOnlyASmallOneIsGoneFo
 
 TEST_F(ParaTroopersTest, ASecondBulletInTheSamePassBurstsTheSmallReplacement)
 {
-    ParaTroopers& game = MakePt();
+    ParaTroopers& game = Make();
     Stage();
     Put(game.balls, 6, 20, 200, 100);
     Put(game.bullets, 1, 6, 200, 112);   // reaches the big ball only
@@ -153,7 +153,7 @@ TEST_F(ParaTroopersTest, ASecondBulletInTheSamePassBurstsTheSmallReplacement)
 
 TEST_F(ParaTroopersTest, ABulletIsSpentOnTheParatrooperBeforeACrazyOrGreyBall)
 {
-    ParaTroopers& game = MakePt();
+    ParaTroopers& game = Make();
     Stage();
     Ball* grey = Put(game.balls, 6, 20, 200, 100);
     Ball* crazy = Put(game.crazyBalls, 3, 14, 200, 114);
@@ -191,7 +191,7 @@ TEST_F(ParaTroopersTest, TheGameIsLostWithItsLastGunAndClearedWithItsLastGreyBal
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ends << (c.autoMode ? " in Auto Mode" : ""));
-        ParaTroopers& game = MakePt();
+        ParaTroopers& game = Make();
         if (c.autoMode)
             game.StartAutoMode();
         Stage();
@@ -224,7 +224,7 @@ TEST_F(ParaTroopersTest, TheGameIsLostWithItsLastGunAndClearedWithItsLastGreyBal
 
 TEST_F(ParaTroopersTest, AGunFiresOnlyWithinItsRadiusInsideTheFieldAndUnderTheBulletLimit)
 {
-    ParaTroopers& game = MakePt();
+    ParaTroopers& game = Make();
     Stage();
     platform::headless::ClearAudioEvents();
     // Gun 3 stands at (125.35, 216) with radius 15.
@@ -270,7 +270,7 @@ TEST_F(ParaTroopersTest, AGunFiresOnlyWithinItsRadiusInsideTheFieldAndUnderTheBu
 
 TEST_F(ParaTroopersTest, AutoModeAimsAtALowParatrooperEveryThreeHundredMilliseconds)
 {
-    ParaTroopers& game = MakePt();
+    ParaTroopers& game = Make();
     game.StartAutoMode();
     Stage();
     Put(game.paratroopers, 1, 8, GunX(2), 80, 0, 0.05);
@@ -344,7 +344,7 @@ TEST_F(ParaTroopersTest, AScriptedGameFromAFixedSeedPlaysTheSameEveryTime)
     constexpr int kMaxTicks = 40000;
     auto play = [this](uint32_t seed) {
         SeedRandom(seed);
-        ParaTroopers& game = MakePt();
+        ParaTroopers& game = Make();
         platform::headless::ClearAudioEvents();
         Outcome out;
         PlayByScript(game, kMaxTicks, [this] { Play(1); }, out);
@@ -369,7 +369,7 @@ TEST_F(ParaTroopersTest, AScriptedGameFromAFixedSeedPlaysTheSameEveryTime)
     }
 
     // The game takes every ball of its own off the screen; only splinters stay.
-    pt.reset();
+    made.reset();
     for (const OClip* clip : screen->Clips())
         EXPECT_TRUE(clip->moving);
 }

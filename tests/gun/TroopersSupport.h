@@ -1,7 +1,8 @@
 #pragma once
-// What the tests of the gun games after ParaTroopers share: one of the games on the game
-// base's test screen, its parameters written under its own prefix, and the means to stage a
-// position and play it as the game screen does.
+// What the tests of the four gun games share: one of the games on the game base's test screen,
+// its parameters written under its own prefix, and the means to stage a position and play it
+// as the game screen does. Each game's support header gives the game's rig (Rig<Game>), which
+// the game's own tests and the tests over every gun game both set up from.
 
 #include <initializer_list>
 #include <memory>
@@ -24,6 +25,7 @@ using guntest::SoundsPlayed;
 // The play rectangle of GameBaseSupport: left 20, top 30, 301 by 201.
 constexpr int kRight = kLeft + kWidth;    // 321
 constexpr int kBottom = kTop + kHeight;   // 231
+constexpr int kTickMs = 30;
 
 // One game parameter and its value, as the tests write them.
 struct Param {
@@ -53,24 +55,34 @@ inline bool AnyKeyBegins(const OConfig& store, const std::string& prefix)
     return false;
 }
 
-template <class Game>
-class TroopersTest : public GameBase {
-protected:
-    // prefix: the game's two letters; rows: its novice parameters.
-    void SetUpGame(const char* gamePrefix, std::initializer_list<Param> rows)
-    {
-        prefix = gamePrefix;
-        for (const Param& row : rows)
-            SetParam(row.name, row.value);
-        params.SetInt("splintersnumber", 2);
-        params.SetInt("exploseperiodmin", 60);
-        params.SetInt("exploseperiodmax", 200);
-    }
+// Two splinters of a short life for every ball that bursts, the root keys of the games whose
+// splinters the game base draws.
+inline void SetShortSplinters(OConfig& params)
+{
+    params.SetInt("splintersnumber", 2);
+    params.SetInt("exploseperiodmin", 60);
+    params.SetInt("exploseperiodmax", 200);
+}
 
-    void TearDown() override
+// A game's rig, in its support header:
+//   kNovice: its novice parameters, which keep every ball inside the 39-pixel box of the
+//     test clips;
+//   SetUp(params, sound): the root keys and the sounds its tests listen for;
+//   PlayIntoARound(game, screen), where its tests ask for one: a round in play, to save,
+//     load and interrupt.
+template <class Game>
+struct Rig;
+
+// What does not depend on the game's class.
+class GunFixture : public GameBase {
+protected:
+    template <class Game>
+    void SetUpAs()
     {
-        made.reset();
-        GameBase::TearDown();
+        prefix = Game::kPrefix;
+        for (const Param& row : Rig<Game>::kNovice)
+            SetParam(row.name, row.value);
+        Rig<Game>::SetUp(params, sound);
     }
 
     void SetParam(const char* name, double value)
@@ -78,29 +90,12 @@ protected:
         params.SetValueText(("novice." + prefix + "." + name).c_str(), ParamText(value));
     }
 
-    std::unique_ptr<Game> MakeOther(const std::string& skill = "novice")
+    template <class Game>
+    std::unique_ptr<Game> MakeGame(const std::string& skill)
     {
         return std::make_unique<Game>(screen.get(), &params, skill, kLeft, kTop, kWidth, kHeight,
                                       &ballClips, &splinterClips, &gunClips, &sound);
     }
-
-    Game& Make(const std::string& skill = "novice")
-    {
-        made = MakeOther(skill);
-        return *made;
-    }
-
-    Ball* Put(std::vector<Ball*>& list, int colour, double diameter, double cx, double cy,
-              double vx = 0, double vy = 0, double growth = 0)
-    {
-        return PutBall(*made, list, colour, diameter, cx, cy, vx, vy, growth);
-    }
-
-    void Remove(std::vector<Ball*>& list, size_t index) { made->RemoveAt(list, index); }
-
-    void Empty(std::initializer_list<std::vector<Ball*>*> lists) { EmptyLists(*made, lists); }
-
-    void Play(int ticks) { PlayTicks(*made, *screen, ticks, kTickMs); }
 
     // The game's own balls on the screen: splinters are the only clips the screen moves.
     size_t BallsOnScreen() const
@@ -112,7 +107,7 @@ protected:
     }
 
     // Every list the state keeps: the same balls, in the same order, to six decimals, each
-    // with its own picture and lying at depth 0.
+    // with its own picture, smooth and lying at depth 0.
     static void ExpectSameLists(const std::vector<ListOf>& saved, const std::vector<ListOf>& loaded)
     {
         ASSERT_EQ(saved.size(), loaded.size());
@@ -134,13 +129,60 @@ protected:
                 EXPECT_EQ(b[k]->depth, 0);
                 EXPECT_TRUE(b[k]->stopped);
                 EXPECT_FALSE(b[k]->moving);
+                EXPECT_TRUE(b[k]->smooth);
             }
         }
     }
 
-    static constexpr int kTickMs = 30;
-
     std::string prefix;
+};
+
+// The tests of one gun game.
+template <class Game>
+class TroopersTest : public GunFixture {
+protected:
+    void SetUp() override
+    {
+        GunFixture::SetUp();
+        SetUpAs<Game>();
+    }
+
+    void TearDown() override
+    {
+        made.reset();
+        GunFixture::TearDown();
+    }
+
+    std::unique_ptr<Game> MakeOther(const std::string& skill = "novice")
+    {
+        return MakeGame<Game>(skill);
+    }
+
+    Game& Make(const std::string& skill = "novice")
+    {
+        made = MakeOther(skill);
+        return *made;
+    }
+
+    Game& RoundInPlay()
+    {
+        Game& game = Make();
+        Rig<Game>::PlayIntoARound(game, *screen);
+        return game;
+    }
+
+    Ball* Put(std::vector<Ball*>& list, int colour, double diameter, double cx, double cy,
+              double vx = 0, double vy = 0, double growth = 0)
+    {
+        return PutBall(*made, list, colour, diameter, cx, cy, vx, vy, growth);
+    }
+
+    void Remove(std::vector<Ball*>& list, size_t index) { made->RemoveAt(list, index); }
+
+    void Empty(std::initializer_list<std::vector<Ball*>*> lists) { EmptyLists(*made, lists); }
+
+    void Play(int ticks, int ms = kTickMs) { PlayTicks(*made, *screen, ticks, ms); }
+
     std::unique_ptr<Game> made;
 };
 
