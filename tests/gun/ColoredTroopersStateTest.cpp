@@ -84,33 +84,4 @@ TEST_F(ColoredTroopersState, SavingEmptiesTheStoreAndAListEndsAtItsFirstMissingI
     EXPECT_EQ(game.gameOver, kGameLost);
 }
 
-TEST_F(ColoredTroopersState, AutoModeGivesBackTheInterruptedRoundWithItsGunColours)
-{
-    ColoredTroopers& game = RoundInPlay();
-    game.ResetScore();
-    game.AddScore(31);
-    OConfig before;
-    game.SaveState(&before);
-    game.StartAutoMode();
-    EXPECT_TRUE(game.autoMode);
-    EXPECT_EQ(game.Score(), 0);
-    EXPECT_TRUE(game.paratroopers.empty());
-    EXPECT_EQ(game.guns.size(), 10u);
-    platform::headless::ClearAudioEvents();
-    Play(600);
-    EXPECT_GT(ColourSounds(), 0);              // it turned its guns by itself
-    EXPECT_EQ(game.gameOver, kGameRunning);    // and never ends a game
-    game.StartAutoMode();
-    game.StopAutoMode();
-    EXPECT_FALSE(game.autoMode);
-    OConfig after;
-    game.SaveState(&after);
-    EXPECT_EQ(after.GetEntries(), before.GetEntries());
-    EXPECT_EQ(game.Score(), 0);   // the score is the game screen's to put back
-    game.StopAutoMode();
-    OConfig again;
-    game.SaveState(&again);
-    EXPECT_EQ(again.GetEntries(), before.GetEntries());
-}
-
 }  // namespace

@@ -104,29 +104,4 @@ TEST_F(GroundTroopersState, AStoreWithoutTheGamesKeysGivesASmallGunThatGrowsBack
     EXPECT_EQ(BallsOnScreen(), 1u);
 }
 
-TEST_F(GroundTroopersState, AutoModeGivesBackTheInterruptedRound)
-{
-    GroundTroopers& game = RoundInPlay();
-    game.ResetScore();
-    game.AddScore(31);
-    OConfig before;
-    game.SaveState(&before);
-    game.StartAutoMode();
-    EXPECT_TRUE(game.autoMode);
-    EXPECT_EQ(game.Score(), 0);
-    EXPECT_TRUE(game.paratroopers.empty());
-    EXPECT_EQ(game.gun->Diameter(), 30);
-    platform::headless::ClearAudioEvents();
-    Play(600);
-    EXPECT_GT(ShotSounds(), 0);               // it shoots by itself
-    EXPECT_EQ(game.gameOver, kGameRunning);   // and never ends a game
-    game.StartAutoMode();
-    game.StopAutoMode();
-    EXPECT_FALSE(game.autoMode);
-    OConfig after;
-    game.SaveState(&after);
-    EXPECT_EQ(after.GetEntries(), before.GetEntries());
-    EXPECT_EQ(game.Score(), 0);   // the score is the game screen's to put back
-}
-
 }  // namespace

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <limits>
-#include <string>
 #include <vector>
 
 #include "InLandersSupport.h"
@@ -233,40 +231,6 @@ TEST_F(InLandersTest, TheCrosshairFollowsThePointerOnlyOverTheFieldInPlay)
     Play(1);
     EXPECT_FALSE(crosshair->visible);
     EXPECT_EQ(game.crosshair, crosshair);
-}
-
-// A whole game played from a script: the pointer sweeping the field and a press every fifth
-// tick. The summary is what a player would see of it.
-std::string Summary(const InLanders& game)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, "score %d invaders %zu over %d level %d paratroopers %zu gun %d/%.6f",
-                  game.Score(), game.balls.size(), game.gameOver, game.level, game.paratroopers.size(),
-                  game.gun->colour, game.gun->Diameter());
-    return text;
-}
-
-TEST_F(InLandersTest, ASeededScriptedGameEndsTheSameEveryTime)
-{
-    SetParam("crazzyballcoef", 2);
-    SetParam("ilgrovingspeedmin", 0.002);
-    SetParam("ilgrovingspeedmax", 0.004);
-    auto play = [this] {
-        SeedRandom(11);
-        InLanders& game = Make();
-        for (int t = 0; t < 1500 && game.gameOver == kGameRunning; ++t) {
-            const int x = 40 + (t * 7) % 260;
-            Point(x, 150);
-            if (t % 5 == 0)
-                game.LButtonDown(x, 150);
-            Play(1);
-        }
-        return Summary(game);
-    };
-    const std::string first = play();
-    const std::string second = play();
-    EXPECT_EQ(first, second);
-    EXPECT_GT(made->Score(), 0) << first;
 }
 
 TEST_F(InLandersTest, AutoModePlaysByTheAutopilotAndGivesTheInterruptedGameBack)

@@ -141,27 +141,4 @@ TEST_F(ParaTroopersState, AListEndsAtItsFirstMissingIndexAndAnEmptyStoreLeavesNo
         EXPECT_TRUE(crazy->colour >= 0 && crazy->colour < 6) << crazy->colour;
 }
 
-TEST_F(ParaTroopersState, AutoModeGivesBackTheInterruptedRound)
-{
-    ParaTroopers& game = RoundInPlay();
-    game.ResetScore();
-    game.AddScore(31);
-    OConfig before;
-    game.SaveState(&before);
-    game.StartAutoMode();
-    EXPECT_TRUE(game.autoMode);
-    EXPECT_EQ(game.Score(), 0);
-    EXPECT_TRUE(game.paratroopers.empty());
-    Play(400);
-    EXPECT_EQ(game.gameOver, kGameRunning);   // Auto Mode never ends a game
-    game.StartAutoMode();
-    game.StopAutoMode();
-    EXPECT_FALSE(game.autoMode);
-    OConfig after;
-    game.SaveState(&after);
-    EXPECT_EQ(after.GetEntries(), before.GetEntries());
-    // The score is the game screen's to put back.
-    EXPECT_EQ(game.Score(), 0);
-}
-
 }  // namespace

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <functional>
 #include <vector>
 
 #include "ParaTroopersSupport.h"
@@ -310,68 +305,6 @@ TEST_F(ParaTroopersTest, AutoModeAimsAtALowParatrooperEveryThreeHundredMilliseco
     game.aimTimer = 150;
     Play(5);
     EXPECT_EQ(game.aimTimer, 150);
-}
-
-struct Outcome {
-    int ticks = 0;
-    int score = 0;
-    int gameOver = 0;
-    int ballCount = 0;
-    size_t guns = 0;
-    size_t greyBalls = 0;
-    int shots = 0;
-    bool operator==(const Outcome&) const = default;
-};
-
-// The player fires from the gun under the lowest paratrooper once it is close.
-void PlayByScript(ParaTroopers& game, int maxTicks, const std::function<void()>& tick, Outcome& out)
-{
-    for (out.ticks = 0; out.ticks < maxTicks && game.gameOver == kGameRunning; ++out.ticks) {
-        if (!game.paratroopers.empty()) {
-            const Ball* lowest = *std::max_element(game.paratroopers.begin(), game.paratroopers.end(),
-                                                   [](const Ball* a, const Ball* b) { return a->y < b->y; });
-            const OVector c = lowest->Centre();
-            for (const Ball* gun : game.guns)
-                if (kGunY - c.y < 110 && std::abs(gun->Centre().x - c.x) < 6)
-                    ClickOn(game, gun);
-        }
-        tick();
-    }
-}
-
-TEST_F(ParaTroopersTest, AScriptedGameFromAFixedSeedPlaysTheSameEveryTime)
-{
-    constexpr int kMaxTicks = 40000;
-    auto play = [this](uint32_t seed) {
-        SeedRandom(seed);
-        ParaTroopers& game = Make();
-        platform::headless::ClearAudioEvents();
-        Outcome out;
-        PlayByScript(game, kMaxTicks, [this] { Play(1); }, out);
-        out.score = game.Score();
-        out.gameOver = game.gameOver;
-        out.ballCount = game.BallCount();
-        out.guns = game.guns.size();
-        out.greyBalls = game.balls.size();
-        out.shots = ShotSounds();
-        return out;
-    };
-    const Outcome first = play(2024);
-    EXPECT_EQ(play(2024), first);
-    EXPECT_LT(first.ticks, kMaxTicks);
-    EXPECT_GT(first.shots, 0);
-    EXPECT_GT(first.score, 0);
-    if (first.gameOver == kGameLost) {
-        EXPECT_EQ(first.guns, 0u);
-    } else {
-        EXPECT_EQ(first.gameOver, kGameCleared);
-        EXPECT_EQ(first.greyBalls, 0u);
-    }
-
-    // The game takes every ball of its own off the screen; only splinters stay.
-    made.reset();
-    for (const OClip* clip : screen->Clips())
-        EXPECT_TRUE(clip->moving);
 }
 
 }  // namespace

@@ -81,11 +81,12 @@ protected:
     {
         prefix = Game::kPrefix;
         for (const Param& row : Rig<Game>::kNovice)
-            SetParam(row.name, row.value);
+            SetGameParam(row.name, row.value);
         Rig<Game>::SetUp(params, sound);
     }
 
-    void SetParam(const char* name, double value)
+    // Not SetParam, which a test over many games has of gtest's.
+    void SetGameParam(const char* name, double value)
     {
         params.SetValueText(("novice." + prefix + "." + name).c_str(), ParamText(value));
     }
@@ -152,6 +153,8 @@ protected:
         made.reset();
         GunFixture::TearDown();
     }
+
+    void SetParam(const char* name, double value) { SetGameParam(name, value); }
 
     std::unique_ptr<Game> MakeOther(const std::string& skill = "novice")
     {
