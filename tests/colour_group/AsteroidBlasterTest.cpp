@@ -48,17 +48,13 @@ int SplinterCount(const OEngine& screen)
     return count;
 }
 
-class AsteroidBlasterGame : public GameBase {
+class AsteroidBlasterGame : public colourtest::GameTest<AsteroidBlaster> {
 protected:
     void SetUp() override
     {
-        GameBase::SetUp();
+        GameTest::SetUp();
         sound.AddWav(kSoundJoined, WriteWave("joined", kJoinedSoundBytes).c_str());
-        colourtest::SetSplinterKeys(params);
-        const struct {
-            const char* word;
-            double value;
-        } defaults[] = {
+        SetUpKeys({
             {"bornnumber", 0}, {"boxsize", 60}, {"basediameter", 1},
             {"borndiametermin", 10}, {"borndiametermax", 16}, {"bornspeedmin", -0.01},
             {"bornspeedmax", 0.01}, {"borngrovspeedmin", 0.0001}, {"borngrovspeedmax", 0.0002},
@@ -69,40 +65,13 @@ protected:
             // Below every draw of 0 to 100: no crazy ball comes unless a test asks for one.
             {"crazzyballcoef", -1}, {"crazzyballgrovespeed", 0.001}, {"bulletspeed", 0.5},
             {"bulletdiameter", 20}, {"destroybyuser", 1},
-        };
-        for (const auto& d : defaults)
-            Set(d.word, d.value);
+        });
     }
 
-    void TearDown() override
+    Ball* AddCrazy(double diameter, double cx, double cy)
     {
-        ab.reset();
-        GameBase::TearDown();
+        return Add(6, diameter, cx, cy, &made->crazyBalls);
     }
-
-    void Set(const char* word, double value, const char* skill = "novice")
-    {
-        colourtest::SetGameKey(params, AsteroidBlaster::kPrefix, word, value, skill);
-    }
-
-    AsteroidBlaster& Make(const char* skill = "novice")
-    {
-        ab = std::make_unique<AsteroidBlaster>(screen.get(), &params, skill, kLeft, kTop, kWidth,
-                                               kHeight, &ballClips, &splinterClips, &gunClips,
-                                               &sound);
-        return *ab;
-    }
-
-    // A still ball of the list that does not grow.
-    Ball* Add(int colour, double diameter, double cx, double cy, std::vector<Ball*>* list = nullptr)
-    {
-        return colourtest::AddRestingBall(*screen, ballClips, list ? *list : ab->balls, colour,
-                                          diameter, cx, cy);
-    }
-
-    Ball* AddCrazy(double diameter, double cx, double cy) { return Add(6, diameter, cx, cy, &ab->crazyBalls); }
-
-    void Play(int ticks) { colourtest::PlayTicks(*screen, *ab, ticks); }
 
     // Plays until the condition holds, at most the ticks given; the ticks it took.
     int PlayUntil(const std::function<bool()>& done, int most = 200)
@@ -114,52 +83,37 @@ protected:
         }
         return ticks;
     }
-
-    void Click(double x, double y) { ab->LButtonDown(static_cast<int>(x), static_cast<int>(y)); }
-
-    std::unique_ptr<AsteroidBlaster> ab;
 };
 
 TEST_F(AsteroidBlasterGame, ParametersAreReadUnderTheSkillWordAndScaledByTheBaseDiameter)
 {
-    Set("basediameter", 2, "master");
-    struct Key {
-        const char* word;
-        double value;
-        double expected;
-        std::function<double(const AsteroidBlaster&)> member;
-    };
-    const Key keys[] = {
-        {"bornnumber", 3, 3, [](const AsteroidBlaster& g) { return g.bornnumber; }},
-        {"boxsize", 40, 40, [](const AsteroidBlaster& g) { return g.boxsize; }},
-        {"borndiametermin", 5, 10, [](const AsteroidBlaster& g) { return g.borndiametermin; }},
-        {"borndiametermax", 7, 14, [](const AsteroidBlaster& g) { return g.borndiametermax; }},
-        {"bornspeedmin", -0.25, -0.25, [](const AsteroidBlaster& g) { return g.bornspeedmin; }},
-        {"bornspeedmax", 0.25, 0.25, [](const AsteroidBlaster& g) { return g.bornspeedmax; }},
-        {"borngrovspeedmin", 0.01, 0.02, [](const AsteroidBlaster& g) { return g.borngrovspeedmin; }},
-        {"borngrovspeedmax", 0.03, 0.06, [](const AsteroidBlaster& g) { return g.borngrovspeedmax; }},
-        {"bornmassmin", 1.5, 1.5, [](const AsteroidBlaster& g) { return g.bornmassmin; }},
-        {"bornmassmax", 2.5, 2.5, [](const AsteroidBlaster& g) { return g.bornmassmax; }},
-        {"maximalgrovingdiameter", 18, 36, [](const AsteroidBlaster& g) { return g.maximalgrovingdiameter; }},
-        {"coef", 0.4, 0.4, [](const AsteroidBlaster& g) { return g.coef; }},
-        {"explodediameter", 11, 22, [](const AsteroidBlaster& g) { return g.explodediameter; }},
-        {"minimalspace", 1.5, 3, [](const AsteroidBlaster& g) { return g.minimalspace; }},
-        {"affectednumber", 4, 4, [](const AsteroidBlaster& g) { return g.affectednumber; }},
-        {"crazzyballspeedmin", -0.5, -0.5, [](const AsteroidBlaster& g) { return g.crazzyballspeedmin; }},
-        {"crazzyballspeedmax", 0.75, 0.75, [](const AsteroidBlaster& g) { return g.crazzyballspeedmax; }},
-        {"crazzyballdiametermin", 6, 12, [](const AsteroidBlaster& g) { return g.crazzyballdiametermin; }},
-        {"crazzyballdiametermax", 9, 18, [](const AsteroidBlaster& g) { return g.crazzyballdiametermax; }},
-        {"crazzyballcoef", -2, -2, [](const AsteroidBlaster& g) { return g.crazzyballcoef; }},
-        {"crazzyballgrovespeed", 0.004, 0.008, [](const AsteroidBlaster& g) { return g.crazzyballgrovespeed; }},
-        {"bulletspeed", 0.3, 0.3, [](const AsteroidBlaster& g) { return g.bulletspeed; }},
-        {"bulletdiameter", 9, 18, [](const AsteroidBlaster& g) { return g.bulletdiameter; }},
-        {"destroybyuser", 4, 1, [](const AsteroidBlaster& g) { return g.destroybyuser; }},
-    };
-    for (const Key& k : keys)
-        Set(k.word, k.value, "master");
-    AsteroidBlaster& game = Make("master");
-    for (const Key& k : keys)
-        EXPECT_DOUBLE_EQ(k.member(game), k.expected) << k.word;
+    using F = const AsteroidBlaster&;
+    AsteroidBlaster& game = ExpectParametersRead({
+        {"bornnumber", 3, 3, [](F g) { return g.bornnumber; }},
+        {"boxsize", 40, 40, [](F g) { return g.boxsize; }},
+        {"borndiametermin", 5, 10, [](F g) { return g.borndiametermin; }},
+        {"borndiametermax", 7, 14, [](F g) { return g.borndiametermax; }},
+        {"bornspeedmin", -0.25, -0.25, [](F g) { return g.bornspeedmin; }},
+        {"bornspeedmax", 0.25, 0.25, [](F g) { return g.bornspeedmax; }},
+        {"borngrovspeedmin", 0.01, 0.02, [](F g) { return g.borngrovspeedmin; }},
+        {"borngrovspeedmax", 0.03, 0.06, [](F g) { return g.borngrovspeedmax; }},
+        {"bornmassmin", 1.5, 1.5, [](F g) { return g.bornmassmin; }},
+        {"bornmassmax", 2.5, 2.5, [](F g) { return g.bornmassmax; }},
+        {"maximalgrovingdiameter", 18, 36, [](F g) { return g.maximalgrovingdiameter; }},
+        {"coef", 0.4, 0.4, [](F g) { return g.coef; }},
+        {"explodediameter", 11, 22, [](F g) { return g.explodediameter; }},
+        {"minimalspace", 1.5, 3, [](F g) { return g.minimalspace; }},
+        {"affectednumber", 4, 4, [](F g) { return g.affectednumber; }},
+        {"crazzyballspeedmin", -0.5, -0.5, [](F g) { return g.crazzyballspeedmin; }},
+        {"crazzyballspeedmax", 0.75, 0.75, [](F g) { return g.crazzyballspeedmax; }},
+        {"crazzyballdiametermin", 6, 12, [](F g) { return g.crazzyballdiametermin; }},
+        {"crazzyballdiametermax", 9, 18, [](F g) { return g.crazzyballdiametermax; }},
+        {"crazzyballcoef", -2, -2, [](F g) { return g.crazzyballcoef; }},
+        {"crazzyballgrovespeed", 0.004, 0.008, [](F g) { return g.crazzyballgrovespeed; }},
+        {"bulletspeed", 0.3, 0.3, [](F g) { return g.bulletspeed; }},
+        {"bulletdiameter", 9, 18, [](F g) { return g.bulletdiameter; }},
+        {"destroybyuser", 4, 1, [](F g) { return g.destroybyuser; }},
+    });
     EXPECT_EQ(game.BallCount(), 3);
     EXPECT_EQ(game.Bullet()->Diameter(), 18);
 }
@@ -219,7 +173,7 @@ TEST_F(AsteroidBlasterGame, ARoundIsBornAroundAFreeSquareWithABulletInTheHole)
 
     AddCrazy(10, 60, 60);
     Add(3, 20, 80, 80);
-    ab.reset();
+    made.reset();
     EXPECT_TRUE(screen->Clips().empty());
 }
 
@@ -399,7 +353,7 @@ TEST_F(AsteroidBlasterGame, ABallReachingTheRestingBulletLosesOrStartsAnAutoRoun
             Play(2);
             EXPECT_EQ(game.balls[0]->Centre().x, before.x);
         }
-        ab.reset();
+        made.reset();
     }
 }
 
@@ -420,7 +374,7 @@ TEST_F(AsteroidBlasterGame, CrazyBallsComeAtRandomAndPayWhenShot)
     EXPECT_LT(crazy->vy, 0.05);
     EXPECT_GE(crazy->Centre().x, kLeft + 10 - 1.5);
     EXPECT_LE(crazy->Centre().x, kLeft + kWidth - 10 + 1.5);
-    ab.reset();
+    made.reset();
 
     // One drifting into the resting bullet explodes with it.
     Set("crazzyballcoef", -1);
@@ -488,7 +442,7 @@ TEST_F(AsteroidBlasterGame, OvergrownBallsBurstOrSplitAndOvergrownCrazyBallsExpl
                 EXPECT_TRUE(game.balls[i]->colour == 1 || game.balls[i]->colour == 3) << i;
             EXPECT_EQ(game.Score(), 0);
         }
-        ab.reset();
+        made.reset();
     }
 
     AsteroidBlaster& game = Make();
@@ -560,7 +514,7 @@ TEST_F(AsteroidBlasterGame, ASeededScriptedRoundPlaysTheSameTwice)
                 << game.colourSet.size() << " crazy " << game.crazyBalls.size();
         EXPECT_GT(shots, 0);
         EXPECT_TRUE(game.Score() != 0 || game.gameOver != kGameRunning);
-        ab.reset();
+        made.reset();
         return summary.str();
     };
     const std::string first = playRound();
@@ -684,7 +638,7 @@ TEST_F(AsteroidBlasterGame, SavedStateRestoresTheRoundWithItsFlyingBullet)
     const std::vector<Saved> balls = record(game.balls);
     const std::vector<Saved> crazy = record(game.crazyBalls);
     const OVector bulletAt = game.Bullet()->Centre();
-    ab.reset();
+    made.reset();
 
     Set("bornnumber", 2);
     AsteroidBlaster& other = Make();

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,16 +28,12 @@ constexpr double kCentreY = 130;
 constexpr double kCursorStartX = 189;
 constexpr double kCursorStartY = 149;
 
-class ClickoManiaGame : public GameBase {
+class ClickoManiaGame : public colourtest::GameTest<ClickoMania> {
 protected:
     void SetUp() override
     {
-        GameBase::SetUp();
-        colourtest::SetSplinterKeys(params);
-        const struct {
-            const char* word;
-            double value;
-        } defaults[] = {
+        GameTest::SetUp();
+        SetUpKeys({
             {"basediameter", 1}, {"bornnumber", 0}, {"boxsize", 40},
             {"borndiametermin", 10}, {"borndiametermax", 16}, {"bornspeedmin", -1},
             {"bornspeedmax", 1}, {"borngrovspeedmin", 0.001}, {"borngrovspeedmax", 0.002},
@@ -46,77 +41,32 @@ protected:
             {"coef", 0.5}, {"explodediameter", 100}, {"minimalspace", 0},
             {"affectednumber", 3}, {"speedincrease", 0.001}, {"timeremaining", 10000},
             {"destroybyuser", 1},
-        };
-        for (const auto& d : defaults)
-            Set(d.word, d.value);
+        });
     }
-
-    void TearDown() override
-    {
-        cm.reset();
-        GameBase::TearDown();
-    }
-
-    void Set(const char* word, double value, const char* skill = "novice")
-    {
-        colourtest::SetGameKey(params, ClickoMania::kPrefix, word, value, skill);
-    }
-
-    ClickoMania& Make(const char* skill = "novice")
-    {
-        cm = std::make_unique<ClickoMania>(screen.get(), &params, skill, kLeft, kTop, kWidth,
-                                           kHeight, &ballClips, &splinterClips, &gunClips, &sound);
-        return *cm;
-    }
-
-    // A ball on the field that does not grow.
-    Ball* Add(int colour, double diameter, double cx, double cy)
-    {
-        return colourtest::AddRestingBall(*screen, ballClips, cm->balls, colour, diameter, cx, cy);
-    }
-
-    // Ticks as the game screen gives them.
-    void Play(int ticks) { colourtest::PlayTicks(*screen, *cm, ticks); }
-
-    void Click(double x, double y) { cm->LButtonDown(static_cast<int>(x), static_cast<int>(y)); }
-
-    std::unique_ptr<ClickoMania> cm;
 };
 
 TEST_F(ClickoManiaGame, ParametersAreReadUnderTheSkillWordAndScaledByTheBaseDiameter)
 {
-    Set("basediameter", 2, "master");
-    Set("bornnumber", 0, "master");
-    struct Key {
-        const char* word;
-        double value;
-        double expected;
-        std::function<double(const ClickoMania&)> member;
-    };
-    const Key keys[] = {
-        {"boxsize", 7, 7, [](const ClickoMania& g) { return g.boxsize; }},
-        {"borndiametermin", 3, 6, [](const ClickoMania& g) { return g.borndiametermin; }},
-        {"borndiametermax", 4, 8, [](const ClickoMania& g) { return g.borndiametermax; }},
-        {"bornspeedmin", 0.25, 0.25, [](const ClickoMania& g) { return g.bornspeedmin; }},
-        {"bornspeedmax", 0.5, 0.5, [](const ClickoMania& g) { return g.bornspeedmax; }},
-        {"borngrovspeedmin", 0.01, 0.02, [](const ClickoMania& g) { return g.borngrovspeedmin; }},
-        {"borngrovspeedmax", 0.03, 0.06, [](const ClickoMania& g) { return g.borngrovspeedmax; }},
-        {"bornmassmin", 1.5, 1.5, [](const ClickoMania& g) { return g.bornmassmin; }},
-        {"bornmassmax", 2.5, 2.5, [](const ClickoMania& g) { return g.bornmassmax; }},
-        {"maximalgrovingdiameter", 19, 38, [](const ClickoMania& g) { return g.maximalgrovingdiameter; }},
-        {"coef", 0.4, 0.4, [](const ClickoMania& g) { return g.coef; }},
-        {"explodediameter", 11, 22, [](const ClickoMania& g) { return g.explodediameter; }},
-        {"minimalspace", 1.5, 3, [](const ClickoMania& g) { return g.minimalspace; }},
-        {"affectednumber", 4, 4, [](const ClickoMania& g) { return g.affectednumber; }},
-        {"speedincrease", 0.005, 0.01, [](const ClickoMania& g) { return g.speedincrease; }},
-        {"timeremaining", 12000, 12000, [](const ClickoMania& g) { return g.timeremaining; }},
-        {"destroybyuser", 5, 1, [](const ClickoMania& g) { return g.destroybyuser; }},
-    };
-    for (const Key& k : keys)
-        Set(k.word, k.value, "master");
-    ClickoMania& game = Make("master");
-    for (const Key& k : keys)
-        EXPECT_DOUBLE_EQ(k.member(game), k.expected) << k.word;
+    using F = const ClickoMania&;
+    ExpectParametersRead({
+        {"boxsize", 7, 7, [](F g) { return g.boxsize; }},
+        {"borndiametermin", 3, 6, [](F g) { return g.borndiametermin; }},
+        {"borndiametermax", 4, 8, [](F g) { return g.borndiametermax; }},
+        {"bornspeedmin", 0.25, 0.25, [](F g) { return g.bornspeedmin; }},
+        {"bornspeedmax", 0.5, 0.5, [](F g) { return g.bornspeedmax; }},
+        {"borngrovspeedmin", 0.01, 0.02, [](F g) { return g.borngrovspeedmin; }},
+        {"borngrovspeedmax", 0.03, 0.06, [](F g) { return g.borngrovspeedmax; }},
+        {"bornmassmin", 1.5, 1.5, [](F g) { return g.bornmassmin; }},
+        {"bornmassmax", 2.5, 2.5, [](F g) { return g.bornmassmax; }},
+        {"maximalgrovingdiameter", 19, 38, [](F g) { return g.maximalgrovingdiameter; }},
+        {"coef", 0.4, 0.4, [](F g) { return g.coef; }},
+        {"explodediameter", 11, 22, [](F g) { return g.explodediameter; }},
+        {"minimalspace", 1.5, 3, [](F g) { return g.minimalspace; }},
+        {"affectednumber", 4, 4, [](F g) { return g.affectednumber; }},
+        {"speedincrease", 0.005, 0.01, [](F g) { return g.speedincrease; }},
+        {"timeremaining", 12000, 12000, [](F g) { return g.timeremaining; }},
+        {"destroybyuser", 5, 1, [](F g) { return g.destroybyuser; }},
+    });
 }
 
 TEST_F(ClickoManiaGame, WithoutItsKeysAGameWaitsWithNoBalls)
@@ -146,7 +96,7 @@ TEST_F(ClickoManiaGame, BuildsItsCursorAndCountdownAndTakesAllItsClipsAway)
     EXPECT_EQ(game.timeLeft, 10000);
 
     Add(0, 20, 100, 100);
-    cm.reset();
+    made.reset();
     EXPECT_TRUE(screen->Clips().empty());
 }
 
@@ -354,7 +304,7 @@ TEST_F(ClickoManiaGame, AWallContactOrTheCountdownEndsTheRoundOrStartsAnAutoRoun
             Play(2);
             EXPECT_EQ(game.balls[0]->Centre().x, before.x);
         }
-        cm.reset();
+        made.reset();
     }
 }
 
@@ -520,7 +470,7 @@ TEST_F(ClickoManiaGame, SavedStateRestoresTheRoundInAnotherGame)
     std::vector<Saved> saved;
     for (const Ball* b : game.balls)
         saved.push_back({b->colour, b->Centre(), b->vx, b->vy, b->Diameter(), b->growthSpeed});
-    cm.reset();
+    made.reset();
 
     Set("bornnumber", 3);
     ClickoMania& other = Make();

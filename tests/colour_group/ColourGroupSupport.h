@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,6 +142,78 @@ protected:
     }
 
     std::unique_ptr<GroupField> field;
+};
+
+// One of the colour-group games on the test screen, its keys written under its prefix. The
+// fixture of each game gives its defaults.
+template <class Game>
+class GameTest : public GameBase {
+protected:
+    struct Default {
+        const char* word;
+        double value;
+    };
+
+    // The splinter keys and the game's own defaults, at novice.
+    void SetUpKeys(std::initializer_list<Default> defaults)
+    {
+        SetSplinterKeys(params);
+        for (const Default& d : defaults)
+            Set(d.word, d.value);
+    }
+
+    void TearDown() override
+    {
+        made.reset();
+        GameBase::TearDown();
+    }
+
+    void Set(const char* word, double value, const char* skill = "novice")
+    {
+        SetGameKey(params, Game::kPrefix, word, value, skill);
+    }
+
+    Game& Make(const char* skill = "novice")
+    {
+        made = std::make_unique<Game>(screen.get(), &params, skill, kLeft, kTop, kWidth, kHeight,
+                                      &ballClips, &splinterClips, &gunClips, &sound);
+        return *made;
+    }
+
+    struct ParameterKey {
+        const char* word;
+        double value;
+        double expected;
+        std::function<double(const Game&)> member;
+    };
+
+    // Each key, written for "master" with a basediameter of 2, reads back into its member as
+    // expected; the game made at that level.
+    Game& ExpectParametersRead(const std::vector<ParameterKey>& keys)
+    {
+        Set("basediameter", 2, "master");
+        Set("bornnumber", 0, "master");
+        for (const ParameterKey& k : keys)
+            Set(k.word, k.value, "master");
+        Game& game = Make("master");
+        for (const ParameterKey& k : keys)
+            EXPECT_DOUBLE_EQ(k.member(game), k.expected) << k.word;
+        return game;
+    }
+
+    // A ball of the list, the field's balls unless told, that rests and does not grow.
+    Ball* Add(int colour, double diameter, double cx, double cy, std::vector<Ball*>* list = nullptr)
+    {
+        return AddRestingBall(*screen, ballClips, list ? *list : made->balls, colour, diameter,
+                              cx, cy);
+    }
+
+    // Ticks as the game screen gives them.
+    void Play(int ticks) { PlayTicks(*screen, *made, ticks); }
+
+    void Click(double x, double y) { made->LButtonDown(static_cast<int>(x), static_cast<int>(y)); }
+
+    std::unique_ptr<Game> made;
 };
 
 }  // namespace colourtest

@@ -48,7 +48,7 @@ TYPED_TEST(ShuterGames, ParametersAreReadUnderTheSkillWordAndScaledByTheBaseDiam
         {"timeremaining", 12000, 12000, [](F g) { return g.timeremaining; }},
         {"speedincrease", 0.25, 0.5, [](F g) { return g.speedincrease; }},
     });
-    EXPECT_DOUBLE_EQ(this->shooter->Bullet()->Diameter(), 20);
+    EXPECT_DOUBLE_EQ(this->made->Bullet()->Diameter(), 20);
 }
 
 TYPED_TEST(ShuterGames, ARoundIsBornInTheBoxUnderTheTopWallInColourTurn)
@@ -353,7 +353,7 @@ TYPED_TEST(ShuterGames, SavedStateRestoresTheRoundAndItsBulletInAnotherGame)
         std::vector<OVector> centres;
         for (const Ball* ball : g.balls)
             centres.push_back(ball->Centre());
-        this->shooter.reset();
+        this->made.reset();
         EXPECT_TRUE(this->screen->Clips().empty());
 
         this->Set("bornnumber", 3);
@@ -389,7 +389,7 @@ TYPED_TEST(ShuterGames, SavedStateRestoresTheRoundAndItsBulletInAnotherGame)
         EXPECT_EQ(other.bornnumber, 3);   // the parameters are not read again
         // Only the loaded balls and bullet are on the screen, besides the countdown.
         EXPECT_EQ(this->screen->Clips().size(), 8u + 2u);
-        this->shooter.reset();
+        this->made.reset();
     }
 }
 

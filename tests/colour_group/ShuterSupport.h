@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,18 +59,21 @@ inline std::ostream& operator<<(std::ostream& out, const Summary& s)
 }
 
 template <class Game>
-class ShuterGame : public GameBase {
+class ShuterGame : public colourtest::GameTest<Game> {
 protected:
+    using Base = colourtest::GameTest<Game>;
+    using Base::Click;
+    using Base::made;
+    using Base::Play;
+    using Base::Set;
+    using Base::screen;
+
     void SetUp() override
     {
-        GameBase::SetUp();
-        colourtest::SetSplinterKeys(params);
-        sound.AddWav(kSoundJoined, WriteWave("joined", kJoinedSoundBytes).c_str());
-        sound.AddWav(kSoundWall, WriteWave("wall", kWallSoundBytes).c_str());
-        const struct {
-            const char* word;
-            double value;
-        } defaults[] = {
+        Base::SetUp();
+        this->sound.AddWav(kSoundJoined, WriteWave("joined", kJoinedSoundBytes).c_str());
+        this->sound.AddWav(kSoundWall, WriteWave("wall", kWallSoundBytes).c_str());
+        this->SetUpKeys({
             {"basediameter", 1}, {"bornnumber", 0}, {"boxsize", 60},
             {"maximalgrovingdiameter", 38}, {"colorcoef", 0}, {"borndiametermin", 10},
             {"borndiametermax", 16}, {"bornspeedmin", -0.01}, {"bornspeedmax", 0.01},
@@ -80,61 +82,20 @@ protected:
             {"affectednumber", 3}, {"bulletspeed", kBulletSpeed}, {"bulletdiameter", 20},
             {"affectedbulletdiameter", 22}, {"destroybyuser", 1}, {"timeremaining", 10000},
             {"speedincrease", 0.001}, {"addballs", 2},
-        };
-        for (const auto& d : defaults)
-            Set(d.word, d.value);
+        });
     }
 
-    void TearDown() override
-    {
-        shooter.reset();
-        GameBase::TearDown();
-    }
-
-    void Set(const char* word, double value, const char* skill = "novice")
-    {
-        colourtest::SetGameKey(params, Game::kPrefix, word, value, skill);
-    }
-
+    // The game before is gone before the next is made.
     Game& Make(const char* skill = "novice")
     {
-        shooter.reset();
-        shooter = std::make_unique<Game>(screen.get(), &params, skill, kLeft, kTop, kWidth, kHeight,
-                                         &ballClips, &splinterClips, &gunClips, &sound);
-        return *shooter;
-    }
-
-    struct ParameterKey {
-        const char* word;
-        double value;
-        double expected;
-        std::function<double(const Game&)> member;
-    };
-
-    // Each key, written for "master" with a basediameter of 2, reads back into its member as
-    // expected.
-    void ExpectParametersRead(const std::vector<ParameterKey>& keys)
-    {
-        Set("basediameter", 2, "master");
-        Set("bornnumber", 0, "master");
-        for (const ParameterKey& k : keys)
-            Set(k.word, k.value, "master");
-        const Game& game = Make("master");
-        for (const ParameterKey& k : keys)
-            EXPECT_DOUBLE_EQ(k.member(game), k.expected) << k.word;
-    }
-
-    // A ball of the field that rests and does not grow.
-    Ball* Add(int colour, double diameter, double cx, double cy)
-    {
-        return colourtest::AddRestingBall(*screen, ballClips, shooter->balls, colour, diameter,
-                                          cx, cy);
+        made.reset();
+        return Base::Make(skill);
     }
 
     // The bullet set flying as a shot would, toward (x, y).
     void Launch(double x, double y)
     {
-        Ball* b = shooter->Bullet();
+        Ball* b = made->Bullet();
         const OVector c = b->Centre();
         const double length = std::hypot(x - c.x, y - c.y);
         b->vx = kBulletSpeed * (x - c.x) / length;
@@ -143,14 +104,12 @@ protected:
         b->marked = true;
     }
 
-    void Play(int ticks) { colourtest::PlayTicks(*screen, *shooter, ticks); }
-
     // Ticks until a new bullet rests, at most `limit`. A used-up bullet's memory may well
     // hold the next one, so its address tells nothing.
     int PlayUntilNewBullet(int limit = 100)
     {
         int ticks = 0;
-        while (shooter->Bullet()->marked && ticks < limit) {
+        while (made->Bullet()->marked && ticks < limit) {
             Play(1);
             ++ticks;
         }
@@ -165,8 +124,6 @@ protected:
         platform::headless::ClearAudioEvents();
         return PlayUntilNewBullet() < 100;
     }
-
-    void Click(double x, double y) { shooter->LButtonDown(int(x), int(y)); }
 
     // A round from a seed in which the player aims every resting bullet at the lowest ball
     // of its colour, or straight up when there is none, until the round ends.
@@ -203,12 +160,10 @@ protected:
         s.gameOver = g.gameOver;
         for (const Ball* ball : g.balls)
             s.centres += ball->Centre().x + ball->Centre().y;
-        shooter.reset();
+        made.reset();
         screen->DeleteAllClips();
         return s;
     }
-
-    std::unique_ptr<Game> shooter;
 };
 
 }  // namespace shutertest
