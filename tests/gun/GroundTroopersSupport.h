@@ -58,13 +58,7 @@ namespace gttest {
 
 class GroundTroopersTest : public TroopersTest<GroundTroopers> {
 protected:
-    // Every grey ball, paratrooper, bullet and crazy ball gone, and one small grey ball that
-    // neither moves nor grows in the top-left corner, so that the field is not cleared.
-    void Stage()
-    {
-        Empty({&made->balls, &made->paratroopers, &made->bullets, &made->crazyBalls});
-        anchor = Put(made->balls, 6, 10, kLeft + 5, kTop + 5);
-    }
+    void Stage() { anchor = LeaveTheGunsAndAnAnchor(); }
 
     // The gun at that size, standing where the game stands it.
     void SizeGun(double diameter)
@@ -72,8 +66,6 @@ protected:
         made->gun->SetDiameter(diameter);
         made->PlaceGun();
     }
-
-    static int ShotSounds() { return SoundsPlayed(kOtherSoundBytes); }
 
     Ball* anchor = nullptr;
 };

@@ -50,18 +50,10 @@ namespace pttest {
 
 class ParaTroopersTest : public TroopersTest<ParaTroopers> {
 protected:
-    // Every grey ball, paratrooper, bullet and crazy ball gone; the guns stay, and one small
-    // grey ball that neither moves nor grows sits in the top-left corner, out of every
-    // gun's line but the first, so that the field is not cleared.
-    void Stage()
-    {
-        Empty({&made->balls, &made->paratroopers, &made->bullets, &made->crazyBalls});
-        anchor = Put(made->balls, 6, 10, kLeft + 5, kTop + 5);
-    }
+    // The anchor lies out of every gun's line but the first.
+    void Stage() { anchor = LeaveTheGunsAndAnAnchor(); }
 
     void Click(int gun) { made->LButtonDown(static_cast<int>(GunX(gun)), static_cast<int>(kGunY)); }
-
-    static int ShotSounds() { return SoundsPlayed(kOtherSoundBytes); }
 
     Ball* anchor = nullptr;
 };

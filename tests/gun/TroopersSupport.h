@@ -186,6 +186,17 @@ protected:
 
     void Play(int ticks, int ms = kTickMs) { PlayTicks(*made, *screen, ticks, ms); }
 
+    // Every grey ball, paratrooper, bullet and crazy ball gone, the guns left, and one small
+    // grey ball that neither moves nor grows in the top-left corner, so that the field is not
+    // cleared; that ball.
+    Ball* LeaveTheGunsAndAnAnchor()
+    {
+        Empty({&made->balls, &made->paratroopers, &made->bullets, &made->crazyBalls});
+        return Put(made->balls, 6, 10, kLeft + 5, kTop + 5);
+    }
+
+    static int ShotSounds() { return SoundsPlayed(kOtherSoundBytes); }
+
     std::unique_ptr<Game> made;
 };
 
