@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/AGameWnd.h"
 #include "game/ClipTables.h"
 #include "games/battle_field/BattleField.h"
+#include "games/battle_field/GameTable.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "screens/ScreenTestSupport.h"
 #include "storage/EncipheredFile.h"
@@ -111,17 +113,27 @@ struct Play {
 
 inline std::vector<Play> EveryPlay()
 {
-    constexpr int kKinds = 8, kLevels = 3;
+    constexpr int kLevels = 3;
     std::vector<Play> plays;
-    for (int kind = 0; kind < kKinds; ++kind)
+    for (int kind = 0; kind < kGameKinds; ++kind)
         for (int level = 0; level < kLevels; ++level)
             plays.push_back({kind, level});
     return plays;
 }
 
+// By the game's class, as the code knows it.
 inline std::string PlayName(const testing::TestParamInfo<Play>& info)
 {
-    return "Kind" + std::to_string(info.param.kind) + "Level" + std::to_string(info.param.level);
+    const std::string name = GameOfKind(info.param.kind)->className;
+    return name + "Level" + std::to_string(info.param.level);
+}
+
+// A failure names the game by its title and class.
+inline void PrintTo(const Play& play, std::ostream* out)
+{
+    const GameEntry& game = *GameOfKind(play.kind);
+    *out << game.title << " (" << game.className << "), kind " << play.kind << ", level "
+         << play.level;
 }
 
 }  // namespace bftest
