@@ -85,7 +85,7 @@ protected:
         Rig<Game>::SetUp(params, sound);
     }
 
-    // Not SetParam, which a test over many games has of gtest's.
+    // Named apart from SetParam, which a parameterised fixture has from gtest.
     void SetGameParam(const char* name, double value)
     {
         params.SetValueText(("novice." + prefix + "." + name).c_str(), ParamText(value));
