@@ -27,7 +27,7 @@ namespace statefuzz {
 
 namespace fs = std::filesystem;
 
-constexpr int kGameKinds = 8;
+using ::kGameKinds;
 constexpr int kLevels = 3;
 constexpr int kTick = 30;
 constexpr int kDrawEvery = 8;

@@ -15,7 +15,7 @@ constexpr double kHoleDepth = 1.0;
 constexpr int kHoleFramePeriod = 40;
 constexpr int kHoleClip = kGunHole;
 constexpr double kCrazyDepth = -20.0;
-constexpr int kCrazyColour = 6;
+constexpr int kCrazyColour = kBallGrey;
 constexpr double kPercent = 100;
 constexpr int kAutoShotPeriod = 300;
 // A knocked-away ball jumps this many time units of its new velocity at once.

@@ -9,13 +9,14 @@
 #include "engine/OEngine.h"
 #include "game/Ball.h"
 #include "game/GameField.h"
+#include "game/MediaNames.h"
 #include "game/OSegment.h"
 #include "game/OVector.h"
 #include "storage/OConfig.h"
 #include "storage/Random.h"
 
 // The grey of the balls that burst into paratroopers.
-constexpr int kGreyColour = 6;
+constexpr int kGreyColour = kBallGrey;
 // Crazy balls from the left are drawn in front of those from the right.
 constexpr double kCrazyLeftDepth = -20.0;
 // A new crazy ball starts this far clear of the wall it enters through.
