@@ -47,9 +47,12 @@ bool Contains(const tagRECT& outer, const tagRECT& inner)
 
 // A union may hold this many pixels that neither rectangle holds, plus a share of what the
 // two hold: up to there one rectangle repaints faster than two pieces, each of which costs a
-// pass over the clips and a copy of its own to the window.
+// pass over the clips and a copy of its own to the window. Past it the pixels repainted for
+// nothing cost more: each is copied from the picture below, drawn over by whatever clip
+// covers it and converted for the window, and a field of many balls would otherwise grow a
+// few rectangles that are half background.
 constexpr int64_t kMergeSlack = 1024;
-constexpr int64_t kMergeShareDivisor = 2;
+constexpr int64_t kMergeShareDivisor = 8;
 
 bool WorthUniting(const tagRECT& a, const tagRECT& b, const tagRECT& both)
 {
@@ -610,12 +613,21 @@ void OEngine::CollectDirtyRects(OClip* clip, std::vector<tagRECT>& list)
 {
     if (!clip->PlaceForRedraw())
         return;
-    // A forced redraw no longer knows whether the clip showed: its last area is repainted too.
-    if (clip->LastDrawnVisible() || clip->RedrawForced())
-        MergeInto(list, clip->LastDrawnArea());
     // Merged also when the clip is now hidden, so the place it leaves is repainted.
     const tagRECT area = clip->Area();
-    MergeInto(list, area);
+    // A forced redraw no longer knows whether the clip showed: its last area is repainted too.
+    // A clip that moved a little covers nearly the same pixels as before, and the two areas
+    // go into the list as one.
+    const tagRECT& last = clip->LastDrawnArea();
+    tagRECT both;
+    if (!clip->LastDrawnVisible() && !clip->RedrawForced()) {
+        MergeInto(list, area);
+    } else if (UniteIfOverlap(both, last, area) && WorthUniting(last, area, both)) {
+        MergeInto(list, both);
+    } else {
+        MergeInto(list, last);
+        MergeInto(list, area);
+    }
     clip->NoteDrawn(area);
 }
 
