@@ -32,18 +32,6 @@ double Ball::FrameWidth() const
     return image ? image->Width() : 0;
 }
 
-void Ball::SetCentre(double cx, double cy, double z)
-{
-    x = cx - width * 0.5;
-    y = cy - width * 0.5;
-    depth = z;
-}
-
-OVector Ball::Centre() const
-{
-    return {x + width * 0.5, y + width * 0.5, 0};
-}
-
 void Ball::PlaceByFrame(double px, double py)
 {
     const double margin = (width - FrameWidth()) * 0.5;

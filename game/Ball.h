@@ -16,9 +16,16 @@ public:
     void SetDiameter(double d);
     // The width of the current image, which is narrower than the clip's box.
     double FrameWidth() const;
-    void SetCentre(double cx, double cy, double z);
+    // Inline, as the pair sweeps and group searches ask every ball for its centre many times
+    // a tick.
+    void SetCentre(double cx, double cy, double z)
+    {
+        x = cx - width * 0.5;
+        y = cy - width * 0.5;
+        depth = z;
+    }
     // Contacts and distances are worked out in the plane: the depth component is always 0.
-    OVector Centre() const;
+    OVector Centre() const { return {x + width * 0.5, y + width * 0.5, 0}; }
     // Puts the current image's top-left corner at (x, y); the depth stays.
     void PlaceByFrame(double x, double y);
     void Grow(double dt);
