@@ -4,6 +4,7 @@
 // splinter speed range. A game owns its walls, its lists and every clip it puts on the
 // screen; the parameter store, the clip tables and the sound bank belong to the screen.
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,6 +52,9 @@ private:
     std::string prefix;
 };
 
+
+// The margin for rounding of a wall contact's first look, a share of the magnitudes in play.
+constexpr double kWallMargin = 1e-9;
 
 // What a crazy ball hit scores, in every game that has them.
 constexpr int kCrazyBallPoints = 500;
@@ -180,6 +184,30 @@ protected:
     // Bounces the ball off the wall when their distance is at most its radius: the velocity
     // is reflected on the contact normal and the ball put back to just touch, at depth 0.
     static bool CollideWithWall(Ball* ball, const OSegment* wall);
+    // The box around a wall that CollideWithWall looks at first, made once for a pass over
+    // many balls. A ball it finds clear of the wall (by its centre and its radius, the
+    // diameter halved) is one that CollideWithWall leaves as it is and tells no contact for,
+    // so the pass may leave it out. Its margin is twice CollideWithWall's, which the same sums
+    // added in another order cannot outgrow.
+    class WallBox {
+    public:
+        explicit WallBox(const OSegment& wall);
+        bool Clear(const OVector& centre, double radius) const
+        {
+            const double scale = std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) +
+                                 ends + std::fabs(radius);
+            const double reach = std::fabs(radius) + scale * (2 * kWallMargin);
+            return !full && (centre.x < low.x - reach || centre.x > high.x + reach ||
+                             centre.y < low.y - reach || centre.y > high.y + reach ||
+                             centre.z < low.z - reach || centre.z > high.z + reach);
+        }
+
+    private:
+        OVector low, high;
+        double ends = 0;  // the magnitudes of the ends' coordinates, summed
+        bool full = false;
+    };
+
     // The ball's centre lies on the wall: a contact CollideWithWall has no normal to bounce
     // on. A ball that leaves the field at the wall must count it, or it flies on past.
     static bool CentreOnWall(const Ball* ball, const OSegment* wall);

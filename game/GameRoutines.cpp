@@ -35,7 +35,7 @@ bool ClearOfWallBox(const OSegment& wall, const OVector& centre, double radius)
     const double scale = std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) + std::fabs(wall.x1) +
                          std::fabs(wall.y1) + std::fabs(wall.z1) + std::fabs(wall.x2) + std::fabs(wall.y2) +
                          std::fabs(wall.z2) + std::fabs(radius);
-    const double reach = std::fabs(radius) + scale * 1e-9;
+    const double reach = std::fabs(radius) + scale * kWallMargin;
     auto apart = [reach](double v, double a, double b) {
         return v < std::min(a, b) - reach || v > std::max(a, b) + reach;
     };
@@ -256,6 +256,15 @@ bool GameField::CollideWithWall(Ball* ball, const OSegment* wall)
     centre = centre + ScaleVector(push, 1 - radius / std::sqrt(s), normal);
     ball->SetCentre(centre.x, centre.y, centre.z);
     return true;
+}
+
+GameField::WallBox::WallBox(const OSegment& wall)
+    : low{std::min(wall.x1, wall.x2), std::min(wall.y1, wall.y2), std::min(wall.z1, wall.z2)},
+      high{std::max(wall.x1, wall.x2), std::max(wall.y1, wall.y2), std::max(wall.z1, wall.z2)},
+      ends(std::fabs(wall.x1) + std::fabs(wall.y1) + std::fabs(wall.z1) + std::fabs(wall.x2) +
+           std::fabs(wall.y2) + std::fabs(wall.z2)),
+      full(wallsInFull)
+{
 }
 
 bool GameField::CentreOnWall(const Ball* ball, const OSegment* wall)

@@ -291,8 +291,11 @@ void AsteroidBlaster::BallSubStep()
 {
     SweepPairs();
     for (OSegment* wall : walls) {
-        for (Ball* ball : balls)
-            CollideWithWall(ball, wall);
+        const WallBox box(*wall);
+        for (Ball* ball : balls) {
+            if (!box.Clear(ball->Centre(), ball->Diameter() / 2))
+                CollideWithWall(ball, wall);
+        }
         for (Ball* crazy : crazyBalls)
             CollideWithWall(crazy, wall);
     }

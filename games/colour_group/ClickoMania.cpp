@@ -130,8 +130,10 @@ void ClickoMania::SubStep(double dt)
     SweepPairs();
     // Any wall contact ends the round; the other contacts of the sub-step are still made.
     for (OSegment* wall : walls) {
+        const WallBox box(*wall);
         for (size_t i = 0; i < balls.size(); ++i) {
-            if (CollideWithWall(balls[i], wall))
+            if (!box.Clear(balls[i]->Centre(), balls[i]->Diameter() / 2) &&
+                CollideWithWall(balls[i], wall))
                 EndRound(kGameLost, [this] { NewGame(); });
         }
     }

@@ -159,7 +159,10 @@ void ShuterField::BulletWallContacts()
 void ShuterField::BallWallContacts()
 {
     for (size_t w = 0; w < walls.size(); ++w) {
+        const WallBox box(*walls[w]);
         for (size_t i = 0; i < balls.size(); ++i) {
+            if (box.Clear(balls[i]->Centre(), balls[i]->Diameter() / 2))
+                continue;
             if (CollideWithWall(balls[i], walls[w]) && w == kBottomWall)
                 End(kGameLost);
         }

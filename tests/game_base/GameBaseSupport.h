@@ -203,6 +203,7 @@ public:
     using GameField::SaveColourSet;
     using GameField::SiteOf;
     using GameField::SweepTouchingPairs;
+    using GameField::WallBox;
 
     std::string skill;
     std::vector<OSegment*> walls;

@@ -637,8 +637,9 @@ TEST(SweepPairs, ACentreThatIsNotANumberStillGetsTheFullSweep)
     }
 }
 
-// The quick wall test rules balls out by the box around the wall; every ball it leaves out
-// must be one the full test finds no contact for, and every other comes out of both alike.
+// The quick wall test rules balls out by the box around the wall, inside the contact test and
+// made once for a pass over many balls; every ball either leaves out must be one the full test
+// finds no contact for, and every other comes out of both alike.
 TEST(WallContact, TheBoxTestLeavesEveryResultOfTheFullTest)
 {
     const OSegment walls[] = {
@@ -655,8 +656,9 @@ TEST(WallContact, TheBoxTestLeavesEveryResultOfTheFullTest)
     const double alongs[] = {-0.3, -0.01, 0, 0.5, 1, 1.02, 1.4};
     const double offs[] = {0, 0.5, 1 - 1e-12, 1, 1 + 1e-12, 1 + 1e-9, 1.5, 4, -1, -1 - 1e-12};
     auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
-    int contacts = 0, cases = 0;
+    int contacts = 0, cases = 0, cleared = 0;
     for (const OSegment& wall : walls) {
+        const TestField::WallBox box(wall);
         const double dx = wall.x2 - wall.x1, dy = wall.y2 - wall.y1;
         const double length = std::hypot(dx, dy);
         const double nx = length > 0 ? -dy / length : 0, ny = length > 0 ? dx / length : 1;
@@ -674,6 +676,7 @@ TEST(WallContact, TheBoxTestLeavesEveryResultOfTheFullTest)
                         ball->vx = 0.7;
                         ball->vy = -0.4;
                     }
+                    const bool clear = box.Clear(quick.Centre(), quick.Diameter() / 2);
                     TestWallsInFull(true);
                     const bool expected = TestField::CollideWithWall(&full, &wall);
                     TestWallsInFull(false);
@@ -681,6 +684,8 @@ TEST(WallContact, TheBoxTestLeavesEveryResultOfTheFullTest)
                     SCOPED_TRACE(testing::Message() << "wall from " << wall.x1 << "," << wall.y1 << " diameter "
                                                     << diameter << " along " << along << " off " << off);
                     EXPECT_EQ(got, expected);
+                    EXPECT_FALSE(clear && expected);
+                    cleared += clear;
                     EXPECT_TRUE(same(quick.x, full.x) && same(quick.y, full.y) && same(quick.depth, full.depth));
                     EXPECT_TRUE(same(quick.vx, full.vx) && same(quick.vy, full.vy) && same(quick.vdepth, full.vdepth));
                     contacts += expected;
@@ -693,4 +698,11 @@ TEST(WallContact, TheBoxTestLeavesEveryResultOfTheFullTest)
     // The table reaches both sides of the edge: contacts and misses alike.
     EXPECT_GT(contacts, cases / 5);
     EXPECT_LT(contacts, cases * 4 / 5);
+    // And the box leaves out many of the misses, or it would spare a pass nothing.
+    EXPECT_GT(cleared, (cases - contacts) / 4);
+    // Made while every test is made in full, it leaves out nothing.
+    TestWallsInFull(true);
+    const TestField::WallBox fullBox(walls[0]);
+    EXPECT_FALSE(fullBox.Clear({-1e6, -1e6, 0}, 1));
+    TestWallsInFull(false);
 }
