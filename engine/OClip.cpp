@@ -343,7 +343,7 @@ bool SamePosition(double a, double b) { return a == b || (std::isnan(a) && std::
 
 }  // namespace
 
-bool OClip::DrawsAsLastDrawn() const {
+bool OClip::DrawsAsLastDrawn(const tagRECT& area) const {
     if (redrawForced)
         return false;
     // Hidden then and now, it drew nothing either time, whatever its frame or place.
@@ -355,7 +355,6 @@ bool OClip::DrawsAsLastDrawn() const {
     // Each image is placed by its offset and the position taken together, which across zero
     // truncates otherwise than the position alone: a clip within a pixel of the top or left
     // edge can move its images without moving its own pixel.
-    const tagRECT area = Area();
     if (area.left != lastDrawnArea.left || area.top != lastDrawnArea.top || area.right != lastDrawnArea.right ||
         area.bottom != lastDrawnArea.bottom)
         return false;
@@ -373,10 +372,11 @@ bool OClip::DrawsAsLastDrawn() const {
     return true;
 }
 
-bool OClip::PlaceForRedraw() {
+bool OClip::PlaceForRedraw(tagRECT& area) {
     drawnX = PixelOf(x);
     drawnY = PixelOf(y);
-    return !DrawsAsLastDrawn();
+    area = Area();
+    return !DrawsAsLastDrawn(area);
 }
 
 void OClip::OnWaypointReached(PointSpeed) {}

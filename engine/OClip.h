@@ -95,7 +95,14 @@ public:
     // Takes the position for the redraw under way; true when what the clip would draw
     // differs from what the screen last drew. A smooth clip is drawn at its exact
     // position, so for it a move within the pixel counts too.
-    bool PlaceForRedraw();
+    bool PlaceForRedraw()
+    {
+        tagRECT area;
+        return PlaceForRedraw(area);
+    }
+    // The same, handing back the clip's Area() where it stands, which a redraw of the clip
+    // goes on to need.
+    bool PlaceForRedraw(tagRECT& area);
 
     int width = 0;
     int height = 0;
@@ -146,7 +153,7 @@ private:
     tagRECT lastDrawnArea;
     int lastDrawnOrder = -1;
 
-    bool DrawsAsLastDrawn() const;
+    bool DrawsAsLastDrawn(const tagRECT& area) const;
     bool ShapedLike(const OClip* source) const;
     void TakeShapeOf(const OClip* source);
     void CopyOver(const OClip* source);

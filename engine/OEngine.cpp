@@ -611,10 +611,10 @@ void OEngine::DrawAll()
 
 void OEngine::CollectDirtyRects(OClip* clip, std::vector<tagRECT>& list)
 {
-    if (!clip->PlaceForRedraw())
-        return;
     // Merged also when the clip is now hidden, so the place it leaves is repainted.
-    const tagRECT area = clip->Area();
+    tagRECT area;
+    if (!clip->PlaceForRedraw(area))
+        return;
     // A forced redraw no longer knows whether the clip showed: its last area is repainted too.
     // A clip that moved a little covers nearly the same pixels as before, and the two areas
     // go into the list as one.
@@ -658,7 +658,7 @@ void OEngine::DrawDirtyRects()
             backBitmap->Fill(&area);
         for (const auto& [clip, at] : visibleAreas) {
             if (RectsOverlap(at, area))
-                DrawClipPart(clip, area);
+                DrawClipPart(clip, at, area);
         }
         if (blit)
             window->Blit(backBitmap, originX, originY, &area);
@@ -668,13 +668,15 @@ void OEngine::DrawDirtyRects()
 
 // Draws the part of each image inside the area, placed as the whole redraw places it. An
 // image that misses the area draws nothing: drawn anyway, a translucent image would be
-// blended over its own picture again outside the area.
-void OEngine::DrawClipPart(OClip* clip, const tagRECT& area)
+// blended over its own picture again outside the area. The clip stands at `stands`, its
+// Area(), which for a clip of one image is where that image lands.
+void OEngine::DrawClipPart(OClip* clip, const tagRECT& stands, const tagRECT& area)
 {
+    const bool single = clip->DrawList().size() == 1;
     for (const OBitmap* image : clip->DrawList()) {
         if (!image)
             continue;
-        const tagRECT at = clip->ImageArea(image);
+        const tagRECT at = single ? stands : clip->ImageArea(image);
         tagRECT part;
         if (!IntersectRects(part, at, area))
             continue;

@@ -125,7 +125,7 @@ private:
     // when last drawn: each overlap is handed to `list` when given; true when there is one.
     bool FindReorderedOverlaps(std::vector<tagRECT>* list);
     void NoteDrawOrder();
-    void DrawClipPart(OClip* clip, const tagRECT& area);
+    void DrawClipPart(OClip* clip, const tagRECT& stands, const tagRECT& area);
     bool FirstDrawCoversOpaque(const tagRECT& area) const;
     void Paste();
     void MoveFocusOn();
