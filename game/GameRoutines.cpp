@@ -105,14 +105,27 @@ double ReadField(OConfig* store, const std::string& record, const char* name,
     return ReadCheckedDouble(*store, record + "." + name, 0, range);
 }
 
-// The balls' left edges, centres and radii side by side, as the sweep by rows reads them.
+// The balls' left edges, centres and radii side by side, as the sweep by rows reads them, and
+// the largest radius among them.
 struct SweepRows {
     std::vector<double> left, centreX, centreY, radius;
+    double widest = 0;
 };
 
 constexpr double kTouchMargin = 1 + 1e-9;
 
 bool plainBallLoopsOnly = false;
+
+// A centre further right than this lies too far from ball k's to touch it, whatever the
+// radius: the reach of the widest ball, with margins far above what the distance test's
+// rounding can take from it at the scale of these numbers. Most balls of a run lie beyond,
+// and the test spares them the distance.
+inline __attribute__((always_inline)) double FarRight(const SweepRows& rows, size_t k)
+{
+    const double x = rows.centreX[k];
+    const double reach = (rows.widest + rows.radius[k]) * kTouchMargin;
+    return x + reach * (1 + 1e-6) + (std::fabs(x) + reach) * 1e-9;
+}
 
 // The first ball from j on (before count) that ends ball k's run, its left edge beyond limit,
 // or whose centre lies near enough to ball k's to touch it; count when there is none.
@@ -122,9 +135,12 @@ inline __attribute__((always_inline)) size_t NextNearPlain(const SweepRows& rows
                                                           double limit)
 {
     const double x = rows.centreX[k], y = rows.centreY[k], r = rows.radius[k];
+    const double far = FarRight(rows, k);
     for (; j < count; ++j) {
         if (limit < rows.left[j])
             return j;
+        if (rows.centreX[j] > far)
+            continue;
         const double dx = rows.centreX[j] - x, dy = rows.centreY[j] - y;
         const double touching = (rows.radius[j] + r) * kTouchMargin;
         if (!(dx * dx + dy * dy > touching * touching))
@@ -142,10 +158,13 @@ __attribute__((target("avx2"))) size_t NextNearWide(const SweepRows& rows, size_
 {
     const __m256d x = _mm256_set1_pd(rows.centreX[k]), y = _mm256_set1_pd(rows.centreY[k]);
     const __m256d r = _mm256_set1_pd(rows.radius[k]), ends = _mm256_set1_pd(limit);
-    const __m256d margin = _mm256_set1_pd(kTouchMargin);
+    const __m256d margin = _mm256_set1_pd(kTouchMargin), far = _mm256_set1_pd(FarRight(rows, k));
     for (; j + 4 <= count; j += 4) {
         const __m256d beyond = _mm256_cmp_pd(ends, _mm256_loadu_pd(&rows.left[j]), _CMP_LT_OQ);
-        const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(&rows.centreX[j]), x);
+        const __m256d centres = _mm256_loadu_pd(&rows.centreX[j]);
+        if (_mm256_movemask_pd(_mm256_or_pd(beyond, _mm256_cmp_pd(centres, far, _CMP_LE_OQ))) == 0)
+            continue;
+        const __m256d dx = _mm256_sub_pd(centres, x);
         const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(&rows.centreY[j]), y);
         const __m256d touching = _mm256_mul_pd(_mm256_add_pd(_mm256_loadu_pd(&rows.radius[j]), r), margin);
         const __m256d apart = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
@@ -185,6 +204,7 @@ void SweepByRows(const std::vector<Ball*>& balls, double reach, const std::funct
     thread_local SweepRows rows;
     for (auto* column : {&rows.left, &rows.centreX, &rows.centreY, &rows.radius})
         column->resize(count);
+    rows.widest = 0;
     bool skipFar = true;
     auto look = [&](size_t i) {
         const Ball* ball = balls[i];
@@ -193,6 +213,7 @@ void SweepByRows(const std::vector<Ball*>& balls, double reach, const std::funct
         rows.centreX[i] = c.x;
         rows.centreY[i] = c.y;
         rows.radius[i] = std::fabs(ball->Diameter()) * 0.5;
+        rows.widest = std::max(rows.widest, rows.radius[i]);
         skipFar = skipFar && std::isfinite(rows.left[i]) && std::isfinite(c.x) && std::isfinite(c.y) &&
                   std::isfinite(rows.radius[i]);
     };
