@@ -169,14 +169,49 @@ __attribute__((target("avx2"), always_inline)) inline void KeyedEight(uint8_t* d
     StoreEight(d, _mm256_blendv_epi8(mixed, dest, keep));
 }
 
-// KeyedMixRow eight pixels at a time. A key outside 24 bits matches no pixel here either: the
-// fourth byte of every pixel is 0. The last step reads and writes back a little past the
-// row, which the images' spare bytes allow.
+// Whether any of 32 pixels from s is the key; 100 bytes are read.
+__attribute__((target("avx2"), always_inline)) inline bool KeyInThirtyTwo(const uint8_t* s, __m256i key) {
+    __m256i any = _mm256_setzero_si256();
+    for (int i = 0; i < 32; i += 8) any = _mm256_or_si256(any, _mm256_cmpeq_epi32(SpreadEight(LoadLanes(s + 3 * i, 8)), key));
+    return !_mm256_testz_si256(any, any);
+}
+
+// 32 pixels from s mixed over those at d with one weight, byte by byte: the mix treats the
+// three bytes of a pixel alike, so the bytes need not be spread to pixels. 96 bytes are read
+// at s and d and written at d.
+__attribute__((target("avx2"), always_inline)) inline __m256i WidenSixteen(const uint8_t* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("avx2"), always_inline)) inline void MixThirtyTwo(uint8_t* d, const uint8_t* s, __m256i alpha2) {
+    for (int b = 0; b < 96; b += 32) {
+        const __m256i lo = MixWide(WidenSixteen(d + b), WidenSixteen(s + b), alpha2);
+        const __m256i hi = MixWide(WidenSixteen(d + b + 16), WidenSixteen(s + b + 16), alpha2);
+        // The pack takes the 128-bit halves in turn; the permute puts the bytes back in order.
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + b), bytes);
+    }
+}
+
+// KeyedMixRow eight pixels at a time, and 32 at a time where none of them is the key, as
+// inside most keyed pictures. A key outside 24 bits matches no pixel here either: the fourth
+// byte of every pixel is 0. The steps read (and the last writes back) a little past the row,
+// which the images' spare bytes allow.
 __attribute__((target("avx2"))) void KeyedMixRowWide(uint8_t* d, const uint8_t* s, int n, int key, int alpha) {
     const __m256i keys = _mm256_set1_epi32(key);
     const __m256i alpha2 = _mm256_set1_epi16(static_cast<int16_t>(2 * alpha));
     const bool mix = alpha != 0;
-    for (int i = 0; i < n; i += 8) KeyedEight(d + 3 * i, s + 3 * i, n - i, keys, alpha2, mix);
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        if (KeyInThirtyTwo(s + 3 * i, keys)) {
+            for (int k = i; k < i + 32; k += 8) KeyedEight(d + 3 * k, s + 3 * k, 8, keys, alpha2, mix);
+        } else if (mix) {
+            MixThirtyTwo(d + 3 * i, s + 3 * i, alpha2);
+        } else {
+            std::memmove(d + 3 * i, s + 3 * i, 96);
+        }
+    }
+    for (; i < n; i += 8) KeyedEight(d + 3 * i, s + 3 * i, n - i, keys, alpha2, mix);
 }
 
 // Up to eight pixels of s over those at d, each with its own alpha from a and the offset: the

@@ -405,21 +405,27 @@ std::pair<uint64_t, uint64_t> WideAndPlainDraws(const OBitmap& first, const OBit
 }  // namespace
 
 // The same for keyed rows (buttons, digits, the pulsing overlays): every width around the
-// step of eight, keys that some pixels hold and keys none can, copied and blended.
+// steps of eight and of 32, keys that some pixels hold and keys none can, copied and blended.
+// The wider pictures hold a key pixel in some rows only, so that some steps of 32 meet one
+// and others do not, at every place in the step.
 TEST(BitmapDraw, WideAndPlainKeyedRowsGiveTheSameBytes) {
     uint32_t state = 23;
-    OBitmap first(48, 20);
+    OBitmap first(180, 20);
     PaintNoise(first, state);
-    for (int width : {1, 5, 7, 8, 9, 15, 16, 17, 31, 47}) {
+    for (int width : {1, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 100, 131}) {
         OBitmap keyed(width, 5);
         PaintNoise(keyed, state);
-        for (int x = 0; x < width; x += 3) keyed.SetPixel(x, x % 5, 0xFF00FF);
+        if (width < 32) {
+            for (int x = 0; x < width; x += 3) keyed.SetPixel(x, x % 5, 0xFF00FF);
+        } else {
+            for (int y = 1; y < 5; ++y) keyed.SetPixel((37 * y) % width, y, 0xFF00FF);
+        }
         for (int key : {0xFF00FF, -2, 0x1000000})
             for (int alphaOffset : {0, 1, 140, 255})
-                for (int at : {-3, 0, 20, 44}) {
+                for (int at : {-3, 0, 20, 44, 150}) {
                     keyed.colourKey = key;
                     keyed.alphaOffset = alphaOffset;
-                    const auto [wide, plain] = WideAndPlainDraws(first, keyed, at, at / 4);
+                    const auto [wide, plain] = WideAndPlainDraws(first, keyed, at, at / 4 % 17);
                     ASSERT_EQ(wide, plain) << "width " << width << " key " << key << " offset " << alphaOffset
                                            << " at " << at;
                 }
