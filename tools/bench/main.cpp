@@ -2,7 +2,7 @@
 // a copy of one 800x600x4 frame made in the same run.
 //
 //   pellora-bench [all|games|startup|scale] [--ticks N] [--seed S] [--run DIR]
-//                 [--games K,K...] [--levels L,L...]
+//                 [--games K,K...] [--levels L,L...] [--cold]
 //
 // It plays in a folder of its own that sees DIR's clp/, wav/ and pellra.cfg, so a saved game
 // in DIR is neither read nor overwritten.
@@ -34,6 +34,8 @@ constexpr size_t kFrameBytes = 800 * 600 * 4;
 constexpr int kYardstickCopies = 64;
 constexpr const char* kLevelNames[] = {"novice", "expert", "master"};
 constexpr int kScaleCounts[] = {250, 500, 1000, 2000};
+// Far more than any processor's caches hold.
+constexpr size_t kColdBytes = size_t{64} << 20;
 
 struct Options {
     std::string mode = "all";
@@ -42,6 +44,7 @@ struct Options {
     fs::path run = PELLORA_RUN_DIR;
     std::vector<int> games = {0, 1, 2, 3, 4, 5, 6, 7};
     std::vector<int> levels = {0, 1, 2};
+    bool cold = false;
 };
 
 Options ReadOptions(int argc, char** argv)
@@ -60,12 +63,14 @@ Options ReadOptions(int argc, char** argv)
             ++i;
         else if (arg == "--levels" && hasValue && ParseNumbers(argv[i + 1], std::size(kLevelNames), options.levels))
             ++i;
+        else if (arg == "--cold")
+            options.cold = true;
         else if (arg == "all" || arg == "games" || arg == "startup" || arg == "scale")
             options.mode = arg;
         else {
             std::fprintf(stderr,
                          "usage: %s [all|games|startup|scale] [--ticks N] [--seed S] [--run DIR]"
-                         " [--games K,K...] [--levels L,L...]\n",
+                         " [--games K,K...] [--levels L,L...] [--cold]\n",
                          argv[0]);
             std::exit(2);
         }
@@ -90,16 +95,37 @@ struct Samples {
     std::vector<double> tick, dirty, whole, tickDirty, changed;
 };
 
-// One tick: the game moves, then the changed parts are drawn, then the same state whole.
-void Measure(BenchGame& game, Samples& s)
+// Writes a line in every 64 bytes of a buffer larger than the caches, so that the next step
+// finds none of the game in them, as on a machine where other programs run between the game's
+// ticks. The buffer counts in the peak resident memory.
+void EmptyCaches()
 {
-    const double tick = TimeMs([&] { game.Tick(kTickMs); });
+    static std::vector<unsigned char> junk(kColdBytes, 1);
+    for (size_t i = 0; i < junk.size(); i += 64)
+        ++junk[i];
+}
+
+// One tick: the game moves, then the changed parts are drawn, then the same state whole;
+// cold, each step starts with empty caches.
+void Measure(BenchGame& game, Samples& s, bool cold)
+{
+    auto step = [cold](auto&& f) {
+        if (cold)
+            EmptyCaches();
+        return TimeMs(f);
+    };
+    const double tick = step([&] { game.Tick(kTickMs); });
     s.changed.push_back(game.ChangedShare());
-    const double dirty = TimeMs([&] { game.DrawDirty(); });
+    const double dirty = step([&] { game.DrawDirty(); });
     s.tick.push_back(tick);
     s.dirty.push_back(dirty);
     s.tickDirty.push_back(tick + dirty);
-    s.whole.push_back(TimeMs([&] { game.DrawWhole(); }));
+    s.whole.push_back(step([&] { game.DrawWhole(); }));
+}
+
+const char* ColdNote(const Options& options)
+{
+    return options.cold ? ", caches emptied before each step" : "";
 }
 
 void PrintGamesHeader()
@@ -147,12 +173,12 @@ void RunGames(const Options& options)
             game.NewGame(kind, level, options.seed, true);
             Samples s;
             for (int t = 0; t < options.ticks; ++t)
-                Measure(game, s);
+                Measure(game, s, options.cold);
             rows.push_back({kind, level, game.BallCount(), std::move(s)});
         }
     }
-    std::printf("Every game at every level in Auto Mode, %d ticks of %d ms, seed %u.\n",
-                options.ticks, kTickMs, options.seed);
+    std::printf("Every game at every level in Auto Mode, %d ticks of %d ms, seed %u%s.\n",
+                options.ticks, kTickMs, options.seed, ColdNote(options));
     PrintGamesHeader();
     for (const Row& row : rows)
         PrintRow(kGameTable[row.kind].className, kGameTable[row.kind].title, kLevelNames[row.level],
@@ -164,8 +190,8 @@ void RunScale(const Options& options)
 {
     BenchGame game;
     game.StartUp();
-    std::printf("%s at master with N still balls, %d ticks, seed %u; held: no Auto Mode.\n",
-                kGameTable[0].className, options.ticks, options.seed);
+    std::printf("%s at master with N still balls, %d ticks, seed %u%s; held: no Auto Mode.\n",
+                kGameTable[0].className, options.ticks, options.seed, ColdNote(options));
     PrintGamesHeader();
     const double unit = YardstickMs();
     for (bool autoMode : {false, true}) {
@@ -174,7 +200,7 @@ void RunScale(const Options& options)
             game.PlaceBalls(count, options.seed);
             Samples s;
             for (int t = 0; t < options.ticks && !game.Over(); ++t)
-                Measure(game, s);
+                Measure(game, s, options.cold);
             const std::string name = std::to_string(count) + (autoMode ? " auto" : " held");
             PrintRow(name.c_str(), "", game.Over() ? "over" : "", s, unit, game.BallCount());
         }
