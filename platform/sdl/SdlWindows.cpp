@@ -291,10 +291,12 @@ void Translate(const SDL_Event& e) {
 
 }  // namespace
 
+// One read of the display for everything that has come: each SDL_PollEvent would read it again.
 void backend::Pump() {
     if (!sdl::VideoReady() || !sdl::XQueueStirred()) return;
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Translate(e);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) Translate(e);
 }
 
 bool backend::Wait(uint32_t timeoutMs) {

@@ -2,6 +2,8 @@
 #include "platform/sdl/SdlX11.h"
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+// The display's request buffer, which Xlib's public calls say nothing of; last, for its macros.
+#include <X11/Xlibint.h>
 
 namespace platform::sdl::x11 {
 namespace {
@@ -47,6 +49,8 @@ bool WindowSize(SDL_Window* window, int* width, int* height) {
     return false;
 #endif
 }
+
+bool RequestsUnsent(::Display* display) { return display->bufptr != display->buffer; }
 
 }  // namespace platform::sdl::x11
 

@@ -6,10 +6,15 @@
 // report a broken connection.
 #include <SDL.h>
 
+struct _XDisplay;
+
 namespace platform::sdl::x11 {
 // False when the window is not on X11 (or the server does not answer): ask SDL instead.
 bool PointerInWindow(SDL_Window* window, int* x, int* y);
 bool WindowSize(SDL_Window* window, int* width, int* height);
+// Whether Xlib holds requests it has not sent yet. A flush with nothing to send still reads the
+// connection for events, system calls for nothing when the caller is about to watch it anyway.
+bool RequestsUnsent(_XDisplay* display);
 }  // namespace platform::sdl::x11
 
 namespace platform::sdl {

@@ -6,31 +6,54 @@
 
 #include <algorithm>
 
+#include "platform/sdl/SdlX11.h"
+
 namespace platform::sdl {
 namespace {
 
 // SDL does timed work in its pump (focus changes it holds back a moment, signals turned into
-// a quit, the screen saver): it gets a pass this often whatever the connection says.
+// a quit, the screen saver): it gets a pass this often whatever the connection says, on the
+// first wake after it falls due.
 constexpr uint32_t kFullPumpMs = 100;
+// A look at the connection that found nothing is believed this long: the pumps of a still
+// tick come within microseconds of the sleep that found nothing, and the sleep after them
+// looks again before it sleeps.
+constexpr uint32_t kEmptyHoldsMs = 2;
+
+enum class Look { kNone, kEmpty, kStirred };
 
 ::Display* display = nullptr;
 uint32_t lastFullPump = 0;
+Look lastLook = Look::kNone;
+uint32_t lastLookAt = 0;
 
 uint32_t UntilFullPump() {
     const uint32_t since = SDL_GetTicks() - lastFullPump;
     return since >= kFullPumpMs ? 0 : kFullPumpMs - since;
 }
 
+void Looked(Look look) {
+    lastLook = look;
+    lastLookAt = SDL_GetTicks();
+}
+
 bool Readable(int timeoutMs) {
     pollfd watched{ConnectionNumber(display), POLLIN, 0};
     const int ready = poll(&watched, 1, timeoutMs);
-    return ready != 0;  // an error or a signal: let SDL look
+    Looked(ready == 0 ? Look::kEmpty : Look::kStirred);  // an error or a signal: let SDL look
+    return ready != 0;
 }
 
 // What can be known without a system call.
 bool HeldAlready() {
     return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || UntilFullPump() == 0 ||
            XEventsQueued(display, QueuedAlready) > 0;
+}
+
+bool StirredOnLastLook() {
+    if (lastLook == Look::kStirred) return true;
+    if (lastLook == Look::kEmpty && SDL_GetTicks() - lastLookAt < kEmptyHoldsMs) return false;
+    return Readable(0);
 }
 
 }  // namespace
@@ -42,12 +65,13 @@ void WatchXQueue(SDL_Window* window) {
     if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) display = info.info.x11.display;
 }
 
+// SDL's pump reads the connection until it has nothing more, so the pump about to run counts
+// as a look that found it empty: what comes later, the next sleep sees at once.
 bool XQueueStirred() {
-    if (!display || HeldAlready() || Readable(0)) {
-        lastFullPump = SDL_GetTicks();
-        return true;
-    }
-    return false;
+    if (display && !HeldAlready() && !StirredOnLastLook()) return false;
+    lastFullPump = SDL_GetTicks();
+    if (display) Looked(Look::kEmpty);
+    return true;
 }
 
 bool WaitOnXQueue(uint32_t timeoutMs, bool* waited) {
@@ -55,10 +79,11 @@ bool WaitOnXQueue(uint32_t timeoutMs, bool* waited) {
     if (!display) return false;
     *waited = true;
     if (HeldAlready()) return true;
-    // Requests SDL left in Xlib's buffer go out before the sleep, as its own wait does.
-    XFlush(display);
-    const uint32_t wait = std::min(timeoutMs, UntilFullPump());
-    return Readable(static_cast<int>(std::min<uint32_t>(wait, INT32_MAX))) || wait < timeoutMs;
+    // Requests SDL left in Xlib's buffer go out before the sleep, as its own wait does; the
+    // flush of an empty buffer would only read the connection, which the sleep watches.
+    if (x11::RequestsUnsent(display)) XFlush(display);
+    const uint32_t wait = std::min(timeoutMs, kFullPumpMs);
+    return Readable(static_cast<int>(wait)) || wait < timeoutMs;
 }
 
 }  // namespace platform::sdl

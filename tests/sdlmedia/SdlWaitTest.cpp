@@ -1,0 +1,150 @@
+// The main loop's still wake on the real backend: what a window that nothing happens to costs
+// the system between two ticks, and that input after such a stretch still arrives. The calls
+// that reach the system are counted by wrappers of their own names, which the libraries'
+// calls (Xlib's and SDL's) resolve to before the C library's.
+
+#include "platform/Platform.h"
+
+#include <dlfcn.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+bool MovePointerFromAnotherClient(int x, int y);  // OtherClient.cpp
+
+namespace {
+
+// Only the thread that counts: SDL's own threads go on calling what they call.
+thread_local bool counting = false;
+thread_local int calls = 0;
+thread_local std::vector<int> sleeps;  // the timeout of every poll that may sleep
+
+template <class Function>
+Function* Next(const char* name) {
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int poll(pollfd* fds, nfds_t count, int timeoutMs) {
+    static auto* next = Next<int(pollfd*, nfds_t, int)>("poll");
+    if (counting) {
+        ++calls;
+        if (timeoutMs != 0) sleeps.push_back(timeoutMs);
+    }
+    return next(fds, count, timeoutMs);
+}
+
+extern "C" ssize_t recvmsg(int fd, msghdr* message, int flags) {
+    static auto* next = Next<ssize_t(int, msghdr*, int)>("recvmsg");
+    if (counting) ++calls;
+    return next(fd, message, flags);
+}
+
+extern "C" ssize_t sendmsg(int fd, const msghdr* message, int flags) {
+    static auto* next = Next<ssize_t(int, const msghdr*, int)>("sendmsg");
+    if (counting) ++calls;
+    return next(fd, message, flags);
+}
+
+extern "C" ssize_t writev(int fd, const iovec* parts, int count) {
+    static auto* next = Next<ssize_t(int, const iovec*, int)>("writev");
+    if (counting) ++calls;
+    return next(fd, parts, count);
+}
+
+extern "C" ssize_t read(int fd, void* bytes, size_t size) {
+    static auto* next = Next<ssize_t(int, void*, size_t)>("read");
+    if (counting) ++calls;
+    return next(fd, bytes, size);
+}
+
+namespace {
+
+using namespace platform;
+
+constexpr int kTickMs = 30;
+constexpr int kX = 100, kY = 80, kWidth = 200, kHeight = 150;
+
+class RealWait : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        registered_ = RegisterWindowClass("RealWait", &DefWindowProc, nullptr);
+    }
+    // SDL lets go of the display before the display goes.
+    static void TearDownTestSuite() { Shutdown(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(registered_);
+        window_ = CreateWindow("RealWait", "RealWait", WS_POPUP, kWidth, kHeight);
+        ASSERT_NE(window_, nullptr);
+        PlaceWindow(window_, kX, kY, kWidth, kHeight);
+        ShowWindow(window_, SW_SHOW);
+        // The map, the exposures and the first picture come and go before anything is counted.
+        for (int quiet = 0, round = 0; quiet < 10 && round < 200; ++round)
+            quiet = Wake().empty() ? quiet + 1 : 0;
+    }
+
+    void TearDown() override {
+        if (window_) DestroyWindow(window_);
+        for (Message m; PeekMessage(&m);) {
+        }
+    }
+
+    // One still wake of the main loop: the look at the queue before the tick, the one after
+    // it and the sleep until the next. The messages it found.
+    static std::vector<uint32_t> Wake() {
+        std::vector<uint32_t> found;
+        Message m;
+        for (int look = 0; look < 2; ++look)
+            while (PeekMessage(&m)) found.push_back(m.message), DispatchMessage(m);
+        WaitMessage(kTickMs);
+        while (PeekMessage(&m)) found.push_back(m.message), DispatchMessage(m);
+        return found;
+    }
+
+    static inline bool registered_ = false;
+    Window window_ = nullptr;
+};
+
+// The sleep is the one call a still wake needs: no look at a connection the sleep has just
+// found empty, no flush of an empty request buffer, and no sleep cut short for SDL's own
+// periodic work, which the next wake does in passing.
+TEST_F(RealWait, AStillWakeSleepsTheWholeTickAndCallsTheSystemForNothingElse) {
+    constexpr int kWakes = 30;
+    int still = 0, onlyTheSleep = 0;
+    // Wakes that found a message (another client's doing, on a shared display) do not count.
+    for (int wake = 0; still < kWakes && wake < 3 * kWakes; ++wake) {
+        calls = 0;
+        sleeps.clear();
+        counting = true;
+        const bool found = !Wake().empty();
+        counting = false;
+        if (found) continue;
+        ++still;
+        EXPECT_EQ(sleeps, std::vector<int>{kTickMs}) << "wake " << wake;
+        onlyTheSleep += calls == 1;
+    }
+    ASSERT_EQ(still, kWakes);
+    // A wake on which SDL's timed work falls due reads the display as well, one in three at most.
+    EXPECT_GE(onlyTheSleep, kWakes / 2);
+}
+
+// Still, the backend reads the display only when the sleep sees something on it: the pointer
+// moved over the window by another client is still the next message.
+TEST_F(RealWait, PointerMotionAfterAStillStretchArrives) {
+    ASSERT_TRUE(MovePointerFromAnotherClient(kX + kWidth + 50, kY + kHeight + 50));
+    for (int wake = 0; wake < 10; ++wake) Wake();
+    ASSERT_TRUE(MovePointerFromAnotherClient(kX + 50, kY + 40));
+    bool moved = false;
+    for (int wake = 0; wake < 10 && !moved; ++wake)
+        for (uint32_t message : Wake()) moved |= message == WM_MOUSEMOVE;
+    EXPECT_TRUE(moved);
+}
+
+}  // namespace
