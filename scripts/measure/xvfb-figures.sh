@@ -4,8 +4,12 @@
 # 30 ms, the cheapest whole redraw SDL offers, so the game's CPU reads as a ratio to it however
 # busy the machine is. Prints start-up to the intro and to the game screen, then for each state
 # the CPU (% of one core, the mean of one-second samples), its ratio to the reference, screen
-# updates and audio pulls a second and resident memory: the intro, the game screen without
-# input, the game-over dialog, Auto Mode in games 0, 2, 4 and 7, paused and the help dialog.
+# updates, audio pulls and wake-ups (sleeps of any thread) a second and resident memory: the
+# intro, the game screen without input, the game-over dialog, Auto Mode in games 0, 2, 4 and 7,
+# paused and the help dialog. Last, the same for a program that does nothing but sleep 30 ms at
+# a time holding as much memory as the game with the help dialog open: the least a screen that
+# changes nothing can cost on this machine, where waking a program costs more the more memory
+# it holds.
 #   scripts/measure/xvfb-figures.sh [BUILD [SECONDS]]
 # BUILD (default build-release) is configured as a Release build when it is new and the game,
 # its data, the probe and the sealing tool are built in it first (PELLORA_NO_BUILD=1 uses them
@@ -81,23 +85,24 @@ finish() { stop "$pid"; pid=""; }
 ms() { echo $(( $(date +%s%N) / 1000000 )); }
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 count() { od -An -tu8 -j "$1" -N 8 "$PELLORA_PRESENT_COUNT" 2>/dev/null | tr -d ' ' || echo 0; }
-# NAME [SAMPLES]: the mean CPU of one-second samples, updates and pulls a second and the
-# resident memory, one line of the results.
+wakes() { cat /proc/"$pid"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s + 0}'; }
+# NAME [SAMPLES]: the mean CPU of one-second samples, updates, pulls and wake-ups a second and
+# the resident memory, one line of the results.
 measure() {
-  local n=${2:-$seconds} samples="" t t0 p0 a0 p1 a1
-  p0=$(count 0) a0=$(count 8) t0=$(ticks)
+  local n=${2:-$seconds} samples="" t t0 p0 a0 p1 a1 w0 w1
+  p0=$(count 0) a0=$(count 8) w0=$(wakes) t0=$(ticks)
   for _ in $(seq "$n"); do
     sleep 1
     t=$(ticks)
     samples="$samples $((t - t0))"
     t0=$t
   done
-  p1=$(count 0) a1=$(count 8)
+  p1=$(count 0) a1=$(count 8) w1=$(wakes)
   awk -v name="$1" -v samples="$samples" -v hz="$(getconf CLK_TCK)" -v n="$n" \
-    -v p=$(( ${p1:-0} - ${p0:-0} )) -v a=$(( ${a1:-0} - ${a0:-0} )) \
+    -v p=$(( ${p1:-0} - ${p0:-0} )) -v a=$(( ${a1:-0} - ${a0:-0} )) -v w=$(( w1 - w0 )) \
     -v rss="$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")" 'BEGIN {
       k = split(samples, s, " "); sum = 0; for (i = 1; i <= k; ++i) sum += s[i]
-      printf "%s\t%.4f\t%.1f\t%.1f\t%d\n", name, sum * 100 / hz / k, p / n, a / n, rss / 1024 }' >>"$work/results"
+      printf "%s\t%.4f\t%.1f\t%.1f\t%d\t%.1f\n", name, sum * 100 / hz / k, p / n, a / n, rss / 1024, w / n }' >>"$work/results"
 }
 # The reference is measured first and last; each state's ratio is to the mean of the two.
 report() {
@@ -106,8 +111,8 @@ report() {
       ref /= refs
       for (i = 1; i <= NR; ++i) {
         split(line[i], f, "\t")
-        printf "%-26s CPU %5.2f %%  %5.2f x ref  presents %5.1f /s  audio pulls %5.1f /s  RSS %4d MB\n",
-               f[1], f[2], f[2] / ref, f[3], f[4], f[5]
+        printf "%-26s CPU %5.2f %%  %5.2f x ref  presents %5.1f /s  audio pulls %5.1f /s  wakes %5.1f /s  RSS %4d MB\n",
+               f[1], f[2], f[2] / ref, f[3], f[4], f[6], f[5]
       }
     }' "$work/results"
 }
@@ -177,6 +182,12 @@ for kind in 0 2 4 7; do
   fi
   finish
 done
+
+idle_mb=$(awk -F '\t' '$1 == "help dialog open" {print $5}' "$work/results")
+start "$work/reference" idle "${idle_mb:-44}"
+sleep 2
+measure "idle, ${idle_mb:-44} MB"
+finish
 
 start "$work/reference"
 sleep 2
