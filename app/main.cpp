@@ -2,7 +2,8 @@
 #include "platform/Shell.h"
 #include "platform/Window.h"
 
-int main() {
+int main()
+{
     int code = WinMain(platform::SW_SHOWDEFAULT);
     platform::Shutdown();
     return code;

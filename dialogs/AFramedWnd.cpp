@@ -20,14 +20,8 @@ constexpr int kStripDepth = 5;
 
 AFramedWnd::AFramedWnd(OWindow* owner, int x, int y, int width, int height, OClip* title,
                        OClipButton* ok, OClipButton* cancel)
-    : OEngine(owner, x, y, width, height),
-      title(title),
-      okButton(ok),
-      cancelButton(cancel),
-      rectX(x),
-      rectY(y),
-      rectWidth(width),
-      rectHeight(height)
+    : OEngine(owner, x, y, width, height), title(title), okButton(ok), cancelButton(cancel),
+      rectX(x), rectY(y), rectWidth(width), rectHeight(height)
 {
     bottomStrip = new OClip;
     rightStrip = new OClip;
@@ -135,8 +129,8 @@ void AFramedWnd::Show(OEngine** current)
 
 // The strip image shows, at each of its pixels, the picture of the screen below at the same
 // window position, darkened by the black mask drawn over it at constant alpha.
-void AFramedWnd::CaptureStrip(OClip* strip, OBitmap* image, int stripX, int stripY,
-                              int stripWidth, int stripHeight, const OEngine* under)
+void AFramedWnd::CaptureStrip(OClip* strip, OBitmap* image, int stripX, int stripY, int stripWidth,
+                              int stripHeight, const OEngine* under)
 {
     image->Create(stripWidth, stripHeight, kStripFill);
     stripMask->Create(stripWidth, stripHeight, 0x000000);

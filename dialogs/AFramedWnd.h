@@ -20,8 +20,8 @@ public:
 
     // The pointers are stored as they are; a subclass usually passes none and fills okButton
     // and cancelButton in its Init.
-    AFramedWnd(OWindow* owner, int x, int y, int width, int height, OClip* title,
-               OClipButton* ok, OClipButton* cancel);
+    AFramedWnd(OWindow* owner, int x, int y, int width, int height, OClip* title, OClipButton* ok,
+               OClipButton* cancel);
     ~AFramedWnd() override;
 
     OClipControl* LButtonUp(int x, int y) override;

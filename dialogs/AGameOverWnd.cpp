@@ -100,8 +100,7 @@ void AGameOverWnd::Show(OEngine** current)
     gameScreen.SaveState();
     uiSound.Play(gameScreen.IsGameOver() == kGameCleared ? kUiFieldCleared : kUiGameLost, false);
     const int score = gameScreen.Score;
-    const bool qualifies =
-        gameScreen.scoresTable.Qualifies(ScoreCategoryText(gameScreen), score);
+    const bool qualifies = gameScreen.scoresTable.Qualifies(ScoreCategoryText(gameScreen), score);
     ApplyLayout(qualifies, score);
     AFramedWnd::Show(current);
 }
@@ -135,8 +134,7 @@ void AGameOverWnd::AddNameBox()
     nameEdit->CopyFrom(ButtonPicture(kEditPicture));
     nameEdit->style = kEditStyle;
     nameEdit->maxLength = kMaxNameLength;
-    nameEdit->textRect = {kEditMargins.left, kEditMargins.top,
-                          nameEdit->width - kEditMargins.right,
+    nameEdit->textRect = {kEditMargins.left, kEditMargins.top, nameEdit->width - kEditMargins.right,
                           nameEdit->height - kEditMargins.bottom};
     Place(nameEdit, (width - nameEdit->width) / 2 + kEditShift, kEditY, kEditDepth);
     AddControl(nameEdit);
@@ -178,9 +176,8 @@ void AGameOverWnd::FileScore()
     gameScreen.PlayerName = name;
     const std::time_t now = std::time(nullptr);
     const std::tm* local = std::localtime(&now);
-    gameScreen.scoresTable.AddLine(ScoreRecordLine(local ? *local : std::tm{}, name,
-                                                    ScoreCategoryText(gameScreen),
-                                                    gameScreen.Score));
+    gameScreen.scoresTable.AddLine(ScoreRecordLine(
+        local ? *local : std::tm{}, name, ScoreCategoryText(gameScreen), gameScreen.Score));
     gameScreen.SaveState();
     Close(0);
     ShowTop10Wnd();
@@ -193,7 +190,10 @@ void AGameOverWnd::OnCancel()
     gameScreen.NewGame();
 }
 
-void AGameOverWnd::OnChildClosed(OEngine*, int result) { Close(result); }
+void AGameOverWnd::OnChildClosed(OEngine*, int result)
+{
+    Close(result);
+}
 
 std::string ScoreRecordLine(const std::tm& when, const std::string& name,
                             const std::string& category, int score)

@@ -35,7 +35,7 @@ constexpr char kIndent[] = "    ";
 
 // Headed "Game <kind + 1> "<title>"" from the games table, then what follows the heading.
 struct Paragraph {
-    const char* headingEnd;   // the first heading alone ends in a colon
+    const char* headingEnd;  // the first heading alone ends in a colon
     const char* rules;
 };
 
@@ -51,93 +51,91 @@ constexpr Paragraph kGames[] = {
      "colour instead, which score when you burst them in their turn, and a ball that grows "
      "too large breaks up by itself. When you burst the last ball of a colour, your score "
      "doubles and, while more than one colour is left, new balls of those colours fill up the "
-     "board, growing faster than before. Once only one colour is left, a countdown runs at the bottom of the board: burst "
+     "board, growing faster than before. Once only one colour is left, a countdown runs at the "
+     "bottom of the board: burst "
      "every ball before it ends to win. The round is lost as soon as any ball touches the edge "
      "of the board, or when the countdown runs out."},
-    {"",
-     "Balls of six colours float up towards the top edge of the board, growing and pushing "
-     "one another. Your missile ball waits at the bottom in the middle: click "
-     "anywhere on the board to fire it towards the pointer, and the next missile appears as "
-     "soon as it lands. It bounces off the sides and the bottom and sticks to the first ball "
-     "it touches, or to the top edge. If it then forms a group of at least two balls of its own colour (three "
-     "above the Beginner level), itself included, the whole group bursts and scores 10 points "
-     "for every ball but the missile. At the Professional level a large ball that bursts "
-     "leaves smaller balls behind, and at every level a ball that grows too large breaks into "
-     "smaller ones, which may take another colour. When a colour is gone from the board your "
-     "score doubles, a few new balls appear and all the balls grow faster. Once only one "
-     "colour is left, a countdown runs. Burst every ball to win; the game is lost when a ball "
-     "reaches the bottom edge or touches the waiting missile, or when the countdown runs out."},
-    {"",
-     "Your missile ball rests in the black hole in the centre of the board, while balls of "
-     "six colours drift around it, bounce off the edges and one another, and keep growing. "
-     "Click anywhere on the board to fire the missile towards the pointer; a new one, of a "
-     "colour still in play, appears in the hole at once. A missile that hits a ball of "
-     "its own colour joins it, and if they make a group of at least two balls of that colour, "
-     "the whole group bursts; every ball that bursts "
-     "scores 10 points, but every shot that hits its own colour costs 10 points. A missile that hits a ball of another colour, or an edge, stays on the "
-     "board as one more drifting ball, and a ball it hits is knocked away from the centre. At "
-     "the Professional level large balls break into smaller ones instead of bursting, and at "
-     "every level a ball that grows too large breaks up by itself. When you burst the last ball of a colour, "
-     "your score doubles. Grey balls that dash across the board are worth 500 points when you "
-     "hit them. Burst every ball to win; the game is lost as soon as a ball touches the "
-     "missile waiting in the hole."},
-    {"",
-     "A row of your balls stands along the bottom of the board; each of them is a gun. Click "
-     "one of them to fire a shot straight up from it; only a few shots can fly at once. Grey "
-     "balls drift from side to side below the top edge and keep growing; one that grows too "
-     "large, or that you hit, bursts into coloured balls, each of which falls towards a "
-     "different one of your guns and destroys the gun it reaches. Colours do not matter in "
-     "this game. Shooting a falling ball scores as many points as you have guns left, a grey "
-     "ball that dashes across the board scores 500, and every hit on a grey ball doubles your "
-     "score. A small grey ball that you hit is gone for good; a larger one leaves a small one "
-     "in its place. Destroy every grey ball to win; the game is lost when all your guns are "
-     "destroyed."},
-    {"",
-     "A row of your coloured balls stands along the bottom of the board. Grey balls drift "
-     "from side to side below the top edge and keep growing; one that grows too large bursts "
-     "into coloured balls, each of which falls towards a different one of yours. You cannot "
-     "shoot here: click one of your balls to change it to the next colour (six clicks bring "
-     "it back), so that it matches the ball falling onto it. Every falling ball that lands "
-     "on one of yours scores as many points as you then have balls left; one that lands on a "
-     "ball of another colour also destroys that ball and costs 10 points. A falling ball that "
-     "misses bursts at the bottom edge without harm. This game cannot be won: it goes on until "
-     "all your balls are destroyed."},
-    {"",
-     "Your single ball sits in the middle of the bottom edge. Click anywhere on the board to "
-     "fire a shot from it towards the pointer; only a few shots can fly at once. Grey balls "
-     "drift from side to side below the top edge and keep growing; one that grows too large, "
-     "or that you hit, bursts into coloured balls that fall to the ground and roll into your "
-     "ball. Each one that reaches it makes your ball smaller; it slowly grows again, but when "
-     "it becomes too small the game is lost. Shooting a falling ball scores 10 points, a grey "
-     "ball that dashes across the board 500, and every hit on a grey ball doubles your score. "
-     "A small grey ball that you hit is gone for good; a larger one leaves a small one in its "
-     "place. Destroy every grey ball to win."},
-    {"",
-     "Balls of six colours stand still in the upper part of the board and keep growing, "
-     "pushing one another aside. Your missile ball waits at the bottom in the middle: click "
-     "anywhere on the board to fire it towards the pointer, and the next missile appears as "
-     "soon as it lands. A missile that hits a ball of its own colour bursts that ball and "
-     "every ball of its colour touching it, as long as they are at least two (at the Beginner "
-     "level a single ball bursts too), and is used up in any case; every ball that bursts "
-     "scores 10 points. A missile that hits a ball of another colour, or the top edge, stays "
-     "there as one more ball; one that hits a side bounces back. A ball that grows too large "
-     "vanishes and springs up again elsewhere, sometimes with a second ball. When you burst "
-     "the last ball of a colour, your score doubles and all the balls grow much faster. Once "
-     "only one colour is left, a countdown runs. Burst every ball to win; the game is lost "
-     "when a ball reaches the bottom edge or touches the waiting missile, or when the "
-     "countdown runs out."},
-    {"",
-     "Four rows of coloured balls move from side to side across the upper part of the board, "
-     "sinking a little all the time and moving faster the fewer of them are left. Your ball "
-     "at the bottom follows the mouse from side to side; click to fire a volley of shots "
-     "straight up. Every ball you hit scores 20 points. The balls grow, and one that grows "
-     "too large drops small balls of its colour towards you: dodge them, for each one that "
-     "hits you makes your ball smaller and takes away its extra shots. A grey ball that "
-     "dashes across the board is worth 500 points and gives your ball its next colour; each "
-     "colour fires its own pattern of shots, up to four at a time, and at the last colour the "
-     "grey ball makes your ball larger instead. Your ball also grows back slowly by itself. When all the balls are gone, a new wave comes. The "
-     "waves never end: the game is over when a ball of a wave reaches the bottom edge or your "
-     "ball, or when your ball has become too small."},
+    {"", "Balls of six colours float up towards the top edge of the board, growing and pushing "
+         "one another. Your missile ball waits at the bottom in the middle: click "
+         "anywhere on the board to fire it towards the pointer, and the next missile appears as "
+         "soon as it lands. It bounces off the sides and the bottom and sticks to the first ball "
+         "it touches, or to the top edge. If it then forms a group of at least two balls of its "
+         "own colour (three "
+         "above the Beginner level), itself included, the whole group bursts and scores 10 points "
+         "for every ball but the missile. At the Professional level a large ball that bursts "
+         "leaves smaller balls behind, and at every level a ball that grows too large breaks into "
+         "smaller ones, which may take another colour. When a colour is gone from the board your "
+         "score doubles, a few new balls appear and all the balls grow faster. Once only one "
+         "colour is left, a countdown runs. Burst every ball to win; the game is lost when a ball "
+         "reaches the bottom edge or touches the waiting missile, or when the countdown runs out."},
+    {"", "Your missile ball rests in the black hole in the centre of the board, while balls of "
+         "six colours drift around it, bounce off the edges and one another, and keep growing. "
+         "Click anywhere on the board to fire the missile towards the pointer; a new one, of a "
+         "colour still in play, appears in the hole at once. A missile that hits a ball of "
+         "its own colour joins it, and if they make a group of at least two balls of that colour, "
+         "the whole group bursts; every ball that bursts "
+         "scores 10 points, but every shot that hits its own colour costs 10 points. A missile "
+         "that hits a ball of another colour, or an edge, stays on the "
+         "board as one more drifting ball, and a ball it hits is knocked away from the centre. At "
+         "the Professional level large balls break into smaller ones instead of bursting, and at "
+         "every level a ball that grows too large breaks up by itself. When you burst the last "
+         "ball of a colour, "
+         "your score doubles. Grey balls that dash across the board are worth 500 points when you "
+         "hit them. Burst every ball to win; the game is lost as soon as a ball touches the "
+         "missile waiting in the hole."},
+    {"", "A row of your balls stands along the bottom of the board; each of them is a gun. Click "
+         "one of them to fire a shot straight up from it; only a few shots can fly at once. Grey "
+         "balls drift from side to side below the top edge and keep growing; one that grows too "
+         "large, or that you hit, bursts into coloured balls, each of which falls towards a "
+         "different one of your guns and destroys the gun it reaches. Colours do not matter in "
+         "this game. Shooting a falling ball scores as many points as you have guns left, a grey "
+         "ball that dashes across the board scores 500, and every hit on a grey ball doubles your "
+         "score. A small grey ball that you hit is gone for good; a larger one leaves a small one "
+         "in its place. Destroy every grey ball to win; the game is lost when all your guns are "
+         "destroyed."},
+    {"", "A row of your coloured balls stands along the bottom of the board. Grey balls drift "
+         "from side to side below the top edge and keep growing; one that grows too large bursts "
+         "into coloured balls, each of which falls towards a different one of yours. You cannot "
+         "shoot here: click one of your balls to change it to the next colour (six clicks bring "
+         "it back), so that it matches the ball falling onto it. Every falling ball that lands "
+         "on one of yours scores as many points as you then have balls left; one that lands on a "
+         "ball of another colour also destroys that ball and costs 10 points. A falling ball that "
+         "misses bursts at the bottom edge without harm. This game cannot be won: it goes on until "
+         "all your balls are destroyed."},
+    {"", "Your single ball sits in the middle of the bottom edge. Click anywhere on the board to "
+         "fire a shot from it towards the pointer; only a few shots can fly at once. Grey balls "
+         "drift from side to side below the top edge and keep growing; one that grows too large, "
+         "or that you hit, bursts into coloured balls that fall to the ground and roll into your "
+         "ball. Each one that reaches it makes your ball smaller; it slowly grows again, but when "
+         "it becomes too small the game is lost. Shooting a falling ball scores 10 points, a grey "
+         "ball that dashes across the board 500, and every hit on a grey ball doubles your score. "
+         "A small grey ball that you hit is gone for good; a larger one leaves a small one in its "
+         "place. Destroy every grey ball to win."},
+    {"", "Balls of six colours stand still in the upper part of the board and keep growing, "
+         "pushing one another aside. Your missile ball waits at the bottom in the middle: click "
+         "anywhere on the board to fire it towards the pointer, and the next missile appears as "
+         "soon as it lands. A missile that hits a ball of its own colour bursts that ball and "
+         "every ball of its colour touching it, as long as they are at least two (at the Beginner "
+         "level a single ball bursts too), and is used up in any case; every ball that bursts "
+         "scores 10 points. A missile that hits a ball of another colour, or the top edge, stays "
+         "there as one more ball; one that hits a side bounces back. A ball that grows too large "
+         "vanishes and springs up again elsewhere, sometimes with a second ball. When you burst "
+         "the last ball of a colour, your score doubles and all the balls grow much faster. Once "
+         "only one colour is left, a countdown runs. Burst every ball to win; the game is lost "
+         "when a ball reaches the bottom edge or touches the waiting missile, or when the "
+         "countdown runs out."},
+    {"", "Four rows of coloured balls move from side to side across the upper part of the board, "
+         "sinking a little all the time and moving faster the fewer of them are left. Your ball "
+         "at the bottom follows the mouse from side to side; click to fire a volley of shots "
+         "straight up. Every ball you hit scores 20 points. The balls grow, and one that grows "
+         "too large drops small balls of its colour towards you: dodge them, for each one that "
+         "hits you makes your ball smaller and takes away its extra shots. A grey ball that "
+         "dashes across the board is worth 500 points and gives your ball its next colour; each "
+         "colour fires its own pattern of shots, up to four at a time, and at the last colour the "
+         "grey ball makes your ball larger instead. Your ball also grows back slowly by itself. "
+         "When all the balls are gone, a new wave comes. The "
+         "waves never end: the game is over when a ball of a wave reaches the bottom edge or your "
+         "ball, or when your ball has become too small."},
 };
 
 constexpr const char* kHints[] = {
@@ -257,6 +255,12 @@ void AHelpWnd::ShowPageButtons()
     SetClipVisible(nextButton, page != lastPage);
 }
 
-void AHelpWnd::OnOk() { Close(0); }
+void AHelpWnd::OnOk()
+{
+    Close(0);
+}
 
-void AHelpWnd::OnCancel() { Close(1); }
+void AHelpWnd::OnCancel()
+{
+    Close(1);
+}

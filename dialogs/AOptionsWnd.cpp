@@ -46,8 +46,7 @@ void ShowChecked(OClipCheckBox* box, bool checked)
 
 }  // namespace
 
-AOptionsWnd::AOptionsWnd(OWindow* owner, int x, int y, int width, int height,
-                         AGameWnd& gameScreen)
+AOptionsWnd::AOptionsWnd(OWindow* owner, int x, int y, int width, int height, AGameWnd& gameScreen)
     : AFramedWnd(owner, x, y, width, height, nullptr, nullptr, nullptr), gameScreen(gameScreen)
 {
     ok = Adopt(new OClipButton);
@@ -75,8 +74,8 @@ bool AOptionsWnd::Init()
     Place(ok, kOkX, kButtonY, kDialogButtonDepth);
     Place(cancel, kCancelX, kButtonY, kDialogButtonDepth);
 
-    levelGroup = new ARadioGroup(this, kLevelCount, kLevelX, kLevelY, kLevelDepth, kLevelGap,
-                                 false);
+    levelGroup =
+        new ARadioGroup(this, kLevelCount, kLevelX, kLevelY, kLevelDepth, kLevelGap, false);
     soundBox->CopyFrom(ButtonPicture(kBoxPicture));
     Place(soundBox, kBoxX, kSoundY, kBoxDepth);
     autosaveBox->CopyFrom(ButtonPicture(kBoxPicture));
@@ -84,8 +83,8 @@ bool AOptionsWnd::Init()
     AddControl(soundBox);
     AddControl(autosaveBox);
 
-    speedBar = new AProgressBar(this, kSpeedSegments, kSpeedX, kSpeedY, false, nullptr,
-                                kSpeedDepth);
+    speedBar =
+        new AProgressBar(this, kSpeedSegments, kSpeedX, kSpeedY, false, nullptr, kSpeedDepth);
     speedBar->SetValue(kInitialSpeedIndex);
     return true;
 }
@@ -129,7 +128,10 @@ void AOptionsWnd::OnOk()
         ShowRestartWnd();
 }
 
-void AOptionsWnd::OnCancel() { Close(1); }
+void AOptionsWnd::OnCancel()
+{
+    Close(1);
+}
 
 // Yes closes this dialog too, so the game screen takes the options; No keeps it open with
 // the level it opened with.

@@ -42,7 +42,10 @@ constexpr int kPlaceholders = 11;
 constexpr char kShownPlaceholder[] = "00-00-00\tNOBODY\t%d\t0";
 constexpr char kClearedPlaceholder[] = "USD\tNOBODY\t%d\t0";
 
-double RowY(int row) { return kFirstRowY + kRowStep * row; }
+double RowY(int row)
+{
+    return kFirstRowY + kRowStep * row;
+}
 
 }  // namespace
 
@@ -175,13 +178,18 @@ void ATop10Wnd::SubmitScore()
     if (!best.empty()) {
         const int gameNumber = gameScreen.GameKind * 3 + gameScreen.Level + 1;
         std::string code;
-        EncodeScoreReport(ScoreReportLine(best[0].first, gameNumber, best[0].second->name),
-                          code);
+        EncodeScoreReport(ScoreReportLine(best[0].first, gameNumber, best[0].second->name), code);
         OpenInShell((ScoreReportAddress + EncodeQueryValue(code)).c_str());
     }
     Close(0);
 }
 
-void ATop10Wnd::OnOk() { Close(0); }
+void ATop10Wnd::OnOk()
+{
+    Close(0);
+}
 
-void ATop10Wnd::OnCancel() { Close(1); }
+void ATop10Wnd::OnCancel()
+{
+    Close(1);
+}

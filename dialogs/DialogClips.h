@@ -9,5 +9,11 @@
 inline constexpr int kOkButtonPicture = kButtonOk;
 inline constexpr int kDialogButtonDepth = -4;
 
-inline const OClip* BodyPicture(int index) { return TableEntry(jpClips, index); }
-inline const OClip* BackgroundPicture(int index) { return TableEntry(bgClips, index); }
+inline const OClip* BodyPicture(int index)
+{
+    return TableEntry(jpClips, index);
+}
+inline const OClip* BackgroundPicture(int index)
+{
+    return TableEntry(bgClips, index);
+}

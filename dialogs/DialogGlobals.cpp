@@ -28,10 +28,31 @@ void ShowOnTop(OEngine* dialog)
 
 }  // namespace
 
-void ShowGameOverWnd() { ShowOnTop(gameOverWnd); }
-void ShowHelpWnd() { ShowOnTop(helpWnd); }
-void ShowTop10Wnd() { ShowOnTop(top10Wnd); }
-void ShowExitWnd() { ShowOnTop(exitWnd); }
-void ShowOptionsWnd() { ShowOnTop(optionsWnd); }
-void ShowRestartWnd() { ShowOnTop(restartWnd); }
-void ShowClearTop10Wnd() { ShowOnTop(clearTop10Wnd); }
+void ShowGameOverWnd()
+{
+    ShowOnTop(gameOverWnd);
+}
+void ShowHelpWnd()
+{
+    ShowOnTop(helpWnd);
+}
+void ShowTop10Wnd()
+{
+    ShowOnTop(top10Wnd);
+}
+void ShowExitWnd()
+{
+    ShowOnTop(exitWnd);
+}
+void ShowOptionsWnd()
+{
+    ShowOnTop(optionsWnd);
+}
+void ShowRestartWnd()
+{
+    ShowOnTop(restartWnd);
+}
+void ShowClearTop10Wnd()
+{
+    ShowOnTop(clearTop10Wnd);
+}

@@ -6,7 +6,10 @@
 
 #include "game/AGameWnd.h"
 
-inline int ScoreCategoryNumber(const AGameWnd& game) { return game.GameKind * 100 + game.Level; }
+inline int ScoreCategoryNumber(const AGameWnd& game)
+{
+    return game.GameKind * 100 + game.Level;
+}
 
 inline std::string ScoreCategoryText(const AGameWnd& game)
 {

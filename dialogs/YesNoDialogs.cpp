@@ -39,19 +39,23 @@ bool AYesNoWnd::Init()
     return true;
 }
 
-void AYesNoWnd::OnOk() { Close(0); }
+void AYesNoWnd::OnOk()
+{
+    Close(0);
+}
 
-void AYesNoWnd::OnCancel() { Close(1); }
+void AYesNoWnd::OnCancel()
+{
+    Close(1);
+}
 
 AExitWnd::AExitWnd(OWindow* owner, int x, int y, int width, int height)
     : AYesNoWnd(owner, x, y, width, height, kExitLayout)
-{
-}
+{}
 
 ARestartWnd::ARestartWnd(OWindow* owner, int x, int y, int width, int height)
     : AYesNoWnd(owner, x, y, width, height, kRestartLayout)
-{
-}
+{}
 
 void ARestartWnd::OnOk()
 {
@@ -67,5 +71,4 @@ void ARestartWnd::OnCancel()
 
 AClearTop10Wnd::AClearTop10Wnd(OWindow* owner, int x, int y, int width, int height)
     : AYesNoWnd(owner, x, y, width, height, kClearTop10Layout)
-{
-}
+{}

@@ -13,7 +13,7 @@ class OWindow;
 class AYesNoWnd : public ASmallWnd {
 public:
     struct Layout {
-        int bodyPicture;   // index into jpClips
+        int bodyPicture;  // index into jpClips
         int noButtonX;
     };
 

@@ -22,31 +22,41 @@ struct FileCloser {
 // count cannot make us allocate or wait for bytes that are not there.
 class ClipFileInput {
 public:
-    explicit ClipFileInput(const char* path) : file_(path ? std::fopen(path, "rb") : nullptr) {
-        if (!file_) return;
-        if (std::fseek(file_.get(), 0, SEEK_END) == 0) remaining_ = std::ftell(file_.get());
+    explicit ClipFileInput(const char* path) : file_(path ? std::fopen(path, "rb") : nullptr)
+    {
+        if (!file_)
+            return;
+        if (std::fseek(file_.get(), 0, SEEK_END) == 0)
+            remaining_ = std::ftell(file_.get());
         size_ = remaining_;
-        if (remaining_ < 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0) file_.reset();
+        if (remaining_ < 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0)
+            file_.reset();
     }
 
     bool IsOpen() const { return file_ != nullptr; }
     int64_t Size() const { return size_; }
     bool Holds(int64_t bytes) const { return bytes >= 0 && bytes <= remaining_; }
 
-    bool Read(void* destination, int64_t bytes) {
-        if (!Holds(bytes)) return false;
-        if (bytes > 0 && std::fread(destination, 1, static_cast<size_t>(bytes), file_.get()) != static_cast<size_t>(bytes))
+    bool Read(void* destination, int64_t bytes)
+    {
+        if (!Holds(bytes))
+            return false;
+        if (bytes > 0 && std::fread(destination, 1, static_cast<size_t>(bytes), file_.get()) !=
+                             static_cast<size_t>(bytes))
             return false;
         remaining_ -= bytes;
         return true;
     }
 
-    bool ReadInts(int32_t* values, int count) {
+    bool ReadInts(int32_t* values, int count)
+    {
         uint8_t raw[kMostInts * 4];
-        if (count > kMostInts || !Read(raw, int64_t{count} * 4)) return false;
+        if (count > kMostInts || !Read(raw, int64_t{count} * 4))
+            return false;
         for (int i = 0; i < count; ++i)
             values[i] = static_cast<int32_t>(uint32_t{raw[4 * i]} | uint32_t{raw[4 * i + 1]} << 8 |
-                                             uint32_t{raw[4 * i + 2]} << 16 | uint32_t{raw[4 * i + 3]} << 24);
+                                             uint32_t{raw[4 * i + 2]} << 16 |
+                                             uint32_t{raw[4 * i + 3]} << 24);
         return true;
     }
 
@@ -60,7 +70,8 @@ private:
 // The images of a file until frames take them; whatever no frame took is freed with the table.
 class ImageTable {
 public:
-    void Add(std::unique_ptr<OBitmap> image) {
+    void Add(std::unique_ptr<OBitmap> image)
+    {
         owned_.push_back(std::move(image));
         images_.push_back(owned_.back().get());
     }
@@ -74,16 +85,23 @@ private:
     std::vector<OBitmap*> images_;
 };
 
-bool ValidSide(int32_t side) { return side >= 1 && side <= clipfile::kMaxSide; }
+bool ValidSide(int32_t side)
+{
+    return side >= 1 && side <= clipfile::kMaxSide;
+}
 
 // The pixels the file may still declare: no more than its bytes on disk can carry, and no more
 // than the cap, so a damaged header cannot make the reader allocate what the file does not hold.
 class PixelBudget {
 public:
     explicit PixelBudget(int64_t fileBytes)
-        : left_(std::min(clipfile::kMaxFilePixels, std::max<int64_t>(fileBytes, 0) * clipfile::kMaxJpegPixelsPerByte)) {}
-    bool Take(int64_t pixels) {
-        if (pixels > left_) return false;
+        : left_(std::min(clipfile::kMaxFilePixels,
+                         std::max<int64_t>(fileBytes, 0) * clipfile::kMaxJpegPixelsPerByte))
+    {}
+    bool Take(int64_t pixels)
+    {
+        if (pixels > left_)
+            return false;
         left_ -= pixels;
         return true;
     }
@@ -93,29 +111,39 @@ private:
 };
 
 // The least a raw record of this kind and size occupies after its head.
-int64_t PixelBytes(int32_t kind, int64_t pixels) { return clipfile::IsAlphaKind(kind) ? pixels * 4 : pixels * 3; }
+int64_t PixelBytes(int32_t kind, int64_t pixels)
+{
+    return clipfile::IsAlphaKind(kind) ? pixels * 4 : pixels * 3;
+}
 
 // Rows of the file run top down as blue, green, red, as in bitmap memory.
-bool ReadPixels(ClipFileInput& in, OBitmap& image) {
+bool ReadPixels(ClipFileInput& in, OBitmap& image)
+{
     const int w = image.Width();
     const int h = image.Height();
     const int64_t rowBytes = int64_t{w} * 3;
     std::vector<uint8_t> data;
-    if (!in.Holds(rowBytes * h)) return false;
+    if (!in.Holds(rowBytes * h))
+        return false;
     data.resize(static_cast<size_t>(rowBytes * h));
-    if (!in.Read(data.data(), rowBytes * h)) return false;
-    for (int y = 0; y < h; ++y) std::memcpy(image.Row(y), data.data() + y * rowBytes, static_cast<size_t>(rowBytes));
+    if (!in.Read(data.data(), rowBytes * h))
+        return false;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(image.Row(y), data.data() + y * rowBytes, static_cast<size_t>(rowBytes));
     return true;
 }
 
 // The file stores alpha top row first; the channel keeps rows in pixel memory order.
-bool ReadAlpha(ClipFileInput& in, OBitmap& image) {
+bool ReadAlpha(ClipFileInput& in, OBitmap& image)
+{
     const int w = image.Width();
     const int h = image.Height();
     const int64_t bytes = int64_t{w} * h;
-    if (!in.Holds(bytes)) return false;
+    if (!in.Holds(bytes))
+        return false;
     uint8_t* alpha = image.CreateAlpha();
-    if (!in.Read(alpha, bytes)) return false;
+    if (!in.Read(alpha, bytes))
+        return false;
     std::vector<uint8_t> swap(static_cast<size_t>(w));
     for (int k = 0; k < h / 2; ++k) {
         uint8_t* top = alpha + static_cast<size_t>(k) * w;
@@ -130,69 +158,97 @@ bool ReadAlpha(ClipFileInput& in, OBitmap& image) {
 // What a record whose data does not decode may cost: a white image of its declared size while
 // that is no more pixels than the bytes it stores, otherwise one white pixel. A damaged record
 // that claims a large picture then holds no memory it did not bring with it.
-bool WhiteAtDeclaredSize(int64_t pixels, int32_t stored) { return pixels <= stored; }
+bool WhiteAtDeclaredSize(int64_t pixels, int32_t stored)
+{
+    return pixels <= stored;
+}
 
 // The decoded picture, or a white stand-in when the data does not decipher to its plain length
 // or libjpeg rejects it; only a record whose data cannot be bounded, or that declares more pixels
 // than its data could carry or the file's budget holds, fails the load.
-std::unique_ptr<OBitmap> ReadJpeg(ClipFileInput& in, int32_t width, int32_t height, PixelBudget& budget) {
+std::unique_ptr<OBitmap> ReadJpeg(ClipFileInput& in, int32_t width, int32_t height,
+                                  PixelBudget& budget)
+{
     int32_t lengths[2];
-    if (!in.ReadInts(lengths, 2)) return nullptr;
+    if (!in.ReadInts(lengths, 2))
+        return nullptr;
     const int32_t plain = lengths[0];
     const int32_t stored = lengths[1];
     const int64_t pixels = int64_t{width} * height;
-    if (!in.Holds(stored) || pixels > clipfile::kMaxJpegPixelsPerByte * stored || !budget.Take(pixels))
+    if (!in.Holds(stored) || pixels > clipfile::kMaxJpegPixelsPerByte * stored ||
+        !budget.Take(pixels))
         return nullptr;
     std::vector<unsigned char> cipher(static_cast<size_t>(stored));
-    if (!in.Read(cipher.data(), stored)) return nullptr;
+    if (!in.Read(cipher.data(), stored))
+        return nullptr;
     auto image = std::make_unique<OBitmap>();
     bool decoded = false;
     if (plain >= 1 && plain <= stored) {
         std::vector<unsigned char> text(static_cast<size_t>(stored) + 10);
-        const int length = DesDecryptBuffer(cipher.data(), stored, text.data(), storage_settings::kClipKey,
-                                            storage_settings::kKeyLength);
-        if (length == plain) decoded = LoadJpegToBitmap(image.get(), text.data(), plain, pixels);
+        const int length =
+            DesDecryptBuffer(cipher.data(), stored, text.data(), storage_settings::kClipKey,
+                             storage_settings::kKeyLength);
+        if (length == plain)
+            decoded = LoadJpegToBitmap(image.get(), text.data(), plain, pixels);
     }
-    if (decoded) return image;
+    if (decoded)
+        return image;
     if (!WhiteAtDeclaredSize(pixels, stored)) {
         return image->Create(1, 1, -1) ? std::move(image) : nullptr;
     }
     // Made only now, so a picture that decodes is allocated and filled once; one that failed
     // part way keeps the rows it decoded.
-    if (!image->HasPixels() && !image->Create(width, height, -1)) return nullptr;
+    if (!image->HasPixels() && !image->Create(width, height, -1))
+        return nullptr;
     return image;
 }
 
-std::unique_ptr<OBitmap> ReadRaw(ClipFileInput& in, int32_t width, int32_t height, int32_t kind, PixelBudget& budget) {
+std::unique_ptr<OBitmap> ReadRaw(ClipFileInput& in, int32_t width, int32_t height, int32_t kind,
+                                 PixelBudget& budget)
+{
     const int64_t pixels = int64_t{width} * height;
-    if (!in.Holds(PixelBytes(kind, pixels)) || !budget.Take(pixels)) return nullptr;
+    if (!in.Holds(PixelBytes(kind, pixels)) || !budget.Take(pixels))
+        return nullptr;
     auto image = std::make_unique<OBitmap>(width, height);
-    if (!image->HasPixels()) return nullptr;
-    const bool ok = clipfile::IsAlphaKind(kind) ? ReadPixels(in, *image) && ReadAlpha(in, *image) : ReadPixels(in, *image);
+    if (!image->HasPixels())
+        return nullptr;
+    const bool ok = clipfile::IsAlphaKind(kind) ? ReadPixels(in, *image) && ReadAlpha(in, *image)
+                                                : ReadPixels(in, *image);
     return ok ? std::move(image) : nullptr;
 }
 
-bool ReadImage(ClipFileInput& in, ImageTable& table, PixelBudget& budget) {
+bool ReadImage(ClipFileInput& in, ImageTable& table, PixelBudget& budget)
+{
     int32_t head[3];
-    if (!in.ReadInts(head, 3)) return false;
+    if (!in.ReadInts(head, 3))
+        return false;
     const int32_t width = head[0];
     const int32_t height = head[1];
     const int32_t kind = head[2];
-    if (!ValidSide(width) || !ValidSide(height)) return false;
-    std::unique_ptr<OBitmap> image =
-        kind == clipfile::kKindJpeg ? ReadJpeg(in, width, height, budget) : ReadRaw(in, width, height, kind, budget);
-    if (!image) return false;
+    if (!ValidSide(width) || !ValidSide(height))
+        return false;
+    std::unique_ptr<OBitmap> image = kind == clipfile::kKindJpeg
+                                         ? ReadJpeg(in, width, height, budget)
+                                         : ReadRaw(in, width, height, kind, budget);
+    if (!image)
+        return false;
     table.Add(std::move(image));
     return true;
 }
 
-int KeyOfRecord(int32_t key) { return key > 0xFFFFFF ? clipfile::kKeyTopLeft : key; }
+int KeyOfRecord(int32_t key)
+{
+    return key > 0xFFFFFF ? clipfile::kKeyTopLeft : key;
+}
 
-bool ReadFrame(ClipFileInput& in, ImageTable& table, OClip* target, int index) {
+bool ReadFrame(ClipFileInput& in, ImageTable& table, OClip* target, int index)
+{
     int32_t r[7];
-    if (!in.ReadInts(r, 7)) return false;
+    if (!in.ReadInts(r, 7))
+        return false;
     const int32_t image = r[2];
-    if (image < 0 || image >= table.Count()) return false;
+    if (image < 0 || image >= table.Count())
+        return false;
     OBitmap* frame;
     if (!table.Used(image)) {
         frame = table.Take(image);
@@ -210,19 +266,24 @@ bool ReadFrame(ClipFileInput& in, ImageTable& table, OClip* target, int index) {
 
 // Counts are not checked against the file's size up front: a count that claims too much
 // ends in a short read, and what was read before it stays in the clip.
-bool ReadAnimations(ClipFileInput& in, ImageTable& table, OClip* clip, int32_t count) {
+bool ReadAnimations(ClipFileInput& in, ImageTable& table, OClip* clip, int32_t count)
+{
     for (int32_t a = 0; a < count; ++a) {
         int32_t frames;
-        if (!in.ReadInts(&frames, 1)) return false;
-        if (frames < 0) frames = 0;
+        if (!in.ReadInts(&frames, 1))
+            return false;
+        if (frames < 0)
+            frames = 0;
         OClip* target = count == 1 ? clip : clip->AddSubClip();
         for (int32_t j = 0; j < frames; ++j)
-            if (!ReadFrame(in, table, target, j)) return false;
+            if (!ReadFrame(in, table, target, j))
+                return false;
     }
     return true;
 }
 
-void AddEveryImage(ImageTable& table, OClip* clip) {
+void AddEveryImage(ImageTable& table, OClip* clip)
+{
     for (int i = 0; i < table.Count(); ++i) {
         OBitmap* frame = table.Take(i);
         frame->SetColorKey(clipfile::kKeyTopLeft);
@@ -232,22 +293,28 @@ void AddEveryImage(ImageTable& table, OClip* clip) {
 
 }  // namespace
 
-bool OClip::LoadFromFile(const char* path) {
+bool OClip::LoadFromFile(const char* path)
+{
     Clear();
     Reset();
     ClipFileInput in(path);
-    if (!in.IsOpen()) return false;
+    if (!in.IsOpen())
+        return false;
     char magic[sizeof clipfile::kMagic];
     int32_t counts[4];
-    if (!in.Read(magic, sizeof magic) || !in.ReadInts(counts, 4)) return false;
-    if (std::memcmp(magic, clipfile::kMagic, sizeof magic) != 0) return false;
+    if (!in.Read(magic, sizeof magic) || !in.ReadInts(counts, 4))
+        return false;
+    if (std::memcmp(magic, clipfile::kMagic, sizeof magic) != 0)
+        return false;
     const int32_t imageCount = counts[0];
     const int32_t animationCount = counts[1];
-    if (imageCount > clipfile::kMaxImages) return false;
+    if (imageCount > clipfile::kMaxImages)
+        return false;
     ImageTable table;
     PixelBudget budget(in.Size());
     for (int32_t i = 0; i < imageCount; ++i)
-        if (!ReadImage(in, table, budget)) return false;
+        if (!ReadImage(in, table, budget))
+            return false;
     if (animationCount == 0) {
         AddEveryImage(table, this);
         return true;

@@ -7,9 +7,9 @@
 namespace clipfile {
 
 inline constexpr char kMagic[12] = {'z', 'e', 'l', 't', 'r', 'a', 'c', 'k', ' ', 'c', 'l', 'p'};
-inline constexpr int kHeaderSize = 28;      // magic, image count, animation count, 8 reserved
-inline constexpr int kImageHeadSize = 12;   // width, height, kind
-inline constexpr int kFrameRecordSize = 28; // offsets, image, key, action, two parameters
+inline constexpr int kHeaderSize = 28;       // magic, image count, animation count, 8 reserved
+inline constexpr int kImageHeadSize = 12;    // width, height, kind
+inline constexpr int kFrameRecordSize = 28;  // offsets, image, key, action, two parameters
 inline constexpr int kMaxImages = 1000;
 inline constexpr int kMaxSide = 8192;
 // The pixels of all the images of one file together: as many as one image of the largest size.
@@ -19,7 +19,7 @@ inline constexpr int64_t kMaxFilePixels = int64_t{kMaxSide} * kMaxSide;
 inline constexpr int64_t kMaxJpegPixelsPerByte = 1024;
 
 inline constexpr int32_t kKindRaw = 0;
-inline constexpr int32_t kKindAlpha = 4;    // 5 and 6 are read the same way
+inline constexpr int32_t kKindAlpha = 4;  // 5 and 6 are read the same way
 inline constexpr int32_t kKindJpeg = 10;
 
 // Colour key of a frame record: 0 to 0xFFFFFF a colour, -1 or above 0xFFFFFF the image's
@@ -27,6 +27,9 @@ inline constexpr int32_t kKindJpeg = 10;
 inline constexpr int32_t kKeyTopLeft = -1;
 inline constexpr int32_t kKeyNone = -2;
 
-constexpr bool IsAlphaKind(int32_t kind) { return kind >= 4 && kind <= 6; }
+constexpr bool IsAlphaKind(int32_t kind)
+{
+    return kind >= 4 && kind <= 6;
+}
 
 }  // namespace clipfile

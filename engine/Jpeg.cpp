@@ -14,18 +14,26 @@ namespace {
 constexpr JDIMENSION kMaxSide = clipfile::kMaxSide;
 constexpr int kRgbComponents = 3;
 
-JpegMemorySource* SourceOf(j_decompress_ptr cinfo) { return reinterpret_cast<JpegMemorySource*>(cinfo->src); }
+JpegMemorySource* SourceOf(j_decompress_ptr cinfo)
+{
+    return reinterpret_cast<JpegMemorySource*>(cinfo->src);
+}
 
-void init_source(j_decompress_ptr cinfo) { SourceOf(cinfo)->startOfFile = TRUE; }
+void init_source(j_decompress_ptr cinfo)
+{
+    SourceOf(cinfo)->startOfFile = TRUE;
+}
 
-boolean fill_input_buffer(j_decompress_ptr cinfo) {
+boolean fill_input_buffer(j_decompress_ptr cinfo)
+{
     JpegMemorySource* src = SourceOf(cinfo);
     size_t n = static_cast<size_t>(std::min(kJpegInputBufferSize, src->length - src->position));
     if (n > 0) {
         std::memcpy(src->buffer, src->data + src->position, n);
         src->position += static_cast<int>(n);
     } else {
-        if (src->startOfFile) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        if (src->startOfFile)
+            ERREXIT(cinfo, JERR_INPUT_EMPTY);
         WARNMS(cinfo, JWRN_JPEG_EOF);
         // A made-up end-of-image marker lets the decoder finish what it has, as the library's
         // own file source does for a truncated file.
@@ -39,8 +47,10 @@ boolean fill_input_buffer(j_decompress_ptr cinfo) {
     return TRUE;
 }
 
-void skip_input_data(j_decompress_ptr cinfo, long count) {
-    if (count <= 0) return;
+void skip_input_data(j_decompress_ptr cinfo, long count)
+{
+    if (count <= 0)
+        return;
     jpeg_source_mgr* pub = cinfo->src;
     size_t left = static_cast<size_t>(count);
     while (left > pub->bytes_in_buffer) {
@@ -54,7 +64,8 @@ void skip_input_data(j_decompress_ptr cinfo, long count) {
 void term_source(j_decompress_ptr) {}
 
 // Rows arrive top first as red, green, blue; bitmap memory is bottom-up blue, green, red.
-void CopyRowSwapped(const JSAMPLE* from, uint8_t* to, JDIMENSION width) {
+void CopyRowSwapped(const JSAMPLE* from, uint8_t* to, JDIMENSION width)
+{
     for (JDIMENSION i = 0; i < width; ++i) {
         to[3 * i] = from[3 * i + 2];
         to[3 * i + 1] = from[3 * i + 1];
@@ -64,12 +75,13 @@ void CopyRowSwapped(const JSAMPLE* from, uint8_t* to, JDIMENSION width) {
 
 }  // namespace
 
-void jpeg_memory_src(j_decompress_ptr cinfo, const void* data, int length) {
+void jpeg_memory_src(j_decompress_ptr cinfo, const void* data, int length)
+{
     if (cinfo->src == nullptr) {
-        auto* src = static_cast<JpegMemorySource*>(
-            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(JpegMemorySource)));
-        src->buffer = static_cast<JOCTET*>(
-            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kJpegInputBufferSize));
+        auto* src = static_cast<JpegMemorySource*>((*cinfo->mem->alloc_small)(
+            reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(JpegMemorySource)));
+        src->buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(
+            reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kJpegInputBufferSize));
         cinfo->src = &src->pub;
     }
     JpegMemorySource* src = SourceOf(cinfo);
@@ -86,15 +98,18 @@ void jpeg_memory_src(j_decompress_ptr cinfo, const void* data, int length) {
     src->position = 0;
 }
 
-void JpegErrorExit(j_common_ptr cinfo) {
+void JpegErrorExit(j_common_ptr cinfo)
+{
     (*cinfo->err->output_message)(cinfo);
     longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
 }
 
 // Everything between setjmp and the end lives in plain C structures: a longjmp out of
 // libjpeg must not skip a destructor.
-bool LoadJpegToBitmap(OBitmap* image, const void* data, int size, int64_t maxPixels) {
-    if (image == nullptr) return false;
+bool LoadJpegToBitmap(OBitmap* image, const void* data, int size, int64_t maxPixels)
+{
+    if (image == nullptr)
+        return false;
     jpeg_decompress_struct cinfo;
     JpegErrorManager jerr;
     cinfo.err = jpeg_std_error(&jerr.pub);
@@ -108,7 +123,8 @@ bool LoadJpegToBitmap(OBitmap* image, const void* data, int size, int64_t maxPix
     jpeg_read_header(&cinfo, TRUE);
     // Checked before the decoder sizes its buffers from the header.
     if (cinfo.image_width < 1 || cinfo.image_width > kMaxSide || cinfo.image_height < 1 ||
-        cinfo.image_height > kMaxSide || int64_t{cinfo.image_width} * cinfo.image_height > maxPixels) {
+        cinfo.image_height > kMaxSide ||
+        int64_t{cinfo.image_width} * cinfo.image_height > maxPixels) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -116,7 +132,8 @@ bool LoadJpegToBitmap(OBitmap* image, const void* data, int size, int64_t maxPix
     cinfo.out_color_space = JCS_RGB;
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_components != kRgbComponents ||
-        !image->Create(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height), -1)) {
+        !image->Create(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height),
+                       -1)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

@@ -13,8 +13,8 @@ constexpr int kJpegInputBufferSize = 4096;
 
 struct JpegMemorySource {
     jpeg_source_mgr pub;
-    FILE* file;             // always null: the data is in memory
-    JOCTET* buffer;         // kJpegInputBufferSize bytes from the library's permanent pool
+    FILE* file;      // always null: the data is in memory
+    JOCTET* buffer;  // kJpegInputBufferSize bytes from the library's permanent pool
     boolean startOfFile;
     int length;
     const JOCTET* data;

@@ -20,7 +20,7 @@ struct tagRECT {
 //    draw may then keep them in `quick`, four bytes a pixel (B, G, R, alpha), memory rows as
 //    in bits and `width` + 8 pixels each, the pixels past the width black and hidden.
 struct OBitmapPixels {
-    int users = 0;                // how many further images share it (0: one holder)
+    int users = 0;  // how many further images share it (0: one holder)
     uint8_t* bits = nullptr;
     uint8_t* alpha = nullptr;
     int width = 0, height = 0, stride = 0;
@@ -32,27 +32,27 @@ class OBitmap {
 public:
     int offsetX = 0, offsetY = 0;
     static constexpr int kNewFill = 0xFFFFFF;
-    int fillColour = kNewFill;    // 0xRRGGBB; also the colour of silhouettes drawn into us
-    int alphaOffset = 0;          // added to each alpha; without alpha: constant alpha or silhouette
+    int fillColour = kNewFill;  // 0xRRGGBB; also the colour of silhouettes drawn into us
+    int alphaOffset = 0;        // added to each alpha; without alpha: constant alpha or silhouette
     OBitmapPixels* pixels = nullptr;
     int frameAction = 0, actionParam1 = 0, actionParam2 = 0;
-    int colourKey = -1;           // -1: no pixel is transparent
+    int colourKey = -1;  // -1: no pixel is transparent
 
     OBitmap();
-    OBitmap(int width, int height);     // white
-    OBitmap(const OBitmap& source);     // shares the source's pixels
+    OBitmap(int width, int height);  // white
+    OBitmap(const OBitmap& source);  // shares the source's pixels
     // Assigning would have to choose between sharing and copying; callers say which
     // with ShareFrom instead.
     OBitmap& operator=(const OBitmap&) = delete;
     virtual ~OBitmap();
 
     void Reset();
-    bool Create(int width, int height, int fillColour);   // fillColour -1 keeps ours
+    bool Create(int width, int height, int fillColour);  // fillColour -1 keeps ours
     void Fill(const tagRECT* rect = nullptr);
-    void SetColorKey(int colour);                          // -1: the top-left pixel
+    void SetColorKey(int colour);  // -1: the top-left pixel
     bool ShareFrom(const OBitmap* source);
     void FreeAlpha();
-    uint8_t* CreateAlpha();       // a new alpha channel, every byte 255, replacing any
+    uint8_t* CreateAlpha();  // a new alpha channel, every byte 255, replacing any
     uint8_t* Bits();
     // Says that the pixels (and alpha) will not be written again, so that the sub-pixel draw
     // may keep a copy it reads quicker. Writing them through any function of an image that
@@ -72,13 +72,13 @@ public:
 
     // Text in globalTextStyle (engine/TextStyle.h), drawn through the platform's fonts.
     void PrintText(const char* text, int x, int y);
-    bool MeasureText(const char* text, int* width, int* height);   // 0 x 0 when false
+    bool MeasureText(const char* text, int* width, int* height);  // 0 x 0 when false
     bool BeginDraw();
     void EndDraw();
     bool SelectTextStyle();
     void ReleaseFont();
 
-    int Width() const;            // 0 without pixels
+    int Width() const;  // 0 without pixels
     int Height() const;
     int Stride() const;
     bool HasPixels() const { return pixels && pixels->bits; }
@@ -92,9 +92,9 @@ public:
     uint8_t* AlphaRow(int y);
     const uint8_t* AlphaRow(int y) const;
 
-    int GetPixel(int x, int y) const;          // 0xRRGGBB, -1 outside the image
-    void SetPixel(int x, int y, int colour);   // ignored outside the image
-    int GetAlpha(int x, int y) const;          // -1 without alpha or outside
+    int GetPixel(int x, int y) const;         // 0xRRGGBB, -1 outside the image
+    void SetPixel(int x, int y, int colour);  // ignored outside the image
+    int GetAlpha(int x, int y) const;         // -1 without alpha or outside
     void SetAlpha(int x, int y, int alpha);
 
 private:

@@ -23,44 +23,54 @@ struct DrawingState {
     std::unique_ptr<platform::Font> font;
 };
 
-DrawingState& State() {
+DrawingState& State()
+{
     static DrawingState state;
     return state;
 }
 
-std::string_view Bytes(const char* text) {
+std::string_view Bytes(const char* text)
+{
     return text ? std::string_view(text) : std::string_view();
 }
 
 }  // namespace
 
-int32_t TextPixelHeight(int32_t pointSize) {
+int32_t TextPixelHeight(int32_t pointSize)
+{
     int64_t scaled = int64_t(pointSize) * kDotsPerInch;
     int64_t half = kPointsPerInch / 2;
     return int32_t(scaled >= 0 ? (scaled + half) / kPointsPerInch
                                : -((-scaled + half) / kPointsPerInch));
 }
 
-bool OBitmap::BeginDraw() {
+bool OBitmap::BeginDraw()
+{
     DrawingState& state = State();
-    if (state.target) state.target->EndDraw();
-    if (!HasPixels()) return false;
+    if (state.target)
+        state.target->EndDraw();
+    if (!HasPixels())
+        return false;
     state.target = this;
     state.surface = {Row(0), -ptrdiff_t(Stride()), Width(), Height()};
     return true;
 }
 
-void OBitmap::EndDraw() {
+void OBitmap::EndDraw()
+{
     DrawingState& state = State();
-    if (state.target != this) return;
+    if (state.target != this)
+        return;
     ReleaseFont();
     state.target = nullptr;
     state.surface = {};
 }
 
-bool OBitmap::SelectTextStyle() {
+bool OBitmap::SelectTextStyle()
+{
     DrawingState& state = State();
-    if (state.target != this) return false;
+    if (state.target != this)
+        return false;
     const TextStyle& style = globalTextStyle;
     platform::FontRequest request;
     request.face.assign(style.face, strnlen(style.face, sizeof style.face));
@@ -72,19 +82,26 @@ bool OBitmap::SelectTextStyle() {
     return state.font != nullptr;
 }
 
-void OBitmap::ReleaseFont() { State().font.reset(); }
+void OBitmap::ReleaseFont()
+{
+    State().font.reset();
+}
 
-void OBitmap::PrintText(const char* text, int x, int y) {
-    if (!BeginDraw()) return;
+void OBitmap::PrintText(const char* text, int x, int y)
+{
+    if (!BeginDraw())
+        return;
     DrawingState& state = State();
     if (SelectTextStyle()) {
-        state.font->Draw(state.surface, x, y, Bytes(text), uint32_t(globalTextStyle.textColour) & 0xFFFFFF,
+        state.font->Draw(state.surface, x, y, Bytes(text),
+                         uint32_t(globalTextStyle.textColour) & 0xFFFFFF,
                          uint32_t(globalTextStyle.backColour) & 0xFFFFFF);
     }
     EndDraw();
 }
 
-bool OBitmap::MeasureText(const char* text, int* width, int* height) {
+bool OBitmap::MeasureText(const char* text, int* width, int* height)
+{
     // Zero on failure so that a caller that ignores the answer still sees an empty text.
     int32_t w = 0, h = 0;
     bool measured = false;
@@ -92,8 +109,11 @@ bool OBitmap::MeasureText(const char* text, int* width, int* height) {
         measured = SelectTextStyle() && State().font->Measure(Bytes(text), &w, &h);
         EndDraw();
     }
-    if (!measured) w = h = 0;
-    if (width) *width = w;
-    if (height) *height = h;
+    if (!measured)
+        w = h = 0;
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
     return measured;
 }

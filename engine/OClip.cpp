@@ -15,13 +15,23 @@ constexpr int kJumpAndStopSelf = 1000;
 
 }  // namespace
 
-OClip::OClip() { Reset(); }
+OClip::OClip()
+{
+    Reset();
+}
 
-OClip::OClip(const OClip* source) : OClip() { OClip::CopyFrom(source); }
+OClip::OClip(const OClip* source) : OClip()
+{
+    OClip::CopyFrom(source);
+}
 
-OClip::~OClip() { Clear(); }
+OClip::~OClip()
+{
+    Clear();
+}
 
-void OClip::Reset() {
+void OClip::Reset()
+{
     width = height = 0;
     x = y = depth = 0;
     vx = vy = vdepth = 0;
@@ -46,7 +56,8 @@ void OClip::Reset() {
     drawList.push_back(nullptr);
 }
 
-void OClip::Clear() {
+void OClip::Clear()
+{
     while (!subClips.empty()) {
         delete subClips.back();
         subClips.pop_back();
@@ -58,18 +69,21 @@ void OClip::Clear() {
     drawList.clear();
 }
 
-OClip* OClip::AddFrame(OBitmap* image) {
+OClip* OClip::AddFrame(OBitmap* image)
+{
     if (!subClips.empty()) {
         Clear();
         Reset();
     }
-    if (image == nullptr) return this;
+    if (image == nullptr)
+        return this;
     width = std::max(width, image->Width());
     height = std::max(height, image->Height());
     frames.push_back(image);
     frameCount = static_cast<int>(frames.size());
     // Clear without Reset leaves no entry 0; the first frame must still be shown.
-    if (drawList.empty()) drawList.push_back(nullptr);
+    if (drawList.empty())
+        drawList.push_back(nullptr);
     drawList[0] = frames[0];
     if (parent != nullptr) {
         parent->width = std::max(parent->width, width);
@@ -79,13 +93,15 @@ OClip* OClip::AddFrame(OBitmap* image) {
     return this;
 }
 
-OClip* OClip::AddSubClip() {
+OClip* OClip::AddSubClip()
+{
     if (!frames.empty()) {
         Clear();
         Reset();
     }
     // The sub-clips show their frames through our entry 0.
-    if (drawList.empty()) drawList.push_back(nullptr);
+    if (drawList.empty())
+        drawList.push_back(nullptr);
     OClip* child = new OClip();
     child->parent = this;
     subClips.push_back(child);
@@ -93,12 +109,15 @@ OClip* OClip::AddSubClip() {
     return child;
 }
 
-void OClip::NotifyFrameChanged() {
+void OClip::NotifyFrameChanged()
+{
     OnFrameChanged();
-    if (frameCallback != nullptr) frameCallback(this);
+    if (frameCallback != nullptr)
+        frameCallback(this);
 }
 
-void OClip::SelectFrame(int frameIndex, int subClipIndex) {
+void OClip::SelectFrame(int frameIndex, int subClipIndex)
+{
     if (!frames.empty()) {
         elapsed = 0;
         frame = (frameIndex >= 0 && frameIndex < frameCount) ? frameIndex : 0;
@@ -110,7 +129,8 @@ void OClip::SelectFrame(int frameIndex, int subClipIndex) {
         }
         return;
     }
-    if (subClips.empty()) return;
+    if (subClips.empty())
+        return;
     subClipCount = static_cast<int>(subClips.size());
     if (subClipIndex != -1)
         subClip = (subClipIndex >= 0 && subClipIndex < subClipCount) ? subClipIndex : 0;
@@ -121,7 +141,8 @@ void OClip::SelectFrame(int frameIndex, int subClipIndex) {
     NotifyFrameChanged();
 }
 
-void OClip::SetFrameAction(int action, int p1, int p2, int frameIndex, int subClipIndex) {
+void OClip::SetFrameAction(int action, int p1, int p2, int frameIndex, int subClipIndex)
+{
     if (!frames.empty()) {
         const int count = static_cast<int>(frames.size());
         OBitmap* target = frames[(frameIndex >= 0 && frameIndex < count) ? frameIndex : count - 1];
@@ -130,13 +151,15 @@ void OClip::SetFrameAction(int action, int p1, int p2, int frameIndex, int subCl
         target->actionParam2 = p2;
         return;
     }
-    if (subClips.empty()) return;
+    if (subClips.empty())
+        return;
     subClipCount = static_cast<int>(subClips.size());
     const bool valid = subClipIndex >= 0 && subClipIndex < subClipCount;
     subClips[valid ? subClipIndex : 0]->SetFrameAction(action, p1, p2, frameIndex, -1);
 }
 
-void OClip::SetPeriod(int ms, int subClipIndex) {
+void OClip::SetPeriod(int ms, int subClipIndex)
+{
     if (subClipCount == 0) {
         period = ms;
         return;
@@ -145,28 +168,40 @@ void OClip::SetPeriod(int ms, int subClipIndex) {
         subClips[subClipIndex]->period = ms;
         return;
     }
-    for (OClip* child : subClips) child->SetPeriod(ms, -1);
+    for (OClip* child : subClips)
+        child->SetPeriod(ms, -1);
 }
 
-void OClip::SetColorKeyAll(int colour) {
-    for (OBitmap* image : frames) image->SetColorKey(colour);
-    for (OClip* child : subClips) child->SetColorKeyAll(colour);
+void OClip::SetColorKeyAll(int colour)
+{
+    for (OBitmap* image : frames)
+        image->SetColorKey(colour);
+    for (OClip* child : subClips)
+        child->SetColorKeyAll(colour);
 }
 
-void OClip::SetAlphaAll(int alphaOffset) {
-    for (OBitmap* image : frames) image->alphaOffset = alphaOffset;
+void OClip::SetAlphaAll(int alphaOffset)
+{
+    for (OBitmap* image : frames)
+        image->alphaOffset = alphaOffset;
     // The screen draws the clip it holds, which may be the one with the sub-clips.
-    if (!frames.empty() || !subClips.empty()) ForceRedraw();
-    for (OClip* child : subClips) child->SetAlphaAll(alphaOffset);
+    if (!frames.empty() || !subClips.empty())
+        ForceRedraw();
+    for (OClip* child : subClips)
+        child->SetAlphaAll(alphaOffset);
 }
 
-bool OClip::OutsideBounds() const {
+bool OClip::OutsideBounds() const
+{
     return x < boundsLeft || y < boundsTop || x + width > boundsRight || y + height > boundsBottom;
 }
 
-void OClip::Tick(int elapsedMs) {
-    if (period == 0) return;
-    if (life > 0) life = std::max(0, life - elapsedMs);
+void OClip::Tick(int elapsedMs)
+{
+    if (period == 0)
+        return;
+    if (life > 0)
+        life = std::max(0, life - elapsedMs);
     if (frames.empty()) {
         if (!subClips.empty() && subClip >= 0 && subClip < static_cast<int>(subClips.size()))
             subClips[subClip]->Tick(elapsedMs);
@@ -177,19 +212,25 @@ void OClip::Tick(int elapsedMs) {
         OnExpired();
     }
     elapsed = SaturatedSum(elapsed, elapsedMs);
-    if (elapsed < period) return;
-    if (parent != nullptr) stopped = parent->stopped;
+    if (elapsed < period)
+        return;
+    if (parent != nullptr)
+        stopped = parent->stopped;
     RunFrameAction(frames[(frame >= 0 && frame < frameCount) ? frame : 0]);
-    if (parent != nullptr) parent->stopped = stopped;
+    if (parent != nullptr)
+        parent->stopped = stopped;
     elapsed = 0;
 }
 
-void OClip::StepToNextFrame() {
-    if (stopped || frameCount < 2) return;
+void OClip::StepToNextFrame()
+{
+    if (stopped || frameCount < 2)
+        return;
     SelectFrame(frame + 1 < frameCount ? frame + 1 : 0, -1);
 }
 
-void OClip::RunFrameAction(const OBitmap* current) {
+void OClip::RunFrameAction(const OBitmap* current)
+{
     const int p1 = current->actionParam1;
     const int p2 = current->actionParam2;
     OClip* owner = parent != nullptr ? parent : this;
@@ -205,7 +246,8 @@ void OClip::RunFrameAction(const OBitmap* current) {
         owner->OnExpired();
         break;
     case kFrameJump:
-        if (stopped) break;
+        if (stopped)
+            break;
         if (parent != nullptr && p2 != kJumpSelf)
             parent->SelectFrame(p1, p2);
         else
@@ -228,18 +270,24 @@ void OClip::RunFrameAction(const OBitmap* current) {
 }
 
 // As many frames, and sub-clips that are plain clips of the same shape all the way down.
-bool OClip::ShapedLike(const OClip* source) const {
-    if (source == this) return false;
-    if (frames.size() != source->frames.size() || subClips.size() != source->subClips.size()) return false;
+bool OClip::ShapedLike(const OClip* source) const
+{
+    if (source == this)
+        return false;
+    if (frames.size() != source->frames.size() || subClips.size() != source->subClips.size())
+        return false;
     for (size_t i = 0; i < subClips.size(); ++i) {
         const OClip& child = *subClips[i];
-        if (typeid(child) != typeid(OClip) || !child.ShapedLike(source->subClips[i])) return false;
+        if (typeid(child) != typeid(OClip) || !child.ShapedLike(source->subClips[i]))
+            return false;
     }
     return true;
 }
 
-// The source's pictures and settings over a clip of its shape, everything else as a new clip has it.
-void OClip::CopyOver(const OClip* source) {
+// The source's pictures and settings over a clip of its shape, everything else as a new clip has
+// it.
+void OClip::CopyOver(const OClip* source)
+{
     drawList.clear();
     Reset();
     width = source->width;
@@ -254,7 +302,8 @@ void OClip::CopyOver(const OClip* source) {
         copy->actionParam2 = image->actionParam2;
     }
     frameCount = static_cast<int>(frames.size());
-    if (!frames.empty()) drawList[0] = frames[0];
+    if (!frames.empty())
+        drawList[0] = frames[0];
     for (size_t i = 0; i < subClips.size(); ++i) {
         // As a sub-clip made anew: nothing of its own left but its parent.
         subClips[i]->waypoints.clear();
@@ -263,14 +312,17 @@ void OClip::CopyOver(const OClip* source) {
     subClipCount = static_cast<int>(subClips.size());
     if (frames.empty() && !subClips.empty()) {
         frameCount = subClips[0]->frameCount;
-        if (frameCount != 0) drawList[0] = subClips[0]->CurrentImage();
+        if (frameCount != 0)
+            drawList[0] = subClips[0]->CurrentImage();
     }
 }
 
 // New, empty frames and sub-clips in the source's shape, for CopyOver to fill.
-void OClip::TakeShapeOf(const OClip* source) {
+void OClip::TakeShapeOf(const OClip* source)
+{
     Clear();
-    for (size_t i = 0; i < source->frames.size(); ++i) frames.push_back(new OBitmap());
+    for (size_t i = 0; i < source->frames.size(); ++i)
+        frames.push_back(new OBitmap());
     for (const OClip* child : source->subClips) {
         OClip* copy = new OClip();
         copy->parent = this;
@@ -279,11 +331,14 @@ void OClip::TakeShapeOf(const OClip* source) {
     }
 }
 
-void OClip::CopyFrom(const OClip* source) {
-    if (source == nullptr || (!source->frames.empty() && !source->subClips.empty())) return;
+void OClip::CopyFrom(const OClip* source)
+{
+    if (source == nullptr || (!source->frames.empty() && !source->subClips.empty()))
+        return;
     // A clip copied again from a source of its shape (a counter's digit set anew) keeps its
     // frames and sub-clips, and the source's are taken over them.
-    if (!ShapedLike(source)) TakeShapeOf(source);
+    if (!ShapedLike(source))
+        TakeShapeOf(source);
     CopyOver(source);
 }
 
@@ -291,11 +346,15 @@ namespace {
 
 // The sub-pixel draw takes a negative position one pixel further left before truncating,
 // so its first column lands on the pixel below the position.
-int SmoothPixelOf(double position) { return PixelOf(position < 0 ? position - 1 : position); }
+int SmoothPixelOf(double position)
+{
+    return PixelOf(position < 0 ? position - 1 : position);
+}
 
 }  // namespace
 
-tagRECT OClip::ImageArea(const OBitmap* image) const {
+tagRECT OClip::ImageArea(const OBitmap* image) const
+{
     const double atX = image->offsetX + x;
     const double atY = image->offsetY + y;
     const int left = smooth ? SmoothPixelOf(atX) : PixelOf(atX);
@@ -303,11 +362,13 @@ tagRECT OClip::ImageArea(const OBitmap* image) const {
     return {left, top, left + image->Width(), top + image->Height()};
 }
 
-tagRECT OClip::Area() const {
+tagRECT OClip::Area() const
+{
     tagRECT area;
     bool any = false;
     for (const OBitmap* image : drawList) {
-        if (image == nullptr || !image->HasPixels()) continue;
+        if (image == nullptr || !image->HasPixels())
+            continue;
         const tagRECT r = ImageArea(image);
         area = any ? tagRECT{std::min(area.left, r.left), std::min(area.top, r.top),
                              std::max(area.right, r.right), std::max(area.bottom, r.bottom)}
@@ -317,14 +378,18 @@ tagRECT OClip::Area() const {
     return area;
 }
 
-int OClip::FrameId() const {
-    if (subClips.empty()) return frame;
+int OClip::FrameId() const
+{
+    if (subClips.empty())
+        return frame;
     int subFrame = 0;
-    if (subClip >= 0 && subClip < static_cast<int>(subClips.size())) subFrame = subClips[subClip]->frame;
+    if (subClip >= 0 && subClip < static_cast<int>(subClips.size()))
+        subFrame = subClips[subClip]->frame;
     return subClip * 1000 + subFrame;
 }
 
-void OClip::NoteDrawn(const tagRECT& area) {
+void OClip::NoteDrawn(const tagRECT& area)
+{
     drawnX = lastDrawnX = PixelOf(x);
     drawnY = lastDrawnY = PixelOf(y);
     lastDrawnVisible = visible;
@@ -339,11 +404,15 @@ void OClip::NoteDrawn(const tagRECT& area) {
 namespace {
 
 // NaN is drawn nowhere, however often: one NaN stands for another.
-bool SamePosition(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool SamePosition(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 }  // namespace
 
-bool OClip::DrawsAsLastDrawn(const tagRECT& area) const {
+bool OClip::DrawsAsLastDrawn(const tagRECT& area) const
+{
     if (redrawForced)
         return false;
     // Hidden then and now, it drew nothing either time, whatever its frame or place.
@@ -351,12 +420,13 @@ bool OClip::DrawsAsLastDrawn(const tagRECT& area) const {
         return true;
     if (visible != lastDrawnVisible || smooth != lastDrawnSmooth || FrameId() != lastFrameId)
         return false;
-    if (drawnX != lastDrawnX || drawnY != lastDrawnY) return false;
+    if (drawnX != lastDrawnX || drawnY != lastDrawnY)
+        return false;
     // Each image is placed by its offset and the position taken together, which across zero
     // truncates otherwise than the position alone: a clip within a pixel of the top or left
     // edge can move its images without moving its own pixel.
-    if (area.left != lastDrawnArea.left || area.top != lastDrawnArea.top || area.right != lastDrawnArea.right ||
-        area.bottom != lastDrawnArea.bottom)
+    if (area.left != lastDrawnArea.left || area.top != lastDrawnArea.top ||
+        area.right != lastDrawnArea.right || area.bottom != lastDrawnArea.bottom)
         return false;
     if (!smooth || (SamePosition(x, lastDrawnExactX) && SamePosition(y, lastDrawnExactY)))
         return true;
@@ -365,14 +435,16 @@ bool OClip::DrawsAsLastDrawn(const tagRECT& area) const {
     for (const OBitmap* image : drawList) {
         if (image == nullptr || !image->HasPixels())
             continue;
-        if (!OBitmap::SameSmoothPlace(image->offsetX + x, image->offsetY + y, image->offsetX + lastDrawnExactX,
+        if (!OBitmap::SameSmoothPlace(image->offsetX + x, image->offsetY + y,
+                                      image->offsetX + lastDrawnExactX,
                                       image->offsetY + lastDrawnExactY))
             return false;
     }
     return true;
 }
 
-bool OClip::PlaceForRedraw(tagRECT& area) {
+bool OClip::PlaceForRedraw(tagRECT& area)
+{
     drawnX = PixelOf(x);
     drawnY = PixelOf(y);
     area = Area();

@@ -18,8 +18,7 @@ constexpr int kLastPrintable = 127;
 
 }  // namespace
 
-OClipEdit::OClipEdit()
-    : style(globalTextStyle), textBitmap(new OBitmap), caretBitmap(new OBitmap)
+OClipEdit::OClipEdit() : style(globalTextStyle), textBitmap(new OBitmap), caretBitmap(new OBitmap)
 {
     ResetState();
     InitEditState();
@@ -124,12 +123,23 @@ void OClipEdit::SetFocus(bool focus)
 int OClipEdit::KeyDown(int key, int)
 {
     switch (key) {
-    case platform::VK_LEFT: MoveLeft(); break;
-    case platform::VK_RIGHT: MoveRight(); break;
-    case platform::VK_DELETE: DeleteAtCaret(); break;
-    case platform::VK_HOME: GoHome(); break;
-    case platform::VK_END: GoEnd(); break;
-    default: break;
+    case platform::VK_LEFT:
+        MoveLeft();
+        break;
+    case platform::VK_RIGHT:
+        MoveRight();
+        break;
+    case platform::VK_DELETE:
+        DeleteAtCaret();
+        break;
+    case platform::VK_HOME:
+        GoHome();
+        break;
+    case platform::VK_END:
+        GoEnd();
+        break;
+    default:
+        break;
     }
     return 0;
 }

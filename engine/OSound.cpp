@@ -12,16 +12,25 @@ constexpr size_t kDataSizeOffset = 40;
 constexpr size_t kSamplesOffset = 44;
 constexpr uint16_t kFormatPcm = 1;
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(Le16(p)) | (uint32_t(Le16(p + 2)) << 16); }
+uint16_t Le16(const uint8_t* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t Le32(const uint8_t* p)
+{
+    return uint32_t(Le16(p)) | (uint32_t(Le16(p + 2)) << 16);
+}
 
-platform::PcmFormat FormatOf(const uint8_t* record) {
+platform::PcmFormat FormatOf(const uint8_t* record)
+{
     return {Le16(record + 2), Le16(record + 14), int32_t(Le32(record + 4))};
 }
 
 // Only what the mixer plays; the samples themselves are checked by DataLength.
-bool PlayableWave(const uint8_t* bytes, size_t size) {
-    if (size < kSamplesOffset) return false;
+bool PlayableWave(const uint8_t* bytes, size_t size)
+{
+    if (size < kSamplesOffset)
+        return false;
     const uint8_t* record = bytes + kFormatOffset;
     platform::PcmFormat format = FormatOf(record);
     return Le16(record) == kFormatPcm && (format.channels == 1 || format.channels == 2) &&
@@ -31,15 +40,19 @@ bool PlayableWave(const uint8_t* bytes, size_t size) {
 
 // A header that promises more samples than the file holds (a file cut short, or a length
 // field written before the samples were) plays what is there.
-uint32_t DataLength(const uint8_t* bytes, size_t size) {
+uint32_t DataLength(const uint8_t* bytes, size_t size)
+{
     return uint32_t(std::min<uint64_t>(Le32(bytes + kDataSizeOffset), size - kSamplesOffset));
 }
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes)
+{
     std::ifstream file(path ? path : "", std::ios::binary | std::ios::ate);
-    if (!file) return false;
+    if (!file)
+        return false;
     std::streamoff length = file.tellg();
-    if (length < 0) return false;
+    if (length < 0)
+        return false;
     bytes->resize(size_t(length));
     file.seekg(0);
     return bool(file.read(reinterpret_cast<char*>(bytes->data()), length));
@@ -47,12 +60,14 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
 
 }  // namespace
 
-OSoundData::~OSoundData() {
+OSoundData::~OSoundData()
+{
     Unmap();
     platform::DestroySoundBuffer(buffer);
 }
 
-bool OSoundData::MapFile(const char* path) {
+bool OSoundData::MapFile(const char* path)
+{
     Unmap();
     if (!ReadWholeFile(path, &view) || !PlayableWave(view.data(), view.size())) {
         Unmap();
@@ -64,7 +79,8 @@ bool OSoundData::MapFile(const char* path) {
     return true;
 }
 
-void OSoundData::Unmap() {
+void OSoundData::Unmap()
+{
     view.clear();
     view.shrink_to_fit();
     format = nullptr;
@@ -72,15 +88,22 @@ void OSoundData::Unmap() {
     position = 0;
 }
 
-void OSoundData::Rewind() {
-    if (!view.empty()) position = int32_t(kSamplesOffset);
+void OSoundData::Rewind()
+{
+    if (!view.empty())
+        position = int32_t(kSamplesOffset);
 }
 
-uint32_t OSoundData::DataSize() const { return view.empty() ? 0 : dataSize; }
+uint32_t OSoundData::DataSize() const
+{
+    return view.empty() ? 0 : dataSize;
+}
 
-int32_t OSoundData::Read(uint8_t* destination, uint32_t length) {
+int32_t OSoundData::Read(uint8_t* destination, uint32_t length)
+{
     const uint64_t end = kSamplesOffset + uint64_t(dataSize);
-    if (view.empty() || uint64_t(position) >= end) return 0;
+    if (view.empty() || uint64_t(position) >= end)
+        return 0;
     const uint32_t count = uint32_t(std::min<uint64_t>(length, end - uint64_t(position)));
     std::memcpy(destination, view.data() + position, count);
     const uint8_t silence = FormatOf(format).bitsPerSample == 8 ? 128 : 0;
@@ -89,13 +112,16 @@ int32_t OSoundData::Read(uint8_t* destination, uint32_t length) {
     return int32_t(count);
 }
 
-bool OSoundData::Create(const char* path) {
-    if (!MapFile(path)) return false;
+bool OSoundData::Create(const char* path)
+{
+    if (!MapFile(path))
+        return false;
     buffer = platform::CreateSoundBuffer(FormatOf(format), dataSize);
     return buffer != 0;
 }
 
-bool OSoundData::Fill() {
+bool OSoundData::Fill()
+{
     Rewind();
     uint8_t* memory = platform::LockSoundBuffer(buffer);
     if (!memory) {
@@ -109,59 +135,77 @@ bool OSoundData::Fill() {
     return true;
 }
 
-void OSoundData::Play(bool restart) {
-    if (buffer) platform::PlaySoundBuffer(buffer, restart);
+void OSoundData::Play(bool restart)
+{
+    if (buffer)
+        platform::PlaySoundBuffer(buffer, restart);
 }
 
-OSound::~OSound() {
-    if (mode == 1) ReleaseDirectSound();
+OSound::~OSound()
+{
+    if (mode == 1)
+        ReleaseDirectSound();
     sounds.clear();
 }
 
-std::unique_ptr<OSoundData> OSound::CreateSoundData(const char* path) {
+std::unique_ptr<OSoundData> OSound::CreateSoundData(const char* path)
+{
     auto data = std::make_unique<OSoundData>();
-    if (!data->Create(path)) return nullptr;
+    if (!data->Create(path))
+        return nullptr;
     // A failed fill keeps the (silent) data: the sound must not fall back to the wave
     // player with what the buffer could not take.
     data->Fill();
     return data;
 }
 
-void OSound::ReleaseDirectSound() {
-    for (auto& [id, entry] : sounds) entry.soundData.reset();
-    if (directSound) platform::CloseAudio();
+void OSound::ReleaseDirectSound()
+{
+    for (auto& [id, entry] : sounds)
+        entry.soundData.reset();
+    if (directSound)
+        platform::CloseAudio();
     directSound = false;
 }
 
-bool OSound::SetMode(OWindow*, int newMode) {
-    if (newMode == mode) return true;
+bool OSound::SetMode(OWindow*, int newMode)
+{
+    if (newMode == mode)
+        return true;
     if (mode == 1) {
         ReleaseDirectSound();
         mode = 0;
         return true;
     }
     mode = 0;
-    if (!platform::OpenAudio()) return false;
+    if (!platform::OpenAudio())
+        return false;
     directSound = true;
-    for (auto& [id, entry] : sounds) entry.soundData = CreateSoundData(entry.path.c_str());
+    for (auto& [id, entry] : sounds)
+        entry.soundData = CreateSoundData(entry.path.c_str());
     mode = 1;
     return true;
 }
 
-bool OSound::AddWav(int id, const char* path) {
+bool OSound::AddWav(int id, const char* path)
+{
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, &bytes) || !PlayableWave(bytes.data(), bytes.size())) return false;
+    if (!ReadWholeFile(path, &bytes) || !PlayableWave(bytes.data(), bytes.size()))
+        return false;
     WavInfoStruct& entry = sounds[id];
     entry.path = path;
     entry.bytes = std::move(bytes);
     entry.soundData.reset();
-    if (mode == 1) entry.soundData = CreateSoundData(path);
+    if (mode == 1)
+        entry.soundData = CreateSoundData(path);
     return true;
 }
 
-void OSound::Play(int id, bool restart) {
+void OSound::Play(int id, bool restart)
+{
     auto it = sounds.find(id);
-    if (it == sounds.end() || !enabled) return;
+    if (it == sounds.end() || !enabled)
+        return;
     WavInfoStruct& entry = it->second;
     if (mode == 1 && directSound && entry.soundData) {
         entry.soundData->Play(restart);

@@ -21,8 +21,8 @@ public:
     OSoundData(const OSoundData&) = delete;
     OSoundData& operator=(const OSoundData&) = delete;
 
-    bool Create(const char* path);   // maps the file and makes a buffer of its size
-    bool Fill();                     // false leaves the sound silent
+    bool Create(const char* path);  // maps the file and makes a buffer of its size
+    bool Fill();                    // false leaves the sound silent
     void Play(bool restart);
     bool MapFile(const char* path);
     void Rewind();
@@ -32,9 +32,9 @@ public:
     int32_t Read(uint8_t* destination, uint32_t length);
     uint32_t DataSize() const;
 
-    std::vector<uint8_t> view;          // the whole file; empty when nothing is mapped
-    const uint8_t* format = nullptr;    // the wave format record inside view
-    int32_t position = 0;               // read position in the file
+    std::vector<uint8_t> view;        // the whole file; empty when nothing is mapped
+    const uint8_t* format = nullptr;  // the wave format record inside view
+    int32_t position = 0;             // read position in the file
     uint32_t dataSize = 0;
     platform::SoundBuffer buffer = 0;
 };
@@ -43,8 +43,8 @@ class OSound {
 public:
     struct WavInfoStruct {
         std::string path;
-        std::vector<uint8_t> bytes;               // the whole file, for the wave player
-        std::unique_ptr<OSoundData> soundData;    // mode 1 only; null when it failed
+        std::vector<uint8_t> bytes;             // the whole file, for the wave player
+        std::unique_ptr<OSoundData> soundData;  // mode 1 only; null when it failed
     };
 
     OSound() = default;
@@ -59,7 +59,7 @@ public:
     std::unique_ptr<OSoundData> CreateSoundData(const char* path);
 
     bool enabled = true;
-    bool directSound = false;   // the bank holds the audio device
-    int mode = 0;               // 0 wave player, 1 static buffers
+    bool directSound = false;  // the bank holds the audio device
+    int mode = 0;              // 0 wave player, 1 static buffers
     std::map<int, WavInfoStruct> sounds;
 };

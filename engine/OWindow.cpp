@@ -31,32 +31,43 @@ constexpr ModifierKey kModifierKeys[] = {
 
 constexpr int kFullScreenWidth = 800, kFullScreenHeight = 600, kFullScreenBits = 16;
 
-int ClampToInt(int64_t v) {
+int ClampToInt(int64_t v)
+{
     return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
 
-OWindow::~OWindow() {
-    for (OControl* c : controls) delete c;
+OWindow::~OWindow()
+{
+    for (OControl* c : controls)
+        delete c;
     ReleaseFullScreen();
-    if (backgroundBrush) DeleteBrush(backgroundBrush);
+    if (backgroundBrush)
+        DeleteBrush(backgroundBrush);
 }
 
-bool OWindow::Create(const char* titleText, const char* className, int w, int h, int show) {
-    if (w) width = w;
-    if (h) height = h;
+bool OWindow::Create(const char* titleText, const char* className, int w, int h, int show)
+{
+    if (w)
+        width = w;
+    if (h)
+        height = h;
     showCommand = show;
-    if (backgroundBrush) DeleteBrush(backgroundBrush);
+    if (backgroundBrush)
+        DeleteBrush(backgroundBrush);
     backgroundBrush = CreateSolidBrush(static_cast<uint32_t>(backgroundColour));
     if (!RegisterWindowClass(className, &OWindow::WindowProc, backgroundBrush)) {
         MessageBox(nullptr, "Can't register window class", "Error", MB_OK);
         return false;
     }
     bool systemSize = width == 0 || height == 0;
-    uint32_t style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    if (noCaption) style &= ~(WS_CAPTION | WS_SYSMENU);
-    if (noFrame) style &= ~WS_THICKFRAME;
+    uint32_t style =
+        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    if (noCaption)
+        style &= ~(WS_CAPTION | WS_SYSMENU);
+    if (noFrame)
+        style &= ~WS_THICKFRAME;
     style |= WS_SYSMENU;
     hwnd = CreateWindow(className, titleText, style, systemSize ? kDefaultSize : width,
                         systemSize ? kDefaultSize : height);
@@ -75,7 +86,8 @@ bool OWindow::Create(const char* titleText, const char* className, int w, int h,
     return true;
 }
 
-void OWindow::Show() {
+void OWindow::Show()
+{
     ShowWindow(hwnd, showCommand);
     UpdateWindow(hwnd);
 }
@@ -83,14 +95,16 @@ void OWindow::Show() {
 // One message at a time; a tick only when none waits and the period has passed, carrying all
 // the time since the last one. Between the two the loop sleeps in the system, but never past
 // the moment the next tick is due.
-int OWindow::Run() {
+int OWindow::Run()
+{
     uint32_t minPeriod = 0, maxPeriod = 0;
     bool raised = GetTimerCaps(&minPeriod, &maxPeriod) && BeginTimerPeriod(minPeriod);
     lastTick = TimeMs();
     Message msg;
     for (;;) {
         if (PeekMessage(&msg)) {
-            if (msg.message == WM_QUIT) break;
+            if (msg.message == WM_QUIT)
+                break;
             TranslateMessage(msg);
             DispatchMessage(msg);
             continue;
@@ -104,7 +118,8 @@ int OWindow::Run() {
         }
         WaitMessage(static_cast<uint32_t>(static_cast<int64_t>(tickPeriod) - since));
     }
-    if (raised) EndTimerPeriod(minPeriod);
+    if (raised)
+        EndTimerPeriod(minPeriod);
     // The desktop gets its display back before anything else happens at the end.
     ReleaseFullScreen();
     OnDestroy();
@@ -113,26 +128,44 @@ int OWindow::Run() {
     return static_cast<int>(msg.wParam);
 }
 
-int32_t OWindow::WindowProc(Window window, uint32_t message, uint32_t wParam, int32_t lParam) {
+int32_t OWindow::WindowProc(Window window, uint32_t message, uint32_t wParam, int32_t lParam)
+{
     auto* self = static_cast<OWindow*>(GetWindowUserData(window));
-    if (!self) return DefWindowProc(window, message, wParam, lParam);
+    if (!self)
+        return DefWindowProc(window, message, wParam, lParam);
     return self->HandleMessage(window, message, wParam, lParam);
 }
 
-int32_t OWindow::HandleMessage(Window window, uint32_t message, uint32_t wParam, int32_t lParam) {
+int32_t OWindow::HandleMessage(Window window, uint32_t message, uint32_t wParam, int32_t lParam)
+{
     switch (message) {
-    case WM_CREATE: break;
-    case WM_DESTROY: PostQuitMessage(0); break;
+    case WM_CREATE:
+        break;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        break;
     case WM_SIZE:
         GetClientSize(window, &width, &height);
         OnSize();
         break;
-    case WM_PAINT: Paint(window); break;
-    case WM_SHOWWINDOW: OnPaint(); break;
-    case WM_KEYDOWN: OnKeyDown(static_cast<int>(wParam), GetModifiers()); break;
-    case WM_KEYUP: OnKeyUp(static_cast<int>(wParam), GetModifiers()); break;
-    case WM_CHAR: OnChar(static_cast<signed char>(wParam & 0xFF), GetModifiers()); break;
-    case WM_COMMAND: Command(wParam); break;
+    case WM_PAINT:
+        Paint(window);
+        break;
+    case WM_SHOWWINDOW:
+        OnPaint();
+        break;
+    case WM_KEYDOWN:
+        OnKeyDown(static_cast<int>(wParam), GetModifiers());
+        break;
+    case WM_KEYUP:
+        OnKeyUp(static_cast<int>(wParam), GetModifiers());
+        break;
+    case WM_CHAR:
+        OnChar(static_cast<signed char>(wParam & 0xFF), GetModifiers());
+        break;
+    case WM_COMMAND:
+        Command(wParam);
+        break;
     case WM_SYSCOMMAND:
         if (std::find(std::begin(kSwallowedCommands), std::end(kSwallowedCommands), wParam) !=
             std::end(kSwallowedCommands))
@@ -142,19 +175,27 @@ int32_t OWindow::HandleMessage(Window window, uint32_t message, uint32_t wParam,
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP: MouseMessage(message, lParam); break;
-    case WM_MOUSELEAVE: OnMouseLeave(); break;
-    default: return DefWindowProc(window, message, wParam, lParam);
+    case WM_RBUTTONUP:
+        MouseMessage(message, lParam);
+        break;
+    case WM_MOUSELEAVE:
+        OnMouseLeave();
+        break;
+    default:
+        return DefWindowProc(window, message, wParam, lParam);
     }
     return 0;
 }
 
-void OWindow::MouseMessage(uint32_t message, int32_t lParam) {
+void OWindow::MouseMessage(uint32_t message, int32_t lParam)
+{
     for (const MouseSlot& slot : kMouseSlots)
-        if (slot.message == message) (this->*slot.handler)(LowWord(lParam), HighWord(lParam));
+        if (slot.message == message)
+            (this->*slot.handler)(LowWord(lParam), HighWord(lParam));
 }
 
-void OWindow::Paint(Window window) {
+void OWindow::Paint(Window window)
+{
     dcPerBlit = false;
     paintDC = BeginPaint(window);
     OnPaint();
@@ -162,19 +203,24 @@ void OWindow::Paint(Window window) {
     dcPerBlit = true;
 }
 
-void OWindow::Command(uint32_t wParam) {
+void OWindow::Command(uint32_t wParam)
+{
     for (OControl* c : controls)
-        if (c->id == static_cast<int>(wParam & 0xFFFF)) OnCommand(c);
+        if (c->id == static_cast<int>(wParam & 0xFFFF))
+            OnCommand(c);
 }
 
 // Full screen keeps the window where it is, but a screen that asked for another place or
 // size (the intro handing over to the game screen) gets it when full screen ends. The picture
 // takes the new size at once, so that full screen shows the whole of the screen now on.
-int OWindow::SetPosition(int newX, int newY, int newWidth, int newHeight) {
+int OWindow::SetPosition(int newX, int newY, int newWidth, int newHeight)
+{
     if (fullScreen) {
         pendingPlacement = Placement{newX, newY, newWidth, newHeight};
-        int pictureWidth = newWidth ? newWidth : width, pictureHeight = newHeight ? newHeight : height;
-        if (pictureWidth != width || pictureHeight != height) PlaceWindow(hwnd, x, y, pictureWidth, pictureHeight);
+        int pictureWidth = newWidth ? newWidth : width,
+            pictureHeight = newHeight ? newHeight : height;
+        if (pictureWidth != width || pictureHeight != height)
+            PlaceWindow(hwnd, x, y, pictureWidth, pictureHeight);
         return 0;
     }
     StorePlacement({newX, newY, newWidth, newHeight});
@@ -182,27 +228,46 @@ int OWindow::SetPosition(int newX, int newY, int newWidth, int newHeight) {
     return 0;
 }
 
-void OWindow::StorePlacement(const Placement& p) {
+void OWindow::StorePlacement(const Placement& p)
+{
     x = p.x;
     y = p.y;
-    if (p.width) width = p.width;
-    if (p.height) height = p.height;
+    if (p.width)
+        width = p.width;
+    if (p.height)
+        height = p.height;
 }
 
-void OWindow::GetCursorPos(int* cx, int* cy) { platform::GetCursorPos(hwnd, cx, cy); }
+void OWindow::GetCursorPos(int* cx, int* cy)
+{
+    platform::GetCursorPos(hwnd, cx, cy);
+}
 
-void OWindow::GetScreenSize(int* w, int* h) { platform::GetScreenSize(w, h); }
+void OWindow::GetScreenSize(int* w, int* h)
+{
+    platform::GetScreenSize(w, h);
+}
 
-void OWindow::MinimizeOrRestore(bool restore) { ShowWindow(hwnd, restore ? SW_RESTORE : SW_MINIMIZE); }
+void OWindow::MinimizeOrRestore(bool restore)
+{
+    ShowWindow(hwnd, restore ? SW_RESTORE : SW_MINIMIZE);
+}
 
-void OWindow::Close() { SendMessage(hwnd, WM_CLOSE, 0, 0); }
+void OWindow::Close()
+{
+    SendMessage(hwnd, WM_CLOSE, 0, 0);
+}
 
 // The layer clips the copy to the bitmap and to the client area, so a part lying partly or
 // wholly outside either reads and writes nothing beyond them.
-void OWindow::Blit(const OBitmap* bitmap, int bx, int by, const tagRECT* part) {
-    if (!bitmap || !bitmap->pixels || !bitmap->pixels->bits) return;
-    if (dcPerBlit) paintDC = GetDC(hwnd);
-    if (!paintDC) return;
+void OWindow::Blit(const OBitmap* bitmap, int bx, int by, const tagRECT* part)
+{
+    if (!bitmap || !bitmap->pixels || !bitmap->pixels->bits)
+        return;
+    if (dcPerBlit)
+        paintDC = GetDC(hwnd);
+    if (!paintDC)
+        return;
     const OBitmapPixels& px = *bitmap->pixels;
     int64_t left = 0, top = 0, w = px.width, h = px.height;
     if (part) {
@@ -211,45 +276,58 @@ void OWindow::Blit(const OBitmap* bitmap, int bx, int by, const tagRECT* part) {
         w = std::llabs(int64_t{part->right} - part->left);
         h = std::llabs(int64_t{part->bottom} - part->top);
     }
-    PresentPixels(paintDC, ClampToInt(bx + left), ClampToInt(by + top), {px.bits, px.width, px.height, px.stride},
-                  ClampToInt(left), ClampToInt(top), ClampToInt(w), ClampToInt(h));
-    if (dcPerBlit) ReleaseDC(hwnd, paintDC);
+    PresentPixels(paintDC, ClampToInt(bx + left), ClampToInt(by + top),
+                  {px.bits, px.width, px.height, px.stride}, ClampToInt(left), ClampToInt(top),
+                  ClampToInt(w), ClampToInt(h));
+    if (dcPerBlit)
+        ReleaseDC(hwnd, paintDC);
 }
 
-int OWindow::GetModifiers() {
+int OWindow::GetModifiers()
+{
     int bits = 0;
     for (const ModifierKey& m : kModifierKeys)
-        if (IsKeyDown(m.key)) bits |= m.bit;
+        if (IsKeyDown(m.key))
+            bits |= m.bit;
     return bits;
 }
 
-void OWindow::GetClipboardText(char* dst, int max) {
+void OWindow::GetClipboardText(char* dst, int max)
+{
     std::string text;
-    if (!dst || max <= 0 || !platform::GetClipboardText(hwnd, &text)) return;
+    if (!dst || max <= 0 || !platform::GetClipboardText(hwnd, &text))
+        return;
     size_t n = 0;
-    for (; n < text.size() && text[n] && n < static_cast<size_t>(max - 1); ++n) dst[n] = text[n];
+    for (; n < text.size() && text[n] && n < static_cast<size_t>(max - 1); ++n)
+        dst[n] = text[n];
     dst[n] = '\0';
 }
 
 // Every failure undoes what this attempt did, so the next attempt starts from nothing.
-bool OWindow::EnterFullScreen() {
-    if (directDraw) return true;
+bool OWindow::EnterFullScreen()
+{
+    if (directDraw)
+        return true;
     int major = 0, minor = 0;
     GetSystemVersion(&major, &minor);
-    if (major <= 4 && minor < 10) return false;
+    if (major <= 4 && minor < 10)
+        return false;
     fullScreen = false;
     pendingPlacement.reset();
     primarySurface = backBuffer = nullptr;
     Display first = CreateDisplay();
-    if (!first) return false;
+    if (!first)
+        return false;
     directDraw = QueryNewerDisplay(first);
     ReleaseDisplay(first);
-    if (!directDraw) return false;
+    if (!directDraw)
+        return false;
     if (!SetExclusiveLevel(directDraw, hwnd)) {
         ReleaseFullScreen();
         return false;
     }
-    if (!SetDisplayMode(directDraw, kFullScreenWidth, kFullScreenHeight, kFullScreenBits) || !CreateSurfaces()) {
+    if (!SetDisplayMode(directDraw, kFullScreenWidth, kFullScreenHeight, kFullScreenBits) ||
+        !CreateSurfaces()) {
         LeaveFullScreen();
         return false;
     }
@@ -257,38 +335,47 @@ bool OWindow::EnterFullScreen() {
     return true;
 }
 
-bool OWindow::CreateSurfaces() {
+bool OWindow::CreateSurfaces()
+{
     primarySurface = CreateFlippingSurface(directDraw, 1);
-    if (!primarySurface) return false;
+    if (!primarySurface)
+        return false;
     backBuffer = GetAttachedBackBuffer(primarySurface);
     return backBuffer && ClearSurface(primarySurface) && ClearSurface(backBuffer);
 }
 
-bool OWindow::ClearSurface(Surface surface) {
+bool OWindow::ClearSurface(Surface surface)
+{
     uint8_t* bits = nullptr;
     int pitch = 0, rows = 0;
-    if (!LockSurface(surface, &bits, &pitch, &rows)) return false;
+    if (!LockSurface(surface, &bits, &pitch, &rows))
+        return false;
     std::memset(bits, 0, static_cast<size_t>(pitch) * rows);
     UnlockSurface(surface);
     return true;
 }
 
-bool OWindow::LeaveFullScreen() {
+bool OWindow::LeaveFullScreen()
+{
     fullScreen = false;
     if (directDraw) {
         ReleaseFullScreen();
-        if (pendingPlacement) StorePlacement(*pendingPlacement);
+        if (pendingPlacement)
+            StorePlacement(*pendingPlacement);
         PlaceWindow(hwnd, x, y, width, height);
     }
     pendingPlacement.reset();
     return true;
 }
 
-void OWindow::ReleaseFullScreen() {
+void OWindow::ReleaseFullScreen()
+{
     fullScreen = false;
-    if (primarySurface) ReleaseSurface(primarySurface);
+    if (primarySurface)
+        ReleaseSurface(primarySurface);
     primarySurface = backBuffer = nullptr;
-    if (!directDraw) return;
+    if (!directDraw)
+        return;
     SetNormalLevel(directDraw);
     ReleaseDisplay(directDraw);
     directDraw = nullptr;

@@ -57,8 +57,10 @@ public:
     bool CreateSurfaces();
     bool ClearSurface(platform::Surface surface);
 
-    static int32_t WindowProc(platform::Window window, uint32_t message, uint32_t wParam, int32_t lParam);
-    int32_t HandleMessage(platform::Window window, uint32_t message, uint32_t wParam, int32_t lParam);
+    static int32_t WindowProc(platform::Window window, uint32_t message, uint32_t wParam,
+                              int32_t lParam);
+    int32_t HandleMessage(platform::Window window, uint32_t message, uint32_t wParam,
+                          int32_t lParam);
 
     // Modifier bits
     static constexpr int kShift = 1, kCtrl = 2, kAlt = 4;

@@ -17,12 +17,18 @@ constexpr int kChannels = 3;
 // Two 12-bit weights multiply into 24 fractional bits.
 constexpr int kProductShift = 24;
 
-size_t RowBytes(int width) { return (static_cast<size_t>(width) * kChannels + 3) & ~size_t{3}; }
+size_t RowBytes(int width)
+{
+    return (static_cast<size_t>(width) * kChannels + 3) & ~size_t{3};
+}
 
 // A full-white pixel at full coverage is 255 << 24, past the range of a 32-bit int.
 using Accumulator = uint64_t;
 
-uint8_t Settle(Accumulator sum) { return static_cast<uint8_t>(std::min<Accumulator>(sum >> kProductShift, 255)); }
+uint8_t Settle(Accumulator sum)
+{
+    return static_cast<uint8_t>(std::min<Accumulator>(sum >> kProductShift, 255));
+}
 
 // The weights of a shrink are products of a column and a row weight, so a source row is
 // first summed across into its destination columns and then shared out between the two
@@ -31,28 +37,36 @@ uint8_t Settle(Accumulator sum) { return static_cast<uint8_t>(std::min<Accumulat
 class ShrinkRows {
 public:
     explicit ShrinkRows(int width)
-        : across_(static_cast<size_t>(width) * kChannels),
-          current_(across_.size()),
-          next_(across_.size()) {}
+        : across_(static_cast<size_t>(width) * kChannels), current_(across_.size()),
+          next_(across_.size())
+    {}
 
-    void AddRow(const uint8_t* row, int sourceWidth, const std::vector<ScaleEntry>& columns, ScaleEntry r) {
+    void AddRow(const uint8_t* row, int sourceWidth, const std::vector<ScaleEntry>& columns,
+                ScaleEntry r)
+    {
         SumAcross(row, sourceWidth, columns);
         const size_t n = across_.size();
         const Accumulator w0 = static_cast<Accumulator>(r.w0);
-        for (size_t i = 0; i < n; ++i) current_[i] += w0 * across_[i];
-        if (r.w1 <= 0) return;
+        for (size_t i = 0; i < n; ++i)
+            current_[i] += w0 * across_[i];
+        if (r.w1 <= 0)
+            return;
         const Accumulator w1 = static_cast<Accumulator>(r.w1);
-        for (size_t i = 0; i < n; ++i) next_[i] += w1 * across_[i];
+        for (size_t i = 0; i < n; ++i)
+            next_[i] += w1 * across_[i];
     }
 
-    void Emit(uint8_t* row) {
-        for (size_t i = 0; i < current_.size(); ++i) row[i] = Settle(current_[i]);
+    void Emit(uint8_t* row)
+    {
+        for (size_t i = 0; i < current_.size(); ++i)
+            row[i] = Settle(current_[i]);
         current_.swap(next_);
         std::fill(next_.begin(), next_.end(), 0);
     }
 
 private:
-    void SumAcross(const uint8_t* row, int sourceWidth, const std::vector<ScaleEntry>& columns) {
+    void SumAcross(const uint8_t* row, int sourceWidth, const std::vector<ScaleEntry>& columns)
+    {
         std::fill(across_.begin(), across_.end(), 0);
         const int width = static_cast<int>(across_.size() / kChannels);
         int j = 0;
@@ -60,10 +74,13 @@ private:
             const ScaleEntry c = columns[sx];
             const uint8_t* pixel = row + sx * kChannels;
             Accumulator* at = &across_[static_cast<size_t>(j) * kChannels];
-            for (int k = 0; k < kChannels; ++k) at[k] += static_cast<Accumulator>(c.w0) * pixel[k];
+            for (int k = 0; k < kChannels; ++k)
+                at[k] += static_cast<Accumulator>(c.w0) * pixel[k];
             if (c.w1 > 0 && j + 1 < width)
-                for (int k = 0; k < kChannels; ++k) at[kChannels + k] += static_cast<Accumulator>(c.w1) * pixel[k];
-            if (c.w1 != 0) ++j;
+                for (int k = 0; k < kChannels; ++k)
+                    at[kChannels + k] += static_cast<Accumulator>(c.w1) * pixel[k];
+            if (c.w1 != 0)
+                ++j;
         }
     }
 
@@ -74,9 +91,11 @@ private:
 
 }  // namespace
 
-std::vector<ScaleEntry> BuildScaleTable(int count, int other, bool shrink) {
+std::vector<ScaleEntry> BuildScaleTable(int count, int other, bool shrink)
+{
     std::vector<ScaleEntry> table(std::max(count, 0));
-    if (count <= 0 || other <= 0) return table;
+    if (count <= 0 || other <= 0)
+        return table;
     const int64_t full = shrink ? int64_t{other} * kScaleOne / count : kScaleOne;
     const int64_t divisor = shrink ? count : other;
     int64_t carry = 0;
@@ -89,16 +108,19 @@ std::vector<ScaleEntry> BuildScaleTable(int count, int other, bool shrink) {
         } else {
             entry.w0 = static_cast<int32_t>(full);
             entry.w1 = (e == count) ? kScaleDone : 0;
-            if (e == count) e = 0;
+            if (e == count)
+                e = 0;
         }
         carry = e;
     }
     return table;
 }
 
-void ShrinkPixels(const uint8_t* source, uint16_t sw, uint16_t sh, uint8_t* destination, uint16_t dw,
-                  uint16_t dh) {
-    if (!source || !destination || sw == 0 || sh == 0 || dw == 0 || dh == 0 || dw > sw || dh > sh) return;
+void ShrinkPixels(const uint8_t* source, uint16_t sw, uint16_t sh, uint8_t* destination,
+                  uint16_t dw, uint16_t dh)
+{
+    if (!source || !destination || sw == 0 || sh == 0 || dw == 0 || dh == 0 || dw > sw || dh > sh)
+        return;
     const std::vector<ScaleEntry> columns = BuildScaleTable(sw, dw, true);
     const std::vector<ScaleEntry> rows = BuildScaleTable(sh, dh, true);
     const size_t sourceStride = RowBytes(sw);
@@ -108,13 +130,16 @@ void ShrinkPixels(const uint8_t* source, uint16_t sw, uint16_t sh, uint8_t* dest
     for (int sy = 0; sy < sh && written < dh; ++sy) {
         const ScaleEntry r = rows[sy];
         sums.AddRow(source + sy * sourceStride, sw, columns, r);
-        if (r.w1 != 0) sums.Emit(destination + written++ * destinationStride);
+        if (r.w1 != 0)
+            sums.Emit(destination + written++ * destinationStride);
     }
 }
 
-void StretchPixels(const uint8_t* source, uint16_t sw, uint16_t sh, uint8_t* destination, uint16_t dw,
-                   uint16_t dh) {
-    if (!source || !destination || sw == 0 || sh == 0 || dw == 0 || dh == 0) return;
+void StretchPixels(const uint8_t* source, uint16_t sw, uint16_t sh, uint8_t* destination,
+                   uint16_t dw, uint16_t dh)
+{
+    if (!source || !destination || sw == 0 || sh == 0 || dw == 0 || dh == 0)
+        return;
     const std::vector<ScaleEntry> columns = BuildScaleTable(dw, sw, false);
     const std::vector<ScaleEntry> rows = BuildScaleTable(dh, sh, false);
     const size_t sourceStride = RowBytes(sw);
@@ -133,30 +158,39 @@ void StretchPixels(const uint8_t* source, uint16_t sw, uint16_t sh, uint8_t* des
             const int c1 = std::min(c + 1, sw - 1);
             for (int k = 0; k < kChannels; ++k) {
                 Accumulator sum = Accumulator(col.w0) * r.w0 * below[c * kChannels + k];
-                if (col.w1 > 0) sum += Accumulator(col.w1) * r.w0 * below[c1 * kChannels + k];
-                if (r.w1 > 0) sum += Accumulator(col.w0) * r.w1 * above[c * kChannels + k];
-                if (col.w1 > 0 && r.w1 > 0) sum += Accumulator(col.w1) * r.w1 * above[c1 * kChannels + k];
+                if (col.w1 > 0)
+                    sum += Accumulator(col.w1) * r.w0 * below[c1 * kChannels + k];
+                if (r.w1 > 0)
+                    sum += Accumulator(col.w0) * r.w1 * above[c * kChannels + k];
+                if (col.w1 > 0 && r.w1 > 0)
+                    sum += Accumulator(col.w1) * r.w1 * above[c1 * kChannels + k];
                 out[dx * kChannels + k] = Settle(sum);
             }
-            if (col.w1 != 0) ++c;
+            if (col.w1 != 0)
+                ++c;
         }
-        if (r.w1 != 0) ++sourceRow;
+        if (r.w1 != 0)
+            ++sourceRow;
     }
 }
 
-OBitmap* OBitmap::Scaled(int width, int height) const {
-    if (!HasPixels() || width <= 0 || height <= 0) return nullptr;
+OBitmap* OBitmap::Scaled(int width, int height) const
+{
+    if (!HasPixels() || width <= 0 || height <= 0)
+        return nullptr;
     const int sw = Width();
     const int sh = Height();
     OBitmap resampled;
-    if (!resampled.Create(width, height, -1)) return nullptr;
+    if (!resampled.Create(width, height, -1))
+        return nullptr;
     const bool grows = sw < width || sh < height;
     auto resample = grows ? StretchPixels : ShrinkPixels;
     resample(pixels->bits, static_cast<uint16_t>(sw), static_cast<uint16_t>(sh), resampled.Bits(),
              static_cast<uint16_t>(width), static_cast<uint16_t>(height));
 
     auto result = std::make_unique<OBitmap>();
-    if (!result->Create(width + 2, height + 2, fillColour)) return nullptr;
+    if (!result->Create(width + 2, height + 2, fillColour))
+        return nullptr;
     result->Draw(&resampled, 1, 1);
     result->SetColorKey(-1);
     return result.release();
@@ -164,20 +198,26 @@ OBitmap* OBitmap::Scaled(int width, int height) const {
 
 namespace {
 
-int FloorHalf(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2); }
+int FloorHalf(int value)
+{
+    return value >= 0 ? value / 2 : -((-value + 1) / 2);
+}
 
 // Moves the picture half a pixel right and down, so that odd sizes centre like even ones.
 // The smoothed copy starts from the image's fill colour, which is its border colour.
-void ShiftHalfPixel(OBitmap* image) {
+void ShiftHalfPixel(OBitmap* image)
+{
     OBitmap smoothed;
     smoothed.SmoothFrom(image);
     image->Draw(&smoothed, 0, 0);
 }
 
-OBitmap* GrowingFrame(OBitmap* onBlackSource, OBitmap* onWhiteSource, int n, int toSize) {
+OBitmap* GrowingFrame(OBitmap* onBlackSource, OBitmap* onWhiteSource, int n, int toSize)
+{
     std::unique_ptr<OBitmap> onBlack(onBlackSource->Scaled(n, n));
     std::unique_ptr<OBitmap> onWhite(onWhiteSource->Scaled(n, n));
-    if (!onBlack || !onWhite) return nullptr;
+    if (!onBlack || !onWhite)
+        return nullptr;
     if ((n + 2) % 2 == 1) {
         ShiftHalfPixel(onBlack.get());
         ShiftHalfPixel(onWhite.get());
@@ -192,8 +232,9 @@ OBitmap* GrowingFrame(OBitmap* onBlackSource, OBitmap* onWhiteSource, int n, int
 // Launch builds hundreds of frames; frames of different sizes share nothing but the two
 // source pictures, which they only read, so they are made on every core there is, each into
 // its own slot, and come out in size order whatever finished first.
-std::vector<std::unique_ptr<OBitmap>> BuildFrames(OBitmap* onBlack, OBitmap* onWhite, const std::vector<int>& sizes,
-                                                  int toSize) {
+std::vector<std::unique_ptr<OBitmap>> BuildFrames(OBitmap* onBlack, OBitmap* onWhite,
+                                                  const std::vector<int>& sizes, int toSize)
+{
     constexpr unsigned kMostWorkers = 8;
     // A thread for a handful of small frames costs more than it saves.
     constexpr size_t kFramesPerWorker = 8;
@@ -203,42 +244,53 @@ std::vector<std::unique_ptr<OBitmap>> BuildFrames(OBitmap* onBlack, OBitmap* onW
     std::exception_ptr failure;
     auto work = [&] {
         try {
-            for (size_t i; (i = next++) < sizes.size();) frames[i].reset(GrowingFrame(onBlack, onWhite, sizes[i], toSize));
+            for (size_t i; (i = next++) < sizes.size();)
+                frames[i].reset(GrowingFrame(onBlack, onWhite, sizes[i], toSize));
         } catch (...) {
             const std::lock_guard<std::mutex> hold(failureLock);
-            if (!failure) failure = std::current_exception();
+            if (!failure)
+                failure = std::current_exception();
             next = sizes.size();
         }
     };
-    const size_t wanted = std::min<size_t>({std::thread::hardware_concurrency(), kMostWorkers,
-                                            sizes.size() / kFramesPerWorker});
+    const size_t wanted = std::min<size_t>(
+        {std::thread::hardware_concurrency(), kMostWorkers, sizes.size() / kFramesPerWorker});
     std::vector<std::thread> helpers;
     for (size_t w = 1; w < wanted; ++w) {
         try {
             helpers.emplace_back(work);
         } catch (const std::system_error&) {
-            break;   // fewer threads only make it slower
+            break;  // fewer threads only make it slower
         }
     }
     work();
-    for (std::thread& helper : helpers) helper.join();
-    if (failure) std::rethrow_exception(failure);
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (failure)
+        std::rethrow_exception(failure);
     return frames;
 }
 
 }  // namespace
 
-OClip* BuildGrowingClip(const char* clipPath, int fromSize, int toSize, int step) {
-    if (clipPath == nullptr || clipPath[0] == '\0') return nullptr;
-    if (static_cast<uint32_t>(fromSize) >= static_cast<uint32_t>(toSize) || step < 1) return nullptr;
+OClip* BuildGrowingClip(const char* clipPath, int fromSize, int toSize, int step)
+{
+    if (clipPath == nullptr || clipPath[0] == '\0')
+        return nullptr;
+    if (static_cast<uint32_t>(fromSize) >= static_cast<uint32_t>(toSize) || step < 1)
+        return nullptr;
     OClip pictures;
-    if (!pictures.LoadFromFile(clipPath)) return nullptr;
+    if (!pictures.LoadFromFile(clipPath))
+        return nullptr;
     return BuildGrowingClip(&pictures, fromSize, toSize, step);
 }
 
-OClip* BuildGrowingClip(OClip* pictures, int fromSize, int toSize, int step) {
-    if (static_cast<uint32_t>(fromSize) >= static_cast<uint32_t>(toSize) || step < 1) return nullptr;
-    if (pictures == nullptr || pictures->Frames().size() < 2) return nullptr;
+OClip* BuildGrowingClip(OClip* pictures, int fromSize, int toSize, int step)
+{
+    if (static_cast<uint32_t>(fromSize) >= static_cast<uint32_t>(toSize) || step < 1)
+        return nullptr;
+    if (pictures == nullptr || pictures->Frames().size() < 2)
+        return nullptr;
     OBitmap* onBlack = pictures->Frames()[0];
     OBitmap* onWhite = pictures->Frames()[1];
     onBlack->fillColour = 0x000000;
@@ -251,6 +303,7 @@ OClip* BuildGrowingClip(OClip* pictures, int fromSize, int toSize, int step) {
     std::vector<std::unique_ptr<OBitmap>> frames = BuildFrames(onBlack, onWhite, sizes, toSize);
 
     auto result = std::make_unique<OClip>();
-    for (std::unique_ptr<OBitmap>& frame : frames) result->AddFrame(frame.release());
+    for (std::unique_ptr<OBitmap>& frame : frames)
+        result->AddFrame(frame.release());
     return result.release();
 }

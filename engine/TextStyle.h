@@ -11,11 +11,11 @@ enum TextStyleFlag : int32_t {
 };
 
 struct TextStyle {
-    int32_t textColour;   // 0xRRGGBB
-    int32_t backColour;   // 0xRRGGBB, fills every character cell
-    int32_t flags;        // TextStyleFlag bits; others ignored
+    int32_t textColour;  // 0xRRGGBB
+    int32_t backColour;  // 0xRRGGBB, fills every character cell
+    int32_t flags;       // TextStyleFlag bits; others ignored
     int32_t pointSize;
-    char face[32];        // zero-terminated
+    char face[32];  // zero-terminated
 };
 
 extern TextStyle globalTextStyle;

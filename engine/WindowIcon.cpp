@@ -34,7 +34,8 @@ bool SetWindowIconFromFile(platform::Window window, const char* path)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint32_t colour = static_cast<uint32_t>(image->GetPixel(x, y)) & 0xFFFFFFu;
-            const bool clear = image->colourKey >= 0 && colour == static_cast<uint32_t>(image->colourKey);
+            const bool clear =
+                image->colourKey >= 0 && colour == static_cast<uint32_t>(image->colourKey);
             pixels[static_cast<size_t>(y) * width + x] = clear ? 0 : 0xFF000000u | colour;
         }
     platform::SetWindowIcon(window, pixels.data(), width, height);

@@ -29,9 +29,9 @@ int main(int argc, char** argv)
             for (int n = 0; n < ticks; ++n)
                 session.screen->Tick(statefuzz::kTick);
             const std::string text = session.Saved();
-            std::ofstream file(out / ("kind" + std::to_string(kind) + "-level" +
-                                      std::to_string(level)),
-                               std::ios::binary);
+            std::ofstream file(
+                out / ("kind" + std::to_string(kind) + "-level" + std::to_string(level)),
+                std::ios::binary);
             file.put(static_cast<char>(choice));
             file << text;
         }

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string text = "kept";
         const bool opened = OpenEnvelope(bytes, text, key, storage_settings::kKeyLength);
         std::string fromFile = "kept";
-        if (ReadEncipheredFile(path.c_str(), fromFile, key, storage_settings::kKeyLength) != opened ||
+        if (ReadEncipheredFile(path.c_str(), fromFile, key, storage_settings::kKeyLength) !=
+                opened ||
             fromFile != text)
             std::abort();
         if (!opened)

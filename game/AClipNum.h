@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/OClip.h"
-#include "game/MediaNames.h"   // kDigitClipFile, the counters' digits
+#include "game/MediaNames.h"  // kDigitClipFile, the counters' digits
 
 class OEngine;
 

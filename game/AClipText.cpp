@@ -200,7 +200,8 @@ int AClipText::TextWidth(OBitmap* image, const std::string& text)
 
 // One layer of shadowed text, smoothed against `back` in an image of its own and laid down with
 // `back` keyed out.
-void AClipText::PrintLayer(OBitmap* image, const std::string& text, int left, int top, int colour, int back)
+void AClipText::PrintLayer(OBitmap* image, const std::string& text, int left, int top, int colour,
+                           int back)
 {
     int w = 0, h = 0;
     globalTextStyle = style;
@@ -327,7 +328,8 @@ AClipText::Row AClipText::MeasureRow(Layout& layout, const std::string& paragrap
 void AClipText::PlaceRow(Layout& layout, const std::string& paragraph, const Row& row)
 {
     const int spaceWidth = TextWidth(layout.image, " ");
-    const int justified = (layout.available - row.width) / (row.gaps == 0 ? 1 : row.gaps) + spaceWidth;
+    const int justified =
+        (layout.available - row.width) / (row.gaps == 0 ? 1 : row.gaps) + spaceWidth;
     layout.cursorX = textX;
     if (layout.cursorY + layout.lineHeight >= height) {
         NewPage(layout);

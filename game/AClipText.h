@@ -56,7 +56,8 @@ private:
     OBitmap* FrameForText();
     int TextWidth(OBitmap* image, const std::string& text);
     void Print(OBitmap* image, const std::string& text, int left, int top);
-    void PrintLayer(OBitmap* image, const std::string& text, int left, int top, int colour, int back);
+    void PrintLayer(OBitmap* image, const std::string& text, int left, int top, int colour,
+                    int back);
     void NewPage(Layout& layout);
     bool LayRawParagraph(Layout& layout, std::string paragraph);
     void LayWordParagraph(Layout& layout, const std::string& paragraph);

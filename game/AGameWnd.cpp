@@ -399,13 +399,25 @@ void AGameWnd::OnButtonClick(OClipButton* button)
     }
 }
 
-void AGameWnd::OpenOptions() { ShowDialog(GameDialog::kOptions); }
+void AGameWnd::OpenOptions()
+{
+    ShowDialog(GameDialog::kOptions);
+}
 
-void AGameWnd::OpenTopTen() { ShowDialog(GameDialog::kTop10); }
+void AGameWnd::OpenTopTen()
+{
+    ShowDialog(GameDialog::kTop10);
+}
 
-void AGameWnd::OpenHelp() { ShowDialog(GameDialog::kHelp); }
+void AGameWnd::OpenHelp()
+{
+    ShowDialog(GameDialog::kHelp);
+}
 
-void AGameWnd::OpenHomePage() { OpenInShell(game_settings::kHomePage); }
+void AGameWnd::OpenHomePage()
+{
+    OpenInShell(game_settings::kHomePage);
+}
 
 void AGameWnd::Minimise()
 {
@@ -605,9 +617,9 @@ bool AGameWnd::SaveOptionsToFile()
     std::string scores;
     scoresTable.SaveToText(scores);
     savedState.SetString(kKeyScoresTable, scores);
-    const bool written = WriteEncipheredFile(stateFileName.c_str(), savedState.ToText(),
-                                             storage_settings::kStateKey,
-                                             storage_settings::kKeyLength);
+    const bool written =
+        WriteEncipheredFile(stateFileName.c_str(), savedState.ToText(), storage_settings::kStateKey,
+                            storage_settings::kKeyLength);
     if (!written)
         ReportSaveFailure();
     return written;
@@ -670,14 +682,16 @@ void AGameWnd::ReadOptions()
     Sound = savedState.GetInt(kKeySound, 0) != 0;
     Paused = savedState.GetInt(kKeyPaused, 0) != 0;
     Level = ReadCheckedInt(savedState, kKeyLevel, 0, {0, kLastLevel});
-    GameSpeed = ReadCheckedInt(savedState, kKeyGameSpeed, kDefaultGameSpeed, {1, kFastestGameSpeed});
+    GameSpeed =
+        ReadCheckedInt(savedState, kKeyGameSpeed, kDefaultGameSpeed, {1, kFastestGameSpeed});
     Score = ReadCheckedInt(savedState, kKeyScore, 0, {INT_MIN, INT_MAX});
     GameKind = ReadCheckedInt(savedState, kKeyGameKind, 0, {0, kLastGameKind});
     NewGameNeeded = savedState.GetInt(kKeyNewGameNeeded, 0) != 0;
     // Only what the name box lets a player type: a tab or line feed would file the record
     // under another category and break the scores table's lines.
     PlayerName = TakeString(savedState.GetString(kKeyPlayerName, ""));
-    std::erase_if(PlayerName, [](char c) { return !OClipEdit::Typable(static_cast<unsigned char>(c)); });
+    std::erase_if(PlayerName,
+                  [](char c) { return !OClipEdit::Typable(static_cast<unsigned char>(c)); });
     scoresTable.LoadFromText(TakeString(savedState.GetString(kKeyScoresTable, "")));
 }
 

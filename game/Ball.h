@@ -30,9 +30,9 @@ public:
     void PlaceByFrame(double x, double y);
     void Grow(double dt);
 
-    int colour = 0;   // 0 to 5 the ball colours, 6 grey; indexes the ball and splinter tables
+    int colour = 0;  // 0 to 5 the ball colours, 6 grey; indexes the ball and splinter tables
     double mass = 0;
-    double growthSpeed = 0;   // diameter per unit of sub-step length
+    double growthSpeed = 0;  // diameter per unit of sub-step length
     bool marked = false;
 
     // Changed only through SetDiameter and Grow, which pick the frame that shows it.

@@ -51,7 +51,10 @@ void LoadBgClips()
         LoadTable(bgClips, BgClipFile, kBgClipCount);
 }
 
-void LoadJpClips() { LoadTable(jpClips, JpClipFile, kJpClipCount); }
+void LoadJpClips()
+{
+    LoadTable(jpClips, JpClipFile, kJpClipCount);
+}
 
 bool LoadUiSounds(OWindow* window)
 {
@@ -62,6 +65,15 @@ bool LoadUiSounds(OWindow* window)
     return added;
 }
 
-void FreeButtonClips() { FreeTable(buttonClips); }
-void FreeBgClips() { FreeTable(bgClips); }
-void FreeJpClips() { FreeTable(jpClips); }
+void FreeButtonClips()
+{
+    FreeTable(buttonClips);
+}
+void FreeBgClips()
+{
+    FreeTable(bgClips);
+}
+void FreeJpClips()
+{
+    FreeTable(jpClips);
+}

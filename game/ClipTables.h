@@ -34,7 +34,10 @@ const Clip* TableEntry(const std::vector<Clip*>& table, int index)
     return table[static_cast<size_t>(index)];
 }
 
-inline const OClipButton* ButtonPicture(int index) { return TableEntry(buttonClips, index); }
+inline const OClipButton* ButtonPicture(int index)
+{
+    return TableEntry(buttonClips, index);
+}
 
 // A clip file that cannot be read ends the program with a message and exit code 255; the
 // clips read before it stay in the table. A table already loaded is left as it is.

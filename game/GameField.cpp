@@ -30,8 +30,7 @@ int RandomIndex(size_t n)
 
 GameParameters::GameParameters(OConfig* params, std::string skill, std::string prefix)
     : params(params), skill(std::move(skill)), prefix(std::move(prefix))
-{
-}
+{}
 
 std::string GameParameters::Key(const char* word) const
 {

@@ -52,7 +52,6 @@ private:
     std::string prefix;
 };
 
-
 // The margin for rounding of a wall contact's first look, a share of the magnitudes in play.
 constexpr double kWallMargin = 1e-9;
 
@@ -87,11 +86,11 @@ public:
 
     OEngine* engine = nullptr;
     OConfig* params = nullptr;
-    OConfig snapshot;   // the round that Auto Mode interrupted
+    OConfig snapshot;  // the round that Auto Mode interrupted
     OSound* sound = nullptr;
-    ClipTable* ballClips = nullptr;       // 7 entries, index = colour
-    ClipTable* splinterClips = nullptr;   // 7 entries, index = colour
-    ClipTable* gunClips = nullptr;        // 2 entries
+    ClipTable* ballClips = nullptr;      // 7 entries, index = colour
+    ClipTable* splinterClips = nullptr;  // 7 entries, index = colour
+    ClipTable* gunClips = nullptr;       // 2 entries
     int left = 0;
     int top = 0;
     int width = 0;
@@ -141,9 +140,10 @@ public:
     };
 
     enum class SplinterPlacement {
-        Scattered,        // image corners from the centre down-right by up to frame width - borndiametermax
-        Centred,          // centred on the ball
-        CornerOnCentre,   // image corners on the ball's centre, with no offset drawn
+        Scattered,       // image corners from the centre down-right by up to frame width -
+                         // borndiametermax
+        Centred,         // centred on the ball
+        CornerOnCentre,  // image corners on the ball's centre, with no offset drawn
     };
 
     // The range of masses drawn for the balls of a game's main list.

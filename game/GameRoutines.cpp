@@ -32,9 +32,10 @@ bool wallsInFull = false;
 // value that is not a finite number rules out nothing.
 bool ClearOfWallBox(const OSegment& wall, const OVector& centre, double radius)
 {
-    const double scale = std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) + std::fabs(wall.x1) +
-                         std::fabs(wall.y1) + std::fabs(wall.z1) + std::fabs(wall.x2) + std::fabs(wall.y2) +
-                         std::fabs(wall.z2) + std::fabs(radius);
+    const double scale = std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(centre.z) +
+                         std::fabs(wall.x1) + std::fabs(wall.y1) + std::fabs(wall.z1) +
+                         std::fabs(wall.x2) + std::fabs(wall.y2) + std::fabs(wall.z2) +
+                         std::fabs(radius);
     const double reach = std::fabs(radius) + scale * kWallMargin;
     auto apart = [reach](double v, double a, double b) {
         return v < std::min(a, b) - reach || v > std::max(a, b) + reach;
@@ -93,7 +94,8 @@ const DoubleField kSizeFields[] = {
 };
 
 template <size_t N>
-void SaveFields(OConfig* store, const std::string& record, const Ball& ball, const DoubleField (&fields)[N])
+void SaveFields(OConfig* store, const std::string& record, const Ball& ball,
+                const DoubleField (&fields)[N])
 {
     for (const DoubleField& field : fields)
         store->SetDouble((record + "." + field.name).c_str(), field.value(ball));
@@ -131,8 +133,8 @@ inline __attribute__((always_inline)) double FarRight(const SweepRows& rows, siz
 // or whose centre lies near enough to ball k's to touch it; count when there is none.
 // Inlined into the wide loop for its last balls: a jump from there to plain code would
 // leave the wide registers' upper halves set, which slows every later floating-point step.
-inline __attribute__((always_inline)) size_t NextNearPlain(const SweepRows& rows, size_t k, size_t j, size_t count,
-                                                          double limit)
+inline __attribute__((always_inline)) size_t NextNearPlain(const SweepRows& rows, size_t k,
+                                                           size_t j, size_t count, double limit)
 {
     const double x = rows.centreX[k], y = rows.centreY[k], r = rows.radius[k];
     const double far = FarRight(rows, k);
@@ -153,8 +155,8 @@ inline __attribute__((always_inline)) size_t NextNearPlain(const SweepRows& rows
 
 // Four balls a step, with the same sums and comparisons as the plain loop (the products
 // are not fused, so the distances round as they do there).
-__attribute__((target("avx2"))) size_t NextNearWide(const SweepRows& rows, size_t k, size_t j, size_t count,
-                                                    double limit)
+__attribute__((target("avx2"))) size_t NextNearWide(const SweepRows& rows, size_t k, size_t j,
+                                                    size_t count, double limit)
 {
     const __m256d x = _mm256_set1_pd(rows.centreX[k]), y = _mm256_set1_pd(rows.centreY[k]);
     const __m256d r = _mm256_set1_pd(rows.radius[k]), ends = _mm256_set1_pd(limit);
@@ -166,7 +168,8 @@ __attribute__((target("avx2"))) size_t NextNearWide(const SweepRows& rows, size_
             continue;
         const __m256d dx = _mm256_sub_pd(centres, x);
         const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(&rows.centreY[j]), y);
-        const __m256d touching = _mm256_mul_pd(_mm256_add_pd(_mm256_loadu_pd(&rows.radius[j]), r), margin);
+        const __m256d touching =
+            _mm256_mul_pd(_mm256_add_pd(_mm256_loadu_pd(&rows.radius[j]), r), margin);
         const __m256d apart = _mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy));
         const __m256d near = _mm256_cmp_pd(apart, _mm256_mul_pd(touching, touching), _CMP_NGT_UQ);
         const int found = _mm256_movemask_pd(_mm256_or_pd(beyond, near));
@@ -189,7 +192,10 @@ size_t NextNearWide(const SweepRows& rows, size_t k, size_t j, size_t count, dou
     return NextNearPlain(rows, k, j, count, limit);
 }
 
-bool UseWideBallLoops() { return false; }
+bool UseWideBallLoops()
+{
+    return false;
+}
 
 #endif
 
@@ -197,7 +203,8 @@ bool UseWideBallLoops() { return false; }
 // pairs whose centres lie further apart than the sum of the radii (with a margin for rounding):
 // collide leaves those alone. A place or a diameter that is not a finite number may touch
 // anything in the full sweep, so then every pair within reach is given to collide from there on.
-void SweepByRows(const std::vector<Ball*>& balls, double reach, const std::function<bool(Ball*, Ball*)>& collide)
+void SweepByRows(const std::vector<Ball*>& balls, double reach,
+                 const std::function<bool(Ball*, Ball*)>& collide)
 {
     const size_t count = balls.size();
     // Kept from sweep to sweep for its room: a field sweeps several times a tick.
@@ -214,8 +221,8 @@ void SweepByRows(const std::vector<Ball*>& balls, double reach, const std::funct
         rows.centreY[i] = c.y;
         rows.radius[i] = std::fabs(ball->Diameter()) * 0.5;
         rows.widest = std::max(rows.widest, rows.radius[i]);
-        skipFar = skipFar && std::isfinite(rows.left[i]) && std::isfinite(c.x) && std::isfinite(c.y) &&
-                  std::isfinite(rows.radius[i]);
+        skipFar = skipFar && std::isfinite(rows.left[i]) && std::isfinite(c.x) &&
+                  std::isfinite(c.y) && std::isfinite(rows.radius[i]);
     };
     for (size_t i = 0; i < count; ++i)
         look(i);
@@ -224,7 +231,8 @@ void SweepByRows(const std::vector<Ball*>& balls, double reach, const std::funct
         for (size_t j = k + 1; j < count; ++j) {
             const double limit = rows.left[k] + reach;
             if (skipFar) {
-                j = wide ? NextNearWide(rows, k, j, count, limit) : NextNearPlain(rows, k, j, count, limit);
+                j = wide ? NextNearWide(rows, k, j, count, limit)
+                         : NextNearPlain(rows, k, j, count, limit);
                 if (j == count)
                     break;
             }
@@ -240,9 +248,15 @@ void SweepByRows(const std::vector<Ball*>& balls, double reach, const std::funct
 
 }  // namespace
 
-void UsePlainBallLoops(bool plain) { plainBallLoopsOnly = plain; }
+void UsePlainBallLoops(bool plain)
+{
+    plainBallLoopsOnly = plain;
+}
 
-void TestWallsInFull(bool full) { wallsInFull = full; }
+void TestWallsInFull(bool full)
+{
+    wallsInFull = full;
+}
 
 void GameField::SweepTouchingPairs(const std::vector<Ball*>& balls, double reach,
                                    const std::function<bool(Ball*, Ball*)>& collide)
@@ -285,8 +299,7 @@ GameField::WallBox::WallBox(const OSegment& wall)
       ends(std::fabs(wall.x1) + std::fabs(wall.y1) + std::fabs(wall.z1) + std::fabs(wall.x2) +
            std::fabs(wall.y2) + std::fabs(wall.z2)),
       full(wallsInFull)
-{
-}
+{}
 
 bool GameField::CentreOnWall(const Ball* ball, const OSegment* wall)
 {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+// The lists are laid out by hand, a few names to a line.
+// clang-format off
 // Button clips, "clp/but<n>.clp".
 #define PELLORA_BUTTON_CLIPS(X)                                                              \
     X(NewGame, 0) X(AutoMode, 1) X(Options, 2) X(Help, 3) X(Minimise, 4) X(Close, 5)         \
@@ -47,12 +49,14 @@
 // The interface sounds, "wav/i<n>.wav", always played without restart.
 #define PELLORA_UI_SOUNDS(X) X(Click, 0) X(FieldCleared, 1) X(GameLost, 2)
 
+// clang-format on
+
 #define PELLORA_BUTTON_ENTRY(name, n) kButton##name = n,
 #define PELLORA_BG_ENTRY(name, n) kBg##name = n,
 #define PELLORA_JP_ENTRY(name, n) kJp##name = n,
 #define PELLORA_BALL_ENTRY(name, n) kBall##name = n,
 #define PELLORA_GUN_ENTRY(name, n) kGun##name = n,
-#define PELLORA_SINGLE_ENTRY(name, file)                                                     \
+#define PELLORA_SINGLE_ENTRY(name, file)                                                           \
     inline constexpr char k##name##ClipFile[] = "clp/" file ".clp";
 #define PELLORA_GAME_SOUND_ENTRY(name, n) kSound##name = n,
 #define PELLORA_UI_SOUND_ENTRY(name, n) kUi##name = n,
@@ -91,15 +95,33 @@ inline std::string NumberedMediaFile(const char* stem, int n, const char* extens
 {
     return stem + std::to_string(n) + extension;
 }
-inline std::string ButtonClipFile(int id) { return NumberedMediaFile("clp/but", id, ".clp"); }
-inline std::string BgClipFile(int id) { return NumberedMediaFile("clp/bg", id, ".clp"); }
-inline std::string JpClipFile(int id) { return NumberedMediaFile("clp/jp", id, ".clp"); }
-inline std::string BallClipFile(int colour) { return NumberedMediaFile("clp/clp", colour, ".clp"); }
+inline std::string ButtonClipFile(int id)
+{
+    return NumberedMediaFile("clp/but", id, ".clp");
+}
+inline std::string BgClipFile(int id)
+{
+    return NumberedMediaFile("clp/bg", id, ".clp");
+}
+inline std::string JpClipFile(int id)
+{
+    return NumberedMediaFile("clp/jp", id, ".clp");
+}
+inline std::string BallClipFile(int colour)
+{
+    return NumberedMediaFile("clp/clp", colour, ".clp");
+}
 inline std::string GunClipFile(int id)
 {
     const std::string number = std::to_string(id + 1);
     return "clp/sclp" + std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number +
            ".clp";
 }
-inline std::string GameSoundFile(int id) { return NumberedMediaFile("wav/g", id, ".wav"); }
-inline std::string UiSoundFile(int id) { return NumberedMediaFile("wav/i", id, ".wav"); }
+inline std::string GameSoundFile(int id)
+{
+    return NumberedMediaFile("wav/g", id, ".wav");
+}
+inline std::string UiSoundFile(int id)
+{
+    return NumberedMediaFile("wav/i", id, ".wav");
+}

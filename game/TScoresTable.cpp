@@ -13,11 +13,14 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // The record's texts in the order their TABs end them.
-std::string TScoresTableRec::* const kFieldOrder[] = {
-    &TScoresTableRec::date, &TScoresTableRec::name, &TScoresTableRec::category};
+std::string TScoresTableRec::*const kFieldOrder[] = {&TScoresTableRec::date, &TScoresTableRec::name,
+                                                     &TScoresTableRec::category};
 constexpr int kFieldsBeforeScore = sizeof kFieldOrder / sizeof kFieldOrder[0];
 
 // Splits a line at its TABs: the first three TABs end date, name and category, any

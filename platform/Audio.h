@@ -7,8 +7,8 @@
 namespace platform {
 
 struct PcmFormat {
-    int32_t channels = 1;            // 1 or 2
-    int32_t bitsPerSample = 8;       // 8 (unsigned) or 16 (signed little-endian)
+    int32_t channels = 1;       // 1 or 2
+    int32_t bitsPerSample = 8;  // 8 (unsigned) or 16 (signed little-endian)
     int32_t samplesPerSecond = 22050;
 };
 

@@ -17,22 +17,27 @@
 
 namespace platform {
 
-constexpr int32_t kMixRate = 44100;   // frames per second of the mix
-constexpr int32_t kMixChannels = 2;   // interleaved signed 16-bit stereo
+constexpr int32_t kMixRate = 44100;  // frames per second of the mix
+constexpr int32_t kMixChannels = 2;  // interleaved signed 16-bit stereo
 
-inline bool MixableFormat(const PcmFormat& f) {
-    return (f.channels == 1 || f.channels == 2) && (f.bitsPerSample == 8 || f.bitsPerSample == 16) &&
-           f.samplesPerSecond >= 1000 && f.samplesPerSecond <= 192000;
+inline bool MixableFormat(const PcmFormat& f)
+{
+    return (f.channels == 1 || f.channels == 2) &&
+           (f.bitsPerSample == 8 || f.bitsPerSample == 16) && f.samplesPerSecond >= 1000 &&
+           f.samplesPerSecond <= 192000;
 }
 
-inline int32_t SampleAt(const PcmFormat& f, const uint8_t* data, size_t frame, int32_t channel) {
+inline int32_t SampleAt(const PcmFormat& f, const uint8_t* data, size_t frame, int32_t channel)
+{
     size_t index = frame * size_t(f.channels) + size_t(std::min(channel, f.channels - 1));
-    if (f.bitsPerSample == 8) return (int32_t(data[index]) - 128) * 256;
+    if (f.bitsPerSample == 8)
+        return (int32_t(data[index]) - 128) * 256;
     return int16_t(uint16_t(data[2 * index] | (data[2 * index + 1] << 8)));
 }
 
 // The samples as mix frames, resampled linearly.
-inline std::vector<int16_t> ConvertToMix(const PcmFormat& f, const uint8_t* data, uint32_t bytes) {
+inline std::vector<int16_t> ConvertToMix(const PcmFormat& f, const uint8_t* data, uint32_t bytes)
+{
     const size_t frameBytes = size_t(f.channels) * size_t(f.bitsPerSample / 8);
     const size_t frames = bytes / frameBytes;
     const uint64_t rate = uint64_t(f.samplesPerSecond);
@@ -53,21 +58,26 @@ inline std::vector<int16_t> ConvertToMix(const PcmFormat& f, const uint8_t* data
 }
 
 struct MixVoice {
-    std::vector<int16_t> frames;   // interleaved mix samples
-    size_t position = 0;           // in frames
+    std::vector<int16_t> frames;  // interleaved mix samples
+    size_t position = 0;          // in frames
     bool playing = false;
 
     size_t FrameCount() const { return frames.size() / kMixChannels; }
-    void Start(bool restart) {
-        if (restart) position = 0;
+    void Start(bool restart)
+    {
+        if (restart)
+            position = 0;
         playing = position < FrameCount();
     }
     // Adds this voice into the sums; a voice that plays out stops and rewinds.
-    void MixInto(int32_t* sums, size_t count) {
-        if (!playing) return;
+    void MixInto(int32_t* sums, size_t count)
+    {
+        if (!playing)
+            return;
         size_t take = std::min(count, FrameCount() - position);
         const int16_t* from = frames.data() + position * kMixChannels;
-        for (size_t k = 0; k < take * kMixChannels; ++k) sums[k] += from[k];
+        for (size_t k = 0; k < take * kMixChannels; ++k)
+            sums[k] += from[k];
         position += take;
         if (position >= FrameCount()) {
             playing = false;
@@ -81,7 +91,7 @@ public:
     class Device {
     public:
         virtual ~Device() = default;
-        virtual bool Open() = 0;   // asleep, until woken to pull AudioService::Mix
+        virtual bool Open() = 0;  // asleep, until woken to pull AudioService::Mix
         virtual void Close() = 0;
         virtual void Lock() = 0;
         virtual void Unlock() = 0;
@@ -91,28 +101,37 @@ public:
 
     explicit AudioService(Device& device) : device_(device) {}
 
-    bool Open() {
-        if (holds_ == 0 && !waveHold_ && !OpenDevice()) return false;
+    bool Open()
+    {
+        if (holds_ == 0 && !waveHold_ && !OpenDevice())
+            return false;
         ++holds_;
         return true;
     }
 
-    void Close() {
-        if (holds_ == 0) return;
-        if (--holds_ == 0 && !waveHold_) device_.Close();
+    void Close()
+    {
+        if (holds_ == 0)
+            return;
+        if (--holds_ == 0 && !waveHold_)
+            device_.Close();
     }
 
     // Closes the device whoever holds it, at the end of the program.
-    void CloseDevice() {
-        if (IsOpen()) device_.Close();
+    void CloseDevice()
+    {
+        if (IsOpen())
+            device_.Close();
         holds_ = 0;
         waveHold_ = false;
     }
 
     bool IsOpen() const { return holds_ > 0 || waveHold_; }
 
-    SoundBuffer Create(const PcmFormat& format, uint32_t bytes) {
-        if (holds_ == 0 || !MixableFormat(format)) return 0;
+    SoundBuffer Create(const PcmFormat& format, uint32_t bytes)
+    {
+        if (holds_ == 0 || !MixableFormat(format))
+            return 0;
         Buffer buffer{format, std::vector<uint8_t>(bytes, Silence(format)), {}};
         Guard guard(device_);
         SoundBuffer id = nextId_++;
@@ -120,14 +139,17 @@ public:
         return id;
     }
 
-    uint8_t* LockBuffer(SoundBuffer id) {
+    uint8_t* LockBuffer(SoundBuffer id)
+    {
         Buffer* buffer = Find(id);
         return buffer ? buffer->bytes.data() : nullptr;
     }
 
-    void UnlockBuffer(SoundBuffer id) {
+    void UnlockBuffer(SoundBuffer id)
+    {
         Buffer* buffer = Find(id);
-        if (!buffer) return;
+        if (!buffer)
+            return;
         std::vector<int16_t> frames =
             ConvertToMix(buffer->format, buffer->bytes.data(), uint32_t(buffer->bytes.size()));
         Guard guard(device_);
@@ -139,31 +161,40 @@ public:
         }
     }
 
-    void Play(SoundBuffer id, bool restart) {
+    void Play(SoundBuffer id, bool restart)
+    {
         Buffer* buffer = Find(id);
-        if (!buffer) return;
+        if (!buffer)
+            return;
         Guard guard(device_);
         buffer->voice.Start(restart);
         WakeFor(buffer->voice);
     }
 
-    bool Playing(SoundBuffer id) {
+    bool Playing(SoundBuffer id)
+    {
         Buffer* buffer = Find(id);
-        if (!buffer) return false;
+        if (!buffer)
+            return false;
         Guard guard(device_);
         return buffer->voice.playing;
     }
 
-    void Destroy(SoundBuffer id) {
+    void Destroy(SoundBuffer id)
+    {
         Guard guard(device_);
         buffers_.erase(id);
     }
 
-    bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, bool interrupt) {
-        if (!MixableFormat(format) || !samples) return false;
-        if (!interrupt && WavePlaying()) return false;
+    bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, bool interrupt)
+    {
+        if (!MixableFormat(format) || !samples)
+            return false;
+        if (!interrupt && WavePlaying())
+            return false;
         if (!waveHold_) {
-            if (holds_ == 0 && !OpenDevice()) return false;
+            if (holds_ == 0 && !OpenDevice())
+                return false;
             waveHold_ = true;
         }
         MixVoice voice{ConvertToMix(format, samples, bytes)};
@@ -175,23 +206,27 @@ public:
     }
 
     // Stops the wave player and lets go of its hold on the device.
-    void ReleaseWave() {
+    void ReleaseWave()
+    {
         {
             Guard guard(device_);
             wave_ = {};
         }
-        if (waveHold_ && holds_ == 0) device_.Close();
+        if (waveHold_ && holds_ == 0)
+            device_.Close();
         waveHold_ = false;
     }
 
-    bool WavePlaying() {
+    bool WavePlaying()
+    {
         Guard guard(device_);
         return wave_.playing;
     }
 
     // Called by the device (under its lock): the next frames of the mix. The pull that
     // finds no voice left playing puts the device to sleep; its own frames still play out.
-    void Mix(int16_t* out, size_t frames) {
+    void Mix(int16_t* out, size_t frames)
+    {
         sums_.assign(frames * kMixChannels, 0);
         bool playing = false;
         for (auto& [id, buffer] : buffers_) {
@@ -209,7 +244,8 @@ public:
     }
 
     // The voice of a buffer, for the headless backend's checks.
-    const MixVoice* Voice(SoundBuffer id) const {
+    const MixVoice* Voice(SoundBuffer id) const
+    {
         auto it = buffers_.find(id);
         return it == buffers_.end() ? nullptr : &it->second.voice;
     }
@@ -219,7 +255,7 @@ public:
 private:
     struct Buffer {
         PcmFormat format;
-        std::vector<uint8_t> bytes;   // what LockBuffer hands out
+        std::vector<uint8_t> bytes;  // what LockBuffer hands out
         MixVoice voice;
     };
 
@@ -236,19 +272,23 @@ private:
 
     static uint8_t Silence(const PcmFormat& format) { return format.bitsPerSample == 8 ? 128 : 0; }
 
-    bool OpenDevice() {
+    bool OpenDevice()
+    {
         asleep_ = true;
         return device_.Open();
     }
 
     // Under the lock.
-    void WakeFor(const MixVoice& voice) {
-        if (!voice.playing || !asleep_) return;
+    void WakeFor(const MixVoice& voice)
+    {
+        if (!voice.playing || !asleep_)
+            return;
         asleep_ = false;
         device_.Sleep(false);
     }
 
-    Buffer* Find(SoundBuffer id) {
+    Buffer* Find(SoundBuffer id)
+    {
         auto it = buffers_.find(id);
         return it == buffers_.end() ? nullptr : &it->second;
     }
@@ -257,10 +297,10 @@ private:
     std::map<SoundBuffer, Buffer> buffers_;
     SoundBuffer nextId_ = 1;
     MixVoice wave_;
-    std::vector<int32_t> sums_;   // touched only by Mix
+    std::vector<int32_t> sums_;  // touched only by Mix
     int32_t holds_ = 0;
-    bool waveHold_ = false;       // the wave player keeps the device once it has used it
-    bool asleep_ = true;          // under the lock
+    bool waveHold_ = false;  // the wave player keeps the device once it has used it
+    bool asleep_ = true;     // under the lock
 };
 
 }  // namespace platform

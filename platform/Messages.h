@@ -48,11 +48,18 @@ constexpr uint32_t KF_REPEAT = 1u << 30;
 constexpr uint32_t KF_UP = 1u << 31;
 
 // Mouse positions travel as two 16-bit halves of one word, x low, y high.
-constexpr int32_t PackPoint(int x, int y) {
+constexpr int32_t PackPoint(int x, int y)
+{
     return static_cast<int32_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) |
                                 static_cast<uint32_t>(x & 0xFFFF));
 }
-constexpr int LowWord(int32_t v) { return static_cast<int>(static_cast<uint32_t>(v) & 0xFFFF); }
-constexpr int HighWord(int32_t v) { return static_cast<int>(static_cast<uint32_t>(v) >> 16); }
+constexpr int LowWord(int32_t v)
+{
+    return static_cast<int>(static_cast<uint32_t>(v) & 0xFFFF);
+}
+constexpr int HighWord(int32_t v)
+{
+    return static_cast<int>(static_cast<uint32_t>(v) >> 16);
+}
 
 }  // namespace platform

@@ -8,13 +8,15 @@
 
 namespace platform {
 
-inline uint8_t* SurfacePixel(const PixelSurface& s, int32_t x, int32_t y) {
+inline uint8_t* SurfacePixel(const PixelSurface& s, int32_t x, int32_t y)
+{
     return s.topRow + s.rowStep * y + 3 * x;
 }
 
 // Fills the rectangle (right and bottom exclusive) clipped to the surface.
 inline void FillSurface(const PixelSurface& s, int32_t left, int32_t top, int32_t right,
-                        int32_t bottom, uint32_t colour) {
+                        int32_t bottom, uint32_t colour)
+{
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, s.width);
@@ -31,8 +33,10 @@ inline void FillSurface(const PixelSurface& s, int32_t left, int32_t top, int32_
 
 // Lays colour over the pixel with coverage 0 (none) to 255 (all), rounding to nearest.
 inline void BlendSurface(const PixelSurface& s, int32_t x, int32_t y, uint32_t colour,
-                         uint32_t coverage) {
-    if (coverage == 0 || x < 0 || y < 0 || x >= s.width || y >= s.height) return;
+                         uint32_t coverage)
+{
+    if (coverage == 0 || x < 0 || y < 0 || x >= s.width || y >= s.height)
+        return;
     uint8_t* p = SurfacePixel(s, x, y);
     for (int c = 0; c < 3; ++c) {
         uint32_t ink = (colour >> (8 * c)) & 0xFF;

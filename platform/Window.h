@@ -48,7 +48,8 @@ bool RegisterWindowClass(const char* className, WindowProc proc, Brush backgroun
 
 // Creates the window hidden at the system's default position; sends WM_CREATE before returning.
 // Null when the class is unknown or the system cannot make the window.
-Window CreateWindow(const char* className, const char* title, uint32_t style, int width, int height);
+Window CreateWindow(const char* className, const char* title, uint32_t style, int width,
+                    int height);
 // Sends WM_DESTROY; afterwards the handle is dead and every call on it does nothing.
 bool DestroyWindow(Window window);
 bool IsWindowAlive(Window window);

@@ -156,7 +156,8 @@ std::vector<unsigned char> SealEnvelope(const std::string& text, const char* key
     return bytes;
 }
 
-bool OpenEnvelope(const std::vector<unsigned char>& bytes, std::string& text, const char* key, int keyLength)
+bool OpenEnvelope(const std::vector<unsigned char>& bytes, std::string& text, const char* key,
+                  int keyLength)
 {
     if (bytes.size() < static_cast<size_t>(kMinEncipheredFileSize) ||
         bytes.size() > static_cast<size_t>(kMaxEncipheredFileSize))
@@ -167,7 +168,8 @@ bool OpenEnvelope(const std::vector<unsigned char>& bytes, std::string& text, co
     const int length = DesDecryptBuffer(bytes.data(), enciphered, plain.data(), key, keyLength);
     if (length < 0 || length > whole)
         return false;
-    if (Crc32(plain.data(), length, kCrc32Polynomial) != LoadLittleEndian(bytes.data() + bytes.size() - 4))
+    if (Crc32(plain.data(), length, kCrc32Polynomial) !=
+        LoadLittleEndian(bytes.data() + bytes.size() - 4))
         return false;
     text.assign(reinterpret_cast<const char*>(plain.data()), static_cast<size_t>(length));
     return true;
@@ -177,7 +179,8 @@ bool ReadEncipheredFile(const char* path, std::string& text, const char* key, in
 {
     FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
     std::vector<unsigned char> bytes;
-    return file.Get() >= 0 && ReadWhole(file.Get(), bytes) && OpenEnvelope(bytes, text, key, keyLength);
+    return file.Get() >= 0 && ReadWhole(file.Get(), bytes) &&
+           OpenEnvelope(bytes, text, key, keyLength);
 }
 
 bool WriteEncipheredFile(const char* path, const std::string& text, const char* key, int keyLength)

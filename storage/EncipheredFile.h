@@ -29,7 +29,8 @@ bool WriteEncipheredFile(const char* path, const std::string& text, const char* 
 
 // The file's bytes held in memory, as ReadEncipheredFile reads them and WriteEncipheredFile
 // writes them.
-bool OpenEnvelope(const std::vector<unsigned char>& bytes, std::string& text, const char* key, int keyLength);
+bool OpenEnvelope(const std::vector<unsigned char>& bytes, std::string& text, const char* key,
+                  int keyLength);
 std::vector<unsigned char> SealEnvelope(const std::string& text, const char* key, int keyLength);
 
 // The system calls a save makes, in the order it makes them. The game always uses the

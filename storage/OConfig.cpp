@@ -131,14 +131,16 @@ std::string IntText(int value)
 std::string HexText(int value)
 {
     char buffer[16] = {'0', 'x'};
-    const auto result = std::to_chars(buffer + 2, buffer + sizeof buffer, static_cast<uint32_t>(value), 16);
+    const auto result =
+        std::to_chars(buffer + 2, buffer + sizeof buffer, static_cast<uint32_t>(value), 16);
     return std::string(buffer, result.ptr);
 }
 
 std::string FixedText(double value)
 {
     char buffer[400];  // the largest double has 309 digits before the point
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     return std::string(buffer, result.ptr);
 }
 
@@ -235,7 +237,8 @@ bool NameWritable(const std::string& name, bool topLevel)
 
 // Writes the lines that close the open blocks down to the first the key shares with them, then
 // opens the key's other blocks.
-void MoveToBlocks(std::string& out, std::vector<std::string>& open, const std::vector<std::string>& blocks)
+void MoveToBlocks(std::string& out, std::vector<std::string>& open,
+                  const std::vector<std::string>& blocks)
 {
     size_t common = 0;
     while (common < blocks.size() && common < open.size() && blocks[common] == open[common])

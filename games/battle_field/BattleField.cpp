@@ -36,8 +36,7 @@ void DeleteTable(ClipTable& table)
 
 BattleField::BattleField(OWindow* window, int x, int y, int width, int height)
     : AGameWnd(window, x, y, width, height)
-{
-}
+{}
 
 BattleField::~BattleField()
 {
@@ -88,7 +87,8 @@ void BattleField::ReadParameters()
     std::string text;
     if (!ReadEncipheredFile(kParameterFile, text, storage_settings::kConfigKey,
                             storage_settings::kKeyLength)) {
-        ExitWithMessage(kStartUpFailureExitCode, "Error loading confiruration.\n Please reinstall.");
+        ExitWithMessage(kStartUpFailureExitCode,
+                        "Error loading confiruration.\n Please reinstall.");
     }
     TakeParameters(text);
 }

@@ -56,9 +56,9 @@ public:
     OSound sound;
     int currentKind = 0;
     AClipNum* ballCounter = nullptr;
-    ClipTable ballClips;       // index = ball colour 0 to 6
-    ClipTable splinterClips;   // index = ball colour 0 to 6
-    ClipTable gunClips;        // 2 entries
+    ClipTable ballClips;      // index = ball colour 0 to 6
+    ClipTable splinterClips;  // index = ball colour 0 to 6
+    ClipTable gunClips;       // 2 entries
     int playLeft = 0;
     int playTop = 0;
     int playWidth = 0;
@@ -66,9 +66,9 @@ public:
     double explosionSpeedMax = 0;
 
 private:
-    int shownBallCount = 0;   // the value the ball counter was last set to
+    int shownBallCount = 0;  // the value the ball counter was last set to
     bool parametersRead = false;
-    std::unique_ptr<GameClipBuilder> clipBuilder;   // building since BeginLoadingClips
+    std::unique_ptr<GameClipBuilder> clipBuilder;  // building since BeginLoadingClips
     int SplinterBox();
     void ReadParameters();
     void ShowBallCount(int count);

@@ -5,7 +5,9 @@
 #include "engine/Resample.h"
 #include "game/MediaNames.h"
 
-GameClipBuilder::GameClipBuilder(int splinterBox) : splinterBox(splinterBox), worker([this] { Build(); }) {}
+GameClipBuilder::GameClipBuilder(int splinterBox)
+    : splinterBox(splinterBox), worker([this] { Build(); })
+{}
 
 GameClipBuilder::~GameClipBuilder()
 {

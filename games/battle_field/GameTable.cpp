@@ -29,7 +29,8 @@ constexpr GameFamily kGun = GameFamily::Gun;
 const std::array<GameEntry, kGameKinds> kGameTable = std::to_array<GameEntry>({
     {"ClickoMania", "Attack", ClickoMania::kPrefix, kColourGroup, &Make<ClickoMania>},
     {"BubbleShuter", "Escape", BubbleShuter::kPrefix, kColourGroup, &Make<BubbleShuter>},
-    {"AsteroidBlaster", "Black Hole", AsteroidBlaster::kPrefix, kColourGroup, &Make<AsteroidBlaster>},
+    {"AsteroidBlaster", "Black Hole", AsteroidBlaster::kPrefix, kColourGroup,
+     &Make<AsteroidBlaster>},
     {"ParaTroopers", "Impact", ParaTroopers::kPrefix, kGun, &Make<ParaTroopers>},
     {"ColoredTroopers", "Paratroopers", ColoredTroopers::kPrefix, kGun, &Make<ColoredTroopers>},
     {"GroundTroopers", "Fatal Threat", GroundTroopers::kPrefix, kGun, &Make<GroundTroopers>},

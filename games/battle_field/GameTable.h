@@ -14,16 +14,16 @@ class BattleField;
 class GameField;
 
 enum class GameFamily {
-    ColourGroup,   // a hit or clicked group of one colour bursts
-    Gun,           // balls above burst into or drop paratroopers that threaten the guns
+    ColourGroup,  // a hit or clicked group of one colour bursts
+    Gun,          // balls above burst into or drop paratroopers that threaten the guns
 };
 
 struct GameEntry {
     using Maker = GameField* (*)(BattleField* screen, const std::string& skill);
 
     const char* className;
-    const char* title;    // what the player reads on the game screen and in the help
-    const char* prefix;   // of the game's parameter keys and saved-state keys
+    const char* title;   // what the player reads on the game screen and in the help
+    const char* prefix;  // of the game's parameter keys and saved-state keys
     GameFamily family;
     Maker make;
 };

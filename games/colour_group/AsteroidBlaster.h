@@ -44,9 +44,9 @@ public:
 
     static constexpr const char* kPrefix = "ab";
 
-    std::vector<Ball*> crazyBalls;   // grey, colour 6; they meet only the walls and the bullet
+    std::vector<Ball*> crazyBalls;  // grey, colour 6; they meet only the walls and the bullet
     OClip* holeClip = nullptr;
-    int autoTimer = 0;               // ms since the last Auto Mode shot
+    int autoTimer = 0;  // ms since the last Auto Mode shot
 
     int bornnumber = 0;
     double basediameter = 0;

@@ -45,7 +45,8 @@ void BubbleShuter::NewGame()
 
 void BubbleShuter::AddBalls(int n)
 {
-    BornBalls(n, top + height - kAddedBallsClearance, [this] { return DrawColour(); }, true);
+    BornBalls(
+        n, top + height - kAddedBallsClearance, [this] { return DrawColour(); }, true);
 }
 
 void BubbleShuter::FiredBulletTouched(int)

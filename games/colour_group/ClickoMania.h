@@ -39,7 +39,7 @@ public:
 
     static constexpr const char* kPrefix = "cm";
 
-    OClip* cursor = nullptr;   // shown in Auto Mode only
+    OClip* cursor = nullptr;  // shown in Auto Mode only
     int bornnumber = 0;
     double basediameter = 0;
     bool destroybyuser = false;

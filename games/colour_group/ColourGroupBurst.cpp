@@ -63,7 +63,8 @@ bool ColourGroupField::Splits(const BurstSite& site, bool keepWhole, bool fewCol
     return rules.splits && !keepWhole && !fewColours && site.frameWidth - explodediameter > 0;
 }
 
-void ColourGroupField::Split(int index, const BurstSite& site, int colour, std::vector<Piece>& pieces)
+void ColourGroupField::Split(int index, const BurstSite& site, int colour,
+                             std::vector<Piece>& pieces)
 {
     if (rules.pieceColours == PieceColours::OneDrawnPerBall)
         colour = DrawColour();
@@ -159,7 +160,6 @@ void ColourGroupField::EraseSlots(std::vector<int>& slots)
     for (auto it = slots.rbegin(); it != slots.rend(); ++it)
         balls.erase(balls.begin() + *it);
 }
-
 
 bool ColourGroupField::DropColourIfGone(int colour)
 {

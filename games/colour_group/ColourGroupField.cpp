@@ -48,7 +48,8 @@ ColourGroupField::ColourGroupField(OEngine* engine, OConfig* params, std::string
                                    int top, int width, int height, ClipTable* ballClips,
                                    ClipTable* splinterClips, ClipTable* gunClips, OSound* sound,
                                    const ColourGroupRules& rules)
-    : GameField(engine, params, left, top, width, height, ballClips, splinterClips, gunClips, sound),
+    : GameField(engine, params, left, top, width, height, ballClips, splinterClips, gunClips,
+                sound),
       rules(rules), skill(std::move(skill))
 {
     BuildWalls(walls);
@@ -111,8 +112,8 @@ void ColourGroupField::MarkGroup(int index, const GroupNeighbours& neighbours)
 
 int ColourGroupField::CountMarked() const
 {
-    return static_cast<int>(std::count_if(balls.begin(), balls.end(),
-                                          [](const Ball* ball) { return ball->marked; }));
+    return static_cast<int>(
+        std::count_if(balls.begin(), balls.end(), [](const Ball* ball) { return ball->marked; }));
 }
 
 void ColourGroupField::ClearMarks()
@@ -156,7 +157,8 @@ void ColourGroupField::SortBalls()
 void ColourGroupField::SweepPairs()
 {
     // Past this reach no ball further on can touch ball k.
-    SweepTouchingPairs(balls, maximalgrovingdiameter, [this](Ball* a, Ball* b) { return CollideBalls(a, b); });
+    SweepTouchingPairs(balls, maximalgrovingdiameter,
+                       [this](Ball* a, Ball* b) { return CollideBalls(a, b); });
 }
 
 bool ColourGroupField::CollideBalls(Ball* a, Ball* b)
@@ -282,7 +284,7 @@ void ColourGroupField::SaveBullet(OConfig* store, const char* prefix) const
     const OVector centre = bullet->Centre();
     store->SetInt(BulletKey(prefix, "color").c_str(), bullet->colour);
     const std::pair<const char*, double> fields[] = {
-        {"x", centre.x}, {"y", centre.y}, {"z", centre.z},
+        {"x", centre.x},    {"y", centre.y},    {"z", centre.z},
         {"Vx", bullet->vx}, {"Vy", bullet->vy}, {"Vz", bullet->vdepth},
     };
     for (const auto& [field, value] : fields)
@@ -315,7 +317,8 @@ OVector ColourGroupField::LaunchPointOf(LaunchPoint point) const
     if (point != LaunchPoint::BottomEdge)
         return ReferenceOf(ReferencePoint::FieldCentre);
     const double bottom = top + height;
-    return {static_cast<double>(left + width / 2), bottom - bulletdiameter * 0.5 - kBulletClearance, 0};
+    return {static_cast<double>(left + width / 2), bottom - bulletdiameter * 0.5 - kBulletClearance,
+            0};
 }
 
 int ColourGroupField::DrawColour() const

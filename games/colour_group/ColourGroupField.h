@@ -31,8 +31,8 @@ public:
 
     // What becomes of a burst ball that does not split.
     enum class WholeFate {
-        Erased,   // it leaves the field and scores the game's points for a whole ball
-        Reborn,   // a new ball of its colour takes its slot somewhere else
+        Erased,  // it leaves the field and scores the game's points for a whole ball
+        Reborn,  // a new ball of its colour takes its slot somewhere else
     };
 
     // Groups.
@@ -114,7 +114,7 @@ public:
     GroupNeighbours groupCells;
     std::vector<int> colourSet;
     AClipText* countdown = nullptr;
-    int timeLeft = 0;                 // ms left on the countdown
+    int timeLeft = 0;  // ms left on the countdown
 
     // Game parameters the shared routines read; each game reads its own set of them.
     int boxsize = 0;
@@ -163,7 +163,7 @@ private:
     // (as the Auto Mode player does each tick) does not allocate them again for each.
     struct Expansion {
         int ball;
-        size_t start;   // this ball's run of candidates, up to where the next ball's starts
+        size_t start;  // this ball's run of candidates, up to where the next ball's starts
         size_t next;
     };
     std::vector<Expansion> expansions;

@@ -4,8 +4,8 @@
 
 // The point of the field that decides which of two touching balls gives way.
 enum class ReferencePoint {
-    FieldCentre,    // (left + width / 2, top + height / 2)
-    LaunchColumn,   // (left + width / 2, top + height), the middle of the bottom wall
+    FieldCentre,   // (left + width / 2, top + height / 2)
+    LaunchColumn,  // (left + width / 2, top + height), the middle of the bottom wall
 };
 
 // Which of two touching balls is put back to just touch the other.
@@ -16,22 +16,22 @@ enum class MovedBall {
 
 // Where a new bullet rests.
 enum class LaunchPoint {
-    None,          // the game has no bullet
-    FieldCentre,   // in the hole at the centre
-    BottomEdge,    // centred on the launch column, two pixels above the bottom wall
+    None,         // the game has no bullet
+    FieldCentre,  // in the hole at the centre
+    BottomEdge,   // centred on the launch column, two pixels above the bottom wall
 };
 
 // The colours of the pieces a burst ball splits into.
 enum class PieceColours {
-    OneDrawnPerBall,     // every piece of a ball takes one colour drawn from the colour set
-    OwnOrRecoloured,     // the ball's own; with recolour, by colorcoef percent a drawn one
-    FirstOwnRestDrawn,   // the first piece keeps the colour, each further piece draws one
+    OneDrawnPerBall,    // every piece of a ball takes one colour drawn from the colour set
+    OwnOrRecoloured,    // the ball's own; with recolour, by colorcoef percent a drawn one
+    FirstOwnRestDrawn,  // the first piece keeps the colour, each further piece draws one
 };
 
 // Where the splinters of a burst ball start.
 enum class SplinterStart {
-    Scattered,   // image corners spread down-right of the centre, as an explosion
-    AtCentre,    // image corners on the centre
+    Scattered,  // image corners spread down-right of the centre, as an explosion
+    AtCentre,   // image corners on the centre
 };
 
 enum class AfterBurst {
@@ -42,8 +42,8 @@ enum class AfterBurst {
 
 struct ColourGroupRules {
     // CollideBalls.
-    bool impulse;      // the masses exchange an elastic impulse
-    bool upwardOnly;   // after the impulse neither ball moves downward
+    bool impulse;     // the masses exchange an elastic impulse
+    bool upwardOnly;  // after the impulse neither ball moves downward
     ReferencePoint reference;
     MovedBall moved;
 
@@ -51,22 +51,22 @@ struct ColourGroupRules {
     LaunchPoint launch;
 
     // DestroyMarked.
-    bool splits;                      // a ball wider than explodediameter splits into pieces
-    bool wholeWithFewColours;         // nothing splits while fewer than two colours are in play
+    bool splits;               // a ball wider than explodediameter splits into pieces
+    bool wholeWithFewColours;  // nothing splits while fewer than two colours are in play
     PieceColours pieceColours;
-    bool shrinkPieceTakingTheRest;    // a piece that would take the whole rest is made 0.95 of it
-    int wholeBallScore;               // points for each ball erased whole
+    bool shrinkPieceTakingTheRest;  // a piece that would take the whole rest is made 0.95 of it
+    int wholeBallScore;             // points for each ball erased whole
     SplinterStart splinters;
     AfterBurst after;
 
     // DropColourIfGone.
-    bool onlyUnmarkedKeepColour;      // the marked group no longer counts for its colour
-    double ballGrowthRaise;           // times speedincrease, added to every ball's growth speed
-    bool raisesBornGrowth;            // speedincrease is added to both ends of the born range
+    bool onlyUnmarkedKeepColour;  // the marked group no longer counts for its colour
+    double ballGrowthRaise;       // times speedincrease, added to every ball's growth speed
+    bool raisesBornGrowth;        // speedincrease is added to both ends of the born range
 
     // Points the game scores itself, besides wholeBallScore and the doubling of a colour gone.
-    int bulletGroupBallScore;         // each ball but the bullet of a group a shot bursts
-    int ownColourShotCost;            // taken for every shot that hits its own colour
+    int bulletGroupBallScore;  // each ball but the bullet of a group a shot bursts
+    int ownColourShotCost;     // taken for every shot that hits its own colour
 };
 
 inline constexpr ColourGroupRules kClickoManiaRules = {

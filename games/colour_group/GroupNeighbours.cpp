@@ -33,7 +33,8 @@ void CellCounts(double width, double height, double side, double most, int& colu
 
 int CellIndex(double offset, double side, int count)
 {
-    return static_cast<int>(std::clamp(std::floor(offset / side), 0.0, static_cast<double>(count - 1)));
+    return static_cast<int>(
+        std::clamp(std::floor(offset / side), 0.0, static_cast<double>(count - 1)));
 }
 
 }  // namespace
@@ -46,15 +47,17 @@ void GroupNeighbours::Build(const std::vector<Ball*>& balls, double minimalspace
     columns = 1;
     rows = 1;
     colours.clear();
-    colourOf.clear();   // per ball, its colour's place in colours
+    colourOf.clear();  // per ball, its colour's place in colours
     cellOf.clear();
     for (const Ball* ball : balls) {
         const OVector c = ball->Centre();
-        finite = finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(ball->Diameter());
+        finite =
+            finite && std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(ball->Diameter());
         widest = std::max(widest, std::fabs(ball->Diameter()));
         lowX = std::min(lowX, c.x), highX = std::max(highX, c.x);
         lowY = std::min(lowY, c.y), highY = std::max(highY, c.y);
-        colourOf.push_back(std::find(colours.begin(), colours.end(), ball->colour) - colours.begin());
+        colourOf.push_back(std::find(colours.begin(), colours.end(), ball->colour) -
+                           colours.begin());
         if (colourOf.back() == colours.size())
             colours.push_back(ball->colour);
     }
@@ -71,9 +74,10 @@ void GroupNeighbours::Build(const std::vector<Ball*>& balls, double minimalspace
     start.assign(perColour * colours.size() + 1, 0);
     for (size_t i = 0; i < balls.size(); ++i) {
         const OVector c = balls[i]->Centre();
-        const size_t cell = gridded ? static_cast<size_t>(CellIndex(c.y - lowY, side, rows)) * columns +
-                                          CellIndex(c.x - lowX, side, columns)
-                                    : 0;
+        const size_t cell = gridded
+                                ? static_cast<size_t>(CellIndex(c.y - lowY, side, rows)) * columns +
+                                      CellIndex(c.x - lowX, side, columns)
+                                : 0;
         cellOf.push_back(colourOf[i] * perColour + cell);
         ++start[cellOf.back() + 1];
     }
@@ -91,7 +95,8 @@ void GroupNeighbours::AppendOf(int index, std::vector<int>& out) const
     const size_t at = cellOf[static_cast<size_t>(index)];
     const size_t perColour = static_cast<size_t>(columns) * rows;
     const size_t colourStart = at - at % perColour;
-    const int row = static_cast<int>(at % perColour / columns), column = static_cast<int>(at % columns);
+    const int row = static_cast<int>(at % perColour / columns),
+              column = static_cast<int>(at % columns);
     const size_t begin = out.size();
     const int left = std::max(column - 1, 0), right = std::min(column + 1, columns - 1);
     for (int r = std::max(row - 1, 0); r <= std::min(row + 1, rows - 1); ++r) {

@@ -24,9 +24,9 @@ private:
     // The cells of each colour in rows, one colour's after another's.
     int columns = 1;
     int rows = 1;
-    std::vector<size_t> cellOf;    // per ball
-    std::vector<size_t> start;     // per cell, where its balls begin in members; one more at the end
-    std::vector<int> members;      // the balls cell by cell, in index order within a cell
+    std::vector<size_t> cellOf;  // per ball
+    std::vector<size_t> start;   // per cell, where its balls begin in members; one more at the end
+    std::vector<int> members;    // the balls cell by cell, in index order within a cell
     // Kept only for their room.
     std::vector<int> colours;
     std::vector<size_t> colourOf;

@@ -36,12 +36,12 @@ public:
     virtual void NewGame() = 0;
 
     const char* const prefix;
-    const int autoShotPeriod;   // ms between two Auto Mode shots
+    const int autoShotPeriod;  // ms between two Auto Mode shots
     int bornnumber = 0;
     double basediameter = 0;
     double bulletspeed = 0;
-    double affectedbulletdiameter = 0;   // the fired bullet's diameter
-    int autoTimer = 0;                   // ms since the last Auto Mode shot
+    double affectedbulletdiameter = 0;  // the fired bullet's diameter
+    int autoTimer = 0;                  // ms since the last Auto Mode shot
 
 protected:
     // The keys both games read; each game reads its own besides.
@@ -54,7 +54,10 @@ protected:
     void BornBalls(int count, double bottom, const std::function<int()>& nextColour,
                    bool drawVelocity);
     static std::function<int()> ColoursInTurn();
-    void End(int word) { EndRound(word, [this] { NewGame(); }); }
+    void End(int word)
+    {
+        EndRound(word, [this] { NewGame(); });
+    }
 
     // A fired bullet touched ball index; the bullet is to be joined or taken off the screen.
     virtual void FiredBulletTouched(int index) = 0;

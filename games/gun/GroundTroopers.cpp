@@ -127,7 +127,8 @@ void GroundTroopers::BurstGreyBall(int index)
 {
     const int bottom = top + height;
     BurstInto(index, BurstSize(ptnumbermin, ptnumbermax), [this, bottom] {
-        const OVector target{RandomRange(left + ptdiameter, left + width - ptdiameter), static_cast<double>(bottom), 0};
+        const OVector target{RandomRange(left + ptdiameter, left + width - ptdiameter),
+                             static_cast<double>(bottom), 0};
         return Flight{target, RandomRange(ptspeedmin, ptspeedmax)};
     });
 }
@@ -157,7 +158,8 @@ bool GroundTroopers::AimAt(const Ball* target, OVector& point) const
     if (!(reachSteps >= 0))
         return false;
     // Kept within what the loop's counter can count.
-    const int steps = static_cast<int>(std::min(reachSteps, static_cast<double>(std::numeric_limits<int>::max() - 1)));
+    const int steps = static_cast<int>(
+        std::min(reachSteps, static_cast<double>(std::numeric_limits<int>::max() - 1)));
     const double reach = bulletdiameter + ptdiameter;
     const double reach2 = reach * reach * 0.25;
     for (int m = 0; m <= steps; ++m) {
@@ -195,7 +197,8 @@ void GroundTroopers::ParatroopersAtWall(size_t wallIndex)
             RemoveAt(paratroopers, i);
             continue;
         }
-        const OVector roll = Heading(paratrooper->Centre(), gun->Centre(), kRollingSpeed * ptspeedmax);
+        const OVector roll =
+            Heading(paratrooper->Centre(), gun->Centre(), kRollingSpeed * ptspeedmax);
         paratrooper->vx = roll.x;
         paratrooper->vy = roll.y;
         paratrooper->vdepth = roll.z;

@@ -50,7 +50,8 @@ const ParameterRow<Gun> kCrazyBallRows[] = {
 GunGame::GunGame(OEngine* engine, OConfig* params, std::string skill, const char* prefix,
                  unsigned lists, int left, int top, int width, int height, ClipTable* ballClips,
                  ClipTable* splinterClips, ClipTable* gunClips, OSound* sound)
-    : GameField(engine, params, left, top, width, height, ballClips, splinterClips, gunClips, sound),
+    : GameField(engine, params, left, top, width, height, ballClips, splinterClips, gunClips,
+                sound),
       skill(std::move(skill)), prefix(prefix), lists(lists)
 {
     BuildWalls(walls);

@@ -23,14 +23,14 @@ public:
     // The lists a game has besides its grey balls and paratroopers. The tick, the saved state
     // and the loss of the last gun look only at these.
     enum Lists : unsigned {
-        kGunRow = 1,       // guns, left to right
-        kBullets = 2,      // bullets
-        kCrazyBalls = 4,   // crazyBalls, which enter by chance once a tick
+        kGunRow = 1,      // guns, left to right
+        kBullets = 2,     // bullets
+        kCrazyBalls = 4,  // crazyBalls, which enter by chance once a tick
     };
 
     GunGame(OEngine* engine, OConfig* params, std::string skill, const char* prefix, unsigned lists,
-            int left, int top, int width, int height, ClipTable* ballClips, ClipTable* splinterClips,
-            ClipTable* gunClips, OSound* sound);
+            int left, int top, int width, int height, ClipTable* ballClips,
+            ClipTable* splinterClips, ClipTable* gunClips, OSound* sound);
     ~GunGame() override;
 
     // The frame of a tick. An end set inside a sub-step lets the tick's other sub-steps run;
@@ -77,14 +77,14 @@ public:
     using GameField::CollideWithWall;
 
     std::string skill;
-    int aimTimer = 0;   // ms summed toward the next automatic aim
+    int aimTimer = 0;  // ms summed toward the next automatic aim
     std::vector<Ball*> balls;
-    std::vector<Ball*> guns;   // left to right; a destroyed gun is erased, the rest keep their order
+    std::vector<Ball*> guns;  // left to right; a destroyed gun is erased, the rest keep their order
     std::vector<Ball*> paratroopers;
     std::vector<Ball*> bullets;
     std::vector<Ball*> crazyBalls;
     std::vector<OSegment*> walls;
-    Ball* gun = nullptr;   // the one gun of a game without a row
+    Ball* gun = nullptr;  // the one gun of a game without a row
     std::vector<int> colourSet;
 
     double basediameter = 0;
@@ -195,7 +195,8 @@ protected:
         for (int k = 0; k < count; ++k) {
             const int colour = DrawColour(colourSet);
             const Flight flight = aim();
-            Spawn(paratroopers, {colour, ptdiameter, centre, 0, Heading(centre, flight.target, flight.speed), 0});
+            Spawn(paratroopers,
+                  {colour, ptdiameter, centre, 0, Heading(centre, flight.target, flight.speed), 0});
         }
         Explode(balls[static_cast<size_t>(index)]);
         engine->SortClipsByDepth();

@@ -79,4 +79,3 @@ std::vector<OVector> GunRowCentres(int left, int width, int bottom, double gundi
         centres.push_back({left + pitch / 2 + k * pitch, bottom - gundiameter / 2, 0});
     return centres;
 }
-

@@ -66,12 +66,10 @@ template <class Game>
 struct ParameterRow {
     constexpr ParameterRow(const char* name, int Game::*member, bool count = false)
         : name(name), whole(member), count(count)
-    {
-    }
+    {}
     constexpr ParameterRow(const char* name, double Game::*member, bool scaled = false)
         : name(name), real(member), scaled(scaled)
-    {
-    }
+    {}
 
     const char* name;
     int Game::*whole = nullptr;
@@ -99,4 +97,3 @@ void ReadParameterRows(std::type_identity_t<Game>& game, const GameParameters& r
             game.*row.real = read.Double(row.name);
     }
 }
-

@@ -164,8 +164,7 @@ void InLanders::BuildWave()
             const double d = RandomRange(ildiametermin, ildiametermax);
             const double growth =
                 RandomRange(growthBase + ilgrovingspeedmin, growthBase + ilgrovingspeedmax);
-            Spawn(balls,
-                            {colour, d, {ox + k * sx, oy + r * sy, 0}, kBornDepth, vel, growth});
+            Spawn(balls, {colour, d, {ox + k * sx, oy + r * sy, 0}, kBornDepth, vel, growth});
         }
     }
 }
@@ -459,4 +458,3 @@ void InLanders::PlaceGunOnGround()
 {
     gun->SetCentre(gun->Centre().x, top + height - gun->Diameter() / 2, 0);
 }
-

@@ -52,13 +52,13 @@ public:
 
     // Of the base's members, balls are the invaders, the autopilot runs whenever aimTimer is
     // not negative, and colourSet is kept for the saved state only: no colour is drawn from it.
-    int waveTimer = 0;   // ms of the pause before the next wave
-    int fireTimer = 0;   // ms since the last volley
+    int waveTimer = 0;  // ms of the pause before the next wave
+    int fireTimer = 0;  // ms since the last volley
     OClip* crosshair = nullptr;
     int levels = 0;
     int level = 1;
-    OVector vel;          // the block velocity
-    double deltax = 0;    // the block's left reference, moved and bounced with the block
+    OVector vel;        // the block velocity
+    double deltax = 0;  // the block's left reference, moved and bounced with the block
 
     int cols = 0;
     int rows = 0;

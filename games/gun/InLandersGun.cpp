@@ -87,7 +87,8 @@ void InLanders::Fire(int, int)
     sound->Play(kSoundShot, true);
     for (int k = 0; k < volley.count; ++k) {
         const VolleyOffset& o = volley.at[k];
-        const OVector at{c.x + o.xH * h, c.y + o.yH * h + o.yPx + o.yB * bulletdiameter + o.yD * d, 0};
+        const OVector at{c.x + o.xH * h, c.y + o.yH * h + o.yPx + o.yB * bulletdiameter + o.yD * d,
+                         0};
         Spawn(bullets, {kGreyColour, bulletdiameter, at, 0, {0, -bulletspeed, 0}, 0});
     }
 }

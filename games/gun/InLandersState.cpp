@@ -58,13 +58,13 @@ void InLanders::LoadGun(OConfig* store)
     int colour = store->GetInt("il.gun.color", 0);
     if (colour < 0 || colour > kGreyColour)
         colour = 0;
-    const BallSpec spec{colour,
-                        ReadCheckedDouble(*store, "il.gun.diameter", 0, kSizeRange),
-                        {ReadCheckedDouble(*store, "il.gun.x", 0),
-                         ReadCheckedDouble(*store, "il.gun.y", 0), 0},
-                        ReadCheckedDouble(*store, "il.gun.z", 0),
-                        {},
-                        gungrovingspeed};
+    const BallSpec spec{
+        colour,
+        ReadCheckedDouble(*store, "il.gun.diameter", 0, kSizeRange),
+        {ReadCheckedDouble(*store, "il.gun.x", 0), ReadCheckedDouble(*store, "il.gun.y", 0), 0},
+        ReadCheckedDouble(*store, "il.gun.z", 0),
+        {},
+        gungrovingspeed};
     gun = Made(spec);
     PutOnScreen(gun);
 }

@@ -102,8 +102,7 @@ void ParaTroopers::ContactTests()
 void ParaTroopers::Landings()
 {
     PairOff(
-        paratroopers, guns,
-        [this](const Ball* paratrooper) { return InLandingBand(paratrooper); },
+        paratroopers, guns, [this](const Ball* paratrooper) { return InLandingBand(paratrooper); },
         [this](Ball* paratrooper, Ball* gun) {
             Explode(gun);
             Explode(paratrooper);

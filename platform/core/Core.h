@@ -33,13 +33,13 @@ struct WindowRecord {
     int x = 0, y = 0, width = 0, height = 0;
     bool visible = false, minimised = false;
     bool needsPaint = false;
-    bool fullScreen = false;           // shown over the whole desktop, picture scaled
+    bool fullScreen = false;  // shown over the whole desktop, picture scaled
     // width x height pixels, 0xRRGGBB, top row first; behind while the backend lends its own
     std::vector<uint32_t> frame;
-    Rect changed;                      // drawn since the context was taken
-    std::vector<Rect> unshown;         // drawn but not yet on screen
+    Rect changed;               // drawn since the context was taken
+    std::vector<Rect> unshown;  // drawn but not yet on screen
     DrawContextRecord dc;
-    void* native = nullptr;            // the backend's own part
+    void* native = nullptr;  // the backend's own part
 };
 
 struct DisplayRecord {
@@ -58,8 +58,15 @@ struct SurfaceRecord {
 };
 
 // Steps of the full-screen switch that a backend may refuse.
-enum class DisplayStep { CreateDisplay, QueryNewer, ExclusiveLevel, DisplayMode, CreateSurface,
-                         AttachedBackBuffer, LockSurface };
+enum class DisplayStep {
+    CreateDisplay,
+    QueryNewer,
+    ExclusiveLevel,
+    DisplayMode,
+    CreateSurface,
+    AttachedBackBuffer,
+    LockSurface
+};
 
 namespace core {
 
@@ -96,8 +103,8 @@ void ShowPending();
 
 // Where a picture of `source` size lands, scaled and centred with bars, on a `target`.
 struct Letterbox {
-    Rect view;         // in the target
-    float scale = 1;   // target pixels per picture pixel
+    Rect view;        // in the target
+    float scale = 1;  // target pixels per picture pixel
 };
 Letterbox FitInto(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight);
 // The picture point under a target point (may lie outside the picture).
@@ -106,7 +113,8 @@ void TargetToSource(const Letterbox& box, int x, int y, int* sourceX, int* sourc
 Rect SourceToTarget(const Letterbox& box, const Rect& area);
 // Scales the window's pixels into the target's `area` (a part of box.view), blending the
 // four nearest pixels. Target pixels are 0x00RRGGBB, `pitch` bytes a row.
-void ScaleFrame(const WindowRecord& window, const Letterbox& box, const Rect& area, uint32_t* target, int pitch);
+void ScaleFrame(const WindowRecord& window, const Letterbox& box, const Rect& area,
+                uint32_t* target, int pitch);
 
 }  // namespace core
 
@@ -119,19 +127,19 @@ struct PixelTarget {
 
 // Each backend implements these.
 namespace backend {
-void Pump();                         // turns native events into queued messages
-bool Wait(uint32_t timeoutMs);       // true when something may have arrived
+void Pump();                    // turns native events into queued messages
+bool Wait(uint32_t timeoutMs);  // true when something may have arrived
 bool AllowRegisterClass();
 bool CreateNative(WindowRecord& window);
 void DestroyNative(WindowRecord& window);
-void ShowNative(WindowRecord& window);        // follow visible / minimised
-void PlaceNative(WindowRecord& window);       // follow x, y, width, height
+void ShowNative(WindowRecord& window);                            // follow visible / minimised
+void PlaceNative(WindowRecord& window);                           // follow x, y, width, height
 void Show(WindowRecord& window, const std::vector<Rect>& areas);  // one screen update
 void Presented(WindowRecord& window, const Rect& area);
 PixelTarget TargetFor(WindowRecord& window);  // for the pixels PresentPixels writes
 void TakeBackFrame(WindowRecord& window);     // the frame must hold the picture again
 bool IsForeground(const WindowRecord& window);
-int CharForKey(int virtualKey);               // the character a key down types, or -1
+int CharForKey(int virtualKey);  // the character a key down types, or -1
 bool AllowDisplayStep(DisplayStep step);
 bool SetFullScreen(WindowRecord& window, bool on);
 void DesktopSize(int* width, int* height);

@@ -12,22 +12,33 @@ struct Displays {
     int modeWidth = 0, modeHeight = 0, modeBits = 0;
 };
 
-Displays& State() {
+Displays& State()
+{
     // Never destroyed: handles held by static objects stay valid through program exit.
     static auto* state = new Displays;
     return *state;
 }
 
 template <typename T>
-bool Holds(const std::vector<std::unique_ptr<T>>& list, const T* item) {
-    return item && std::any_of(list.begin(), list.end(), [item](const auto& p) { return p.get() == item; });
+bool Holds(const std::vector<std::unique_ptr<T>>& list, const T* item)
+{
+    return item &&
+           std::any_of(list.begin(), list.end(), [item](const auto& p) { return p.get() == item; });
 }
 
-bool Live(Display d) { return Holds(State().displays, d); }
-bool Live(Surface s) { return Holds(State().surfaces, s); }
+bool Live(Display d)
+{
+    return Holds(State().displays, d);
+}
+bool Live(Surface s)
+{
+    return Holds(State().surfaces, s);
+}
 
-void RestoreMode(Display d) {
-    if (!d->modeSet) return;
+void RestoreMode(Display d)
+{
+    if (!d->modeSet)
+        return;
     d->modeSet = false;
     auto& s = State();
     s.modeWidth = s.modeHeight = s.modeBits = 0;
@@ -37,11 +48,13 @@ void RestoreMode(Display d) {
     }
 }
 
-void ReleaseSurfacesOf(Display d) {
+void ReleaseSurfacesOf(Display d)
+{
     std::erase_if(State().surfaces, [d](const auto& s) { return s->display == d; });
 }
 
-Surface NewSurface(Display d, int width, int height, int bits) {
+Surface NewSurface(Display d, int width, int height, int bits)
+{
     auto surface = std::make_unique<SurfaceRecord>();
     surface->display = d;
     surface->pitch = width * std::max(bits / 8, 1);
@@ -54,43 +67,57 @@ Surface NewSurface(Display d, int width, int height, int bits) {
 
 }  // namespace
 
-Display CreateDisplay() {
-    if (!backend::AllowDisplayStep(DisplayStep::CreateDisplay)) return nullptr;
+Display CreateDisplay()
+{
+    if (!backend::AllowDisplayStep(DisplayStep::CreateDisplay))
+        return nullptr;
     State().displays.push_back(std::make_unique<DisplayRecord>());
     return State().displays.back().get();
 }
 
-Display QueryNewerDisplay(Display d) {
-    if (!Live(d) || !backend::AllowDisplayStep(DisplayStep::QueryNewer)) return nullptr;
+Display QueryNewerDisplay(Display d)
+{
+    if (!Live(d) || !backend::AllowDisplayStep(DisplayStep::QueryNewer))
+        return nullptr;
     ++d->references;
     d->newer = true;
     return d;
 }
 
-void ReleaseDisplay(Display d) {
-    if (!Live(d) || --d->references > 0) return;
+void ReleaseDisplay(Display d)
+{
+    if (!Live(d) || --d->references > 0)
+        return;
     RestoreMode(d);
     ReleaseSurfacesOf(d);
     std::erase_if(State().displays, [d](const auto& p) { return p.get() == d; });
 }
 
-bool SetExclusiveLevel(Display d, Window w) {
-    if (!Live(d) || !core::Alive(w) || !backend::AllowDisplayStep(DisplayStep::ExclusiveLevel)) return false;
+bool SetExclusiveLevel(Display d, Window w)
+{
+    if (!Live(d) || !core::Alive(w) || !backend::AllowDisplayStep(DisplayStep::ExclusiveLevel))
+        return false;
     d->exclusive = w;
     return true;
 }
 
-bool SetNormalLevel(Display d) {
-    if (!Live(d)) return false;
+bool SetNormalLevel(Display d)
+{
+    if (!Live(d))
+        return false;
     RestoreMode(d);
     d->exclusive = nullptr;
     return true;
 }
 
-bool SetDisplayMode(Display d, int width, int height, int bitsPerPixel) {
-    if (!Live(d) || !core::Alive(d->exclusive) || width <= 0 || height <= 0) return false;
-    if (!backend::AllowDisplayStep(DisplayStep::DisplayMode)) return false;
-    if (!backend::SetFullScreen(*d->exclusive, true)) return false;
+bool SetDisplayMode(Display d, int width, int height, int bitsPerPixel)
+{
+    if (!Live(d) || !core::Alive(d->exclusive) || width <= 0 || height <= 0)
+        return false;
+    if (!backend::AllowDisplayStep(DisplayStep::DisplayMode))
+        return false;
+    if (!backend::SetFullScreen(*d->exclusive, true))
+        return false;
     d->exclusive->fullScreen = true;
     d->modeSet = true;
     State().modeWidth = width;
@@ -99,26 +126,34 @@ bool SetDisplayMode(Display d, int width, int height, int bitsPerPixel) {
     return true;
 }
 
-Surface CreateFlippingSurface(Display d, int backBuffers) {
-    if (!Live(d) || !d->exclusive || !backend::AllowDisplayStep(DisplayStep::CreateSurface)) return nullptr;
+Surface CreateFlippingSurface(Display d, int backBuffers)
+{
+    if (!Live(d) || !d->exclusive || !backend::AllowDisplayStep(DisplayStep::CreateSurface))
+        return nullptr;
     int width = State().modeWidth, height = State().modeHeight, bits = State().modeBits;
     if (!d->modeSet) {
         GetScreenSize(&width, &height);
         bits = 32;
     }
     Surface primary = NewSurface(d, width, height, bits);
-    for (int i = 0; i < backBuffers; ++i) primary->attached.push_back(NewSurface(d, width, height, bits));
+    for (int i = 0; i < backBuffers; ++i)
+        primary->attached.push_back(NewSurface(d, width, height, bits));
     return primary;
 }
 
-Surface GetAttachedBackBuffer(Surface primary) {
-    if (!Live(primary) || primary->attached.empty()) return nullptr;
-    if (!backend::AllowDisplayStep(DisplayStep::AttachedBackBuffer)) return nullptr;
+Surface GetAttachedBackBuffer(Surface primary)
+{
+    if (!Live(primary) || primary->attached.empty())
+        return nullptr;
+    if (!backend::AllowDisplayStep(DisplayStep::AttachedBackBuffer))
+        return nullptr;
     return primary->attached.front();
 }
 
-bool LockSurface(Surface s, uint8_t** bits, int* pitch, int* height) {
-    if (!Live(s) || s->locked || !backend::AllowDisplayStep(DisplayStep::LockSurface)) return false;
+bool LockSurface(Surface s, uint8_t** bits, int* pitch, int* height)
+{
+    if (!Live(s) || s->locked || !backend::AllowDisplayStep(DisplayStep::LockSurface))
+        return false;
     s->locked = true;
     *bits = s->bits.data();
     *pitch = s->pitch;
@@ -126,12 +161,16 @@ bool LockSurface(Surface s, uint8_t** bits, int* pitch, int* height) {
     return true;
 }
 
-void UnlockSurface(Surface s) {
-    if (Live(s)) s->locked = false;
+void UnlockSurface(Surface s)
+{
+    if (Live(s))
+        s->locked = false;
 }
 
-void ReleaseSurface(Surface s) {
-    if (!Live(s)) return;
+void ReleaseSurface(Surface s)
+{
+    if (!Live(s))
+        return;
     std::vector<Surface> doomed = s->attached;
     doomed.push_back(s);
     std::erase_if(State().surfaces, [&](const auto& p) {
@@ -139,7 +178,8 @@ void ReleaseSurface(Surface s) {
     });
 }
 
-void GetScreenSize(int* width, int* height) {
+void GetScreenSize(int* width, int* height)
+{
     if (State().modeWidth > 0) {
         *width = State().modeWidth;
         *height = State().modeHeight;
@@ -148,25 +188,32 @@ void GetScreenSize(int* width, int* height) {
     backend::DesktopSize(width, height);
 }
 
-core::DisplayState core::CurrentDisplayState() {
+core::DisplayState core::CurrentDisplayState()
+{
     auto& s = State();
     core::DisplayState out;
     out.liveDisplays = static_cast<int>(s.displays.size());
     out.liveSurfaces = static_cast<int>(s.surfaces.size());
     for (auto& d : s.displays)
-        if (d->exclusive) out.exclusive = d->exclusive;
+        if (d->exclusive)
+            out.exclusive = d->exclusive;
     out.modeWidth = s.modeWidth;
     out.modeHeight = s.modeHeight;
     out.modeBits = s.modeBits;
     return out;
 }
 
-void core::ReleaseAllDisplays() {
-    for (auto& d : State().displays) RestoreMode(d.get());
+void core::ReleaseAllDisplays()
+{
+    for (auto& d : State().displays)
+        RestoreMode(d.get());
     State().surfaces.clear();
     State().displays.clear();
 }
 
-void core::ResetDisplays() { State() = Displays{}; }
+void core::ResetDisplays()
+{
+    State() = Displays{};
+}
 
 }  // namespace platform

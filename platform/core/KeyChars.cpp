@@ -10,7 +10,10 @@ struct KeyChar {
 };
 
 constexpr KeyChar kControlChars[] = {
-    {VK_BACK, 8, 8}, {VK_TAB, 9, 9}, {VK_RETURN, 13, 13}, {VK_ESCAPE, 27, 27},
+    {VK_BACK, 8, 8},
+    {VK_TAB, 9, 9},
+    {VK_RETURN, 13, 13},
+    {VK_ESCAPE, 27, 27},
 };
 
 // A US keyboard: what the keys other than letters type.
@@ -27,24 +30,32 @@ constexpr KeyChar kUsChars[] = {
 };
 
 template <size_t N>
-int Lookup(const KeyChar (&table)[N], int key, bool shift) {
+int Lookup(const KeyChar (&table)[N], int key, bool shift)
+{
     for (const KeyChar& k : table)
-        if (k.key == key) return shift ? k.shifted : k.plain;
+        if (k.key == key)
+            return shift ? k.shifted : k.plain;
     return -1;
 }
 
 }  // namespace
 
-int core::ControlCharForKey(int key, bool ctrl) {
-    if (ctrl && key >= 'A' && key <= 'Z') return key - 'A' + 1;
+int core::ControlCharForKey(int key, bool ctrl)
+{
+    if (ctrl && key >= 'A' && key <= 'Z')
+        return key - 'A' + 1;
     return Lookup(kControlChars, key, false);
 }
 
-int core::CharForKeyUs(int key, bool shift, bool ctrl) {
+int core::CharForKeyUs(int key, bool shift, bool ctrl)
+{
     int control = ControlCharForKey(key, ctrl);
-    if (control >= 0 || ctrl) return control;
-    if (key >= 'A' && key <= 'Z') return shift ? key : key - 'A' + 'a';
-    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) return '0' + key - VK_NUMPAD0;
+    if (control >= 0 || ctrl)
+        return control;
+    if (key >= 'A' && key <= 'Z')
+        return shift ? key : key - 'A' + 'a';
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9)
+        return '0' + key - VK_NUMPAD0;
     return Lookup(kUsChars, key, shift);
 }
 

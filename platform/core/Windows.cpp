@@ -19,7 +19,8 @@ struct WindowState {
     std::vector<std::unique_ptr<BrushRecord>> brushes;
 };
 
-WindowState& State() {
+WindowState& State()
+{
     // Never destroyed: handles held by static objects stay valid through program exit.
     static auto* state = new WindowState;
     return *state;
@@ -28,7 +29,8 @@ WindowState& State() {
 constexpr int kSystemDefaultWidth = 640, kSystemDefaultHeight = 480;
 
 // Pixels keep their place when the client area changes; new ones get the background.
-void ResizeFrame(WindowRecord& w, int width, int height) {
+void ResizeFrame(WindowRecord& w, int width, int height)
+{
     backend::TakeBackFrame(w);
     std::vector<uint32_t> frame(static_cast<size_t>(width) * height, w.background);
     for (int y = 0; y < std::min(height, w.height); ++y)
@@ -42,7 +44,8 @@ void ResizeFrame(WindowRecord& w, int width, int height) {
     w.needsPaint = true;
 }
 
-void SendSize(Window w) {
+void SendSize(Window w)
+{
     SendMessage(w, WM_SIZE, 0, PackPoint(w->width, w->height));
 }
 
@@ -58,28 +61,42 @@ constexpr ShowEffect kShowEffects[] = {
 };
 
 // Narrows one axis of a copy to what lies inside both the source and the destination.
-void ClipAxis(int64_t& src, int64_t& dst, int64_t& length, int64_t srcLimit, int64_t dstLimit) {
-    if (src < 0) { dst -= src; length += src; src = 0; }
-    if (dst < 0) { src -= dst; length += dst; dst = 0; }
+void ClipAxis(int64_t& src, int64_t& dst, int64_t& length, int64_t srcLimit, int64_t dstLimit)
+{
+    if (src < 0) {
+        dst -= src;
+        length += src;
+        src = 0;
+    }
+    if (dst < 0) {
+        src -= dst;
+        length += dst;
+        dst = 0;
+    }
     length = std::min({length, srcLimit - src, dstLimit - dst});
 }
 
-Rect Union(const Rect& a, const Rect& b) {
-    if (a.Empty()) return b;
+Rect Union(const Rect& a, const Rect& b)
+{
+    if (a.Empty())
+        return b;
     int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+bool Overlap(const Rect& a, const Rect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
 }
 
 // Overlapping areas become one, so no pixel goes to the screen twice in an update; past a
 // handful the update costs more in calls than it saves in pixels, and all become one.
 constexpr size_t kMostUnshownAreas = 16;
 
-void AddUnshown(WindowRecord& w, Rect area) {
+void AddUnshown(WindowRecord& w, Rect area)
+{
     for (auto it = w.unshown.begin(); it != w.unshown.end();) {
         if (Overlap(*it, area)) {
             area = Union(area, *it);
@@ -89,45 +106,59 @@ void AddUnshown(WindowRecord& w, Rect area) {
         }
     }
     w.unshown.push_back(area);
-    if (w.unshown.size() <= kMostUnshownAreas) return;
+    if (w.unshown.size() <= kMostUnshownAreas)
+        return;
     Rect all;
-    for (const Rect& r : w.unshown) all = Union(all, r);
+    for (const Rect& r : w.unshown)
+        all = Union(all, r);
     w.unshown.assign(1, all);
 }
 
-void FlushChanged(WindowRecord& w) {
-    if (w.changed.Empty()) return;
+void FlushChanged(WindowRecord& w)
+{
+    if (w.changed.Empty())
+        return;
     AddUnshown(w, w.changed);
     w.changed = {};
 }
 
 }  // namespace
 
-bool core::Alive(Window window) { return window && window->alive; }
+bool core::Alive(Window window)
+{
+    return window && window->alive;
+}
 
-Brush CreateSolidBrush(uint32_t rgb) {
+Brush CreateSolidBrush(uint32_t rgb)
+{
     auto& brushes = State().brushes;
     brushes.push_back(std::make_unique<BrushRecord>());
     brushes.back()->rgb = rgb & 0xFFFFFF;
     return brushes.back().get();
 }
 
-void DeleteBrush(Brush brush) {
+void DeleteBrush(Brush brush)
+{
     auto& brushes = State().brushes;
     std::erase_if(brushes, [brush](const auto& b) { return b.get() == brush; });
 }
 
-bool RegisterWindowClass(const char* className, WindowProc proc, Brush background) {
-    if (!className || !proc || !backend::AllowRegisterClass()) return false;
+bool RegisterWindowClass(const char* className, WindowProc proc, Brush background)
+{
+    if (!className || !proc || !backend::AllowRegisterClass())
+        return false;
     auto [it, added] = State().classes.try_emplace(className);
-    if (!added) return false;
+    if (!added)
+        return false;
     it->second = {proc, background ? background->rgb : 0xFFFFFFu};
     return true;
 }
 
-Window CreateWindow(const char* className, const char* title, uint32_t style, int width, int height) {
+Window CreateWindow(const char* className, const char* title, uint32_t style, int width, int height)
+{
     auto found = className ? State().classes.find(className) : State().classes.end();
-    if (found == State().classes.end()) return nullptr;
+    if (found == State().classes.end())
+        return nullptr;
     if (width == kDefaultSize || height == kDefaultSize) {
         width = kSystemDefaultWidth;
         height = kSystemDefaultHeight;
@@ -141,15 +172,18 @@ Window CreateWindow(const char* className, const char* title, uint32_t style, in
     record->height = std::max(height, 0);
     record->frame.assign(static_cast<size_t>(record->width) * record->height, record->background);
     record->dc.window = record.get();
-    if (!backend::CreateNative(*record)) return nullptr;
+    if (!backend::CreateNative(*record))
+        return nullptr;
     Window w = record.get();
     State().windows.push_back(std::move(record));
     SendMessage(w, WM_CREATE, 0, 0);
     return w;
 }
 
-bool DestroyWindow(Window w) {
-    if (!core::Alive(w)) return false;
+bool DestroyWindow(Window w)
+{
+    if (!core::Alive(w))
+        return false;
     if (w->visible) {
         w->visible = false;
         backend::ShowNative(*w);
@@ -161,129 +195,188 @@ bool DestroyWindow(Window w) {
     return true;
 }
 
-bool IsWindowAlive(Window w) { return core::Alive(w); }
-
-void SetWindowUserData(Window w, void* data) {
-    if (core::Alive(w)) w->userData = data;
+bool IsWindowAlive(Window w)
+{
+    return core::Alive(w);
 }
 
-void* GetWindowUserData(Window w) { return core::Alive(w) ? w->userData : nullptr; }
+void SetWindowUserData(Window w, void* data)
+{
+    if (core::Alive(w))
+        w->userData = data;
+}
 
-bool GetClientSize(Window w, int* width, int* height) {
-    if (!core::Alive(w)) return false;
+void* GetWindowUserData(Window w)
+{
+    return core::Alive(w) ? w->userData : nullptr;
+}
+
+bool GetClientSize(Window w, int* width, int* height)
+{
+    if (!core::Alive(w))
+        return false;
     *width = w->width;
     *height = w->height;
     return true;
 }
 
-bool ShowWindow(Window w, int showCommand) {
-    if (!core::Alive(w)) return false;
-    const ShowEffect* effect = std::find_if(std::begin(kShowEffects), std::end(kShowEffects),
-                                            [&](const ShowEffect& e) { return e.command == showCommand; });
-    if (effect == std::end(kShowEffects)) effect = &kShowEffects[1];
+bool ShowWindow(Window w, int showCommand)
+{
+    if (!core::Alive(w))
+        return false;
+    const ShowEffect* effect =
+        std::find_if(std::begin(kShowEffects), std::end(kShowEffects),
+                     [&](const ShowEffect& e) { return e.command == showCommand; });
+    if (effect == std::end(kShowEffects))
+        effect = &kShowEffects[1];
     bool wasVisible = w->visible, wasMinimised = w->minimised;
-    if (effect->visible != wasVisible) SendMessage(w, WM_SHOWWINDOW, effect->visible ? 1 : 0, 0);
-    if (!core::Alive(w)) return wasVisible;
+    if (effect->visible != wasVisible)
+        SendMessage(w, WM_SHOWWINDOW, effect->visible ? 1 : 0, 0);
+    if (!core::Alive(w))
+        return wasVisible;
     w->visible = effect->visible;
-    if (!effect->keepMinimised) w->minimised = effect->minimised;
-    if (w->visible && !w->minimised && (!wasVisible || wasMinimised)) w->needsPaint = true;
+    if (!effect->keepMinimised)
+        w->minimised = effect->minimised;
+    if (w->visible && !w->minimised && (!wasVisible || wasMinimised))
+        w->needsPaint = true;
     backend::ShowNative(*w);
     return wasVisible;
 }
 
-void UpdateWindow(Window w) {
-    if (core::Alive(w) && w->visible && !w->minimised && w->needsPaint) SendMessage(w, WM_PAINT, 0, 0);
+void UpdateWindow(Window w)
+{
+    if (core::Alive(w) && w->visible && !w->minimised && w->needsPaint)
+        SendMessage(w, WM_PAINT, 0, 0);
 }
 
-void GdiFlush() { core::ShowPending(); }
+void GdiFlush()
+{
+    core::ShowPending();
+}
 
-void PlaceWindow(Window w, int x, int y, int width, int height) {
-    if (!core::Alive(w)) return;
+void PlaceWindow(Window w, int x, int y, int width, int height)
+{
+    if (!core::Alive(w))
+        return;
     w->x = x;
     w->y = y;
     bool resized = width != w->width || height != w->height;
-    if (resized) ResizeFrame(*w, std::max(width, 0), std::max(height, 0));
+    if (resized)
+        ResizeFrame(*w, std::max(width, 0), std::max(height, 0));
     if (!w->visible) {
         w->visible = true;
-        if (!w->minimised) w->needsPaint = true;
+        if (!w->minimised)
+            w->needsPaint = true;
     }
     backend::PlaceNative(*w);
     backend::ShowNative(*w);
-    if (resized) SendSize(w);
+    if (resized)
+        SendSize(w);
 }
 
-bool IsForegroundWindow(Window w) { return core::Alive(w) && backend::IsForeground(*w); }
-
-DrawContext GetDC(Window w) { return core::Alive(w) ? &w->dc : nullptr; }
-
-void ReleaseDC(Window w, DrawContext dc) {
-    if (core::Alive(w) && dc == &w->dc) FlushChanged(*w);
+bool IsForegroundWindow(Window w)
+{
+    return core::Alive(w) && backend::IsForeground(*w);
 }
 
-DrawContext BeginPaint(Window w) {
-    if (!core::Alive(w)) return nullptr;
+DrawContext GetDC(Window w)
+{
+    return core::Alive(w) ? &w->dc : nullptr;
+}
+
+void ReleaseDC(Window w, DrawContext dc)
+{
+    if (core::Alive(w) && dc == &w->dc)
+        FlushChanged(*w);
+}
+
+DrawContext BeginPaint(Window w)
+{
+    if (!core::Alive(w))
+        return nullptr;
     w->needsPaint = false;
     return &w->dc;
 }
 
-void EndPaint(Window w, DrawContext dc) { ReleaseDC(w, dc); }
+void EndPaint(Window w, DrawContext dc)
+{
+    ReleaseDC(w, dc);
+}
 
 void PresentPixels(DrawContext dc, int x, int y, const PixelMemory& source, int srcX, int srcY,
-                   int width, int height) {
-    if (!dc || !core::Alive(dc->window) || !source.bits) return;
+                   int width, int height)
+{
+    if (!dc || !core::Alive(dc->window) || !source.bits)
+        return;
     WindowRecord& w = *dc->window;
     int64_t sx = srcX, sy = srcY, dx = x, dy = y, cw = width, ch = height;
     ClipAxis(sx, dx, cw, source.width, w.width);
     ClipAxis(sy, dy, ch, source.height, w.height);
-    if (cw <= 0 || ch <= 0) return;
+    if (cw <= 0 || ch <= 0)
+        return;
     const PixelTarget target = backend::TargetFor(w);
     for (int64_t row = 0; row < ch; ++row) {
         const uint8_t* p = source.bits + (source.height - 1 - (sy + row)) * source.stride + 3 * sx;
         core::ConvertRow(p, target.pixels + (dy + row) * target.stride + dx, cw);
     }
-    Rect area{static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(cw), static_cast<int>(ch)};
+    Rect area{static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(cw),
+              static_cast<int>(ch)};
     w.changed = Union(w.changed, area);
     backend::Presented(w, area);
 }
 
-void core::ShowPending() {
+void core::ShowPending()
+{
     for (size_t slot = 0; slot < core::WindowSlots(); ++slot) {
         Window w = core::WindowInSlot(slot);
-        if (!w || w->unshown.empty()) continue;
+        if (!w || w->unshown.empty())
+            continue;
         backend::Show(*w, w->unshown);
         w->unshown.clear();
     }
 }
 
-void core::Invalidate(Window w) {
-    if (core::Alive(w)) w->needsPaint = true;
+void core::Invalidate(Window w)
+{
+    if (core::Alive(w))
+        w->needsPaint = true;
 }
 
-void core::Resize(Window w, int width, int height) {
-    if (!core::Alive(w) || (width == w->width && height == w->height)) return;
+void core::Resize(Window w, int width, int height)
+{
+    if (!core::Alive(w) || (width == w->width && height == w->height))
+        return;
     ResizeFrame(*w, std::max(width, 0), std::max(height, 0));
     SendSize(w);
 }
 
-size_t core::WindowSlots() { return State().windows.size(); }
+size_t core::WindowSlots()
+{
+    return State().windows.size();
+}
 
-Window core::WindowInSlot(size_t slot) {
+Window core::WindowInSlot(size_t slot)
+{
     WindowRecord* w = State().windows[slot].get();
     return w->alive ? w : nullptr;
 }
 
-std::vector<Window> core::LiveWindows() {
+std::vector<Window> core::LiveWindows()
+{
     std::vector<Window> live;
     for (auto& w : State().windows)
-        if (w->alive) live.push_back(w.get());
+        if (w->alive)
+            live.push_back(w.get());
     return live;
 }
 
-void core::ResetAll() {
+void core::ResetAll()
+{
     core::ReleaseAllDisplays();
     auto& s = State();
     for (auto& w : s.windows) {
-        if (!w->alive) continue;
+        if (!w->alive)
+            continue;
         backend::DestroyNative(*w);
         w->alive = false;
         w->frame = {};

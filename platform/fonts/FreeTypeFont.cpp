@@ -23,15 +23,15 @@ namespace {
 constexpr const char* kFallbackFamily = "DejaVu Sans";
 
 struct FaceMetrics {
-    int32_t ascent = 0;   // cell rows above the baseline
-    int32_t height = 0;   // whole cell
+    int32_t ascent = 0;  // cell rows above the baseline
+    int32_t height = 0;  // whole cell
     int32_t underlineTop = 0;
     int32_t underlineRows = 1;
 };
 
 struct OpenFace {
     FT_Face face = nullptr;
-    bool syntheticBold = false;     // the family has no bold of its own
+    bool syntheticBold = false;  // the family has no bold of its own
     bool syntheticItalic = false;
     FaceMetrics metrics;
 };
@@ -43,9 +43,11 @@ struct MatchedFile {
     int slant = FC_SLANT_ROMAN;
 };
 
-bool MatchFamily(const std::string& family, const FontRequest& request, MatchedFile* out) {
+bool MatchFamily(const std::string& family, const FontRequest& request, MatchedFile* out)
+{
     FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return false;
+    if (!pattern)
+        return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -56,7 +58,8 @@ bool MatchFamily(const std::string& family, const FontRequest& request, MatchedF
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
-    if (!match) return false;
+    if (!match)
+        return false;
     FcChar8* file = nullptr;
     bool found = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file;
     if (found) {
@@ -69,9 +72,13 @@ bool MatchFamily(const std::string& family, const FontRequest& request, MatchedF
     return found;
 }
 
-int32_t RoundPixels(FT_Pos value26_6) { return int32_t((value26_6 + 32) >> 6); }
+int32_t RoundPixels(FT_Pos value26_6)
+{
+    return int32_t((value26_6 + 32) >> 6);
+}
 
-FaceMetrics MeasureFace(FT_Face face) {
+FaceMetrics MeasureFace(FT_Face face)
+{
     const FT_Size_Metrics& m = face->size->metrics;
     FaceMetrics metrics;
     metrics.ascent = int32_t(m.ascender >> 6);
@@ -79,9 +86,9 @@ FaceMetrics MeasureFace(FT_Face face) {
     int32_t below = RoundPixels(FT_MulFix(-face->underline_position, m.y_scale));
     metrics.underlineRows =
         std::max<int32_t>(1, RoundPixels(FT_MulFix(face->underline_thickness, m.y_scale)));
-    metrics.underlineTop = std::clamp(metrics.ascent + std::max<int32_t>(1, below) -
-                                          metrics.underlineRows / 2,
-                                      0, std::max<int32_t>(0, metrics.height - metrics.underlineRows));
+    metrics.underlineTop =
+        std::clamp(metrics.ascent + std::max<int32_t>(1, below) - metrics.underlineRows / 2, 0,
+                   std::max<int32_t>(0, metrics.height - metrics.underlineRows));
     return metrics;
 }
 
@@ -89,15 +96,20 @@ class FaceLibrary {
 public:
     // Torn down by an exit handler rather than a static destructor, so that fontconfig
     // can be finished last; text asked for after that finds no font.
-    static FaceLibrary* Get() {
-        if (!Registered() || finished_) return nullptr;
-        if (!instance_) instance_ = new FaceLibrary;
+    static FaceLibrary* Get()
+    {
+        if (!Registered() || finished_)
+            return nullptr;
+        if (!instance_)
+            instance_ = new FaceLibrary;
         return instance_;
     }
 
     // fontconfig may be set up by one thread at a time; the library joins this one first.
-    static void BeginSetUp() {
-        if (!Registered() || instance_ || finished_ || setUp_.joinable()) return;
+    static void BeginSetUp()
+    {
+        if (!Registered() || instance_ || finished_ || setUp_.joinable())
+            return;
         try {
             setUp_ = std::thread([] { FcInit(); });
         } catch (const std::system_error&) {
@@ -105,42 +117,55 @@ public:
         }
     }
 
-    const OpenFace* Find(const FontRequest& request) {
-        if (!library_ || request.pixelHeight <= 0) return nullptr;
+    const OpenFace* Find(const FontRequest& request)
+    {
+        if (!library_ || request.pixelHeight <= 0)
+            return nullptr;
         Key key{Lowered(request.face), request.pixelHeight, request.bold, request.italic};
         auto it = faces_.find(key);
-        if (it != faces_.end()) return it->second.face ? &it->second : nullptr;
+        if (it != faces_.end())
+            return it->second.face ? &it->second : nullptr;
         OpenFace& entry = faces_[key];
-        if (!Open(request.face, request, &entry)) Open(kFallbackFamily, request, &entry);
+        if (!Open(request.face, request, &entry))
+            Open(kFallbackFamily, request, &entry);
         return entry.face ? &entry : nullptr;
     }
 
 private:
     using Key = std::tuple<std::string, int32_t, bool, bool>;
 
-    FaceLibrary() {
+    FaceLibrary()
+    {
         JoinSetUp();
-        if (FcInit() && FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+        if (FcInit() && FT_Init_FreeType(&library_) != 0)
+            library_ = nullptr;
     }
 
-    static bool Registered() {
+    static bool Registered()
+    {
         static bool registered = std::atexit(&FaceLibrary::Shutdown) == 0;
         return registered;
     }
 
-    static void JoinSetUp() {
-        if (setUp_.joinable()) setUp_.join();
+    static void JoinSetUp()
+    {
+        if (setUp_.joinable())
+            setUp_.join();
     }
 
-    ~FaceLibrary() {
+    ~FaceLibrary()
+    {
         for (auto& [key, entry] : faces_) {
-            if (entry.face) FT_Done_Face(entry.face);
+            if (entry.face)
+                FT_Done_Face(entry.face);
         }
-        if (library_) FT_Done_FreeType(library_);
+        if (library_)
+            FT_Done_FreeType(library_);
         FcFini();
     }
 
-    static void Shutdown() {
+    static void Shutdown()
+    {
         JoinSetUp();
         delete instance_;
         instance_ = nullptr;
@@ -151,16 +176,21 @@ private:
     static inline bool finished_ = false;
     static inline std::thread setUp_;
 
-    static std::string Lowered(std::string text) {
-        for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    static std::string Lowered(std::string text)
+    {
+        for (char& c : text)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
         return text;
     }
 
-    bool Open(const std::string& family, const FontRequest& request, OpenFace* entry) {
+    bool Open(const std::string& family, const FontRequest& request, OpenFace* entry)
+    {
         MatchedFile file;
-        if (!MatchFamily(family, request, &file)) return false;
+        if (!MatchFamily(family, request, &file))
+            return false;
         FT_Face face = nullptr;
-        if (FT_New_Face(library_, file.path.c_str(), file.index, &face) != 0) return false;
+        if (FT_New_Face(library_, file.path.c_str(), file.index, &face) != 0)
+            return false;
         if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(request.pixelHeight)) != 0) {
             FT_Done_Face(face);
             return false;
@@ -180,10 +210,12 @@ class FreeTypeFont final : public Font {
 public:
     FreeTypeFont(const OpenFace* face, bool underline) : face_(face), underline_(underline) {}
 
-    bool Measure(std::string_view text, int32_t* width, int32_t* height) override {
+    bool Measure(std::string_view text, int32_t* width, int32_t* height) override
+    {
         int32_t advance = 0;
         for (unsigned char byte : text) {
-            if (LoadGlyph(byte)) advance += Advance();
+            if (LoadGlyph(byte))
+                advance += Advance();
         }
         *width = advance;
         *height = face_->metrics.height;
@@ -191,13 +223,15 @@ public:
     }
 
     bool Draw(const PixelSurface& surface, int32_t x, int32_t y, std::string_view text,
-              uint32_t textColour, uint32_t backColour) override {
+              uint32_t textColour, uint32_t backColour) override
+    {
         int32_t width = 0, height = 0;
         Measure(text, &width, &height);
         FillSurface(surface, x, y, x + width, y + height, backColour);
         int32_t pen = x;
         for (unsigned char byte : text) {
-            if (!LoadGlyph(byte)) continue;
+            if (!LoadGlyph(byte))
+                continue;
             int32_t advance = Advance();
             if (FT_Render_Glyph(face_->face->glyph, FT_RENDER_MODE_NORMAL) == 0)
                 BlendGlyph(surface, pen, y + face_->metrics.ascent, textColour);
@@ -211,28 +245,34 @@ public:
     }
 
 private:
-    bool LoadGlyph(unsigned char byte) {
+    bool LoadGlyph(unsigned char byte)
+    {
         FT_Face face = face_->face;
         FT_UInt index = FT_Get_Char_Index(face, FT_ULong(FromWindows1252(byte)));
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return false;
-        if (face_->syntheticItalic) FT_GlyphSlot_Oblique(face->glyph);
-        if (face_->syntheticBold) FT_GlyphSlot_Embolden(face->glyph);
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+            return false;
+        if (face_->syntheticItalic)
+            FT_GlyphSlot_Oblique(face->glyph);
+        if (face_->syntheticBold)
+            FT_GlyphSlot_Embolden(face->glyph);
         return true;
     }
 
     int32_t Advance() const { return RoundPixels(face_->face->glyph->advance.x); }
 
     void BlendGlyph(const PixelSurface& surface, int32_t penX, int32_t baseline,
-                    uint32_t colour) const {
+                    uint32_t colour) const
+    {
         const FT_GlyphSlot slot = face_->face->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
         const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
-        if (!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+        if (!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+            return;
         for (unsigned row = 0; row < bitmap.rows; ++row) {
             const unsigned char* line = bitmap.buffer + ptrdiff_t(row) * bitmap.pitch;
             for (unsigned col = 0; col < bitmap.width; ++col) {
-                uint32_t coverage = mono ? ((line[col >> 3] >> (7 - (col & 7))) & 1) * 255
-                                         : line[col];
+                uint32_t coverage =
+                    mono ? ((line[col >> 3] >> (7 - (col & 7))) & 1) * 255 : line[col];
                 BlendSurface(surface, penX + slot->bitmap_left + int32_t(col),
                              baseline - slot->bitmap_top + int32_t(row), colour, coverage);
             }
@@ -245,13 +285,18 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Font> CreateFont(const FontRequest& request) {
+std::unique_ptr<Font> CreateFont(const FontRequest& request)
+{
     FaceLibrary* library = FaceLibrary::Get();
     const OpenFace* face = library ? library->Find(request) : nullptr;
-    if (!face) return nullptr;
+    if (!face)
+        return nullptr;
     return std::make_unique<FreeTypeFont>(face, request.underline);
 }
 
-void BeginLoadingFonts() { FaceLibrary::BeginSetUp(); }
+void BeginLoadingFonts()
+{
+    FaceLibrary::BeginSetUp();
+}
 
 }  // namespace platform::freetype

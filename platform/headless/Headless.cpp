@@ -45,24 +45,35 @@ struct System {
     std::vector<uint32_t> periodsBegun, periodsEnded;
 };
 
-System& Sys() {
+System& Sys()
+{
     // Never destroyed: handles held by static objects stay valid through program exit.
     static auto* system = new System;
     return *system;
 }
 
-bool Fails(headless::Failure f) { return Sys().failures.count(f) > 0; }
+bool Fails(headless::Failure f)
+{
+    return Sys().failures.count(f) > 0;
+}
 
 // Scripted messages in time order, and in the order given at equal times.
-bool Earlier(const Scripted& a, const Scripted& b) {
+bool Earlier(const Scripted& a, const Scripted& b)
+{
     return a.at != b.at ? static_cast<int32_t>(a.at - b.at) < 0 : a.order < b.order;
 }
 
-bool Due(const Scripted& s) { return static_cast<int32_t>(Sys().clock - s.at) >= 0; }
+bool Due(const Scripted& s)
+{
+    return static_cast<int32_t>(Sys().clock - s.at) >= 0;
+}
 
-void Deliver(Message m) {
-    if (m.message != WM_QUIT) m.window = headless::NewestWindow();
-    if (m.message == WM_QUIT || m.window) core::Post(m);
+void Deliver(Message m)
+{
+    if (m.message != WM_QUIT)
+        m.window = headless::NewestWindow();
+    if (m.message == WM_QUIT || m.window)
+        core::Post(m);
 }
 
 const std::map<DisplayStep, headless::Failure> kStepFailures = {
@@ -79,233 +90,364 @@ const std::map<DisplayStep, headless::Failure> kStepFailures = {
 
 // ---- backend hooks ----
 
-void backend::Pump() {
+void backend::Pump()
+{
     auto& s = Sys();
     std::stable_sort(s.script.begin(), s.script.end(), Earlier);
     auto firstLater = std::find_if_not(s.script.begin(), s.script.end(), Due);
     std::vector<Scripted> due(s.script.begin(), firstLater);
     s.script.erase(s.script.begin(), firstLater);
-    for (const Scripted& d : due) Deliver(d.message);
+    for (const Scripted& d : due)
+        Deliver(d.message);
     if (!s.runawayQuitSent && static_cast<int32_t>(s.clock - s.runawayLimit) >= 0) {
         s.runawayQuitSent = true;
         PostQuitMessage(-1);
     }
 }
 
-bool backend::Wait(uint32_t timeoutMs) {
+bool backend::Wait(uint32_t timeoutMs)
+{
     auto& s = Sys();
     uint32_t until = s.clock + timeoutMs;
     for (const Scripted& d : s.script)
-        if (static_cast<int32_t>(d.at - until) < 0) until = d.at;
-    if (static_cast<int32_t>(until - s.clock) > 0) s.clock = until;
+        if (static_cast<int32_t>(d.at - until) < 0)
+            until = d.at;
+    if (static_cast<int32_t>(until - s.clock) > 0)
+        s.clock = until;
     return !s.script.empty() && Due(*std::min_element(s.script.begin(), s.script.end(), Earlier));
 }
 
-bool backend::AllowRegisterClass() { return !Fails(headless::Failure::RegisterClass); }
-bool backend::CreateNative(WindowRecord&) { return !Fails(headless::Failure::CreateWindow); }
+bool backend::AllowRegisterClass()
+{
+    return !Fails(headless::Failure::RegisterClass);
+}
+bool backend::CreateNative(WindowRecord&)
+{
+    return !Fails(headless::Failure::CreateWindow);
+}
 void backend::DestroyNative(WindowRecord&) {}
 void backend::ShowNative(WindowRecord&) {}
 
 // In full screen the window covers the desktop whatever its picture's size.
-void backend::PlaceNative(WindowRecord& w) {
-    if (!w.fullScreen) Sys().placements.push_back({w.x, w.y, w.width, w.height});
+void backend::PlaceNative(WindowRecord& w)
+{
+    if (!w.fullScreen)
+        Sys().placements.push_back({w.x, w.y, w.width, w.height});
 }
 
-void backend::Show(WindowRecord&, const std::vector<Rect>& areas) {
+void backend::Show(WindowRecord&, const std::vector<Rect>& areas)
+{
     std::vector<headless::Area> shown;
-    for (const Rect& a : areas) shown.push_back({a.x, a.y, a.width, a.height});
+    for (const Rect& a : areas)
+        shown.push_back({a.x, a.y, a.width, a.height});
     Sys().shows.push_back(std::move(shown));
 }
 
-void backend::Presented(WindowRecord&, const Rect& a) {
+void backend::Presented(WindowRecord&, const Rect& a)
+{
     Sys().presents.push_back({a.x, a.y, a.width, a.height});
 }
 
-PixelTarget backend::TargetFor(WindowRecord& w) { return {w.frame.data(), w.width}; }
+PixelTarget backend::TargetFor(WindowRecord& w)
+{
+    return {w.frame.data(), w.width};
+}
 void backend::TakeBackFrame(WindowRecord&) {}
 
-bool backend::IsForeground(const WindowRecord&) { return Sys().foreground; }
+bool backend::IsForeground(const WindowRecord&)
+{
+    return Sys().foreground;
+}
 
-int backend::CharForKey(int key) {
+int backend::CharForKey(int key)
+{
     return core::CharForKeyUs(key, IsKeyDown(VK_SHIFT), IsKeyDown(VK_CONTROL));
 }
 
-bool backend::AllowDisplayStep(DisplayStep step) { return !Fails(kStepFailures.at(step)); }
-bool backend::SetFullScreen(WindowRecord&, bool) { return true; }
+bool backend::AllowDisplayStep(DisplayStep step)
+{
+    return !Fails(kStepFailures.at(step));
+}
+bool backend::SetFullScreen(WindowRecord&, bool)
+{
+    return true;
+}
 
-void backend::DesktopSize(int* width, int* height) {
+void backend::DesktopSize(int* width, int* height)
+{
     *width = Sys().screenWidth;
     *height = Sys().screenHeight;
 }
 
 // ---- the rest of the platform interface ----
 
-uint32_t TimeMs() { return Sys().clock; }
+uint32_t TimeMs()
+{
+    return Sys().clock;
+}
 
-bool GetTimerCaps(uint32_t* minPeriod, uint32_t* maxPeriod) {
-    if (Fails(headless::Failure::TimerCaps)) return false;
+bool GetTimerCaps(uint32_t* minPeriod, uint32_t* maxPeriod)
+{
+    if (Fails(headless::Failure::TimerCaps))
+        return false;
     *minPeriod = 1;
     *maxPeriod = 1000000;
     return true;
 }
 
-bool BeginTimerPeriod(uint32_t period) {
-    if (Fails(headless::Failure::TimerBegin)) return false;
+bool BeginTimerPeriod(uint32_t period)
+{
+    if (Fails(headless::Failure::TimerBegin))
+        return false;
     Sys().periodsBegun.push_back(period);
     return true;
 }
 
-void EndTimerPeriod(uint32_t period) { Sys().periodsEnded.push_back(period); }
+void EndTimerPeriod(uint32_t period)
+{
+    Sys().periodsEnded.push_back(period);
+}
 
-bool IsKeyDown(int key) { return Sys().keysDown.count(key) > 0; }
+bool IsKeyDown(int key)
+{
+    return Sys().keysDown.count(key) > 0;
+}
 
-bool GetCursorPos(Window w, int* x, int* y) {
-    if (!IsWindowAlive(w)) return false;
+bool GetCursorPos(Window w, int* x, int* y)
+{
+    if (!IsWindowAlive(w))
+        return false;
     // Against the window as it lies now: a window moved under a still pointer sees it move.
     *x = Sys().cursorX - w->x;
     *y = Sys().cursorY - w->y;
     return true;
 }
 
-int ShowCursor(bool show) {
+int ShowCursor(bool show)
+{
     Sys().cursorCalls.push_back(show);
     return Sys().cursorCount += show ? 1 : -1;
 }
 
-bool GetClipboardText(Window, std::string* text) {
-    if (Sys().clipboardOpenFails || !Sys().clipboard) return false;
+bool GetClipboardText(Window, std::string* text)
+{
+    if (Sys().clipboardOpenFails || !Sys().clipboard)
+        return false;
     *text = *Sys().clipboard;
     return true;
 }
 
-int MessageBox(Window owner, const char* text, const char* caption, uint32_t flags) {
+int MessageBox(Window owner, const char* text, const char* caption, uint32_t flags)
+{
     Sys().boxes.push_back({text ? text : "", caption ? caption : "", flags, owner != nullptr});
     return IDOK;
 }
 
-bool OpenAddress(const char* address) {
+bool OpenAddress(const char* address)
+{
     Sys().addresses.push_back(address ? address : "");
     return !Sys().noBrowser;
 }
 
-void GetSystemVersion(int* major, int* minor) {
+void GetSystemVersion(int* major, int* minor)
+{
     *major = Sys().versionMajor;
     *minor = Sys().versionMinor;
 }
 
-void Shutdown() { core::ReleaseAllDisplays(); }
-
-void SetDisplayLostHandler(DisplayLostHandler handler) { Sys().displayLost = handler; }
-
-void SetWindowIcon(Window w, const uint32_t* pixels, int width, int height) {
-    if (!IsWindowAlive(w) || !pixels || width < 1 || height < 1) return;
-    Sys().icons[w] = {width, height, std::vector<uint32_t>(pixels, pixels + static_cast<size_t>(width) * height)};
+void Shutdown()
+{
+    core::ReleaseAllDisplays();
 }
 
-void EndOnTerminateRequest(int exitCode) { Sys().terminateExitCode = exitCode; }
+void SetDisplayLostHandler(DisplayLostHandler handler)
+{
+    Sys().displayLost = handler;
+}
+
+void SetWindowIcon(Window w, const uint32_t* pixels, int width, int height)
+{
+    if (!IsWindowAlive(w) || !pixels || width < 1 || height < 1)
+        return;
+    Sys().icons[w] = {width, height,
+                      std::vector<uint32_t>(pixels, pixels + static_cast<size_t>(width) * height)};
+}
+
+void EndOnTerminateRequest(int exitCode)
+{
+    Sys().terminateExitCode = exitCode;
+}
 
 // ---- test control ----
 
 namespace headless {
 
-void Reset() {
+void Reset()
+{
     core::ResetAll();
     Sys() = System{};
 }
 
-uint32_t Clock() { return Sys().clock; }
-void AdvanceClock(uint32_t ms) { Sys().clock += ms; }
-void SetRunawayLimit(uint32_t ms) { Sys().runawayLimit = ms; }
+uint32_t Clock()
+{
+    return Sys().clock;
+}
+void AdvanceClock(uint32_t ms)
+{
+    Sys().clock += ms;
+}
+void SetRunawayLimit(uint32_t ms)
+{
+    Sys().runawayLimit = ms;
+}
 
-void ScriptMessage(uint32_t atMs, uint32_t message, uint32_t wParam, int32_t lParam) {
+void ScriptMessage(uint32_t atMs, uint32_t message, uint32_t wParam, int32_t lParam)
+{
     Sys().script.push_back({atMs, Sys().nextOrder++, {nullptr, message, wParam, lParam}});
 }
 
-void ScriptKey(uint32_t atMs, int key, bool down, bool altHeld) {
+void ScriptKey(uint32_t atMs, int key, bool down, bool altHeld)
+{
     uint32_t message = altHeld || key == VK_F10 ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
-                                                        : (down ? WM_KEYDOWN : WM_KEYUP);
+                                                : (down ? WM_KEYDOWN : WM_KEYUP);
     uint32_t flags = 1 | (altHeld ? KF_ALTDOWN : 0) | (down ? 0 : KF_REPEAT | KF_UP);
     ScriptMessage(atMs, message, static_cast<uint32_t>(key), static_cast<int32_t>(flags));
 }
 
-Window NewestWindow() {
+Window NewestWindow()
+{
     auto live = core::LiveWindows();
     return live.empty() ? nullptr : live.back();
 }
 
-void SetScreenSize(int width, int height) {
+void SetScreenSize(int width, int height)
+{
     Sys().screenWidth = width;
     Sys().screenHeight = height;
 }
 
-void SetSystemVersion(int major, int minor) {
+void SetSystemVersion(int major, int minor)
+{
     Sys().versionMajor = major;
     Sys().versionMinor = minor;
 }
 
-void SetForeground(bool foreground) { Sys().foreground = foreground; }
+void SetForeground(bool foreground)
+{
+    Sys().foreground = foreground;
+}
 
-void SetCursorPos(int x, int y) {
+void SetCursorPos(int x, int y)
+{
     Window w = NewestWindow();
     Sys().cursorX = x + (w ? w->x : 0);
     Sys().cursorY = y + (w ? w->y : 0);
 }
 
-void SetKeyDown(int key, bool down) {
-    if (down) Sys().keysDown.insert(key);
-    else Sys().keysDown.erase(key);
+void SetKeyDown(int key, bool down)
+{
+    if (down)
+        Sys().keysDown.insert(key);
+    else
+        Sys().keysDown.erase(key);
 }
 
-void SetClipboard(std::optional<std::string> text, bool openFails) {
+void SetClipboard(std::optional<std::string> text, bool openFails)
+{
     Sys().clipboard = std::move(text);
     Sys().clipboardOpenFails = openFails;
 }
 
-void SetNoBrowser(bool noBrowser) { Sys().noBrowser = noBrowser; }
+void SetNoBrowser(bool noBrowser)
+{
+    Sys().noBrowser = noBrowser;
+}
 
-bool LoseDisplay() {
+bool LoseDisplay()
+{
     DisplayLostHandler handler = Sys().displayLost;
-    if (!handler) return false;
+    if (!handler)
+        return false;
     Sys().displayLost = nullptr;
     handler();
     return true;
 }
 
-std::optional<int> TerminateRequestExitCode() { return Sys().terminateExitCode; }
+std::optional<int> TerminateRequestExitCode()
+{
+    return Sys().terminateExitCode;
+}
 
-const Icon* IconOf(Window w) {
+const Icon* IconOf(Window w)
+{
     auto found = Sys().icons.find(w);
     return found == Sys().icons.end() ? nullptr : &found->second;
 }
 
-void Fail(Failure failure, bool fails) {
-    if (fails) Sys().failures.insert(failure);
-    else Sys().failures.erase(failure);
+void Fail(Failure failure, bool fails)
+{
+    if (fails)
+        Sys().failures.insert(failure);
+    else
+        Sys().failures.erase(failure);
 }
 
-uint32_t Pixel(Window w, int x, int y) {
-    if (!w || x < 0 || y < 0 || x >= w->width || y >= w->height) return 0xFFFFFFFFu;
+uint32_t Pixel(Window w, int x, int y)
+{
+    if (!w || x < 0 || y < 0 || x >= w->width || y >= w->height)
+        return 0xFFFFFFFFu;
     size_t i = static_cast<size_t>(y) * w->width + x;
     return i < w->frame.size() ? w->frame[i] : 0xFFFFFFFFu;
 }
 
-WindowState StateOf(Window w) {
-    return {w->visible, w->minimised, w->fullScreen, w->x, w->y, w->width, w->height, w->title, w->style};
+WindowState StateOf(Window w)
+{
+    return {w->visible, w->minimised, w->fullScreen, w->x,    w->y,
+            w->width,   w->height,    w->title,      w->style};
 }
 
-const std::vector<Area>& Placements() { return Sys().placements; }
-const std::vector<Area>& Presents() { return Sys().presents; }
-const std::vector<std::vector<Area>>& Shows() { return Sys().shows; }
-const std::vector<MessageBoxRecord>& MessageBoxes() { return Sys().boxes; }
-const std::vector<std::string>& OpenedAddresses() { return Sys().addresses; }
-const std::vector<bool>& CursorCalls() { return Sys().cursorCalls; }
-int CursorCount() { return Sys().cursorCount; }
-const std::vector<uint32_t>& TimerPeriodsBegun() { return Sys().periodsBegun; }
-const std::vector<uint32_t>& TimerPeriodsEnded() { return Sys().periodsEnded; }
+const std::vector<Area>& Placements()
+{
+    return Sys().placements;
+}
+const std::vector<Area>& Presents()
+{
+    return Sys().presents;
+}
+const std::vector<std::vector<Area>>& Shows()
+{
+    return Sys().shows;
+}
+const std::vector<MessageBoxRecord>& MessageBoxes()
+{
+    return Sys().boxes;
+}
+const std::vector<std::string>& OpenedAddresses()
+{
+    return Sys().addresses;
+}
+const std::vector<bool>& CursorCalls()
+{
+    return Sys().cursorCalls;
+}
+int CursorCount()
+{
+    return Sys().cursorCount;
+}
+const std::vector<uint32_t>& TimerPeriodsBegun()
+{
+    return Sys().periodsBegun;
+}
+const std::vector<uint32_t>& TimerPeriodsEnded()
+{
+    return Sys().periodsEnded;
+}
 
-DisplayReport Display() {
+DisplayReport Display()
+{
     core::DisplayState s = core::CurrentDisplayState();
-    return {s.liveDisplays, s.liveSurfaces, s.exclusive != nullptr, s.modeWidth, s.modeHeight, s.modeBits};
+    return {s.liveDisplays, s.liveSurfaces, s.exclusive != nullptr,
+            s.modeWidth,    s.modeHeight,   s.modeBits};
 }
 
 }  // namespace headless

@@ -26,11 +26,11 @@ void ScriptMessage(uint32_t atMs, uint32_t message, uint32_t wParam = 0, int32_t
 void ScriptKey(uint32_t atMs, int virtualKey, bool down, bool altHeld = false);
 Window NewestWindow();
 
-void SetScreenSize(int width, int height);           // default 1024 x 768
-void SetSystemVersion(int major, int minor);         // default 10.0
-void SetForeground(bool foreground);                 // default true
+void SetScreenSize(int width, int height);    // default 1024 x 768
+void SetSystemVersion(int major, int minor);  // default 10.0
+void SetForeground(bool foreground);          // default true
 // The pointer stays where it is on the desktop, given against the newest window's place now.
-void SetCursorPos(int clientX, int clientY);         // default 0, 0
+void SetCursorPos(int clientX, int clientY);  // default 0, 0
 void SetKeyDown(int virtualKey, bool down);
 // No value: the clipboard holds no text. openFails: the clipboard cannot be opened.
 void SetClipboard(std::optional<std::string> text, bool openFails = false);
@@ -38,9 +38,17 @@ void SetClipboard(std::optional<std::string> text, bool openFails = false);
 void SetNoBrowser(bool noBrowser);
 
 enum class Failure {
-    RegisterClass, CreateWindow, TimerCaps, TimerBegin,
-    CreateDisplay, QueryNewerDisplay, ExclusiveLevel, DisplayMode,
-    CreateSurface, AttachedBackBuffer, LockSurface,
+    RegisterClass,
+    CreateWindow,
+    TimerCaps,
+    TimerBegin,
+    CreateDisplay,
+    QueryNewerDisplay,
+    ExclusiveLevel,
+    DisplayMode,
+    CreateSurface,
+    AttachedBackBuffer,
+    LockSurface,
 };
 void Fail(Failure failure, bool fails = true);
 
@@ -75,12 +83,12 @@ struct WindowState {
     uint32_t style;
 };
 WindowState StateOf(Window window);
-const std::vector<Area>& Placements();           // every PlaceWindow outside full screen, client area
-const std::vector<Area>& Presents();             // every present after clipping
-const std::vector<std::vector<Area>>& Shows();   // every screen update, with its areas
+const std::vector<Area>& Placements();  // every PlaceWindow outside full screen, client area
+const std::vector<Area>& Presents();    // every present after clipping
+const std::vector<std::vector<Area>>& Shows();  // every screen update, with its areas
 const std::vector<MessageBoxRecord>& MessageBoxes();
 const std::vector<std::string>& OpenedAddresses();
-const std::vector<bool>& CursorCalls();          // each ShowCursor argument
+const std::vector<bool>& CursorCalls();  // each ShowCursor argument
 int CursorCount();
 const std::vector<uint32_t>& TimerPeriodsBegun();
 const std::vector<uint32_t>& TimerPeriodsEnded();

@@ -7,7 +7,8 @@ namespace {
 
 class HeadlessAudioDevice final : public AudioService::Device {
 public:
-    bool Open() override {
+    bool Open() override
+    {
         open = available;
         asleep = true;
         return open;
@@ -32,17 +33,25 @@ struct AudioControl {
 };
 
 // Never destroyed, as the real device: static banks give their buffers back at exit.
-AudioControl& Control() {
+AudioControl& Control()
+{
     static AudioControl* control = new AudioControl;
     return *control;
 }
 
 }  // namespace
 
-const std::vector<AudioEvent>& AudioEvents() { return Control().events; }
-void ClearAudioEvents() { Control().events.clear(); }
+const std::vector<AudioEvent>& AudioEvents()
+{
+    return Control().events;
+}
+void ClearAudioEvents()
+{
+    Control().events.clear();
+}
 
-std::vector<int16_t> RunAudio(size_t frames) {
+std::vector<int16_t> RunAudio(size_t frames)
+{
     std::vector<int16_t> mix(frames * kMixChannels);
     HeadlessAudioDevice& device = Control().device;
     if (device.open && !device.asleep) {
@@ -52,27 +61,51 @@ std::vector<int16_t> RunAudio(size_t frames) {
     return mix;
 }
 
-bool AudioDeviceOpen() { return Control().device.open; }
-bool AudioDeviceAsleep() { return Control().device.asleep; }
-size_t AudioPulls() { return Control().device.pulls; }
+bool AudioDeviceOpen()
+{
+    return Control().device.open;
+}
+bool AudioDeviceAsleep()
+{
+    return Control().device.asleep;
+}
+size_t AudioPulls()
+{
+    return Control().device.pulls;
+}
 
-size_t LiveSoundBuffers() { return Control().service.BufferCount(); }
+size_t LiveSoundBuffers()
+{
+    return Control().service.BufferCount();
+}
 
-size_t SoundBufferPosition(SoundBuffer buffer) {
+size_t SoundBufferPosition(SoundBuffer buffer)
+{
     const MixVoice* voice = Control().service.Voice(buffer);
     return voice ? voice->position : 0;
 }
 
-size_t SoundBufferFrames(SoundBuffer buffer) {
+size_t SoundBufferFrames(SoundBuffer buffer)
+{
     const MixVoice* voice = Control().service.Voice(buffer);
     return voice ? voice->FrameCount() : 0;
 }
 
-void SetAudioDeviceAvailable(bool available) { Control().device.available = available; }
-void FailBufferCreation(bool fail) { Control().failCreation = fail; }
-void FailBufferLock(bool fail) { Control().failLock = fail; }
+void SetAudioDeviceAvailable(bool available)
+{
+    Control().device.available = available;
+}
+void FailBufferCreation(bool fail)
+{
+    Control().failCreation = fail;
+}
+void FailBufferLock(bool fail)
+{
+    Control().failLock = fail;
+}
 
-void ResetAudio() {
+void ResetAudio()
+{
     AudioControl& control = Control();
     control.events.clear();
     control.failCreation = control.failLock = false;
@@ -88,36 +121,60 @@ namespace platform {
 
 using headless::AudioCall;
 
-bool OpenAudio() { return headless::Control().service.Open(); }
-void CloseAudio() { headless::Control().service.Close(); }
+bool OpenAudio()
+{
+    return headless::Control().service.Open();
+}
+void CloseAudio()
+{
+    headless::Control().service.Close();
+}
 
-SoundBuffer CreateSoundBuffer(const PcmFormat& format, uint32_t bytes) {
-    if (headless::Control().failCreation) return 0;
+SoundBuffer CreateSoundBuffer(const PcmFormat& format, uint32_t bytes)
+{
+    if (headless::Control().failCreation)
+        return 0;
     return headless::Control().service.Create(format, bytes);
 }
 
-uint8_t* LockSoundBuffer(SoundBuffer buffer) {
-    if (headless::Control().failLock) return nullptr;
+uint8_t* LockSoundBuffer(SoundBuffer buffer)
+{
+    if (headless::Control().failLock)
+        return nullptr;
     return headless::Control().service.LockBuffer(buffer);
 }
 
-void UnlockSoundBuffer(SoundBuffer buffer) { headless::Control().service.UnlockBuffer(buffer); }
+void UnlockSoundBuffer(SoundBuffer buffer)
+{
+    headless::Control().service.UnlockBuffer(buffer);
+}
 
-void PlaySoundBuffer(SoundBuffer buffer, bool restart) {
+void PlaySoundBuffer(SoundBuffer buffer, bool restart)
+{
     headless::Control().events.push_back({AudioCall::PlayBuffer, buffer, restart, {}, 0});
     headless::Control().service.Play(buffer, restart);
 }
 
-bool SoundBufferPlaying(SoundBuffer buffer) { return headless::Control().service.Playing(buffer); }
-void DestroySoundBuffer(SoundBuffer buffer) { headless::Control().service.Destroy(buffer); }
+bool SoundBufferPlaying(SoundBuffer buffer)
+{
+    return headless::Control().service.Playing(buffer);
+}
+void DestroySoundBuffer(SoundBuffer buffer)
+{
+    headless::Control().service.Destroy(buffer);
+}
 
-bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, bool interrupt) {
+bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, bool interrupt)
+{
     bool played = headless::Control().service.PlayWave(format, samples, bytes, interrupt);
     AudioCall call = played ? AudioCall::PlayWave : AudioCall::WaveSkipped;
     headless::Control().events.push_back({call, 0, interrupt, format, bytes});
     return played;
 }
 
-bool WavePlaying() { return headless::Control().service.WavePlaying(); }
+bool WavePlaying()
+{
+    return headless::Control().service.WavePlaying();
+}
 
 }  // namespace platform

@@ -13,10 +13,10 @@ enum class AudioCall { PlayBuffer, PlayWave, WaveSkipped };
 
 struct AudioEvent {
     AudioCall call;
-    SoundBuffer buffer = 0;     // PlayBuffer
-    bool restart = false;       // the restart or interrupt flag given
-    PcmFormat format;           // PlayWave and WaveSkipped
-    uint32_t bytes = 0;         // PlayWave and WaveSkipped
+    SoundBuffer buffer = 0;  // PlayBuffer
+    bool restart = false;    // the restart or interrupt flag given
+    PcmFormat format;        // PlayWave and WaveSkipped
+    uint32_t bytes = 0;      // PlayWave and WaveSkipped
 };
 
 const std::vector<AudioEvent>& AudioEvents();
@@ -29,10 +29,10 @@ std::vector<int16_t> RunAudio(size_t frames);
 
 bool AudioDeviceOpen();
 bool AudioDeviceAsleep();
-size_t AudioPulls();   // pulls that reached the mixer since the last reset
+size_t AudioPulls();  // pulls that reached the mixer since the last reset
 size_t LiveSoundBuffers();
-size_t SoundBufferPosition(SoundBuffer buffer);   // frames played of the current start
-size_t SoundBufferFrames(SoundBuffer buffer);     // its length in mix frames
+size_t SoundBufferPosition(SoundBuffer buffer);  // frames played of the current start
+size_t SoundBufferFrames(SoundBuffer buffer);    // its length in mix frames
 
 // Faults to provoke: no device at all, buffers that cannot be made or written.
 void SetAudioDeviceAvailable(bool available);

@@ -19,9 +19,11 @@ AudioService& Service();
 
 class SdlAudioDevice final : public AudioService::Device {
 public:
-    bool Open() override {
+    bool Open() override
+    {
         static bool registered = std::atexit(&SdlAudioDevice::CloseAtExit) == 0;
-        if (!registered || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (!registered || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return false;
         SDL_AudioSpec want{};
         want.freq = kMixRate;
         want.format = AUDIO_S16SYS;
@@ -40,40 +42,53 @@ public:
         return true;
     }
 
-    void Close() override {
-        if (device_ == 0) return;
-        LetGo();   // SDL waits for its thread, which must not be stopped at the lock
+    void Close() override
+    {
+        if (device_ == 0)
+            return;
+        LetGo();  // SDL waits for its thread, which must not be stopped at the lock
         SDL_CloseAudioDevice(device_);
         device_ = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    void Lock() override {
-        if (device_) SDL_LockAudioDevice(device_);
+    void Lock() override
+    {
+        if (device_)
+            SDL_LockAudioDevice(device_);
     }
-    void Unlock() override {
-        if (device_) SDL_UnlockAudioDevice(device_);
+    void Unlock() override
+    {
+        if (device_)
+            SDL_UnlockAudioDevice(device_);
     }
     // SDL's own thread skips its lock when it pauses the device from inside a pull. A paused
     // device's thread still wakes every period to play silence; it stops altogether once the
     // main thread holds the device's lock, which it takes on its way to sleep (Rest) and gives
     // back with the next sound, so that the thread's next period is that sound's first.
-    void Sleep(bool asleep) override {
-        if (!device_) return;
+    void Sleep(bool asleep) override
+    {
+        if (!device_)
+            return;
         SDL_PauseAudioDevice(device_, asleep ? 1 : 0);
         quiet_ = asleep;
-        if (!asleep) LetGo();
+        if (!asleep)
+            LetGo();
     }
 
     // On the main thread.
-    void LetGo() {
-        if (!held_) return;
+    void LetGo()
+    {
+        if (!held_)
+            return;
         held_ = false;
         SDL_UnlockAudioDevice(device_);
     }
 
-    void Rest() {
-        if (!device_ || held_ || !quiet_) return;
+    void Rest()
+    {
+        if (!device_ || held_ || !quiet_)
+            return;
         SDL_LockAudioDevice(device_);
         held_ = true;
     }
@@ -85,51 +100,88 @@ private:
     // program's statics go.
     // SDL_Quit also lets go of what SDL set up for every subsystem (its D-Bus link), so
     // it runs here when sound was the last SDL still in use.
-    static void CloseAtExit() {
+    static void CloseAtExit()
+    {
         Service().CloseDevice();
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
     }
 
-    static void SDLCALL Pull(void* self, Uint8* stream, int length) {
+    static void SDLCALL Pull(void* self, Uint8* stream, int length)
+    {
         constexpr int kFrameBytes = kMixChannels * int(sizeof(int16_t));
         static_cast<SdlAudioDevice*>(self)->service->Mix(reinterpret_cast<int16_t*>(stream),
                                                          size_t(length / kFrameBytes));
     }
 
     SDL_AudioDeviceID device_ = 0;
-    std::atomic<bool> quiet_ = false;   // paused by the thread, which the main thread may stop
-    bool held_ = false;                 // the main thread holds the lock to stop the thread
+    std::atomic<bool> quiet_ = false;  // paused by the thread, which the main thread may stop
+    bool held_ = false;                // the main thread holds the lock to stop the thread
 };
 
-SdlAudioDevice& Device() {
+SdlAudioDevice& Device()
+{
     static auto* device = new SdlAudioDevice;
     return *device;
 }
 
 // Never destroyed: static sound banks give their buffers back during exit.
-AudioService& Service() {
+AudioService& Service()
+{
     static AudioService* service = Device().service = new AudioService(Device());
     return *service;
 }
 
 }  // namespace
 
-void sdl::RestAudio() { Device().Rest(); }
-void sdl::WakeAudio() { Device().LetGo(); }
+void sdl::RestAudio()
+{
+    Device().Rest();
+}
+void sdl::WakeAudio()
+{
+    Device().LetGo();
+}
 
-bool OpenAudio() { return Service().Open(); }
-void CloseAudio() { Service().Close(); }
-SoundBuffer CreateSoundBuffer(const PcmFormat& format, uint32_t bytes) {
+bool OpenAudio()
+{
+    return Service().Open();
+}
+void CloseAudio()
+{
+    Service().Close();
+}
+SoundBuffer CreateSoundBuffer(const PcmFormat& format, uint32_t bytes)
+{
     return Service().Create(format, bytes);
 }
-uint8_t* LockSoundBuffer(SoundBuffer buffer) { return Service().LockBuffer(buffer); }
-void UnlockSoundBuffer(SoundBuffer buffer) { Service().UnlockBuffer(buffer); }
-void PlaySoundBuffer(SoundBuffer buffer, bool restart) { Service().Play(buffer, restart); }
-bool SoundBufferPlaying(SoundBuffer buffer) { return Service().Playing(buffer); }
-void DestroySoundBuffer(SoundBuffer buffer) { Service().Destroy(buffer); }
-bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, bool interrupt) {
+uint8_t* LockSoundBuffer(SoundBuffer buffer)
+{
+    return Service().LockBuffer(buffer);
+}
+void UnlockSoundBuffer(SoundBuffer buffer)
+{
+    Service().UnlockBuffer(buffer);
+}
+void PlaySoundBuffer(SoundBuffer buffer, bool restart)
+{
+    Service().Play(buffer, restart);
+}
+bool SoundBufferPlaying(SoundBuffer buffer)
+{
+    return Service().Playing(buffer);
+}
+void DestroySoundBuffer(SoundBuffer buffer)
+{
+    Service().Destroy(buffer);
+}
+bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, bool interrupt)
+{
     return Service().PlayWave(format, samples, bytes, interrupt);
 }
-bool WavePlaying() { return Service().WavePlaying(); }
+bool WavePlaying()
+{
+    return Service().WavePlaying();
+}
 
 }  // namespace platform

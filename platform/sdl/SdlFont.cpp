@@ -5,7 +5,8 @@
 
 namespace platform {
 
-std::unique_ptr<Font> CreateFont(const FontRequest& request) {
+std::unique_ptr<Font> CreateFont(const FontRequest& request)
+{
     return freetype::CreateFont(request);
 }
 

@@ -25,21 +25,28 @@ DisplayLostHandler displayLostHandler = nullptr;
 volatile sig_atomic_t terminateExitCode = 0;
 
 // Runs at most once: a second break, from inside the handler, ends the program straight away.
-[[noreturn]] void DisplayLost() {
+[[noreturn]] void DisplayLost()
+{
     static bool lost = false;
     if (!lost) {
         lost = true;
         std::fprintf(stderr, "pellora: the connection to the display is lost\n");
-        if (displayLostHandler) displayLostHandler();
+        if (displayLostHandler)
+            displayLostHandler();
     }
     std::fflush(nullptr);
     _exit(kDisplayLostExitCode);
 }
 
-void EndAtOnce(int) { _exit(terminateExitCode); }
+void EndAtOnce(int)
+{
+    _exit(terminateExitCode);
+}
 
-void QuitVideo() {
-    if (!videoReady) return;
+void QuitVideo()
+{
+    if (!videoReady)
+        return;
     videoReady = false;
     sdl::WakeAudio();
     SDL_Quit();
@@ -47,7 +54,8 @@ void QuitVideo() {
 
 }  // namespace
 
-bool sdl::DrawWithRenderer() {
+bool sdl::DrawWithRenderer()
+{
     static const bool renderer = [] {
         const char* choice = std::getenv("PELLORA_DRAW");
         return choice && std::strcmp(choice, "renderer") == 0;
@@ -55,14 +63,17 @@ bool sdl::DrawWithRenderer() {
     return renderer;
 }
 
-bool sdl::EnsureVideo() {
-    if (videoReady) return true;
+bool sdl::EnsureVideo()
+{
+    if (videoReady)
+        return true;
     // The fonts load while the display opens; the intro's text needs both.
     freetype::BeginLoadingFonts();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Otherwise SDL backs the window surface with a 3D renderer of its own, which is what
     // the surface path is there to avoid.
-    if (!DrawWithRenderer()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!DrawWithRenderer())
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "pellora: no display: %s\n", SDL_GetError());
@@ -71,99 +82,132 @@ bool sdl::EnsureVideo() {
     // Without a desktop SDL falls back to drawing nowhere; a game nobody can see or close
     // must not start unless that was asked for.
     const char* driver = SDL_GetCurrentVideoDriver();
-    bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    bool invisible =
+        driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (invisible && !std::getenv("SDL_VIDEODRIVER")) {
         std::fprintf(stderr, "pellora: no display\n");
         SDL_Quit();
         return false;
     }
     videoReady = true;
-    if (driver && std::strcmp(driver, "x11") == 0) sdl::WatchX11Connections(DisplayLost);
+    if (driver && std::strcmp(driver, "x11") == 0)
+        sdl::WatchX11Connections(DisplayLost);
     SDL_StartTextInput();
     // Also on exit() after a fatal message: the desktop gets its display back.
     static bool registered = false;
-    if (!registered) std::atexit(Shutdown);
+    if (!registered)
+        std::atexit(Shutdown);
     registered = true;
     return true;
 }
 
-bool sdl::VideoReady() { return videoReady; }
+bool sdl::VideoReady()
+{
+    return videoReady;
+}
 
-std::vector<uint32_t> sdl::DecodeUtf8(const char* text) {
+std::vector<uint32_t> sdl::DecodeUtf8(const char* text)
+{
     std::vector<uint32_t> out;
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     while (p && *p) {
         int extra = *p >= 0xF0 ? 3 : *p >= 0xE0 ? 2 : *p >= 0xC0 ? 1 : 0;
         uint32_t cp = extra ? *p & (0x3F >> extra) : *p;
         ++p;
-        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p) cp = (cp << 6) | (*p & 0x3F);
+        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra, ++p)
+            cp = (cp << 6) | (*p & 0x3F);
         out.push_back(extra ? '?' : cp);
     }
     return out;
 }
 
-std::string sdl::ToSingleBytes(const char* utf8) {
+std::string sdl::ToSingleBytes(const char* utf8)
+{
     std::string out;
-    for (uint32_t cp : DecodeUtf8(utf8)) out.push_back(static_cast<char>(cp < 256 ? cp : '?'));
+    for (uint32_t cp : DecodeUtf8(utf8))
+        out.push_back(static_cast<char>(cp < 256 ? cp : '?'));
     return out;
 }
 
-uint32_t TimeMs() { return SDL_GetTicks(); }
+uint32_t TimeMs()
+{
+    return SDL_GetTicks();
+}
 
 // The clock is always as fine as a millisecond here; there is no resolution to raise.
-bool GetTimerCaps(uint32_t* minPeriod, uint32_t* maxPeriod) {
+bool GetTimerCaps(uint32_t* minPeriod, uint32_t* maxPeriod)
+{
     *minPeriod = 1;
     *maxPeriod = 1000000;
     return true;
 }
-bool BeginTimerPeriod(uint32_t) { return true; }
+bool BeginTimerPeriod(uint32_t)
+{
+    return true;
+}
 void EndTimerPeriod(uint32_t) {}
 
-bool IsKeyDown(int vk) {
+bool IsKeyDown(int vk)
+{
     SDL_Keymod mod = SDL_GetModState();
     switch (vk) {
-    case VK_SHIFT: return mod & KMOD_SHIFT;
-    case VK_CONTROL: return mod & KMOD_CTRL;
-    case VK_MENU: return mod & KMOD_ALT;
-    case VK_LBUTTON: return SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK;
-    case VK_RBUTTON: return SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK;
-    default: break;
+    case VK_SHIFT:
+        return mod & KMOD_SHIFT;
+    case VK_CONTROL:
+        return mod & KMOD_CTRL;
+    case VK_MENU:
+        return mod & KMOD_ALT;
+    case VK_LBUTTON:
+        return SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK;
+    case VK_RBUTTON:
+        return SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_RMASK;
+    default:
+        break;
     }
     SDL_Keycode key = sdl::KeycodeFor(vk);
-    if (key == SDLK_UNKNOWN) return false;
+    if (key == SDLK_UNKNOWN)
+        return false;
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     SDL_Scancode scancode = SDL_GetScancodeFromKey(key);
     return scancode < count && state[scancode];
 }
 
-bool GetCursorPos(Window w, int* x, int* y) {
+bool GetCursorPos(Window w, int* x, int* y)
+{
     return IsWindowAlive(w) && sdl::ClientCursorPos(*w, x, y);
 }
 
-int ShowCursor(bool show) {
+int ShowCursor(bool show)
+{
     cursorCount += show ? 1 : -1;
-    if (videoReady) SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    if (videoReady)
+        SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
     return cursorCount;
 }
 
-bool GetClipboardText(Window, std::string* text) {
-    if (!sdl::EnsureVideo() || !SDL_HasClipboardText()) return false;
+bool GetClipboardText(Window, std::string* text)
+{
+    if (!sdl::EnsureVideo() || !SDL_HasClipboardText())
+        return false;
     char* utf8 = SDL_GetClipboardText();
-    if (!utf8) return false;
+    if (!utf8)
+        return false;
     *text = sdl::ToSingleBytes(utf8);
     SDL_free(utf8);
     return true;
 }
 
-int MessageBox(Window owner, const char* text, const char* caption, uint32_t flags) {
+int MessageBox(Window owner, const char* text, const char* caption, uint32_t flags)
+{
     uint32_t kind = (flags & 0xF0) == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
                     : (flags & 0xF0) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
                                                        : SDL_MESSAGEBOX_INFORMATION;
     const char* body = text ? text : "";
     core::ShowPending();  // the box waits for the user: what was drawn before it shows first
     if (SDL_ShowSimpleMessageBox(kind, caption ? caption : "", body, sdl::NativeWindow(owner)) != 0)
-        std::fprintf(stderr, "%s%s%s\n", caption && *caption ? caption : "", caption && *caption ? ": " : "", body);
+        std::fprintf(stderr, "%s%s%s\n", caption && *caption ? caption : "",
+                     caption && *caption ? ": " : "", body);
     return IDOK;
 }
 
@@ -172,7 +216,8 @@ namespace {
 // Openers still running when we stopped waiting for them, reaped at the next call.
 std::vector<pid_t> runningOpeners;
 
-void ReapOpeners() {
+void ReapOpeners()
+{
     std::erase_if(runningOpeners, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
@@ -185,25 +230,31 @@ constexpr uint32_t kOpenerPollMs = 10;
 
 // The desktop's opener (xdg-open) gets the address as its one argument, so no shell sees it.
 // Its exit code says whether a browser took the address.
-bool OpenAddress(const char* address) {
+bool OpenAddress(const char* address)
+{
     ReapOpeners();
-    if (!address) return false;
+    if (!address)
+        return false;
     char opener[] = "xdg-open";
     char* argv[] = {opener, const_cast<char*>(address), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return false;
+    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0)
+        return false;
     for (uint32_t waited = 0; waited < kOpenerWaitMs; waited += kOpenerPollMs) {
         int status = 0;
         const pid_t ended = waitpid(pid, &status, WNOHANG);
-        if (ended == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (ended < 0) return true;
+        if (ended == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ended < 0)
+            return true;
         SDL_Delay(kOpenerPollMs);
     }
     runningOpeners.push_back(pid);
     return true;
 }
 
-void backend::DesktopSize(int* width, int* height) {
+void backend::DesktopSize(int* width, int* height)
+{
     SDL_DisplayMode mode;
     if (sdl::EnsureVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
         *width = mode.w;
@@ -216,26 +267,34 @@ void backend::DesktopSize(int* width, int* height) {
 
 // Every desktop this runs on can show a window over the whole screen, so it reports a
 // version that the full-screen switch accepts.
-void GetSystemVersion(int* major, int* minor) {
+void GetSystemVersion(int* major, int* minor)
+{
     *major = 10;
     *minor = 0;
 }
 
-void SetWindowIcon(Window w, const uint32_t* pixels, int width, int height) {
+void SetWindowIcon(Window w, const uint32_t* pixels, int width, int height)
+{
     SDL_Window* native = sdl::NativeWindow(w);
-    if (!native || !pixels || width < 1 || height < 1) return;
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
-                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!icon) return;
+    if (!native || !pixels || width < 1 || height < 1)
+        return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon)
+        return;
     SDL_SetWindowIcon(native, icon);
     SDL_FreeSurface(icon);
 }
 
-void SetDisplayLostHandler(DisplayLostHandler handler) { displayLostHandler = handler; }
+void SetDisplayLostHandler(DisplayLostHandler handler)
+{
+    displayLostHandler = handler;
+}
 
 // The message box runs a loop of its own that never looks at SDL's quit request, so the
 // signal has to end the program itself.
-void EndOnTerminateRequest(int exitCode) {
+void EndOnTerminateRequest(int exitCode)
+{
     terminateExitCode = exitCode;
     struct sigaction action {};
     action.sa_handler = EndAtOnce;
@@ -244,7 +303,8 @@ void EndOnTerminateRequest(int exitCode) {
     sigaction(SIGINT, &action, nullptr);
 }
 
-void Shutdown() {
+void Shutdown()
+{
     core::ReleaseAllDisplays();
     core::ResetAll();
     QuitVideo();

@@ -25,80 +25,107 @@ struct Native {
     SDL_Renderer* renderer = nullptr;  // only on the renderer path
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
-    SDL_Surface* lent = nullptr;       // the window surface, while it holds the picture
+    SDL_Surface* lent = nullptr;  // the window surface, while it holds the picture
 };
 
-Native& NativeOf(WindowRecord& w) { return *static_cast<Native*>(w.native); }
-const Native& NativeOf(const WindowRecord& w) { return *static_cast<const Native*>(w.native); }
+Native& NativeOf(WindowRecord& w)
+{
+    return *static_cast<Native*>(w.native);
+}
+const Native& NativeOf(const WindowRecord& w)
+{
+    return *static_cast<const Native*>(w.native);
+}
 
-bool OnScreen(const WindowRecord& w) { return w.visible && !w.minimised; }
+bool OnScreen(const WindowRecord& w)
+{
+    return w.visible && !w.minimised;
+}
 
 // ---- the renderer path
 
-bool MakeTexture(WindowRecord& w) {
+bool MakeTexture(WindowRecord& w)
+{
     Native& n = NativeOf(w);
-    if (n.texture && n.textureWidth == w.width && n.textureHeight == w.height) return true;
-    if (n.texture) SDL_DestroyTexture(n.texture);
+    if (n.texture && n.textureWidth == w.width && n.textureHeight == w.height)
+        return true;
+    if (n.texture)
+        SDL_DestroyTexture(n.texture);
     n.texture = SDL_CreateTexture(n.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   std::max(w.width, 1), std::max(w.height, 1));
     n.textureWidth = w.width;
     n.textureHeight = w.height;
-    if (!n.texture) return false;
+    if (!n.texture)
+        return false;
     SDL_SetTextureBlendMode(n.texture, SDL_BLENDMODE_NONE);
     SDL_RenderSetLogicalSize(n.renderer, std::max(w.width, 1), std::max(w.height, 1));
     SDL_UpdateTexture(n.texture, nullptr, w.frame.data(), w.width * 4);
     return true;
 }
 
-void PresentTexture(WindowRecord& w) {
+void PresentTexture(WindowRecord& w)
+{
     Native& n = NativeOf(w);
-    if (!n.texture || !OnScreen(w)) return;
+    if (!n.texture || !OnScreen(w))
+        return;
     SDL_SetRenderDrawColor(n.renderer, 0, 0, 0, 255);
     SDL_RenderClear(n.renderer);
     SDL_RenderCopy(n.renderer, n.texture, nullptr, nullptr);
     SDL_RenderPresent(n.renderer);
 }
 
-void ShowOnTexture(WindowRecord& w, const std::vector<Rect>& areas) {
-    if (!MakeTexture(w)) return;
+void ShowOnTexture(WindowRecord& w, const std::vector<Rect>& areas)
+{
+    if (!MakeTexture(w))
+        return;
     for (const Rect& a : areas) {
         SDL_Rect r{a.x, a.y, a.width, a.height};
-        SDL_UpdateTexture(NativeOf(w).texture, &r, w.frame.data() + static_cast<size_t>(a.y) * w.width + a.x,
-                          w.width * 4);
+        SDL_UpdateTexture(NativeOf(w).texture, &r,
+                          w.frame.data() + static_cast<size_t>(a.y) * w.width + a.x, w.width * 4);
     }
     PresentTexture(w);
 }
 
 // ---- the window-surface path
 
-core::Letterbox BoxOn(const WindowRecord& w, const SDL_Surface* surface) {
-    if (w.fullScreen) return core::FitInto(w.width, w.height, surface->w, surface->h);
+core::Letterbox BoxOn(const WindowRecord& w, const SDL_Surface* surface)
+{
+    if (w.fullScreen)
+        return core::FitInto(w.width, w.height, surface->w, surface->h);
     return {{0, 0, w.width, w.height}, 1.0f};
 }
 
-bool DirectFormat(const SDL_Surface* surface) {
-    return surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+bool DirectFormat(const SDL_Surface* surface)
+{
+    return surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+           surface->format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
 // Windowed, the pixels go across unchanged; a window whose surface has not yet followed a
 // change of size shows what fits.
-Rect CopyArea(const WindowRecord& w, SDL_Surface* surface, const Rect& a) {
-    int x1 = std::min({a.x + a.width, w.width, surface->w}), y1 = std::min({a.y + a.height, w.height, surface->h});
+Rect CopyArea(const WindowRecord& w, SDL_Surface* surface, const Rect& a)
+{
+    int x1 = std::min({a.x + a.width, w.width, surface->w}),
+        y1 = std::min({a.y + a.height, w.height, surface->h});
     Rect r{std::max(a.x, 0), std::max(a.y, 0), 0, 0};
     r.width = x1 - r.x;
     r.height = y1 - r.y;
-    if (r.Empty()) return {};
+    if (r.Empty())
+        return {};
     const uint32_t* from = w.frame.data() + static_cast<size_t>(r.y) * w.width + r.x;
-    auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(r.y) * surface->pitch +
-               r.x * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(r.width, r.height, SDL_PIXELFORMAT_RGB888, from, w.width * 4, surface->format->format, to,
-                      surface->pitch);
+    auto* to = static_cast<uint8_t*>(surface->pixels) +
+               static_cast<ptrdiff_t>(r.y) * surface->pitch + r.x * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(r.width, r.height, SDL_PIXELFORMAT_RGB888, from, w.width * 4,
+                      surface->format->format, to, surface->pitch);
     return r;
 }
 
-Rect ScaleArea(const WindowRecord& w, SDL_Surface* surface, const core::Letterbox& box, const Rect& a) {
+Rect ScaleArea(const WindowRecord& w, SDL_Surface* surface, const core::Letterbox& box,
+               const Rect& a)
+{
     Rect target = core::SourceToTarget(box, a);
-    if (target.Empty()) return {};
+    if (target.Empty())
+        return {};
     if (DirectFormat(surface)) {
         core::ScaleFrame(w, box, target, static_cast<uint32_t*>(surface->pixels), surface->pitch);
         return target;
@@ -109,18 +136,21 @@ Rect ScaleArea(const WindowRecord& w, SDL_Surface* surface, const core::Letterbo
     shifted.view.x -= target.x;
     shifted.view.y -= target.y;
     core::ScaleFrame(w, shifted, local, scaled.data(), target.width * 4);
-    auto* to = static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(target.y) * surface->pitch +
+    auto* to = static_cast<uint8_t*>(surface->pixels) +
+               static_cast<ptrdiff_t>(target.y) * surface->pitch +
                target.x * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(target.width, target.height, SDL_PIXELFORMAT_RGB888, scaled.data(), target.width * 4,
-                      surface->format->format, to, surface->pitch);
+    SDL_ConvertPixels(target.width, target.height, SDL_PIXELFORMAT_RGB888, scaled.data(),
+                      target.width * 4, surface->format->format, to, surface->pitch);
     return target;
 }
 
 // The surface holds the picture only until SDL makes it anew (a change of size or full
 // screen); the frame is brought up to date while the surface is still there to copy from.
-void TakeBack(WindowRecord& w) {
+void TakeBack(WindowRecord& w)
+{
     Native& n = NativeOf(w);
-    if (!n.lent) return;
+    if (!n.lent)
+        return;
     for (int row = 0; row < w.height; ++row)
         std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(n.lent->pixels) +
                                                       static_cast<ptrdiff_t>(row) * n.lent->pitch),
@@ -131,48 +161,66 @@ void TakeBack(WindowRecord& w) {
 // SDL makes the surface anew when the window's size changes, and keeps the old one's pixels
 // until it is asked for the new one. A surface lent after the change is the new one already;
 // one of another size is gone with what it held, and the window paints again.
-void SizeChanged(WindowRecord& w, int width, int height) {
+void SizeChanged(WindowRecord& w, int width, int height)
+{
     Native& n = NativeOf(w);
-    if (!n.lent || (n.lent->w == width && n.lent->h == height)) return;
+    if (!n.lent || (n.lent->w == width && n.lent->h == height))
+        return;
     n.lent = nullptr;
     core::Invalidate(&w);
 }
 
-void ShowOnSurface(WindowRecord& w, const std::vector<Rect>& areas, bool whole) {
+void ShowOnSurface(WindowRecord& w, const std::vector<Rect>& areas, bool whole)
+{
     Native& n = NativeOf(w);
-    if (!OnScreen(w)) return;
+    if (!OnScreen(w))
+        return;
     if (n.lent) {
         std::vector<SDL_Rect> updated;
-        for (const Rect& a : areas) updated.push_back({a.x, a.y, a.width, a.height});
-        if (whole) SDL_UpdateWindowSurface(n.window);
-        else if (!updated.empty()) SDL_UpdateWindowSurfaceRects(n.window, updated.data(), static_cast<int>(updated.size()));
+        for (const Rect& a : areas)
+            updated.push_back({a.x, a.y, a.width, a.height});
+        if (whole)
+            SDL_UpdateWindowSurface(n.window);
+        else if (!updated.empty())
+            SDL_UpdateWindowSurfaceRects(n.window, updated.data(),
+                                         static_cast<int>(updated.size()));
         return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(n.window);
-    if (!surface || SDL_LockSurface(surface) != 0) return;
+    if (!surface || SDL_LockSurface(surface) != 0)
+        return;
     core::Letterbox box = BoxOn(w, surface);
-    if (whole && w.fullScreen) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (whole && w.fullScreen)
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     std::vector<SDL_Rect> updated;
     for (const Rect& a : areas) {
         Rect r = w.fullScreen ? ScaleArea(w, surface, box, a) : CopyArea(w, surface, a);
-        if (!r.Empty()) updated.push_back({r.x, r.y, r.width, r.height});
+        if (!r.Empty())
+            updated.push_back({r.x, r.y, r.width, r.height});
     }
     SDL_UnlockSurface(surface);
-    if (whole) SDL_UpdateWindowSurface(n.window);
-    else if (!updated.empty()) SDL_UpdateWindowSurfaceRects(n.window, updated.data(), static_cast<int>(updated.size()));
+    if (whole)
+        SDL_UpdateWindowSurface(n.window);
+    else if (!updated.empty())
+        SDL_UpdateWindowSurfaceRects(n.window, updated.data(), static_cast<int>(updated.size()));
 }
 
 // ---- both
 
 // The whole picture again: after the window was uncovered, shown, resized or switched.
-void ShowFrame(WindowRecord& w) {
-    if (!w.native) return;
-    if (NativeOf(w).renderer) PresentTexture(w);
-    else ShowOnSurface(w, {{0, 0, w.width, w.height}}, true);
+void ShowFrame(WindowRecord& w)
+{
+    if (!w.native)
+        return;
+    if (NativeOf(w).renderer)
+        PresentTexture(w);
+    else
+        ShowOnSurface(w, {{0, 0, w.width, w.height}}, true);
 }
 
 // Window coordinates to client coordinates, through the letterbox in full screen.
-void WindowToClient(const WindowRecord& w, int wx, int wy, int* x, int* y) {
+void WindowToClient(const WindowRecord& w, int wx, int wy, int* x, int* y)
+{
     const Native& n = NativeOf(w);
     if (n.renderer) {
         float lx = 0, ly = 0;
@@ -192,114 +240,157 @@ void WindowToClient(const WindowRecord& w, int wx, int wy, int* x, int* y) {
 }
 
 // SDL's renderer maps the mouse in events itself; the window surface leaves it to us.
-int32_t EventPoint(const WindowRecord* w, int x, int y) {
-    if (w && !NativeOf(*w).renderer) WindowToClient(*w, x, y, &x, &y);
+int32_t EventPoint(const WindowRecord* w, int x, int y)
+{
+    if (w && !NativeOf(*w).renderer)
+        WindowToClient(*w, x, y, &x, &y);
     return PackPoint(x, y);
 }
 
-WindowRecord* RecordFor(uint32_t windowId) {
+WindowRecord* RecordFor(uint32_t windowId)
+{
     SDL_Window* window = SDL_GetWindowFromID(windowId);
     auto* w = window ? static_cast<WindowRecord*>(SDL_GetWindowData(window, kRecordKey)) : nullptr;
     return w && w->alive ? w : nullptr;
 }
 
-void Post(WindowRecord* w, uint32_t message, uint32_t wParam, int32_t lParam) {
-    if (w) core::Post({w, message, wParam, lParam});
+void Post(WindowRecord* w, uint32_t message, uint32_t wParam, int32_t lParam)
+{
+    if (w)
+        core::Post({w, message, wParam, lParam});
 }
 
-uint32_t MouseFlags(uint32_t buttons) {
+uint32_t MouseFlags(uint32_t buttons)
+{
     SDL_Keymod mod = SDL_GetModState();
-    return ((buttons & SDL_BUTTON_LMASK) ? MK_LBUTTON : 0) | ((buttons & SDL_BUTTON_RMASK) ? MK_RBUTTON : 0) |
-           ((mod & KMOD_SHIFT) ? MK_SHIFT : 0) | ((mod & KMOD_CTRL) ? MK_CONTROL : 0);
+    return ((buttons & SDL_BUTTON_LMASK) ? MK_LBUTTON : 0) |
+           ((buttons & SDL_BUTTON_RMASK) ? MK_RBUTTON : 0) | ((mod & KMOD_SHIFT) ? MK_SHIFT : 0) |
+           ((mod & KMOD_CTRL) ? MK_CONTROL : 0);
 }
 
 // Held Alt (and F10) make system keys, which the default handling turns into Alt+F4 and menus.
-void KeyEvent(const SDL_KeyboardEvent& e) {
+void KeyEvent(const SDL_KeyboardEvent& e)
+{
     int vk = sdl::VirtualKeyFor(e.keysym.sym);
-    if (!vk) return;
+    if (!vk)
+        return;
     bool down = e.type == SDL_KEYDOWN;
     bool alt = (e.keysym.mod & KMOD_ALT) || vk == VK_MENU;
     bool system = alt || vk == VK_F10;
-    uint32_t message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    uint32_t message =
+        system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     uint32_t flags = 1 | ((e.keysym.scancode & 0xFF) << 16) | (alt && down ? KF_ALTDOWN : 0) |
                      (e.repeat ? KF_REPEAT : 0) | (down ? 0 : KF_REPEAT | KF_UP);
     Post(RecordFor(e.windowID), message, static_cast<uint32_t>(vk), static_cast<int32_t>(flags));
 }
 
 // Typed text arrives as UTF-8; the program knows single-byte characters only.
-void TextEvent(const SDL_TextInputEvent& e) {
+void TextEvent(const SDL_TextInputEvent& e)
+{
     WindowRecord* w = RecordFor(e.windowID);
     uint32_t message = (SDL_GetModState() & KMOD_ALT) ? WM_SYSCHAR : WM_CHAR;
     for (uint32_t ch : sdl::DecodeUtf8(e.text))
-        if (ch < 256) Post(w, message, ch, 1);
+        if (ch < 256)
+            Post(w, message, ch, 1);
 }
 
-void ButtonEvent(const SDL_MouseButtonEvent& e) {
+void ButtonEvent(const SDL_MouseButtonEvent& e)
+{
     bool down = e.type == SDL_MOUSEBUTTONDOWN;
     uint32_t message = 0;
-    if (e.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    if (e.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    if (e.button == SDL_BUTTON_LEFT)
+        message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    if (e.button == SDL_BUTTON_RIGHT)
+        message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
     WindowRecord* w = RecordFor(e.windowID);
-    if (message) Post(w, message, MouseFlags(SDL_GetMouseState(nullptr, nullptr)), EventPoint(w, e.x, e.y));
+    if (message)
+        Post(w, message, MouseFlags(SDL_GetMouseState(nullptr, nullptr)), EventPoint(w, e.x, e.y));
 }
 
-void WindowEvent(const SDL_WindowEvent& e) {
+void WindowEvent(const SDL_WindowEvent& e)
+{
     WindowRecord* w = RecordFor(e.windowID);
-    if (!w) return;
+    if (!w)
+        return;
     switch (e.event) {
-    case SDL_WINDOWEVENT_CLOSE: Post(w, WM_CLOSE, 0, 0); break;
+    case SDL_WINDOWEVENT_CLOSE:
+        Post(w, WM_CLOSE, 0, 0);
+        break;
     case SDL_WINDOWEVENT_EXPOSED:
         core::Invalidate(w);
         ShowFrame(*w);
         break;
-    case SDL_WINDOWEVENT_LEAVE: Post(w, WM_MOUSELEAVE, 0, 0); break;
-    case SDL_WINDOWEVENT_MINIMIZED: w->minimised = true; break;
+    case SDL_WINDOWEVENT_LEAVE:
+        Post(w, WM_MOUSELEAVE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        w->minimised = true;
+        break;
     case SDL_WINDOWEVENT_RESTORED:
-        if (w->minimised) core::Invalidate(w);
+        if (w->minimised)
+            core::Invalidate(w);
         w->minimised = false;
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         SizeChanged(*w, e.data1, e.data2);
         // Only a framed window is sized by the user; any other size is the program's own.
-        if ((w->style & WS_THICKFRAME) && !w->fullScreen) core::Resize(w, e.data1, e.data2);
+        if ((w->style & WS_THICKFRAME) && !w->fullScreen)
+            core::Resize(w, e.data1, e.data2);
         // The window surface is new and empty.
-        if (!NativeOf(*w).renderer) ShowFrame(*w);
+        if (!NativeOf(*w).renderer)
+            ShowFrame(*w);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-void Translate(const SDL_Event& e) {
+void Translate(const SDL_Event& e)
+{
     switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: KeyEvent(e.key); break;
-    case SDL_TEXTINPUT: TextEvent(e.text); break;
+    case SDL_KEYUP:
+        KeyEvent(e.key);
+        break;
+    case SDL_TEXTINPUT:
+        TextEvent(e.text);
+        break;
     case SDL_MOUSEMOTION: {
         WindowRecord* w = RecordFor(e.motion.windowID);
         Post(w, WM_MOUSEMOVE, MouseFlags(e.motion.state), EventPoint(w, e.motion.x, e.motion.y));
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: ButtonEvent(e.button); break;
-    case SDL_WINDOWEVENT: WindowEvent(e.window); break;
-    case SDL_QUIT:  // the session or a signal asks the program to end: close as the user would
-        for (Window w : core::LiveWindows()) Post(w, WM_CLOSE, 0, 0);
+    case SDL_MOUSEBUTTONUP:
+        ButtonEvent(e.button);
         break;
-    default: break;
+    case SDL_WINDOWEVENT:
+        WindowEvent(e.window);
+        break;
+    case SDL_QUIT:  // the session or a signal asks the program to end: close as the user would
+        for (Window w : core::LiveWindows())
+            Post(w, WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
     }
 }
 
 }  // namespace
 
 // One read of the display for everything that has come: each SDL_PollEvent would read it again.
-void backend::Pump() {
-    if (!sdl::VideoReady() || !sdl::XQueueStirred()) return;
+void backend::Pump()
+{
+    if (!sdl::VideoReady() || !sdl::XQueueStirred())
+        return;
     SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) Translate(e);
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        Translate(e);
 }
 
-bool backend::Wait(uint32_t timeoutMs) {
+bool backend::Wait(uint32_t timeoutMs)
+{
     if (!sdl::VideoReady()) {
         SDL_Delay(timeoutMs);
         return false;
@@ -307,17 +398,26 @@ bool backend::Wait(uint32_t timeoutMs) {
     sdl::RestAudio();
     bool waited = false;
     const bool stirred = sdl::WaitOnXQueue(timeoutMs, &waited);
-    if (waited) return stirred;
-    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX))) == 1;
+    if (waited)
+        return stirred;
+    return SDL_WaitEventTimeout(nullptr,
+                                static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX))) == 1;
 }
 
-bool backend::AllowRegisterClass() { return true; }
+bool backend::AllowRegisterClass()
+{
+    return true;
+}
 
-bool backend::CreateNative(WindowRecord& w) {
-    if (!sdl::EnsureVideo()) return false;
+bool backend::CreateNative(WindowRecord& w)
+{
+    if (!sdl::EnsureVideo())
+        return false;
     uint32_t flags = SDL_WINDOW_HIDDEN;
-    if (!(w.style & (WS_CAPTION | WS_THICKFRAME))) flags |= SDL_WINDOW_BORDERLESS;
-    if (w.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+    if (!(w.style & (WS_CAPTION | WS_THICKFRAME)))
+        flags |= SDL_WINDOW_BORDERLESS;
+    if (w.style & WS_THICKFRAME)
+        flags |= SDL_WINDOW_RESIZABLE;
     auto* n = new Native;
     w.native = n;
     n->window = SDL_CreateWindow(w.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -325,7 +425,8 @@ bool backend::CreateNative(WindowRecord& w) {
     bool made = n->window != nullptr;
     if (made && sdl::DrawWithRenderer()) {
         n->renderer = SDL_CreateRenderer(n->window, -1, 0);
-        if (!n->renderer) n->renderer = SDL_CreateRenderer(n->window, -1, SDL_RENDERER_SOFTWARE);
+        if (!n->renderer)
+            n->renderer = SDL_CreateRenderer(n->window, -1, SDL_RENDERER_SOFTWARE);
         made = n->renderer && MakeTexture(w);
     }
     if (!made) {
@@ -339,101 +440,133 @@ bool backend::CreateNative(WindowRecord& w) {
     return true;
 }
 
-void backend::DestroyNative(WindowRecord& w) {
+void backend::DestroyNative(WindowRecord& w)
+{
     auto* n = static_cast<Native*>(w.native);
-    if (!n) return;
-    if (n->texture) SDL_DestroyTexture(n->texture);
-    if (n->renderer) SDL_DestroyRenderer(n->renderer);
-    if (n->window) SDL_DestroyWindow(n->window);
+    if (!n)
+        return;
+    if (n->texture)
+        SDL_DestroyTexture(n->texture);
+    if (n->renderer)
+        SDL_DestroyRenderer(n->renderer);
+    if (n->window)
+        SDL_DestroyWindow(n->window);
     delete n;
     w.native = nullptr;
 }
 
-void backend::ShowNative(WindowRecord& w) {
+void backend::ShowNative(WindowRecord& w)
+{
     Native& n = NativeOf(w);
     uint32_t flags = SDL_GetWindowFlags(n.window);
     bool shown = flags & SDL_WINDOW_SHOWN, minimised = flags & SDL_WINDOW_MINIMIZED;
     if (!w.visible) {
-        if (shown) SDL_HideWindow(n.window);
+        if (shown)
+            SDL_HideWindow(n.window);
         return;
     }
-    if (!shown) SDL_ShowWindow(n.window);
-    if (w.minimised && !minimised) SDL_MinimizeWindow(n.window);
-    if (!w.minimised && minimised) SDL_RestoreWindow(n.window);
-    if (!w.minimised) ShowFrame(w);
+    if (!shown)
+        SDL_ShowWindow(n.window);
+    if (w.minimised && !minimised)
+        SDL_MinimizeWindow(n.window);
+    if (!w.minimised && minimised)
+        SDL_RestoreWindow(n.window);
+    if (!w.minimised)
+        ShowFrame(w);
 }
 
-void backend::PlaceNative(WindowRecord& w) {
+void backend::PlaceNative(WindowRecord& w)
+{
     Native& n = NativeOf(w);
     if (!w.fullScreen) {
         SDL_SetWindowSize(n.window, std::max(w.width, 1), std::max(w.height, 1));
         SDL_SetWindowPosition(n.window, w.x, w.y);
     }
-    if (n.renderer) MakeTexture(w);
+    if (n.renderer)
+        MakeTexture(w);
 }
 
-void backend::Show(WindowRecord& w, const std::vector<Rect>& areas) {
-    if (NativeOf(w).renderer) ShowOnTexture(w, areas);
-    else ShowOnSurface(w, areas, false);
+void backend::Show(WindowRecord& w, const std::vector<Rect>& areas)
+{
+    if (NativeOf(w).renderer)
+        ShowOnTexture(w, areas);
+    else
+        ShowOnSurface(w, areas, false);
 }
 
 void backend::Presented(WindowRecord&, const Rect&) {}
 
 // Windowed on the surface path, the window surface itself, once it is the window's size and
 // in its pixel format; the first time, it is given the picture drawn so far.
-PixelTarget backend::TargetFor(WindowRecord& w) {
+PixelTarget backend::TargetFor(WindowRecord& w)
+{
     Native& n = NativeOf(w);
     if (!n.lent && !n.renderer && !w.fullScreen) {
         SDL_Surface* surface = SDL_GetWindowSurface(n.window);
         if (surface && DirectFormat(surface) && surface->w == w.width && surface->h == w.height) {
             for (int row = 0; row < w.height; ++row)
-                std::copy_n(w.frame.data() + static_cast<size_t>(row) * w.width, w.width,
-                            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                                        static_cast<ptrdiff_t>(row) * surface->pitch));
+                std::copy_n(
+                    w.frame.data() + static_cast<size_t>(row) * w.width, w.width,
+                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                static_cast<ptrdiff_t>(row) * surface->pitch));
             n.lent = surface;
         }
     }
-    if (!n.lent) return {w.frame.data(), w.width};
+    if (!n.lent)
+        return {w.frame.data(), w.width};
     return {static_cast<uint32_t*>(n.lent->pixels), n.lent->pitch / 4};
 }
 
-void backend::TakeBackFrame(WindowRecord& w) {
-    if (w.native) TakeBack(w);
+void backend::TakeBackFrame(WindowRecord& w)
+{
+    if (w.native)
+        TakeBack(w);
 }
 
-bool backend::IsForeground(const WindowRecord& w) {
+bool backend::IsForeground(const WindowRecord& w)
+{
     return SDL_GetWindowFlags(static_cast<Native*>(w.native)->window) & SDL_WINDOW_INPUT_FOCUS;
 }
 
-int backend::CharForKey(int key) {
+int backend::CharForKey(int key)
+{
     // Printable characters come as typed text; only the control characters come from keys.
     return core::ControlCharForKey(key, SDL_GetModState() & KMOD_CTRL);
 }
 
-bool backend::AllowDisplayStep(DisplayStep) { return true; }
+bool backend::AllowDisplayStep(DisplayStep)
+{
+    return true;
+}
 
 namespace {
 // SDL takes full screen as done once it has asked for it; on X11 a window manager carries it
 // out, and without one the window keeps its size. Waits a little for the window to get the
 // size SDL reports.
-bool ReachedFullScreen(SDL_Window* window) {
+bool ReachedFullScreen(SDL_Window* window)
+{
     constexpr Uint32 kWaitMs = 500, kPollMs = 10;
     Uint32 start = SDL_GetTicks();
     for (;;) {
         int width = 0, height = 0, realWidth = 0, realHeight = 0;
         SDL_GetWindowSize(window, &width, &height);
-        if (!sdl::x11::WindowSize(window, &realWidth, &realHeight)) return true;
-        if (realWidth == width && realHeight == height) return true;
-        if (SDL_GetTicks() - start >= kWaitMs) return false;
+        if (!sdl::x11::WindowSize(window, &realWidth, &realHeight))
+            return true;
+        if (realWidth == width && realHeight == height)
+            return true;
+        if (SDL_GetTicks() - start >= kWaitMs)
+            return false;
         SDL_Delay(kPollMs);
     }
 }
 }  // namespace
 
-bool backend::SetFullScreen(WindowRecord& w, bool on) {
+bool backend::SetFullScreen(WindowRecord& w, bool on)
+{
     Native& n = NativeOf(w);
     TakeBack(w);
-    if (SDL_SetWindowFullscreen(n.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    if (SDL_SetWindowFullscreen(n.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return false;
     if (on && !ReachedFullScreen(n.window)) {
         SDL_SetWindowFullscreen(n.window, 0);
         ShowFrame(w);
@@ -448,7 +581,8 @@ bool backend::SetFullScreen(WindowRecord& w, bool on) {
 // a window that moves under a still pointer (a drag) would read it wrong; X11 says where the
 // pointer is against the window as it lies now. Elsewhere the pointer on the desktop less the
 // window's place gives the same.
-bool sdl::ClientCursorPos(const WindowRecord& w, int* x, int* y) {
+bool sdl::ClientCursorPos(const WindowRecord& w, int* x, int* y)
+{
     const Native& n = NativeOf(w);
     int px = 0, py = 0;
     if (!sdl::x11::PointerInWindow(n.window, &px, &py)) {
@@ -462,7 +596,8 @@ bool sdl::ClientCursorPos(const WindowRecord& w, int* x, int* y) {
     return true;
 }
 
-SDL_Window* sdl::NativeWindow(const WindowRecord* w) {
+SDL_Window* sdl::NativeWindow(const WindowRecord* w)
+{
     return w && w->alive && w->native ? static_cast<Native*>(w->native)->window : nullptr;
 }
 

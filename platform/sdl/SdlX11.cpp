@@ -9,10 +9,12 @@ namespace platform::sdl::x11 {
 namespace {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-bool OnX11(SDL_Window* window, ::Display** display, ::Window* xwindow) {
+bool OnX11(SDL_Window* window, ::Display** display, ::Window* xwindow)
+{
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
     *display = info.info.x11.display;
     *xwindow = info.info.x11.window;
     return *display && *xwindow;
@@ -21,7 +23,8 @@ bool OnX11(SDL_Window* window, ::Display** display, ::Window* xwindow) {
 
 }  // namespace
 
-bool PointerInWindow(SDL_Window* window, int* x, int* y) {
+bool PointerInWindow(SDL_Window* window, int* x, int* y)
+{
 #if defined(SDL_VIDEO_DRIVER_X11)
     ::Display* display = nullptr;
     ::Window xwindow = 0, root = 0, child = 0;
@@ -35,12 +38,14 @@ bool PointerInWindow(SDL_Window* window, int* x, int* y) {
 #endif
 }
 
-bool WindowSize(SDL_Window* window, int* width, int* height) {
+bool WindowSize(SDL_Window* window, int* width, int* height)
+{
 #if defined(SDL_VIDEO_DRIVER_X11)
     ::Display* display = nullptr;
     ::Window xwindow = 0;
     XWindowAttributes attributes;
-    if (!OnX11(window, &display, &xwindow) || !XGetWindowAttributes(display, xwindow, &attributes)) return false;
+    if (!OnX11(window, &display, &xwindow) || !XGetWindowAttributes(display, xwindow, &attributes))
+        return false;
     *width = attributes.width;
     *height = attributes.height;
     return true;
@@ -50,7 +55,10 @@ bool WindowSize(SDL_Window* window, int* width, int* height) {
 #endif
 }
 
-bool RequestsUnsent(::Display* display) { return display->bufptr != display->buffer; }
+bool RequestsUnsent(::Display* display)
+{
+    return display->bufptr != display->buffer;
+}
 
 }  // namespace platform::sdl::x11
 
@@ -61,14 +69,16 @@ void (*onLost)() = nullptr;
 
 // Xlib's own handler ends the program with exit(), whose exit handlers would use the broken
 // connection again and wait for it for ever.
-int ConnectionBroken(::Display*) {
+int ConnectionBroken(::Display*)
+{
     onLost();
     return 0;  // not reached
 }
 
 }  // namespace
 
-void WatchX11Connections(void (*lost)()) {
+void WatchX11Connections(void (*lost)())
+{
     onLost = lost;
     XSetIOErrorHandler(ConnectionBroken);
 }

@@ -27,17 +27,20 @@ uint32_t lastFullPump = 0;
 Look lastLook = Look::kNone;
 uint32_t lastLookAt = 0;
 
-uint32_t UntilFullPump() {
+uint32_t UntilFullPump()
+{
     const uint32_t since = SDL_GetTicks() - lastFullPump;
     return since >= kFullPumpMs ? 0 : kFullPumpMs - since;
 }
 
-void Looked(Look look) {
+void Looked(Look look)
+{
     lastLook = look;
     lastLookAt = SDL_GetTicks();
 }
 
-bool Readable(int timeoutMs) {
+bool Readable(int timeoutMs)
+{
     pollfd watched{ConnectionNumber(display), POLLIN, 0};
     const int ready = poll(&watched, 1, timeoutMs);
     Looked(ready == 0 ? Look::kEmpty : Look::kStirred);  // an error or a signal: let SDL look
@@ -45,43 +48,57 @@ bool Readable(int timeoutMs) {
 }
 
 // What can be known without a system call.
-bool HeldAlready() {
+bool HeldAlready()
+{
     return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || UntilFullPump() == 0 ||
            XEventsQueued(display, QueuedAlready) > 0;
 }
 
-bool StirredOnLastLook() {
-    if (lastLook == Look::kStirred) return true;
-    if (lastLook == Look::kEmpty && SDL_GetTicks() - lastLookAt < kEmptyHoldsMs) return false;
+bool StirredOnLastLook()
+{
+    if (lastLook == Look::kStirred)
+        return true;
+    if (lastLook == Look::kEmpty && SDL_GetTicks() - lastLookAt < kEmptyHoldsMs)
+        return false;
     return Readable(0);
 }
 
 }  // namespace
 
-void WatchXQueue(SDL_Window* window) {
-    if (display || !window) return;
+void WatchXQueue(SDL_Window* window)
+{
+    if (display || !window)
+        return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) display = info.info.x11.display;
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+        display = info.info.x11.display;
 }
 
 // SDL's pump reads the connection until it has nothing more, so the pump about to run counts
 // as a look that found it empty: what comes later, the next sleep sees at once.
-bool XQueueStirred() {
-    if (display && !HeldAlready() && !StirredOnLastLook()) return false;
+bool XQueueStirred()
+{
+    if (display && !HeldAlready() && !StirredOnLastLook())
+        return false;
     lastFullPump = SDL_GetTicks();
-    if (display) Looked(Look::kEmpty);
+    if (display)
+        Looked(Look::kEmpty);
     return true;
 }
 
-bool WaitOnXQueue(uint32_t timeoutMs, bool* waited) {
+bool WaitOnXQueue(uint32_t timeoutMs, bool* waited)
+{
     *waited = false;
-    if (!display) return false;
+    if (!display)
+        return false;
     *waited = true;
-    if (HeldAlready()) return true;
+    if (HeldAlready())
+        return true;
     // Requests SDL left in Xlib's buffer go out before the sleep, as its own wait does; the
     // flush of an empty buffer would only read the connection, which the sleep watches.
-    if (x11::RequestsUnsent(display)) XFlush(display);
+    if (x11::RequestsUnsent(display))
+        XFlush(display);
     const uint32_t wait = std::min(timeoutMs, kFullPumpMs);
     return Readable(static_cast<int>(wait)) || wait < timeoutMs;
 }

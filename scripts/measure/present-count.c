@@ -12,35 +12,45 @@
 
 static volatile uint64_t* counters;
 
-static void CountAt(int which) {
+static void CountAt(int which)
+{
     if (!counters) {
         const char* path = getenv("PELLORA_PRESENT_COUNT");
         int fd = path ? open(path, O_RDWR | O_CREAT, 0644) : -1;
-        if (fd < 0 || ftruncate(fd, 2 * sizeof(uint64_t)) != 0) return;
+        if (fd < 0 || ftruncate(fd, 2 * sizeof(uint64_t)) != 0)
+            return;
         void* map = mmap(NULL, 2 * sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         close(fd);
-        if (map == MAP_FAILED) return;
+        if (map == MAP_FAILED)
+            return;
         counters = map;
     }
     __atomic_add_fetch(&counters[which], 1, __ATOMIC_RELAXED);
 }
 
-static void Count(void) { CountAt(0); }
+static void Count(void)
+{
+    CountAt(0);
+}
 
-#define PASS_ON(name, params, args)                                 \
-    int name params {                                               \
-        static int (*next) params;                                  \
-        if (!next) *(void**)&next = dlsym(RTLD_NEXT, #name);       \
-        Count();                                                    \
-        return next args;                                           \
+#define PASS_ON(name, params, args)                                                                \
+    int name params                                                                                \
+    {                                                                                              \
+        static int(*next) params;                                                                  \
+        if (!next)                                                                                 \
+            *(void**)&next = dlsym(RTLD_NEXT, #name);                                              \
+        Count();                                                                                   \
+        return next args;                                                                          \
     }
 
 PASS_ON(SDL_UpdateWindowSurface, (void* w), (w))
 PASS_ON(SDL_UpdateWindowSurfaceRects, (void* w, const void* r, int n), (w, r, n))
 
-void SDL_RenderPresent(void* renderer) {
+void SDL_RenderPresent(void* renderer)
+{
     static void (*next)(void*);
-    if (!next) *(void**)&next = dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    if (!next)
+        *(void**)&next = dlsym(RTLD_NEXT, "SDL_RenderPresent");
     Count();
     next(renderer);
 }
@@ -59,15 +69,18 @@ typedef struct {
 
 static AudioCallback appCallback;
 
-static void CountingCallback(void* userdata, uint8_t* stream, int length) {
+static void CountingCallback(void* userdata, uint8_t* stream, int length)
+{
     CountAt(1);
     appCallback(userdata, stream, length);
 }
 
-uint32_t SDL_OpenAudioDevice(const char* device, int capture, const AudioSpec* desired, AudioSpec* obtained,
-                             int changes) {
+uint32_t SDL_OpenAudioDevice(const char* device, int capture, const AudioSpec* desired,
+                             AudioSpec* obtained, int changes)
+{
     static uint32_t (*next)(const char*, int, const AudioSpec*, AudioSpec*, int);
-    if (!next) *(void**)&next = dlsym(RTLD_NEXT, "SDL_OpenAudioDevice");
+    if (!next)
+        *(void**)&next = dlsym(RTLD_NEXT, "SDL_OpenAudioDevice");
     AudioSpec spec = *desired;
     if (spec.callback) {
         appCallback = spec.callback;

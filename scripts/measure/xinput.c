@@ -6,9 +6,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     Display* d = XOpenDisplay(NULL);
-    if (!d || argc < 2) return 1;
+    if (!d || argc < 2)
+        return 1;
     if (argc == 4 && (strcmp(argv[1], "move") == 0 || strcmp(argv[1], "click") == 0)) {
         XTestFakeMotionEvent(d, -1, atoi(argv[2]), atoi(argv[3]), 0);
         if (argv[1][0] == 'c') {
@@ -18,7 +20,8 @@ int main(int argc, char** argv) {
     } else if (argc >= 3 && strcmp(argv[1], "key") == 0) {
         for (int i = 2; i < argc; ++i) {
             KeyCode code = XKeysymToKeycode(d, XStringToKeysym(argv[i]));
-            if (!code) return 1;
+            if (!code)
+                return 1;
             XTestFakeKeyEvent(d, code, True, 0);
             XTestFakeKeyEvent(d, code, False, 0);
         }

@@ -50,7 +50,10 @@ constexpr int kTick = 30;
 const hl::Area kIntroPlace{312, 184, 400, 400};
 const hl::Area kGamePlace{112, 84, 800, 600};
 
-int32_t Point(int x, int y) { return x | (y << 16); }
+int32_t Point(int x, int y)
+{
+    return x | (y << 16);
+}
 
 class Program : public ::testing::Test {
 protected:
@@ -192,9 +195,14 @@ TEST_F(Program, EveryScreenPlacesItsControlsWhereTheArtBlendsThem)
     ASSERT_NE(gameOverWnd->nameEdit, nullptr);
 
     const std::pair<const char*, OEngine*> screens[] = {
-        {"game screen", battleField}, {"options", optionsWnd},  {"top ten", top10Wnd},
-        {"help", helpWnd},            {"game over", gameOverWnd}, {"restart", restartWnd},
-        {"clear top ten", clearTop10Wnd}, {"exit", exitWnd},
+        {"game screen", battleField},
+        {"options", optionsWnd},
+        {"top ten", top10Wnd},
+        {"help", helpWnd},
+        {"game over", gameOverWnd},
+        {"restart", restartWnd},
+        {"clear top ten", clearTop10Wnd},
+        {"exit", exitWnd},
     };
     int checked = 0;
     for (const auto& [screenName, screen] : screens) {
@@ -217,7 +225,8 @@ TEST_F(Program, EveryScreenPlacesItsControlsWhereTheArtBlendsThem)
                 file = SourceFile(clip, "bg", bgClips);
             std::string picture;
             int x = 0, y = 0;
-            if (file.empty() || !art.count(file) || !art[file].Placement(picture, x, y) || picture != bodyFile)
+            if (file.empty() || !art.count(file) || !art[file].Placement(picture, x, y) ||
+                picture != bodyFile)
                 continue;
             found[file] = found[file] || (clip->x == body->x + x && clip->y == body->y + y);
         }
@@ -234,8 +243,8 @@ TEST_F(Program, EveryScreenPlacesItsControlsWhereTheArtBlendsThem)
 TEST_F(Program, RunsTheIntroThenTheGameAndSavesTheStateAtExit)
 {
     WriteOptions(3, false);
-    ScriptClick(300, 200, 200);                        // closes the intro
-    hl::ScriptMessage(900, WM_RBUTTONDOWN, 0, Point(400, 300));   // pauses the game
+    ScriptClick(300, 200, 200);                                  // closes the intro
+    hl::ScriptMessage(900, WM_RBUTTONDOWN, 0, Point(400, 300));  // pauses the game
     hl::ScriptMessage(900, WM_RBUTTONUP, 0, Point(400, 300));
     hl::ScriptMessage(1500, WM_CLOSE);
     EXPECT_EQ(WinMain(SW_SHOWDEFAULT), 0);
@@ -247,7 +256,8 @@ TEST_F(Program, RunsTheIntroThenTheGameAndSavesTheStateAtExit)
     const auto& presents = hl::Presents();
     ASSERT_FALSE(presents.empty());
     EXPECT_EQ(presents.front(), (hl::Area{0, 0, 400, 400}));
-    EXPECT_NE(std::find(presents.begin(), presents.end(), hl::Area{0, 0, 800, 600}), presents.end());
+    EXPECT_NE(std::find(presents.begin(), presents.end(), hl::Area{0, 0, 800, 600}),
+              presents.end());
     EXPECT_TRUE(hl::MessageBoxes().empty());
 
     const OConfig saved = Saved();
@@ -397,7 +407,8 @@ TEST_F(Program, HoverEndsWhenThePointerJumpsAwayOrLeavesTheWindow)
     };
     for (OClipControl* control : {static_cast<OClipControl*>(battleField->optionsButton),
                                   static_cast<OClipControl*>(battleField->autoModeBox)}) {
-        const int x = int(control->x) + control->width / 2, y = int(control->y) + control->height / 2;
+        const int x = int(control->x) + control->width / 2,
+                  y = int(control->y) + control->height / 2;
         const int normalPicture = control->subClip;
         Ticks(1);
         const std::vector<uint32_t> normal = shown(control);
@@ -570,7 +581,8 @@ TEST_F(Program, TheCountersKeepClearOfTheirStripsEdges)
     auto expectStripShows = [&](int left, int top, int right, int bottom) {
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
-                ASSERT_EQ(hl::Pixel(mainWindow.hwnd, x, y), static_cast<uint32_t>(picture.GetPixel(x, y)))
+                ASSERT_EQ(hl::Pixel(mainWindow.hwnd, x, y),
+                          static_cast<uint32_t>(picture.GetPixel(x, y)))
                     << x << "," << y;
     };
     const struct {

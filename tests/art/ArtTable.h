@@ -24,7 +24,10 @@ inline std::vector<ArtEntry> ReadArtTable(std::string& error)
 }
 
 // The file a line makes, as the program opens it: "but15" makes "clp/but15.clp".
-inline std::string ProgramFile(const std::string& artName) { return "clp/" + artName + ".clp"; }
+inline std::string ProgramFile(const std::string& artName)
+{
+    return "clp/" + artName + ".clp";
+}
 
 // The line that makes a file the program opens, or "" for a file that is no clip of clp/.
 inline std::string ArtName(const std::string& file)

@@ -116,7 +116,8 @@ TEST(ClipFiles, ControlsHaveAPicturePerState)
     for (int i = 0; i < kButtonClipCount; ++i) {
         auto clip = Load(ButtonClipFile(i));
         ASSERT_NE(clip, nullptr) << i;
-        bool isBox = std::find(std::begin(checkBoxes), std::end(checkBoxes), i) != std::end(checkBoxes);
+        bool isBox =
+            std::find(std::begin(checkBoxes), std::end(checkBoxes), i) != std::end(checkBoxes);
         EXPECT_EQ(clip->SubClips().size(), isBox ? 6u : 3u) << "but" << i;
         for (const OClip* state : clip->SubClips()) {
             ASSERT_FALSE(state->Frames().empty()) << "but" << i;
@@ -263,7 +264,8 @@ TEST(ClipFiles, BallsArePairsOverBlackAndWhite)
                 int dr = ((w >> 16) & 0xFF) - ((b >> 16) & 0xFF);
                 int dg = ((w >> 8) & 0xFF) - ((b >> 8) & 0xFF);
                 int db = (w & 0xFF) - (b & 0xFF);
-                ASSERT_TRUE(dr >= 0 && dr == dg && dg == db) << "clp" << c << " at " << x << "," << y;
+                ASSERT_TRUE(dr >= 0 && dr == dg && dg == db)
+                    << "clp" << c << " at " << x << "," << y;
             }
     }
 }
@@ -282,7 +284,8 @@ TEST(ClipFiles, BallsKeepTheirColourInTheLitMiddle)
             for (int x = 0; x < ball.Width(); ++x) {
                 int p = ball.GetPixel(x, y), distance = 0;
                 for (int shift : {16, 8, 0})
-                    distance = std::max(distance, std::abs(((p >> shift) & 0xFF) - ((colours[c] >> shift) & 0xFF)));
+                    distance = std::max(
+                        distance, std::abs(((p >> shift) & 0xFF) - ((colours[c] >> shift) & 0xFF)));
                 best = std::min(best, distance);
             }
         EXPECT_LE(best, 4) << "clp" << c;

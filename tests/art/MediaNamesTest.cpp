@@ -13,7 +13,7 @@
 
 namespace {
 
-using Names = std::map<std::string, std::string>;   // file -> name
+using Names = std::map<std::string, std::string>;  // file -> name
 
 // Each list's entries as file -> name, the file from the function the program loads it with.
 #define PELLORA_ADD(name, n) names[fileOf(n)] = #name;

@@ -12,8 +12,16 @@
 
 namespace {
 
-enum Kind { kAttack = 0, kEscape = 1, kBlackHole = 2, kImpact = 3, kParatroopers = 4,
-            kFatalThreat = 5, kBackStrike = 6, kVuzUdadoz = 7 };
+enum Kind {
+    kAttack = 0,
+    kEscape = 1,
+    kBlackHole = 2,
+    kImpact = 3,
+    kParatroopers = 4,
+    kFatalThreat = 5,
+    kBackStrike = 6,
+    kVuzUdadoz = 7
+};
 
 constexpr int kGrey = 6;
 
@@ -53,8 +61,8 @@ TEST(BotMove, AttackClicksTheLargestGroupOnItsLargestBall)
     Sight sight = Field();
     // A red pair that touches, and three blue balls in a chain each within reach of the next
     // (its own diameter, half the other's and the space), whose middle ball is the largest.
-    sight.balls = {At(300, 100, 20, 0), At(320, 100, 20, 0),
-                   At(400, 300, 20, 1), At(434, 300, 28, 1), At(470, 300, 20, 1),
+    sight.balls = {At(300, 100, 20, 0), At(320, 100, 20, 0), At(400, 300, 20, 1),
+                   At(434, 300, 28, 1), At(470, 300, 20, 1),
                    // Blue, but beyond every blue ball's reach.
                    At(600, 500, 20, 1)};
     sight.groupSpace = 0;
@@ -88,10 +96,9 @@ TEST(BotMove, ShootersFireAReadyMissileAtTheNearestBallOfItsColour)
 TEST(BotMove, ImpactFiresTheGunUnderTheLowestFallingBallElseUnderTheLowestGreyBall)
 {
     Sight sight = Field();
-    sight.guns = Guns({0, 1, 2, 3, 4, 5});   // x 160 to 410
+    sight.guns = Guns({0, 1, 2, 3, 4, 5});  // x 160 to 410
     sight.balls = {At(365, 120, 30, kGrey), At(215, 150, 30, kGrey)};
-    sight.falling = {At(300, 300, 16, 1, 0.01, 0.1),
-                     At(170, 380, 16, 2, 0.01, 0.1),
+    sight.falling = {At(300, 300, 16, 1, 0.01, 0.1), At(170, 380, 16, 2, 0.01, 0.1),
                      // Lower, but bounced up: it falls no more.
                      At(400, 450, 16, 3, 0, -0.1)};
     ExpectMove(BotMove(kImpact, sight), 160, 520, "the lowest falling ball");
@@ -102,7 +109,7 @@ TEST(BotMove, ImpactFiresTheGunUnderTheLowestFallingBallElseUnderTheLowestGreyBa
 TEST(BotMove, ParatroopersTurnTheGunAFallingBallWillLandOnUntilTheColoursMatch)
 {
     Sight sight = Field();
-    sight.guns = Guns({0, 0, 0, 0, 0, 0});   // x 160 to 410
+    sight.guns = Guns({0, 0, 0, 0, 0, 0});  // x 160 to 410
     // Above the gun at 210, heading for the one at 310: 200 px to fall, 100 px to the right.
     sight.falling = {At(210, 320, 16, 3, 0.05, 0.1)};
     ExpectMove(BotMove(kParatroopers, sight), 310, 520, "the gun on its path");

@@ -31,10 +31,9 @@ constexpr int kTick = 30;
 using bftest::kRunDir;
 
 // The root keys the screen reads, with a splinter speed that shows the game-speed factor.
-constexpr char kParameters[] =
-    "gamekind = 4\n"
-    "left = 135\ntop = 10\nwidth = 524\nheight = 530\n"
-    "explosespeedmax = 2.5\nexplosediametermax = 14\n";
+constexpr char kParameters[] = "gamekind = 4\n"
+                               "left = 135\ntop = 10\nwidth = 524\nheight = 530\n"
+                               "explosespeedmax = 2.5\nexplosediametermax = 14\n";
 
 // What the game saw, in the order it saw it, with the screen state it saw it in.
 struct Event {
@@ -53,8 +52,7 @@ public:
                     screen->playHeight, &screen->ballClips, &screen->splinterClips,
                     &screen->gunClips, &screen->sound),
           screen(screen), log(log)
-    {
-    }
+    {}
     ~RecordingGame() override { Note("deleted"); }
 
     void Tick(int) override
@@ -119,8 +117,7 @@ class TestBattleField : public BattleField {
 public:
     TestBattleField(OWindow* window, std::vector<Event>* log)
         : BattleField(window, 0, 0, 800, 600), log(log)
-    {
-    }
+    {}
     void NewGame() override
     {
         BattleField::NewGame();
@@ -240,7 +237,7 @@ TEST_F(BattleFieldTest, BuildsTheClipTablesCounterAndSoundsFromTheParameterFile)
 
 TEST_F(BattleFieldTest, GameSoundsStayOnUntilTheOptionsAreApplied)
 {
-    OConfig state = StateWith(false, false, 0);   // Sound 0
+    OConfig state = StateWith(false, false, 0);  // Sound 0
     WriteState(state);
     Start();
     EXPECT_FALSE(screen->Sound);
@@ -358,7 +355,7 @@ TEST_F(BattleFieldTest, PauseAndAutoModeReachTheGame)
     screen->Tick(kTick);
     screen->Pause();
     EXPECT_TRUE(game->paused);
-    screen->StartAutoMode();   // resumes first
+    screen->StartAutoMode();  // resumes first
     EXPECT_FALSE(game->paused);
     game->scorePerTick = 5;
     screen->Tick(kTick);
@@ -368,8 +365,8 @@ TEST_F(BattleFieldTest, PauseAndAutoModeReachTheGame)
     EXPECT_EQ(screen->Score, 25);
     EXPECT_EQ(game->Score(), 25);
     EXPECT_EQ(ShownValue(screen->scoreCounter), 25);
-    const std::vector<std::string> expected = {"tick", "paused", "resumed", "auto on",
-                                               "tick", "auto off"};
+    const std::vector<std::string> expected = {"tick",    "paused", "resumed",
+                                               "auto on", "tick",   "auto off"};
     EXPECT_EQ(Calls(), expected);
 }
 
@@ -481,8 +478,9 @@ using BattleFieldDeathTest = BattleFieldTest;
 TEST_F(BattleFieldDeathTest, UnreadableParameterFileEndsTheProgramWith255)
 {
     fs::remove("pellra.cfg");
-    EXPECT_EXIT(StartAndReport(window.get()), ::testing::ExitedWithCode(255),
-                "boxes=1 text=\\[Error loading confiruration.\n Please reinstall.\\] caption=\\[\\]");
+    EXPECT_EXIT(
+        StartAndReport(window.get()), ::testing::ExitedWithCode(255),
+        "boxes=1 text=\\[Error loading confiruration.\n Please reinstall.\\] caption=\\[\\]");
     // Sealed under another key counts as unreadable too.
     ASSERT_TRUE(WriteEncipheredFile("pellra.cfg", kParameters, storage_settings::kStateKey,
                                     storage_settings::kKeyLength));

@@ -101,7 +101,8 @@ TEST_F(RealGames, EveryRowOfTheGamesTableMakesItsClassUnderItsPrefix)
         screen->game->SaveState(&store);
         ASSERT_FALSE(store.GetEntries().empty()) << entry.title;
         for (const auto& [key, value] : store.GetEntries())
-            EXPECT_EQ(key.rfind(std::string(entry.prefix) + ".", 0), 0u) << entry.title << ": " << key;
+            EXPECT_EQ(key.rfind(std::string(entry.prefix) + ".", 0), 0u)
+                << entry.title << ": " << key;
         EXPECT_TRUE(screen->params.HasSection((std::string("expert.") + entry.prefix).c_str()))
             << entry.title;
     }

@@ -9,10 +9,14 @@
 
 namespace {
 
-int Grey(int v) { return v * 0x010101; }
+int Grey(int v)
+{
+    return v * 0x010101;
+}
 
 // The fill colour as B, G, R bytes, for comparing raw memory.
-std::vector<uint8_t> Bgr(int colour, int pixels) {
+std::vector<uint8_t> Bgr(int colour, int pixels)
+{
     std::vector<uint8_t> out;
     for (int i = 0; i < pixels; ++i) {
         out.push_back(colour & 0xFF);
@@ -24,8 +28,11 @@ std::vector<uint8_t> Bgr(int colour, int pixels) {
 
 }  // namespace
 
-TEST(BitmapLayout, StrideRoundsThreeBytesPerPixelUpToFour) {
-    const struct { int width, stride; } cases[] = {{1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {10, 32}, {800, 2400}};
+TEST(BitmapLayout, StrideRoundsThreeBytesPerPixelUpToFour)
+{
+    const struct {
+        int width, stride;
+    } cases[] = {{1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {10, 32}, {800, 2400}};
     for (const auto& c : cases) {
         OBitmap b(c.width, 2);
         EXPECT_EQ(b.pixels->stride, c.stride) << "width " << c.width;
@@ -34,32 +41,39 @@ TEST(BitmapLayout, StrideRoundsThreeBytesPerPixelUpToFour) {
     }
 }
 
-TEST(BitmapLayout, RowsAreBottomUpAndTheSpareRowStaysZero) {
-    OBitmap b(5, 3);   // white: the spare row must still be zero
-    b.SetPixel(0, 0, 0x112233);    // top-left
-    b.SetPixel(4, 2, 0x445566);    // bottom-right
+TEST(BitmapLayout, RowsAreBottomUpAndTheSpareRowStaysZero)
+{
+    OBitmap b(5, 3);             // white: the spare row must still be zero
+    b.SetPixel(0, 0, 0x112233);  // top-left
+    b.SetPixel(4, 2, 0x445566);  // bottom-right
     const int stride = b.pixels->stride;
     const uint8_t* bits = b.Bits();
     const uint8_t topLeft[3] = {0x33, 0x22, 0x11};
     const uint8_t bottomRight[3] = {0x66, 0x55, 0x44};
-    EXPECT_EQ(0, std::memcmp(bits + 2 * stride, topLeft, 3)) << "image row 0 is memory row height-1";
+    EXPECT_EQ(0, std::memcmp(bits + 2 * stride, topLeft, 3))
+        << "image row 0 is memory row height-1";
     EXPECT_EQ(0, std::memcmp(bits + 4 * 3, bottomRight, 3)) << "the bottom row comes first";
     EXPECT_EQ(0, std::memcmp(bits + stride, Bgr(0xFFFFFF, 5).data(), 15));
-    for (int i = 0; i < stride; ++i) EXPECT_EQ(bits[3 * stride + i], 0) << "spare row byte " << i;
-    for (int row = 0; row < 3; ++row) EXPECT_EQ(bits[row * stride + 15], 0) << "end of memory row " << row;
+    for (int i = 0; i < stride; ++i)
+        EXPECT_EQ(bits[3 * stride + i], 0) << "spare row byte " << i;
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(bits[row * stride + 15], 0) << "end of memory row " << row;
     EXPECT_EQ(b.Row(-1), bits + 3 * stride);
 
     b.Fill(nullptr);
-    for (int i = 0; i < stride; ++i) ASSERT_EQ(bits[3 * stride + i], 0) << "Fill reached the spare row";
+    for (int i = 0; i < stride; ++i)
+        ASSERT_EQ(bits[3 * stride + i], 0) << "Fill reached the spare row";
 }
 
-TEST(BitmapLayout, AlphaChannelRowsFollowPixelMemoryWithSpareBytesAt255) {
+TEST(BitmapLayout, AlphaChannelRowsFollowPixelMemoryWithSpareBytesAt255)
+{
     OBitmap b(3, 2);
     uint8_t* alpha = b.CreateAlpha();
     ASSERT_NE(alpha, nullptr);
-    for (int i = 0; i < 3 * 3 + 1; ++i) EXPECT_EQ(alpha[i], 255) << i;
-    b.SetAlpha(0, 0, 7);    // top-left: memory row 1
-    b.SetAlpha(2, 1, 9);    // bottom-right: memory row 0
+    for (int i = 0; i < 3 * 3 + 1; ++i)
+        EXPECT_EQ(alpha[i], 255) << i;
+    b.SetAlpha(0, 0, 7);  // top-left: memory row 1
+    b.SetAlpha(2, 1, 9);  // bottom-right: memory row 0
     EXPECT_EQ(alpha[1 * 3 + 0], 7);
     EXPECT_EQ(alpha[0 * 3 + 2], 9);
     EXPECT_EQ(b.GetAlpha(0, 0), 7);
@@ -68,8 +82,11 @@ TEST(BitmapLayout, AlphaChannelRowsFollowPixelMemoryWithSpareBytesAt255) {
     EXPECT_EQ(b.GetAlpha(0, 0), -1);
 }
 
-TEST(BitmapCreate, RefusesEmptySizesAndLeavesNoPixels) {
-    const struct { int w, h; } cases[] = {{0, 5}, {5, 0}, {-1, 3}, {3, -7}, {0, 0}, {1 << 30, 4}};
+TEST(BitmapCreate, RefusesEmptySizesAndLeavesNoPixels)
+{
+    const struct {
+        int w, h;
+    } cases[] = {{0, 5}, {5, 0}, {-1, 3}, {3, -7}, {0, 0}, {1 << 30, 4}};
     for (const auto& c : cases) {
         OBitmap b(4, 4);
         EXPECT_FALSE(b.Create(c.w, c.h, 0)) << c.w << "x" << c.h;
@@ -80,13 +97,14 @@ TEST(BitmapCreate, RefusesEmptySizesAndLeavesNoPixels) {
         b.SetColorKey(-1);
         EXPECT_EQ(b.colourKey, -1);
         OBitmap src(2, 2);
-        b.Draw(&src, 0, 0);        // nothing to draw into
-        src.Draw(&b, 0, 0);        // nothing to draw from
+        b.Draw(&src, 0, 0);  // nothing to draw into
+        src.Draw(&b, 0, 0);  // nothing to draw from
         EXPECT_EQ(src.GetPixel(0, 0), 0xFFFFFF);
     }
 }
 
-TEST(BitmapCreate, FillColourMinusOneKeepsTheCurrentOne) {
+TEST(BitmapCreate, FillColourMinusOneKeepsTheCurrentOne)
+{
     OBitmap b;
     EXPECT_FALSE(b.HasPixels());
     b.fillColour = 0x00FF00;
@@ -97,17 +115,15 @@ TEST(BitmapCreate, FillColourMinusOneKeepsTheCurrentOne) {
     EXPECT_EQ(b.GetPixel(0, 1), 0x123456);
 }
 
-TEST(BitmapFill, RectangleIsClampedWithRightAndBottomExclusive) {
+TEST(BitmapFill, RectangleIsClampedWithRightAndBottomExclusive)
+{
     const struct {
         tagRECT rect;
-        int left, top, right, bottom;   // inclusive span expected filled; right < left: none
+        int left, top, right, bottom;  // inclusive span expected filled; right < left: none
     } cases[] = {
-        {{0, 0, 0, 5}, 0, 0, -1, -1},
-        {{1, 1, 3, 2}, 1, 1, 2, 1},
-        {{-4, -4, 2, 2}, 0, 0, 1, 1},
-        {{3, 2, 99, 99}, 3, 2, 4, 3},
-        {{2, 3, 1, 4}, 0, 0, -1, -1},
-        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 0, 0, 4, 3},
+        {{0, 0, 0, 5}, 0, 0, -1, -1}, {{1, 1, 3, 2}, 1, 1, 2, 1},
+        {{-4, -4, 2, 2}, 0, 0, 1, 1}, {{3, 2, 99, 99}, 3, 2, 4, 3},
+        {{2, 3, 1, 4}, 0, 0, -1, -1}, {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 0, 0, 4, 3},
     };
     for (const auto& c : cases) {
         OBitmap b(5, 4);
@@ -123,17 +139,19 @@ TEST(BitmapFill, RectangleIsClampedWithRightAndBottomExclusive) {
     }
 }
 
-TEST(BitmapColourKey, MinusOneTakesTheTopLeftPixel) {
+TEST(BitmapColourKey, MinusOneTakesTheTopLeftPixel)
+{
     OBitmap b(3, 3);
     b.SetPixel(0, 0, 0x0A0B0C);
-    b.SetPixel(0, 2, 0x777777);   // first pixel in memory, not the top-left
+    b.SetPixel(0, 2, 0x777777);  // first pixel in memory, not the top-left
     b.SetColorKey(-1);
     EXPECT_EQ(b.colourKey, 0x0A0B0C);
     b.SetColorKey(0x123456);
     EXPECT_EQ(b.colourKey, 0x123456);
 }
 
-TEST(BitmapSharing, SharersSeeEachOthersDrawingAndOutliveEachOther) {
+TEST(BitmapSharing, SharersSeeEachOthersDrawingAndOutliveEachOther)
+{
     static_assert(!std::is_copy_assignable_v<OBitmap>);
     auto* first = new OBitmap(4, 4);
     first->offsetX = 3;
@@ -177,7 +195,8 @@ TEST(BitmapSharing, SharersSeeEachOthersDrawingAndOutliveEachOther) {
     EXPECT_EQ(second.GetPixel(0, 0), 0x000080);
 }
 
-TEST(BitmapSharing, ShareFromReleasesThePreviousShare) {
+TEST(BitmapSharing, ShareFromReleasesThePreviousShare)
+{
     OBitmap a(2, 2), b(3, 3);
     OBitmap holder(a);
     ASSERT_EQ(a.pixels->users, 1);
@@ -194,7 +213,8 @@ struct ExtractCase {
     int onBlack, onWhite, alpha, colour;
 };
 
-TEST(BitmapExtractAlpha, PairsGiveAlphaAndRescaledColour) {
+TEST(BitmapExtractAlpha, PairsGiveAlphaAndRescaledColour)
+{
     const ExtractCase cases[] = {
         {0x0A141E, 0x0A141E, 0, 0x0A141E},      // the same on both: opaque, kept
         {0x000000, 0xFFFFFF, 255, 0x000000},    // black on black, white on white: transparent
@@ -208,7 +228,7 @@ TEST(BitmapExtractAlpha, PairsGiveAlphaAndRescaledColour) {
     for (int i = 0; i < 6; ++i) {
         black.SetPixel(i, 1, cases[i].onBlack);
         white.SetPixel(i, 1, cases[i].onWhite);
-        black.SetPixel(i, 0, 0);   // top row: black on black, white on white
+        black.SetPixel(i, 0, 0);  // top row: black on black, white on white
     }
     ASSERT_TRUE(black.ExtractAlpha(&white));
     for (int i = 0; i < 6; ++i) {
@@ -217,12 +237,16 @@ TEST(BitmapExtractAlpha, PairsGiveAlphaAndRescaledColour) {
         EXPECT_EQ(black.GetAlpha(i, 0), 255);
     }
     const uint8_t* alpha = black.pixels->alpha;
-    for (int i = 6 * 2; i < 6 * 3 + 1; ++i) EXPECT_EQ(alpha[i], 255) << "spare alpha byte " << i;
+    for (int i = 6 * 2; i < 6 * 3 + 1; ++i)
+        EXPECT_EQ(alpha[i], 255) << "spare alpha byte " << i;
     EXPECT_EQ(white.GetPixel(5, 1), 0x646E6E) << "the image on white is not changed";
 }
 
-TEST(BitmapExtractAlpha, DifferentSizesChangeNothing) {
-    const struct { int w, h; } others[] = {{4, 3}, {3, 4}, {3, 2}};
+TEST(BitmapExtractAlpha, DifferentSizesChangeNothing)
+{
+    const struct {
+        int w, h;
+    } others[] = {{4, 3}, {3, 4}, {3, 2}};
     for (const auto& o : others) {
         OBitmap black(3, 3), white(o.w, o.h);
         black.Fill(nullptr);
@@ -235,19 +259,23 @@ TEST(BitmapExtractAlpha, DifferentSizesChangeNothing) {
     EXPECT_FALSE(black.ExtractAlpha(nullptr));
 }
 
-TEST(BitmapSmoothFrom, AveragesTwoByTwoBlocksInsideAFillColourBorder) {
+TEST(BitmapSmoothFrom, AveragesTwoByTwoBlocksInsideAFillColourBorder)
+{
     const int levels[3][3] = {{0, 40, 80}, {120, 160, 200}, {241, 20, 60}};
     OBitmap source(3, 3);
     source.fillColour = 0x0000FF;
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) source.SetPixel(x, y, Grey(levels[y][x]));
+        for (int x = 0; x < 3; ++x)
+            source.SetPixel(x, y, Grey(levels[y][x]));
 
     auto check = [](const OBitmap& r, const char* what) {
         ASSERT_EQ(r.Width(), 4) << what;
         ASSERT_EQ(r.Height(), 4) << what;
-        const struct { int x, y, level; } inner[] = {
-            {1, 1, 80}, {2, 1, 120}, {1, 2, 135} /* 541 / 4 truncated */, {2, 2, 110}};
-        for (const auto& p : inner) EXPECT_EQ(r.GetPixel(p.x, p.y), Grey(p.level)) << what << " " << p.x << "," << p.y;
+        const struct {
+            int x, y, level;
+        } inner[] = {{1, 1, 80}, {2, 1, 120}, {1, 2, 135} /* 541 / 4 truncated */, {2, 2, 110}};
+        for (const auto& p : inner)
+            EXPECT_EQ(r.GetPixel(p.x, p.y), Grey(p.level)) << what << " " << p.x << "," << p.y;
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(r.GetPixel(i, 0), 0x0000FF) << what;
             EXPECT_EQ(r.GetPixel(0, i), 0x0000FF) << what;

@@ -17,15 +17,18 @@ using clipwriter::Picture;
 namespace {
 
 // Each pixel different, so a flipped row or swapped channel shows.
-Picture Gradient(int width, int height, uint32_t base = 0) {
+Picture Gradient(int width, int height, uint32_t base = 0)
+{
     Picture p = Picture::Filled(width, height, 0);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) p.At(x, y) = base + (uint32_t(x * 40) << 16 | uint32_t(y * 30) << 8 | uint32_t(x + y));
+        for (int x = 0; x < width; ++x)
+            p.At(x, y) = base + (uint32_t(x * 40) << 16 | uint32_t(y * 30) << 8 | uint32_t(x + y));
     return p;
 }
 
 // Noise keeps a JPEG's coded data much larger than its tables.
-Picture Noise(int width, int height) {
+Picture Noise(int width, int height)
+{
     Picture p = Picture::Filled(width, height, 0);
     uint32_t v = 12345;
     for (uint32_t& c : p.colours) {
@@ -35,7 +38,8 @@ Picture Noise(int width, int height) {
     return p;
 }
 
-void ExpectPicture(const OBitmap& image, const Picture& picture) {
+void ExpectPicture(const OBitmap& image, const Picture& picture)
+{
     ASSERT_EQ(image.Width(), picture.width);
     ASSERT_EQ(image.Height(), picture.height);
     for (int y = 0; y < picture.height; ++y)
@@ -43,30 +47,40 @@ void ExpectPicture(const OBitmap& image, const Picture& picture) {
             ASSERT_EQ(image.GetPixel(x, y), static_cast<int>(picture.At(x, y))) << x << "," << y;
 }
 
-bool Load(OClip& clip, const ClipWriter& writer, const std::string& name) {
+bool Load(OClip& clip, const ClipWriter& writer, const std::string& name)
+{
     const std::string path = SaveClip(writer, name);
     return !path.empty() && clip.LoadFromFile(path.c_str());
 }
 
-bool LoadBytes(const std::vector<uint8_t>& bytes, const std::string& name) {
+bool LoadBytes(const std::vector<uint8_t>& bytes, const std::string& name)
+{
     const std::string path = TestPath(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     OClip clip;
     return clip.LoadFromFile(path.c_str());
 }
 
-int Channel(int colour, int shift) { return (colour >> shift) & 0xFF; }
+int Channel(int colour, int shift)
+{
+    return (colour >> shift) & 0xFF;
+}
 
 // JPEG is lossy; a smooth picture comes back within a few steps per channel.
-void ExpectClose(int actual, uint32_t expected, int tolerance) {
+void ExpectClose(int actual, uint32_t expected, int tolerance)
+{
     for (int shift : {0, 8, 16})
         EXPECT_NEAR(Channel(actual, shift), Channel(static_cast<int>(expected), shift), tolerance);
 }
 
-TEST(ClipFileReader, WithoutAnimationsEveryImageIsAFrameKeyedOnItsTopLeft) {
+TEST(ClipFileReader, WithoutAnimationsEveryImageIsAFrameKeyedOnItsTopLeft)
+{
     ClipWriter writer;
-    const Picture pictures[] = {Gradient(3, 2), Gradient(4, 5, 0x100000), Picture::Filled(2, 2, 0x00FF00)};
-    for (const Picture& p : pictures) writer.AddRaw(p);
+    const Picture pictures[] = {Gradient(3, 2), Gradient(4, 5, 0x100000),
+                                Picture::Filled(2, 2, 0x00FF00)};
+    for (const Picture& p : pictures)
+        writer.AddRaw(p);
     OClip clip;
     ASSERT_TRUE(Load(clip, writer, "three.clp"));
     ASSERT_EQ(clip.frameCount, 3);
@@ -80,12 +94,19 @@ TEST(ClipFileReader, WithoutAnimationsEveryImageIsAFrameKeyedOnItsTopLeft) {
     EXPECT_EQ(clip.height, 5);
 }
 
-TEST(ClipFileReader, OneAnimationFillsTheClipItself) {
+TEST(ClipFileReader, OneAnimationFillsTheClipItself)
+{
     ClipWriter writer;
     writer.AddRaw(Gradient(2, 2));
     writer.AddRaw(Gradient(3, 3));
     writer.AddAnimation();
-    writer.AddFrame({.offsetX = 5, .offsetY = -3, .image = 1, .colourKey = 0x010203, .action = 3, .param1 = 7, .param2 = -1});
+    writer.AddFrame({.offsetX = 5,
+                     .offsetY = -3,
+                     .image = 1,
+                     .colourKey = 0x010203,
+                     .action = 3,
+                     .param1 = 7,
+                     .param2 = -1});
     writer.AddFrame({.image = 0, .action = 1});
     OClip clip;
     ASSERT_TRUE(Load(clip, writer, "one.clp"));
@@ -102,7 +123,8 @@ TEST(ClipFileReader, OneAnimationFillsTheClipItself) {
     EXPECT_EQ(clip.Frames()[1]->frameAction, 1);
 }
 
-TEST(ClipFileReader, TwoAnimationsBecomeSubClips) {
+TEST(ClipFileReader, TwoAnimationsBecomeSubClips)
+{
     ClipWriter writer;
     writer.AddRaw(Gradient(2, 2));
     writer.AddRaw(Gradient(6, 4));
@@ -120,7 +142,8 @@ TEST(ClipFileReader, TwoAnimationsBecomeSubClips) {
     EXPECT_EQ(clip.SubClips()[1]->parent, &clip);
     EXPECT_EQ(clip.SubClips()[1]->Frames()[1]->frameAction, 5);
     EXPECT_EQ(clip.width, 6);
-    EXPECT_EQ(clip.CurrentImage(), clip.SubClips()[1]->Frames()[0]) << "the last sub-clip's first frame until a select";
+    EXPECT_EQ(clip.CurrentImage(), clip.SubClips()[1]->Frames()[0])
+        << "the last sub-clip's first frame until a select";
 }
 
 struct KeyCase {
@@ -129,18 +152,23 @@ struct KeyCase {
 };
 constexpr int kTopLeft = 0x7FFFFFFF;
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << "key " << c.recorded; }
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << "key " << c.recorded;
+}
 
 class ClipFileColourKey : public testing::TestWithParam<KeyCase> {};
 
-TEST_P(ClipFileColourKey, FollowsTheRecordRules) {
+TEST_P(ClipFileColourKey, FollowsTheRecordRules)
+{
     const Picture picture = Gradient(3, 3, 0x400000);
     ClipWriter writer;
     writer.AddRaw(picture);
     writer.AddFrame({.image = 0, .colourKey = GetParam().recorded});
     OClip clip;
     ASSERT_TRUE(Load(clip, writer, "key.clp"));
-    const int expected = GetParam().expected == kTopLeft ? static_cast<int>(picture.At(0, 0)) : GetParam().expected;
+    const int expected =
+        GetParam().expected == kTopLeft ? static_cast<int>(picture.At(0, 0)) : GetParam().expected;
     EXPECT_EQ(clip.Frames()[0]->colourKey, expected);
 
     OBitmap target(3, 3);
@@ -151,11 +179,13 @@ TEST_P(ClipFileColourKey, FollowsTheRecordRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ClipFileColourKey,
-                         testing::Values(KeyCase{0x123456, 0x123456}, KeyCase{0, 0}, KeyCase{-1, kTopLeft},
-                                         KeyCase{0x1000000, kTopLeft}, KeyCase{0x7FFFFFFF, kTopLeft},
-                                         KeyCase{-2, -2}, KeyCase{INT32_MIN, INT32_MIN}));
+                         testing::Values(KeyCase{0x123456, 0x123456}, KeyCase{0, 0},
+                                         KeyCase{-1, kTopLeft}, KeyCase{0x1000000, kTopLeft},
+                                         KeyCase{0x7FFFFFFF, kTopLeft}, KeyCase{-2, -2},
+                                         KeyCase{INT32_MIN, INT32_MIN}));
 
-TEST(ClipFileReader, FramesNamingOneImageShareItsPixels) {
+TEST(ClipFileReader, FramesNamingOneImageShareItsPixels)
+{
     ClipWriter writer;
     writer.AddRaw(Gradient(4, 4));
     writer.AddRaw(Gradient(2, 2));
@@ -172,7 +202,8 @@ TEST(ClipFileReader, FramesNamingOneImageShareItsPixels) {
     EXPECT_EQ(clip.Frames()[1]->colourKey, -2);
 }
 
-TEST(ClipFileReader, AlphaRowsComeBackInPictureOrder) {
+TEST(ClipFileReader, AlphaRowsComeBackInPictureOrder)
+{
     Picture picture = Gradient(3, 3);
     picture.alpha = {0, 10, 20, 30, 40, 50, 60, 70, 255};
     for (int32_t kind : {4, 5, 6}) {
@@ -182,13 +213,16 @@ TEST(ClipFileReader, AlphaRowsComeBackInPictureOrder) {
         ASSERT_TRUE(Load(clip, writer, "alpha.clp"));
         ExpectPicture(*clip.Frames()[0], picture);
         for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 3; ++x) EXPECT_EQ(clip.Frames()[0]->GetAlpha(x, y), picture.alpha[y * 3 + x]) << kind;
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(clip.Frames()[0]->GetAlpha(x, y), picture.alpha[y * 3 + x]) << kind;
     }
 }
 
-TEST(ClipFileReader, AThousandImagesAreAcceptedAndOneMoreRefused) {
+TEST(ClipFileReader, AThousandImagesAreAcceptedAndOneMoreRefused)
+{
     ClipWriter writer;
-    for (int i = 0; i < 1000; ++i) writer.AddRaw(Picture::Filled(1, 1, static_cast<uint32_t>(i)));
+    for (int i = 0; i < 1000; ++i)
+        writer.AddRaw(Picture::Filled(1, 1, static_cast<uint32_t>(i)));
     OClip clip;
     EXPECT_TRUE(Load(clip, writer, "thousand.clp"));
     EXPECT_EQ(clip.frameCount, 1000);
@@ -196,7 +230,8 @@ TEST(ClipFileReader, AThousandImagesAreAcceptedAndOneMoreRefused) {
     EXPECT_FALSE(Load(clip, writer, "thousand-and-one.clp"));
 }
 
-TEST(ClipFileReader, NegativeCountsReadAsNoRecords) {
+TEST(ClipFileReader, NegativeCountsReadAsNoRecords)
+{
     ClipWriter writer;
     writer.AddRaw(Gradient(2, 2));
     OClip clip;
@@ -213,11 +248,13 @@ TEST(ClipFileReader, NegativeCountsReadAsNoRecords) {
     negativeFrames.AddRaw(Gradient(2, 2));
     std::vector<uint8_t> bytes = negativeFrames.Bytes();
     bytes[16] = 1;  // one animation ...
-    for (uint8_t b : {0xFF, 0xFF, 0xFF, 0xFF}) bytes.push_back(b);  // ... of -1 frames
+    for (uint8_t b : {0xFF, 0xFF, 0xFF, 0xFF})
+        bytes.push_back(b);  // ... of -1 frames
     EXPECT_TRUE(LoadBytes(bytes, "negative-frames.clp"));
 }
 
-TEST(ClipFileReader, LoadingReplacesTheClipAndItsSettings) {
+TEST(ClipFileReader, LoadingReplacesTheClipAndItsSettings)
+{
     ClipWriter writer;
     writer.AddRaw(Gradient(2, 2));
     OClip clip;
@@ -238,17 +275,21 @@ struct DamagedCase {
     std::vector<uint8_t> (*make)();
 };
 
-std::vector<uint8_t> Int(int32_t v) {
+std::vector<uint8_t> Int(int32_t v)
+{
     return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
 }
 
-std::vector<uint8_t> OneRecord(int32_t width, int32_t height, int32_t kind, std::vector<uint8_t> data) {
+std::vector<uint8_t> OneRecord(int32_t width, int32_t height, int32_t kind,
+                               std::vector<uint8_t> data)
+{
     ClipWriter writer;
     writer.AddRecord(width, height, kind, data);
     return writer.Bytes();
 }
 
-std::vector<uint8_t> Jpeg(int32_t plain, int32_t stored, size_t present) {
+std::vector<uint8_t> Jpeg(int32_t plain, int32_t stored, size_t present)
+{
     std::vector<uint8_t> data = Int(plain);
     const std::vector<uint8_t> s = Int(stored);
     data.insert(data.end(), s.begin(), s.end());
@@ -257,8 +298,18 @@ std::vector<uint8_t> Jpeg(int32_t plain, int32_t stored, size_t present) {
 }
 
 const DamagedCase kDamaged[] = {
-    {"WrongMagic", [] { auto b = ClipWriter().Bytes(); b[3] ^= 1; return b; }},
-    {"ShortHeader", [] { auto b = ClipWriter().Bytes(); b.pop_back(); return b; }},
+    {"WrongMagic",
+     [] {
+         auto b = ClipWriter().Bytes();
+         b[3] ^= 1;
+         return b;
+     }},
+    {"ShortHeader",
+     [] {
+         auto b = ClipWriter().Bytes();
+         b.pop_back();
+         return b;
+     }},
     {"ZeroWidth", [] { return OneRecord(0, 2, 0, {}); }},
     {"NegativeWidth", [] { return OneRecord(-5, 2, 0, std::vector<uint8_t>(30)); }},
     {"WidthAbove8192", [] { return OneRecord(8193, 1, 0, std::vector<uint8_t>(8193 * 3)); }},
@@ -270,30 +321,35 @@ const DamagedCase kDamaged[] = {
     {"JpegStoredPastTheFile", [] { return Jpeg(4, 64, 56); }},
     {"JpegStoredEmpty", [] { return Jpeg(4, 0, 0); }},
     // 8192 x 8192 pixels in 16 bytes: ten such records took a reader to 2 GB.
-    {"JpegMorePixelsThanItsBytesCarry", [] {
+    {"JpegMorePixelsThanItsBytesCarry",
+     [] {
          ClipWriter w;
-         for (int i = 0; i < 10; ++i) w.AddRecord(8192, 8192, 10, [] {
-             std::vector<uint8_t> d = Int(4);
-             const auto s = Int(16);
-             d.insert(d.end(), s.begin(), s.end());
-             d.resize(24, 0x5A);
-             return d;
-         }());
+         for (int i = 0; i < 10; ++i)
+             w.AddRecord(8192, 8192, 10, [] {
+                 std::vector<uint8_t> d = Int(4);
+                 const auto s = Int(16);
+                 d.insert(d.end(), s.begin(), s.end());
+                 d.resize(24, 0x5A);
+                 return d;
+             }());
          return w.Bytes();
      }},
-    {"ImageIndexPastTheTable", [] {
+    {"ImageIndexPastTheTable",
+     [] {
          ClipWriter w;
          w.AddRaw(Picture::Filled(1, 1, 0));
          w.AddFrame({.image = 1});
          return w.Bytes();
      }},
-    {"NegativeImageIndex", [] {
+    {"NegativeImageIndex",
+     [] {
          ClipWriter w;
          w.AddRaw(Picture::Filled(1, 1, 0));
          w.AddFrame({.image = -1});
          return w.Bytes();
      }},
-    {"MoreFramesThanTheFileHolds", [] {
+    {"MoreFramesThanTheFileHolds",
+     [] {
          ClipWriter w;
          w.AddRaw(Picture::Filled(1, 1, 0));
          w.AddFrame({.image = 0});
@@ -302,7 +358,8 @@ const DamagedCase kDamaged[] = {
          std::copy(count.begin(), count.end(), b.end() - 32);
          return b;
      }},
-    {"MoreAnimationsThanTheFileHolds", [] {
+    {"MoreAnimationsThanTheFileHolds",
+     [] {
          ClipWriter w;
          w.AddRaw(Picture::Filled(1, 1, 0));
          w.animationCountOverride = 0x7FFFFFFF;
@@ -310,22 +367,32 @@ const DamagedCase kDamaged[] = {
      }},
 };
 
-void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamagedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ClipFileDamaged : public testing::TestWithParam<DamagedCase> {};
 
-TEST_P(ClipFileDamaged, IsRefused) { EXPECT_FALSE(LoadBytes(GetParam().make(), "damaged.clp")); }
+TEST_P(ClipFileDamaged, IsRefused)
+{
+    EXPECT_FALSE(LoadBytes(GetParam().make(), "damaged.clp"));
+}
 
 INSTANTIATE_TEST_SUITE_P(Files, ClipFileDamaged, testing::ValuesIn(kDamaged),
-                         [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<DamagedCase>& info) {
+                             return info.param.name;
+                         });
 
-TEST(ClipFileReader, MissingFileIsRefused) {
+TEST(ClipFileReader, MissingFileIsRefused)
+{
     OClip clip;
     EXPECT_FALSE(clip.LoadFromFile(TestPath("no-such-file.clp").c_str()));
     EXPECT_FALSE(clip.LoadFromFile(nullptr));
 }
 
-TEST(ClipFileReader, FramesBuiltBeforeAFailureStay) {
+TEST(ClipFileReader, FramesBuiltBeforeAFailureStay)
+{
     ClipWriter writer;
     writer.AddRaw(Picture::Filled(1, 1, 0));
     writer.AddRaw(Picture::Filled(1, 1, 0));
@@ -340,15 +407,18 @@ TEST(ClipFileReader, FramesBuiltBeforeAFailureStay) {
 }
 
 // A file cut short inside its animation records keeps what was read before the cut.
-TEST(ClipFileReader, FramesReadBeforeAShortReadStay) {
+TEST(ClipFileReader, FramesReadBeforeAShortReadStay)
+{
     ClipWriter cut;
     cut.AddRaw(Picture::Filled(1, 1, 0));
-    for (int j = 0; j < 3; ++j) cut.AddFrame({.image = 0, .action = j});
+    for (int j = 0; j < 3; ++j)
+        cut.AddFrame({.image = 0, .action = j});
     std::vector<uint8_t> bytes = cut.Bytes();
     bytes.erase(bytes.end() - clipfile::kFrameRecordSize, bytes.end());
     OClip one;
     const std::string path = TestPath("cut-frames.clp");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     EXPECT_FALSE(one.LoadFromFile(path.c_str()));
     ASSERT_EQ(one.frameCount, 2);
     EXPECT_EQ(one.Frames()[1]->frameAction, 1);
@@ -363,10 +433,12 @@ TEST(ClipFileReader, FramesReadBeforeAShortReadStay) {
     EXPECT_EQ(many.SubClips()[0]->frameCount, 1);
 }
 
-TEST(ClipFileJpeg, DecodesColourAndGreyPictures) {
+TEST(ClipFileJpeg, DecodesColourAndGreyPictures)
+{
     Picture picture = Picture::Filled(16, 8, 0);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 16; ++x) picture.At(x, y) = x < 8 ? 0xC03020 : 0x2040E0;
+        for (int x = 0; x < 16; ++x)
+            picture.At(x, y) = x < 8 ? 0xC03020 : 0x2040E0;
     ClipWriter writer;
     writer.AddJpeg(picture, 95);
     writer.AddJpeg(picture, 95, true);
@@ -384,7 +456,8 @@ TEST(ClipFileJpeg, DecodesColourAndGreyPictures) {
     EXPECT_EQ(Channel(grey, 0), Channel(grey, 16));
 }
 
-TEST(ClipFileJpeg, PlainLengthThatDiffersLeavesTheImageWhite) {
+TEST(ClipFileJpeg, PlainLengthThatDiffersLeavesTheImageWhite)
+{
     const std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(Picture::Filled(8, 8, 0x000000));
     ClipWriter writer;
     writer.AddJpegData(4, 3, jpeg, static_cast<int32_t>(jpeg.size()) - 1);
@@ -397,7 +470,8 @@ TEST(ClipFileJpeg, PlainLengthThatDiffersLeavesTheImageWhite) {
 
 // A record whose stored data lies within the file can be passed over whatever its plain length
 // says: its image stays white and the images after it load.
-TEST(ClipFileJpeg, WrongPlainLengthsLeaveTheImageWhiteAndTheLoadGoesOn) {
+TEST(ClipFileJpeg, WrongPlainLengthsLeaveTheImageWhiteAndTheLoadGoesOn)
+{
     const std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(Picture::Filled(8, 8, 0x000000));
     const int32_t stored = static_cast<int32_t>(clipwriter::EncipherClipData(jpeg).size());
     for (int32_t plain : {0, -1, INT32_MIN, stored + 1, INT32_MAX}) {
@@ -416,7 +490,8 @@ TEST(ClipFileJpeg, WrongPlainLengthsLeaveTheImageWhiteAndTheLoadGoesOn) {
 }
 
 // The record's size bounds the decoder's work: a stream declaring more pixels is not decoded.
-TEST(ClipFileJpeg, AStreamLargerThanItsRecordIsNotDecoded) {
+TEST(ClipFileJpeg, AStreamLargerThanItsRecordIsNotDecoded)
+{
     const std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(Picture::Filled(16, 16, 0x000000));
     ClipWriter writer;
     writer.AddJpegData(16, 15, jpeg);
@@ -439,15 +514,18 @@ TEST(ClipFileJpeg, AStreamLargerThanItsRecordIsNotDecoded) {
 
 // However many bytes a file has, its images together hold no more than the cap: five 4096 x 4096
 // records, each within what its bytes may carry, pass it on the fifth.
-TEST(ClipFileReader, ThePixelsOfAFileAreCapped) {
+TEST(ClipFileReader, ThePixelsOfAFileAreCapped)
+{
     const int32_t side = 4096;
-    const int32_t stored = static_cast<int32_t>(int64_t{side} * side / clipfile::kMaxJpegPixelsPerByte);
+    const int32_t stored =
+        static_cast<int32_t>(int64_t{side} * side / clipfile::kMaxJpegPixelsPerByte);
     std::vector<uint8_t> data = Int(8);
     const std::vector<uint8_t> s = Int(stored);
     data.insert(data.end(), s.begin(), s.end());
     data.resize(8 + static_cast<size_t>(stored), 0x5A);
     ClipWriter writer;
-    for (int i = 0; i < 4; ++i) writer.AddRecord(side, side, 10, data);
+    for (int i = 0; i < 4; ++i)
+        writer.AddRecord(side, side, 10, data);
     EXPECT_TRUE(LoadBytes(writer.Bytes(), "capped.clp"));
     writer.AddRecord(side, side, 10, data);
     EXPECT_FALSE(LoadBytes(writer.Bytes(), "past-the-cap.clp"));
@@ -455,7 +533,8 @@ TEST(ClipFileReader, ThePixelsOfAFileAreCapped) {
 
 // A record that does not decode holds no picture of the size it claims beyond the bytes it
 // brought: 8192 x 8192 over 65,536 bytes that do not decipher once made a white image of 268 MB.
-TEST(ClipFileJpeg, ARecordThatDoesNotDecodeCostsNoMoreThanItsBytes) {
+TEST(ClipFileJpeg, ARecordThatDoesNotDecodeCostsNoMoreThanItsBytes)
+{
     const std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(Picture::Filled(8, 8, 0x000000));
     const int32_t jpegStored = static_cast<int32_t>(clipwriter::EncipherClipData(jpeg).size());
     struct Case {
@@ -472,11 +551,14 @@ TEST(ClipFileJpeg, ARecordThatDoesNotDecodeCostsNoMoreThanItsBytes) {
         ClipWriter w;
         w.AddJpegData(1, 1, jpeg, plain);
         const std::vector<uint8_t> whole = w.Bytes();
-        return std::vector<uint8_t>(whole.begin() + clipfile::kHeaderSize + clipfile::kImageHeadSize, whole.end());
+        return std::vector<uint8_t>(
+            whole.begin() + clipfile::kHeaderSize + clipfile::kImageHeadSize, whole.end());
     };
     const Case cases[] = {
-        {"8192 squared over bytes that do not decipher (a file of 65,616 bytes)", 8192, 8192, undeciphered, 1, 1},
-        {"more pixels than stored bytes, wrong plain length", 64, 64, jpegRecord(jpegStored + 1), 1, 1},
+        {"8192 squared over bytes that do not decipher (a file of 65,616 bytes)", 8192, 8192,
+         undeciphered, 1, 1},
+        {"more pixels than stored bytes, wrong plain length", 64, 64, jpegRecord(jpegStored + 1), 1,
+         1},
         {"no more pixels than stored bytes", 8, 8, jpegRecord(jpegStored + 1), 8, 8},
     };
     for (const Case& c : cases) {
@@ -492,7 +574,8 @@ TEST(ClipFileJpeg, ARecordThatDoesNotDecodeCostsNoMoreThanItsBytes) {
     }
 }
 
-TEST(ClipFileJpeg, DataThatIsNoJpegLeavesTheImageAndTheLoadGoesOn) {
+TEST(ClipFileJpeg, DataThatIsNoJpegLeavesTheImageAndTheLoadGoesOn)
+{
     ClipWriter writer;
     writer.AddJpegData(3, 3, std::vector<uint8_t>(40, 0x11));
     writer.AddRaw(Gradient(2, 2));
@@ -504,16 +587,19 @@ TEST(ClipFileJpeg, DataThatIsNoJpegLeavesTheImageAndTheLoadGoesOn) {
     EXPECT_EQ(clip.Frames()[0]->GetPixel(0, 0), 0xFFFFFF);
 }
 
-TEST(JpegDecoder, TruncatedDataWarnsAndDecodesWhatThereIs) {
+TEST(JpegDecoder, TruncatedDataWarnsAndDecodesWhatThereIs)
+{
     const std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(Noise(64, 64));
     OBitmap image;
     testing::internal::CaptureStderr();
     EXPECT_TRUE(LoadJpegToBitmap(&image, jpeg.data(), static_cast<int>(jpeg.size()) / 2));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Premature end of JPEG file"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Premature end of JPEG file"),
+              std::string::npos);
     EXPECT_EQ(image.Width(), 64);
 }
 
-TEST(JpegDecoder, EmptyDataFails) {
+TEST(JpegDecoder, EmptyDataFails)
+{
     OBitmap image(2, 2);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(LoadJpegToBitmap(&image, nullptr, 0));
@@ -524,7 +610,8 @@ TEST(JpegDecoder, EmptyDataFails) {
 // Drives the memory source the way libjpeg does, outside a decode.
 class JpegMemorySourceTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         cinfo.err = jpeg_std_error(&jerr.pub);
         jerr.pub.error_exit = JpegErrorExit;
         jpeg_create_decompress(&cinfo);
@@ -535,9 +622,11 @@ protected:
     JpegErrorManager jerr;
 };
 
-TEST_F(JpegMemorySourceTest, FeedsBlocksThenAnEndMarkerWithAWarning) {
+TEST_F(JpegMemorySourceTest, FeedsBlocksThenAnEndMarkerWithAWarning)
+{
     std::vector<uint8_t> data(5000);
-    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 7);
     jpeg_memory_src(&cinfo, data.data(), static_cast<int>(data.size()));
     jpeg_source_mgr* src = cinfo.src;
     src->init_source(&cinfo);
@@ -564,7 +653,8 @@ TEST_F(JpegMemorySourceTest, FeedsBlocksThenAnEndMarkerWithAWarning) {
 // makes the reader crash or read outside its buffers (this runs under the sanitizers too).
 class ClipFileSweep : public testing::Test {
 protected:
-    static std::vector<uint8_t> SmallFile() {
+    static std::vector<uint8_t> SmallFile()
+    {
         Picture withAlpha = Gradient(2, 3);
         withAlpha.alpha = {0, 1, 2, 3, 4, 255};
         ClipWriter writer;
@@ -581,14 +671,18 @@ protected:
     }
 };
 
-TEST_F(ClipFileSweep, EveryProperPrefixIsRefused) {
+TEST_F(ClipFileSweep, EveryProperPrefixIsRefused)
+{
     const std::vector<uint8_t> bytes = SmallFile();
     ASSERT_TRUE(LoadBytes(bytes, "sweep.clp"));
     for (size_t n = 0; n < bytes.size(); ++n)
-        ASSERT_FALSE(LoadBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + n), "prefix.clp")) << n;
+        ASSERT_FALSE(
+            LoadBytes(std::vector<uint8_t>(bytes.begin(), bytes.begin() + n), "prefix.clp"))
+            << n;
 }
 
-TEST_F(ClipFileSweep, SingleByteChangesNeverCrash) {
+TEST_F(ClipFileSweep, SingleByteChangesNeverCrash)
+{
     const std::vector<uint8_t> bytes = SmallFile();
     testing::internal::CaptureStderr();
     int loaded = 0;

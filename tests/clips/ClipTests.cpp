@@ -21,11 +21,14 @@ public:
     int frameChanges = 0;
 };
 
-void AddFrames(OClip* clip, int count, int width = 4, int height = 4) {
-    for (int i = 0; i < count; ++i) clip->AddFrame(new OBitmap(width, height));
+void AddFrames(OClip* clip, int count, int width = 4, int height = 4)
+{
+    for (int i = 0; i < count; ++i)
+        clip->AddFrame(new OBitmap(width, height));
 }
 
-std::vector<int> FramesAfterTicks(OClip& clip, int ticks, int ms) {
+std::vector<int> FramesAfterTicks(OClip& clip, int ticks, int ms)
+{
     std::vector<int> seen;
     for (int i = 0; i < ticks; ++i) {
         clip.Tick(ms);
@@ -34,7 +37,8 @@ std::vector<int> FramesAfterTicks(OClip& clip, int ticks, int ms) {
     return seen;
 }
 
-TEST(ClipTimer, PeriodOf100Under30msTicksShowsEachFrameForFourTicksAndWraps) {
+TEST(ClipTimer, PeriodOf100Under30msTicksShowsEachFrameForFourTicksAndWraps)
+{
     OClip clip;
     AddFrames(&clip, 4);
     EXPECT_EQ(FramesAfterTicks(clip, 16, 30),
@@ -42,7 +46,8 @@ TEST(ClipTimer, PeriodOf100Under30msTicksShowsEachFrameForFourTicksAndWraps) {
     EXPECT_EQ(clip.CurrentImage(), clip.Frames()[0]);
 }
 
-TEST(ClipTimer, SingleFrameNeverChangesFromTick) {
+TEST(ClipTimer, SingleFrameNeverChangesFromTick)
+{
     ProbeClip clip;
     AddFrames(&clip, 1);
     FramesAfterTicks(clip, 10, 60);
@@ -50,7 +55,8 @@ TEST(ClipTimer, SingleFrameNeverChangesFromTick) {
     EXPECT_EQ(clip.frameChanges, 0);
 }
 
-TEST(ClipTimer, PeriodZeroFreezesLifeAndFrames) {
+TEST(ClipTimer, PeriodZeroFreezesLifeAndFrames)
+{
     OClip clip;
     AddFrames(&clip, 2);
     clip.life = 50;
@@ -60,7 +66,8 @@ TEST(ClipTimer, PeriodZeroFreezesLifeAndFrames) {
     EXPECT_EQ(clip.frame, 0);
 }
 
-TEST(ClipTimer, LifeRunsOutWithoutGoingBelowZero) {
+TEST(ClipTimer, LifeRunsOutWithoutGoingBelowZero)
+{
     OClip clip;
     AddFrames(&clip, 1);
     clip.life = 50;
@@ -83,12 +90,16 @@ struct ActionCase {
     std::vector<std::pair<int, int>> expectEvents;
 };
 
-void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ActionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ClipFrameAction : public testing::TestWithParam<ActionCase> {};
 
 // A 4-frame clip on frame 1, whose frame 1 carries the action under test.
-TEST_P(ClipFrameAction, RunsWhenThePeriodEnds) {
+TEST_P(ClipFrameAction, RunsWhenThePeriodEnds)
+{
     const ActionCase& c = GetParam();
     ProbeClip clip;
     AddFrames(&clip, 4);
@@ -125,8 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A parent of two 3-frame sub-clips; the children are plain clips, so the parent is the probe.
 class SubClipJump : public testing::Test {
 protected:
-    void SetUp() override {
-        for (int s = 0; s < 2; ++s) AddFrames(parent.AddSubClip(), 3);
+    void SetUp() override
+    {
+        for (int s = 0; s < 2; ++s)
+            AddFrames(parent.AddSubClip(), 3);
         parent.SelectFrame(0, 1);
     }
     void EndFrameOfCurrentSubClip() { parent.Tick(100); }
@@ -135,7 +148,8 @@ protected:
     ProbeClip parent;
 };
 
-TEST_F(SubClipJump, JumpToAnotherSubClipOfTheParent) {
+TEST_F(SubClipJump, JumpToAnotherSubClipOfTheParent)
+{
     Current()->SetFrameAction(3, 2, 0, 0, -1);
     EndFrameOfCurrentSubClip();
     EXPECT_EQ(parent.subClip, 0);
@@ -143,14 +157,16 @@ TEST_F(SubClipJump, JumpToAnotherSubClipOfTheParent) {
     EXPECT_EQ(parent.CurrentImage(), parent.SubClips()[0]->Frames()[2]);
 }
 
-TEST_F(SubClipJump, JumpWithInvalidSubClipIndexGoesToSubClipZero) {
+TEST_F(SubClipJump, JumpWithInvalidSubClipIndexGoesToSubClipZero)
+{
     Current()->SetFrameAction(3, 1, 1000, 0, -1);
     EndFrameOfCurrentSubClip();
     EXPECT_EQ(parent.subClip, 0);
     EXPECT_EQ(parent.SubClips()[0]->frame, 1);
 }
 
-TEST_F(SubClipJump, JumpAndStopMarkers) {
+TEST_F(SubClipJump, JumpAndStopMarkers)
+{
     Current()->SetFrameAction(4, 2, -1, 0, -1);
     EndFrameOfCurrentSubClip();
     EXPECT_EQ(parent.subClip, 1) << "-1 keeps the parent's current sub-clip";
@@ -167,7 +183,8 @@ TEST_F(SubClipJump, JumpAndStopMarkers) {
     EXPECT_EQ(parent.CurrentImage(), parent.SubClips()[1]->Frames()[1]);
 }
 
-TEST_F(SubClipJump, ExpireAndEventsGoToTheParent) {
+TEST_F(SubClipJump, ExpireAndEventsGoToTheParent)
+{
     parent.life = 1000;
     Current()->SetFrameAction(5, 4, 5, 0, -1);
     Current()->SetFrameAction(2, 0, 0, 1, -1);
@@ -178,7 +195,8 @@ TEST_F(SubClipJump, ExpireAndEventsGoToTheParent) {
     EXPECT_EQ(parent.expired, 1);
 }
 
-TEST_F(SubClipJump, ParentStopHoldsTheSubClip) {
+TEST_F(SubClipJump, ParentStopHoldsTheSubClip)
+{
     parent.stopped = true;
     EndFrameOfCurrentSubClip();
     EXPECT_EQ(parent.SubClips()[1]->frame, 0);
@@ -187,7 +205,8 @@ TEST_F(SubClipJump, ParentStopHoldsTheSubClip) {
     EXPECT_EQ(parent.SubClips()[1]->frame, 1);
 }
 
-TEST(ClipCopy, SharesPixelsAndResetsEverythingElse) {
+TEST(ClipCopy, SharesPixelsAndResetsEverythingElse)
+{
     OClip source;
     source.AddFrame(new OBitmap(3, 3));
     source.AddFrame(new OBitmap(5, 2));
@@ -220,7 +239,8 @@ TEST(ClipCopy, SharesPixelsAndResetsEverythingElse) {
     EXPECT_EQ(source.Frames()[0]->GetPixel(1, 1), 0x123456);
 }
 
-TEST(ClipCopy, CopiesSubClipsDeeplyAndIgnoresBadSources) {
+TEST(ClipCopy, CopiesSubClipsDeeplyAndIgnoresBadSources)
+{
     OClip source;
     AddFrames(source.AddSubClip(), 2);
     AddFrames(source.AddSubClip(), 3, 6, 6);
@@ -240,33 +260,38 @@ TEST(ClipCopy, CopiesSubClipsDeeplyAndIgnoresBadSources) {
 // Everything of a clip that a copy sets, its sub-clips' and frames' too, as text to compare.
 // The drawn record (what the screen last drew of the clip) belongs to the screen, not to
 // the picture: a copy keeps it, and leaves it out of the comparison with drawnRecord false.
-std::string CopyState(const OClip& clip, bool drawnRecord = true) {
+std::string CopyState(const OClip& clip, bool drawnRecord = true)
+{
     std::ostringstream out;
-    out << clip.width << ' ' << clip.height << ' ' << clip.x << ' ' << clip.y << ' ' << clip.depth << ' '
-        << clip.vx << ' ' << clip.vy << ' ' << clip.vdepth << ' ' << clip.frame << ' ' << clip.frameCount << ' '
-        << clip.subClip << ' ' << clip.subClipCount << ' ' << clip.visible << clip.stopped << clip.moving
-        << clip.smooth << ' ' << clip.life << ' ' << clip.boundsCheck << ' ' << clip.boundsLeft << ' '
-        << clip.boundsRight << ' ' << clip.boundsTop << ' ' << clip.boundsBottom << ' ' << clip.period << ' '
-        << clip.elapsed << ' ' << clip.waypoints.size() << ' ';
+    out << clip.width << ' ' << clip.height << ' ' << clip.x << ' ' << clip.y << ' ' << clip.depth
+        << ' ' << clip.vx << ' ' << clip.vy << ' ' << clip.vdepth << ' ' << clip.frame << ' '
+        << clip.frameCount << ' ' << clip.subClip << ' ' << clip.subClipCount << ' ' << clip.visible
+        << clip.stopped << clip.moving << clip.smooth << ' ' << clip.life << ' ' << clip.boundsCheck
+        << ' ' << clip.boundsLeft << ' ' << clip.boundsRight << ' ' << clip.boundsTop << ' '
+        << clip.boundsBottom << ' ' << clip.period << ' ' << clip.elapsed << ' '
+        << clip.waypoints.size() << ' ';
     if (drawnRecord)
-        out << clip.LastDrawnX() << ' ' << clip.LastDrawnY() << ' ' << clip.LastDrawnVisible() << ' '
-            << clip.LastFrameId() << ' ' << clip.RedrawForced() << ' ' << clip.LastDrawnArea().right << ' ';
+        out << clip.LastDrawnX() << ' ' << clip.LastDrawnY() << ' ' << clip.LastDrawnVisible()
+            << ' ' << clip.LastFrameId() << ' ' << clip.RedrawForced() << ' '
+            << clip.LastDrawnArea().right << ' ';
     out << clip.DrawList().size() << " [";
     for (const OBitmap* image : clip.Frames())
-        out << static_cast<const void*>(image->pixels) << ' ' << image->offsetX << ' ' << image->offsetY << ' '
-            << image->fillColour << ' ' << image->alphaOffset << ' ' << image->colourKey << ' '
-            << image->frameAction << ' ' << image->actionParam1 << ' ' << image->actionParam2
-            << (image == clip.CurrentImage() ? " current; " : "; ");
+        out << static_cast<const void*>(image->pixels) << ' ' << image->offsetX << ' '
+            << image->offsetY << ' ' << image->fillColour << ' ' << image->alphaOffset << ' '
+            << image->colourKey << ' ' << image->frameAction << ' ' << image->actionParam1 << ' '
+            << image->actionParam2 << (image == clip.CurrentImage() ? " current; " : "; ");
     for (const OClip* child : clip.SubClips())
         out << (child->parent == &clip) << (child->CurrentImage() == clip.CurrentImage()) << '{'
             << CopyState(*child, drawnRecord) << '}';
     return out.str() + "]";
 }
 
-TEST(ClipCopy, ACopyOverAClipOfTheSameShapeIsTheCopyMadeAnew) {
+TEST(ClipCopy, ACopyOverAClipOfTheSameShapeIsTheCopyMadeAnew)
+{
     // A counter's digit: ten sub-clips of a few frames each.
     OClip source;
-    for (int d = 0; d < 10; ++d) AddFrames(source.AddSubClip(), 3, 4 + d, 5);
+    for (int d = 0; d < 10; ++d)
+        AddFrames(source.AddSubClip(), 3, 4 + d, 5);
     source.SubClips()[4]->Frames()[1]->offsetX = 2;
     source.SetFrameAction(4, 1, 2, 2, 6);
 
@@ -307,7 +332,8 @@ TEST(ClipCopy, ACopyOverAClipOfTheSameShapeIsTheCopyMadeAnew) {
     EXPECT_EQ(copy.subClipCount, 0);
 }
 
-TEST(ClipFrames, SizeGrowsToTheLargestFrameAndTheFirstStaysCurrent) {
+TEST(ClipFrames, SizeGrowsToTheLargestFrameAndTheFirstStaysCurrent)
+{
     OClip clip;
     OBitmap* first = new OBitmap(10, 20);
     clip.AddFrame(first);
@@ -319,7 +345,8 @@ TEST(ClipFrames, SizeGrowsToTheLargestFrameAndTheFirstStaysCurrent) {
     EXPECT_EQ(clip.CurrentImage(), first);
 }
 
-TEST(ClipFrames, FrameAddedAfterAPlainClearIsShown) {
+TEST(ClipFrames, FrameAddedAfterAPlainClearIsShown)
+{
     OClip clip;
     AddFrames(&clip, 2);
     clip.Clear();
@@ -335,7 +362,8 @@ TEST(ClipFrames, FrameAddedAfterAPlainClearIsShown) {
     EXPECT_EQ(clip.CurrentImage(), child->Frames()[0]);
 }
 
-TEST(ClipFrames, FramesAndSubClipsReplaceEachOther) {
+TEST(ClipFrames, FramesAndSubClipsReplaceEachOther)
+{
     OClip clip;
     AddFrames(&clip, 2);
     OClip* child = clip.AddSubClip();
@@ -348,7 +376,8 @@ TEST(ClipFrames, FramesAndSubClipsReplaceEachOther) {
     EXPECT_EQ(clip.width, 2);
 }
 
-TEST(ClipFrames, OutOfRangeIndicesMapAsDocumented) {
+TEST(ClipFrames, OutOfRangeIndicesMapAsDocumented)
+{
     OClip clip;
     AddFrames(&clip, 3);
     clip.SetFrameAction(2, 0, 0, -1, -1);
@@ -367,7 +396,8 @@ TEST(ClipFrames, OutOfRangeIndicesMapAsDocumented) {
     EXPECT_EQ(parent.SubClips()[0]->Frames()[0]->frameAction, 3);
 }
 
-TEST(ClipSettings, PeriodKeyAndAlphaReachEveryLevel) {
+TEST(ClipSettings, PeriodKeyAndAlphaReachEveryLevel)
+{
     OClip parent;
     AddFrames(parent.AddSubClip(), 1);
     OClip* nested = parent.AddSubClip();
@@ -391,7 +421,8 @@ TEST(ClipSettings, PeriodKeyAndAlphaReachEveryLevel) {
     EXPECT_FALSE(nested->SubClips()[0]->LastDrawnVisible());
 }
 
-TEST(ClipFields, DepthIsAlsoReachedAsZ) {
+TEST(ClipFields, DepthIsAlsoReachedAsZ)
+{
     OClip clip;
     clip.depth = -10;
     clip.vdepth = 2;

@@ -15,13 +15,16 @@ using clipwriter::Picture;
 
 namespace {
 
-std::vector<std::pair<int, int>> Table(int count, int other, bool shrink) {
+std::vector<std::pair<int, int>> Table(int count, int other, bool shrink)
+{
     std::vector<std::pair<int, int>> out;
-    for (const ScaleEntry& e : BuildScaleTable(count, other, shrink)) out.push_back({e.w0, e.w1});
+    for (const ScaleEntry& e : BuildScaleTable(count, other, shrink))
+        out.push_back({e.w0, e.w1});
     return out;
 }
 
-TEST(ScaleTable, MatchesTheWeightPatterns) {
+TEST(ScaleTable, MatchesTheWeightPatterns)
+{
     using T = std::vector<std::pair<int, int>>;
     const int f = 2 * 4096 / 3;
     const int h = 4096 / 3;
@@ -31,39 +34,46 @@ TEST(ScaleTable, MatchesTheWeightPatterns) {
     EXPECT_EQ(Table(3, 3, true), (T{{4096, -1}, {4096, -1}, {4096, -1}}));
 }
 
-OBitmap Filled(int width, int height, int colour) {
+OBitmap Filled(int width, int height, int colour)
+{
     OBitmap image;
     image.Create(width, height, colour);
     return image;
 }
 
-std::unique_ptr<OBitmap> Resampled(const OBitmap& source, int width, int height, bool stretch) {
+std::unique_ptr<OBitmap> Resampled(const OBitmap& source, int width, int height, bool stretch)
+{
     auto out = std::make_unique<OBitmap>(width, height);
-    (stretch ? StretchPixels : ShrinkPixels)(source.pixels->bits, source.Width(), source.Height(), out->Bits(), width,
-                                             height);
+    (stretch ? StretchPixels : ShrinkPixels)(source.pixels->bits, source.Width(), source.Height(),
+                                             out->Bits(), width, height);
     return out;
 }
 
-TEST(ShrinkPixels, FullWhiteStaysWhite) {
+TEST(ShrinkPixels, FullWhiteStaysWhite)
+{
     // 255 at full weight is 255 << 24, beyond a signed 32-bit sum.
     const OBitmap white = Filled(2, 2, 0xFFFFFF);
     EXPECT_EQ(Resampled(white, 1, 1, false)->GetPixel(0, 0), 0xFFFFFF);
     const OBitmap big = Filled(64, 48, 0xFFFFFF);
     auto half = Resampled(big, 32, 24, false);
     for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 32; ++x) ASSERT_EQ(half->GetPixel(x, y), 0xFFFFFF);
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(half->GetPixel(x, y), 0xFFFFFF);
 }
 
-TEST(ShrinkPixels, AveragesTheCoveredPixels) {
+TEST(ShrinkPixels, AveragesTheCoveredPixels)
+{
     OBitmap row = Filled(4, 1, 0);
     const int colours[] = {0x102030, 0x305070, 0xFF0000, 0x010101};
-    for (int x = 0; x < 4; ++x) row.SetPixel(x, 0, colours[x]);
+    for (int x = 0; x < 4; ++x)
+        row.SetPixel(x, 0, colours[x]);
     auto out = Resampled(row, 2, 1, false);
     EXPECT_EQ(out->GetPixel(0, 0), 0x203850);
     EXPECT_EQ(out->GetPixel(1, 0), 0x800000);
 }
 
-TEST(StretchPixels, DoublesEachPixel) {
+TEST(StretchPixels, DoublesEachPixel)
+{
     OBitmap image = Filled(2, 2, 0);
     image.SetPixel(0, 0, 0xFFFFFF);
     image.SetPixel(1, 0, 0x0000FF);
@@ -71,16 +81,19 @@ TEST(StretchPixels, DoublesEachPixel) {
     image.SetPixel(1, 1, 0xFF0000);
     auto out = Resampled(image, 4, 4, true);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) ASSERT_EQ(out->GetPixel(x, y), image.GetPixel(x / 2, y / 2)) << x << "," << y;
+        for (int x = 0; x < 4; ++x)
+            ASSERT_EQ(out->GetPixel(x, y), image.GetPixel(x / 2, y / 2)) << x << "," << y;
 }
 
-TEST(StretchPixels, MixedDirectionsStayInsideTheImages) {
+TEST(StretchPixels, MixedDirectionsStayInsideTheImages)
+{
     const OBitmap image = Filled(7, 2, 0x404040);
     auto out = Resampled(image, 3, 5, true);
     EXPECT_EQ(out->Width(), 3);
 }
 
-TEST(Scaled, ZeroSizeGivesNull) {
+TEST(Scaled, ZeroSizeGivesNull)
+{
     const OBitmap image = Filled(4, 4, 0x123456);
     EXPECT_EQ(image.Scaled(0, 5), nullptr);
     EXPECT_EQ(image.Scaled(5, 0), nullptr);
@@ -88,7 +101,8 @@ TEST(Scaled, ZeroSizeGivesNull) {
     EXPECT_EQ(empty.Scaled(3, 3), nullptr);
 }
 
-TEST(Scaled, AddsAKeyedBorderOfTheFillColour) {
+TEST(Scaled, AddsAKeyedBorderOfTheFillColour)
+{
     for (int side : {2, 6}) {
         OBitmap image = Filled(side, side, 0x00FF00);
         image.fillColour = 0xABCDEF;
@@ -108,14 +122,16 @@ TEST(Scaled, AddsAKeyedBorderOfTheFillColour) {
 }
 
 // A picture that fills its image, stored once on black and once on white.
-std::string BallClip() {
+std::string BallClip()
+{
     clipwriter::ClipWriter writer;
     writer.AddRaw(Picture::Filled(16, 16, 0xC08040));
     writer.AddRaw(Picture::Filled(16, 16, 0xC08040));
     return SaveClip(writer, "ball.clp");
 }
 
-TEST(GrowingClip, OneFramePerSizeCentredInTheLargestBox) {
+TEST(GrowingClip, OneFramePerSizeCentredInTheLargestBox)
+{
     std::unique_ptr<OClip> clip(BuildGrowingClip(BallClip().c_str(), 1, 100, 1));
     ASSERT_NE(clip, nullptr);
     ASSERT_EQ(clip->frameCount, 99);
@@ -134,7 +150,8 @@ TEST(GrowingClip, OneFramePerSizeCentredInTheLargestBox) {
     EXPECT_EQ(clip->height, 101);
 }
 
-TEST(GrowingClip, BorderIsTransparentAndOddSizesAreSmoothed) {
+TEST(GrowingClip, BorderIsTransparentAndOddSizesAreSmoothed)
+{
     std::unique_ptr<OClip> clip(BuildGrowingClip(BallClip().c_str(), 9, 12, 1));
     ASSERT_NE(clip, nullptr);
     ASSERT_EQ(clip->frameCount, 3);
@@ -152,7 +169,8 @@ TEST(GrowingClip, BorderIsTransparentAndOddSizesAreSmoothed) {
     EXPECT_EQ(odd.GetAlpha(5, 5), 0);
 }
 
-TEST(GrowingClip, RefusesWhatCannotBeBuilt) {
+TEST(GrowingClip, RefusesWhatCannotBeBuilt)
+{
     const std::string path = BallClip();
     EXPECT_EQ(BuildGrowingClip("", 1, 10, 1), nullptr);
     EXPECT_EQ(BuildGrowingClip(path.c_str(), 10, 10, 1), nullptr);
@@ -170,31 +188,40 @@ namespace {
 // FNV-1a over what a drawn frame depends on: its size, offsets, key, pixels and alpha.
 class Digest {
 public:
-    void Add(const void* data, size_t size) {
+    void Add(const void* data, size_t size)
+    {
         const auto* p = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i) value = (value ^ p[i]) * 0x100000001B3ull;
+        for (size_t i = 0; i < size; ++i)
+            value = (value ^ p[i]) * 0x100000001B3ull;
     }
     void AddInt(int v) { Add(&v, sizeof v); }
-    void AddPixels(const uint8_t* bits, int width, int height) {
+    void AddPixels(const uint8_t* bits, int width, int height)
+    {
         const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-        for (int m = 0; m < height; ++m) Add(bits + m * stride, static_cast<size_t>(width) * 3);
+        for (int m = 0; m < height; ++m)
+            Add(bits + m * stride, static_cast<size_t>(width) * 3);
     }
-    void AddImage(const OBitmap& image) {
-        for (int v : {image.Width(), image.Height(), image.offsetX, image.offsetY, image.colourKey}) AddInt(v);
+    void AddImage(const OBitmap& image)
+    {
+        for (int v : {image.Width(), image.Height(), image.offsetX, image.offsetY, image.colourKey})
+            AddInt(v);
         AddPixels(image.pixels->bits, image.Width(), image.Height() + 1);
-        if (image.HasAlpha()) Add(image.pixels->alpha, static_cast<size_t>(image.Width()) * (image.Height() + 1) + 1);
+        if (image.HasAlpha())
+            Add(image.pixels->alpha, static_cast<size_t>(image.Width()) * (image.Height() + 1) + 1);
     }
     uint64_t value = 0xCBF29CE484222325ull;
 };
 
 // Deterministic noise, the same on every machine.
-uint32_t NextNoise(uint32_t& state) {
+uint32_t NextNoise(uint32_t& state)
+{
     state = state * 1103515245u + 12345u;
     return state >> 8;
 }
 
 // A soft disc with noise inside, on black and on white, in a picture of side `side`.
-std::string SoftBallClip(int side) {
+std::string SoftBallClip(int side)
+{
     Picture onBlack = Picture::Filled(side, side, 0);
     Picture onWhite = Picture::Filled(side, side, 0xFFFFFF);
     uint32_t noise = 7;
@@ -221,7 +248,8 @@ std::string SoftBallClip(int side) {
 
 // The digests were taken from the frames as the one-frame-at-a-time builder made them, so a
 // faster builder must give the same bytes for every size, both shrunk and stretched.
-TEST(GrowingClip, FramesAreTheBytesTheyHaveAlwaysBeen) {
+TEST(GrowingClip, FramesAreTheBytesTheyHaveAlwaysBeen)
+{
     struct Case {
         int side, from, to;
         uint64_t digest;
@@ -231,28 +259,33 @@ TEST(GrowingClip, FramesAreTheBytesTheyHaveAlwaysBeen) {
         {23, 3, 40, 0xf8aadbbdcf7012e4ull},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<OClip> clip(BuildGrowingClip(SoftBallClip(c.side).c_str(), c.from, c.to, 1));
+        std::unique_ptr<OClip> clip(
+            BuildGrowingClip(SoftBallClip(c.side).c_str(), c.from, c.to, 1));
         ASSERT_NE(clip, nullptr);
         ASSERT_EQ(clip->frameCount, c.to - c.from);
         Digest digest;
-        for (const OBitmap* frame : clip->Frames()) digest.AddImage(*frame);
-        EXPECT_EQ(digest.value, c.digest) << std::hex << digest.value << " side " << std::dec << c.side;
+        for (const OBitmap* frame : clip->Frames())
+            digest.AddImage(*frame);
+        EXPECT_EQ(digest.value, c.digest)
+            << std::hex << digest.value << " side " << std::dec << c.side;
     }
 }
 
-TEST(ShrinkPixels, GivesTheBytesItHasAlwaysGiven) {
+TEST(ShrinkPixels, GivesTheBytesItHasAlwaysGiven)
+{
     struct Case {
         int sw, sh, dw, dh;
     };
     // Exact halves, thirds, odd ratios, one row or column, no change at all.
     const Case cases[] = {{64, 48, 32, 24}, {63, 45, 21, 15}, {97, 61, 40, 13}, {7, 5, 7, 5},
-                          {50, 1, 9, 1},   {1, 50, 1, 9},    {101, 99, 1, 1},  {33, 77, 32, 76}};
+                          {50, 1, 9, 1},    {1, 50, 1, 9},    {101, 99, 1, 1},  {33, 77, 32, 76}};
     Digest digest;
     uint32_t noise = 11;
     for (const Case& c : cases) {
         OBitmap source(c.sw, c.sh);
         for (int y = 0; y < c.sh; ++y)
-            for (int x = 0; x < c.sw; ++x) source.SetPixel(x, y, static_cast<int>(NextNoise(noise) & 0xFFFFFF));
+            for (int x = 0; x < c.sw; ++x)
+                source.SetPixel(x, y, static_cast<int>(NextNoise(noise) & 0xFFFFFF));
         auto out = Resampled(source, c.dw, c.dh, false);
         digest.AddPixels(out->pixels->bits, c.dw, c.dh);
     }

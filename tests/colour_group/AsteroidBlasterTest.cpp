@@ -55,16 +55,32 @@ protected:
         GameTest::SetUp();
         sound.AddWav(kSoundJoined, WriteWave("joined", kJoinedSoundBytes).c_str());
         SetUpKeys({
-            {"bornnumber", 0}, {"boxsize", 60}, {"basediameter", 1},
-            {"borndiametermin", 10}, {"borndiametermax", 16}, {"bornspeedmin", -0.01},
-            {"bornspeedmax", 0.01}, {"borngrovspeedmin", 0.0001}, {"borngrovspeedmax", 0.0002},
-            {"bornmassmin", 1}, {"bornmassmax", 2}, {"maximalgrovingdiameter", 38},
-            {"coef", 0.5}, {"explodediameter", 100}, {"minimalspace", 0},
-            {"affectednumber", 2}, {"crazzyballspeedmin", -0.05}, {"crazzyballspeedmax", 0.05},
-            {"crazzyballdiametermin", 10}, {"crazzyballdiametermax", 30},
+            {"bornnumber", 0},
+            {"boxsize", 60},
+            {"basediameter", 1},
+            {"borndiametermin", 10},
+            {"borndiametermax", 16},
+            {"bornspeedmin", -0.01},
+            {"bornspeedmax", 0.01},
+            {"borngrovspeedmin", 0.0001},
+            {"borngrovspeedmax", 0.0002},
+            {"bornmassmin", 1},
+            {"bornmassmax", 2},
+            {"maximalgrovingdiameter", 38},
+            {"coef", 0.5},
+            {"explodediameter", 100},
+            {"minimalspace", 0},
+            {"affectednumber", 2},
+            {"crazzyballspeedmin", -0.05},
+            {"crazzyballspeedmax", 0.05},
+            {"crazzyballdiametermin", 10},
+            {"crazzyballdiametermax", 30},
             // Below every draw of 0 to 100: no crazy ball comes unless a test asks for one.
-            {"crazzyballcoef", -1}, {"crazzyballgrovespeed", 0.001}, {"bulletspeed", 0.5},
-            {"bulletdiameter", 20}, {"destroybyuser", 1},
+            {"crazzyballcoef", -1},
+            {"crazzyballgrovespeed", 0.001},
+            {"bulletspeed", 0.5},
+            {"bulletdiameter", 20},
+            {"destroybyuser", 1},
         });
     }
 
@@ -193,13 +209,13 @@ TEST_F(AsteroidBlasterGame, AClickFiresTheRestingBulletTowardThePointer)
     EXPECT_EQ(bullet->vy, 0);
     EXPECT_FALSE(bullet->marked);
 
-    Click(200, 170);   // 30 across and 40 down: a 3-4-5 direction
+    Click(200, 170);  // 30 across and 40 down: a 3-4-5 direction
     EXPECT_NEAR(bullet->vx, 0.3, 1e-12);
     EXPECT_NEAR(bullet->vy, 0.4, 1e-12);
     EXPECT_TRUE(bullet->marked);
     EXPECT_EQ(SoundsOfSize(kOtherSoundBytes), 1);
 
-    Click(60, 60);   // a flying bullet is not turned
+    Click(60, 60);  // a flying bullet is not turned
     EXPECT_NEAR(bullet->vx, 0.3, 1e-12);
     EXPECT_EQ(SoundsOfSize(kOtherSoundBytes), 1);
 
@@ -436,7 +452,7 @@ TEST_F(AsteroidBlasterGame, OvergrownBallsBurstOrSplitAndOvergrownCrazyBallsExpl
             EXPECT_EQ(game.Score(), 10);
         } else {
             ASSERT_GT(game.BallCount(), 2);
-            EXPECT_EQ(game.balls[0]->colour, 4);   // the first piece keeps the slot and colour
+            EXPECT_EQ(game.balls[0]->colour, 4);  // the first piece keeps the slot and colour
             EXPECT_NEAR(game.balls[0]->Diameter(), 19.5, 1);
             for (size_t i = 2; i < game.balls.size(); ++i)
                 EXPECT_TRUE(game.balls[i]->colour == 1 || game.balls[i]->colour == 3) << i;
@@ -535,19 +551,19 @@ TEST_F(AsteroidBlasterGame, TheAutoPlayerShootsTheNearestBallOfItsColourAndTheRo
     EXPECT_EQ(game.BallCount(), 0);
     EXPECT_TRUE(game.crazyBalls.empty());
     EXPECT_EQ(game.colourSet.size(), 6u);
-    game.StartAutoMode();   // another auto round; the snapshot keeps the interrupted one
+    game.StartAutoMode();  // another auto round; the snapshot keeps the interrupted one
 
     const int colour = game.Bullet()->colour;
-    Add((colour + 1) % 6, 20, kCentreX, 180);   // nearer, but another colour
+    Add((colour + 1) % 6, 20, kCentreX, 180);  // nearer, but another colour
     Add(colour, 20, 60, kCentreY);
-    Add(colour, 20, 240, kCentreY);             // the nearest of its colour
-    Click(60, kCentreY);                         // the player's clicks are ignored
+    Add(colour, 20, 240, kCentreY);  // the nearest of its colour
+    Click(60, kCentreY);             // the player's clicks are ignored
     EXPECT_FALSE(game.Bullet()->marked);
     platform::headless::ClearAudioEvents();
 
     Play(9);
     EXPECT_FALSE(game.Bullet()->marked);
-    Play(1);   // 300 ms: the shot
+    Play(1);  // 300 ms: the shot
     EXPECT_TRUE(game.Bullet()->marked);
     EXPECT_NEAR(game.Bullet()->vx, 0.5, 1e-12);
     EXPECT_NEAR(game.Bullet()->vy, 0, 1e-12);

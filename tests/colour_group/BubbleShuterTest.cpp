@@ -44,7 +44,7 @@ TEST_F(BubbleShuterGame, TheBulletJoinsWhereItTouchesAndBurstsAGroupLargeEnough)
     Set("borngrovspeedmax", 0.002);
     const struct {
         const char* what;
-        std::vector<int> colours;   // balls at (170, 150) and on to the right, 20 apart
+        std::vector<int> colours;  // balls at (170, 150) and on to the right, 20 apart
         int ballsAfter;
         int score;
         int bursts;
@@ -89,7 +89,7 @@ TEST_F(BubbleShuterGame, TheTopWallKeepsTheBulletWithoutAGroupTestAndTheOthersTu
     Set("affectednumber", 1);
     BubbleShuter& game = Make();
     Ball* fired = game.Bullet();
-    Launch(321, kLaunchY - 151);   // up and right at 45 degrees, into the right wall first
+    Launch(321, kLaunchY - 151);  // up and right at 45 degrees, into the right wall first
     platform::headless::ClearAudioEvents();
     int ticks = 0;
     while (SoundsPlayed(kWallSoundBytes) == 0 && ticks++ < 30)
@@ -166,14 +166,12 @@ TEST_F(BubbleShuterGame, BallsRiseAtTheBornTopSpeedAtMostFortyFiveDegreesOffVert
     BubbleShuter& game = Make();
     const struct {
         double vx, vy;
-        double ex, ey;   // the heading they take
+        double ex, ey;  // the heading they take
     } cases[] = {
-        {3, -4, 0.6, -0.8},
-        {0.6, 0.8, 0.6, -0.8},      // downward turns upward
-        {-0.8, 0.6, 0.6, -0.8},     // sideways swaps, then turns upward
-        {1, 0, 0, -1},
-        {-0.5, -0.5, -std::sqrt(0.5), -std::sqrt(0.5)},
-        {0, 0, 0, -1},              // no heading: straight up
+        {3, -4, 0.6, -0.8},     {0.6, 0.8, 0.6, -0.8},  // downward turns upward
+        {-0.8, 0.6, 0.6, -0.8},                         // sideways swaps, then turns upward
+        {1, 0, 0, -1},          {-0.5, -0.5, -std::sqrt(0.5), -std::sqrt(0.5)},
+        {0, 0, 0, -1},  // no heading: straight up
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.vx) + ", " + std::to_string(c.vy));
@@ -210,8 +208,8 @@ TEST_F(BubbleShuterGame, AnOvergrownBallSplitsAndMayChangeColourAndClearItsOwn)
         game.ResetScore();
         game.AddScore(5);
         const int own = bulletsColour ? 0 : 1;
-        Add(own, 30, 150, 120);                 // a 31-wide image
-        const Ball* keeper = Add(0, 20, 280, 60);   // keeps the bullet's colour in play
+        Add(own, 30, 150, 120);                    // a 31-wide image
+        const Ball* keeper = Add(0, 20, 280, 60);  // keeps the bullet's colour in play
         platform::headless::ClearAudioEvents();
         Play(1);
 
@@ -240,7 +238,7 @@ TEST_F(BubbleShuterGame, AnOvergrownBallSplitsAndMayChangeColourAndClearItsOwn)
             EXPECT_EQ(game.Score(), 5);
         } else {
             EXPECT_TRUE(colour == 0 || colour == 3) << colour;
-            EXPECT_EQ(game.Score(), 10);   // colour 1 has left the field
+            EXPECT_EQ(game.Score(), 10);  // colour 1 has left the field
             for (const Ball* b : added) {
                 EXPECT_TRUE(b->colour == 0 || b->colour == 3) << b->colour;
                 EXPECT_LT(b->Centre().y, kTop + kHeight - 100 + 4);

@@ -94,7 +94,7 @@ struct Variant {
     int pointsPerWholeBall;
     bool sounds;
     bool sorts;
-    double splinterSpread;   // frame width 21 less borndiametermax 8, or none
+    double splinterSpread;  // frame width 21 less borndiametermax 8, or none
 };
 
 const Variant kVariants[] = {
@@ -125,7 +125,8 @@ TEST_F(ColourGroupBurst, WholeBallsLeaveWithTheGamesPointsSplintersAndEnding)
         ExpectSplintersOf(1, 100, 100, v.splinterSpread, 3);
         ExpectSplintersOf(3, 180, 100, v.splinterSpread, 3);
         EXPECT_EQ(BurstSoundsPlayed(), v.sounds ? 1 : 0);
-        EXPECT_EQ(std::is_sorted(screen->Clips().begin(), screen->Clips().end(), CompareClipDepth), v.sorts);
+        EXPECT_EQ(std::is_sorted(screen->Clips().begin(), screen->Clips().end(), CompareClipDepth),
+                  v.sorts);
         // The marks are the caller's to clear.
         EXPECT_EQ(f.MarkedList(), (std::vector<int>{3, 1}));
         field.reset();
@@ -141,7 +142,7 @@ TEST_F(ColourGroupBurst, AWideBallSplitsUnlessKeptWhole)
         std::vector<int> colours;
         double diameter;
         bool keepWhole;
-        double firstPiece;   // half the frame width; 0 when the ball does not split
+        double firstPiece;  // half the frame width; 0 when the ball does not split
     } cases[] = {
         {"wider than explodediameter", &kAsteroidBlasterRules, {0, 1}, 36, false, 18.5},
         {"kept whole by the caller", &kAsteroidBlasterRules, {0, 1}, 36, true, 0},
@@ -183,7 +184,7 @@ TEST_F(ColourGroupBurst, PiecesTouchTheOldOutlineFromInsideAndNeverOverlap)
         GroupField& f = MakeBurstField(kAsteroidBlasterRules);
         f.borndiametermin = 10;
         f.borndiametermax = 20;
-        Ball* ball = Add(2, 60, 150, 120);   // a 61-wide image
+        Ball* ball = Add(2, 60, 150, 120);  // a 61-wide image
         ASSERT_EQ(ball->FrameWidth(), 61);
         Mark({0});
         f.DestroyMarked(false);
@@ -227,8 +228,8 @@ TEST_F(ColourGroupBurst, FirstPieceSizeAndSplitsWithoutBornSizes)
     WiderBallClips(70);
     GroupField& f = MakeBurstField(kClickoManiaRules);
     f.coef = 0.1;
-    f.borndiametermin = 10;   // 6.1 is raised to 10
-    f.borndiametermax = 0;    // no further piece can be sized
+    f.borndiametermin = 10;  // 6.1 is raised to 10
+    f.borndiametermax = 0;   // no further piece can be sized
     Add(2, 60, 150, 120);
     Mark({0});
     f.DestroyMarked(false);
@@ -257,7 +258,8 @@ TEST_F(ColourGroupBurst, PiecesOfOneCallKeepOffEachOtherAcrossBalls)
             const OVector c = f.balls[i]->Centre();
             for (const Ball* o : earlier) {
                 const double reach = (f.balls[i]->Diameter() + o->Diameter()) / 2;
-                EXPECT_LE(reach * reach, std::pow(c.x - o->Centre().x, 2) + std::pow(c.y - o->Centre().y, 2) + 1e-9);
+                EXPECT_LE(reach * reach, std::pow(c.x - o->Centre().x, 2) +
+                                             std::pow(c.y - o->Centre().y, 2) + 1e-9);
             }
             earlier.push_back(f.balls[i]);
         }
@@ -336,8 +338,8 @@ TEST_F(ColourGroupBurst, QuickShuterBallsAreBornAgainWithoutPoints)
 
         ASSERT_EQ(f.balls.size(), colorcoef == 0 ? 3u : 5u);
         EXPECT_EQ(f.balls[0], kept);
-        const std::vector<int> colours = colorcoef == 0 ? std::vector<int>{0, 2, 5}
-                                                        : std::vector<int>{0, 2, 5, 2, 5};
+        const std::vector<int> colours =
+            colorcoef == 0 ? std::vector<int>{0, 2, 5} : std::vector<int>{0, 2, 5, 2, 5};
         for (size_t i = 1; i < f.balls.size(); ++i) {
             const Ball* b = f.balls[i];
             SCOPED_TRACE(i);
@@ -368,8 +370,8 @@ TEST_F(ColourGroupBurst, AColourLeavingTheFieldDoublesTheScoreAndRaisesGrowth)
         const char* name;
         const ColourGroupRules* rules;
         bool markedKeepColour;
-        double ballGrowth;       // of the balls on the field, from 1
-        double bornGrowthMin;    // from 0.1
+        double ballGrowth;     // of the balls on the field, from 1
+        double bornGrowthMin;  // from 0.1
     } cases[] = {
         {"ClickoMania", &kClickoManiaRules, false, 1, 0.6},
         {"BubbleShuter", &kBubbleShuterRules, true, 1.5, 0.6},
@@ -393,7 +395,8 @@ TEST_F(ColourGroupBurst, AColourLeavingTheFieldDoublesTheScoreAndRaisesGrowth)
         EXPECT_EQ(f.DropColourIfGone(3), !c.markedKeepColour);
         const int afterThree = c.markedKeepColour ? 15 : 30;
         EXPECT_EQ(f.Score(), afterThree);
-        EXPECT_EQ(f.colourSet, c.markedKeepColour ? (std::vector<int>{2, 3, 4}) : (std::vector<int>{2, 4}));
+        EXPECT_EQ(f.colourSet,
+                  c.markedKeepColour ? (std::vector<int>{2, 3, 4}) : (std::vector<int>{2, 4}));
 
         f.balls[1]->marked = false;
         f.colourSet = {2, 3, 4};
@@ -511,7 +514,7 @@ TEST_F(ColourGroupCountdown, RunsOnlyWhileAtMostOneColourIsLeft)
         for (const std::vector<int>& colours : {std::vector<int>{1}, std::vector<int>{}}) {
             f.colourSet = colours;
             f.timeLeft = c.before;
-            f.countdown->visible = true;   // shown on screen as it stands
+            f.countdown->visible = true;  // shown on screen as it stands
             f.countdown->NoteDrawn();
             f.countdown->moving = true;
             f.StepCountdown(30, newRound);
@@ -520,7 +523,7 @@ TEST_F(ColourGroupCountdown, RunsOnlyWhileAtMostOneColourIsLeft)
             EXPECT_EQ(LastText(), c.text);
             EXPECT_EQ(platform::headless::LastDrawnText().textColour, 0x3DC522u);
             EXPECT_EQ(platform::headless::LastDrawnText().request.face, "Arial");
-            EXPECT_FALSE(f.countdown->LastDrawnVisible());   // repainted by the partial redraw
+            EXPECT_FALSE(f.countdown->LastDrawnVisible());  // repainted by the partial redraw
             EXPECT_FALSE(f.countdown->moving);
             EXPECT_EQ(f.countdown->x, kLeft + 5);
             EXPECT_EQ(f.countdown->y, kTop + kHeight - 20);

@@ -34,12 +34,12 @@ protected:
     {
         GameTest::SetUp();
         SetUpKeys({
-            {"basediameter", 1}, {"bornnumber", 0}, {"boxsize", 40},
-            {"borndiametermin", 10}, {"borndiametermax", 16}, {"bornspeedmin", -1},
-            {"bornspeedmax", 1}, {"borngrovspeedmin", 0.001}, {"borngrovspeedmax", 0.002},
-            {"bornmassmin", 1}, {"bornmassmax", 2}, {"maximalgrovingdiameter", 38},
-            {"coef", 0.5}, {"explodediameter", 100}, {"minimalspace", 0},
-            {"affectednumber", 3}, {"speedincrease", 0.001}, {"timeremaining", 10000},
+            {"basediameter", 1},     {"bornnumber", 0},           {"boxsize", 40},
+            {"borndiametermin", 10}, {"borndiametermax", 16},     {"bornspeedmin", -1},
+            {"bornspeedmax", 1},     {"borngrovspeedmin", 0.001}, {"borngrovspeedmax", 0.002},
+            {"bornmassmin", 1},      {"bornmassmax", 2},          {"maximalgrovingdiameter", 38},
+            {"coef", 0.5},           {"explodediameter", 100},    {"minimalspace", 0},
+            {"affectednumber", 3},   {"speedincrease", 0.001},    {"timeremaining", 10000},
             {"destroybyuser", 1},
         });
     }
@@ -154,14 +154,14 @@ TEST_F(ClickoManiaGame, AClickBurstsALargeEnoughGroupAndTheColourLeaving)
     Add(3, 20, 250, 170);
     platform::headless::ClearAudioEvents();
 
-    Click(200, 100);   // two of colour 2: too few
+    Click(200, 100);  // two of colour 2: too few
     EXPECT_EQ(game.BallCount(), 6);
     EXPECT_EQ(game.Score(), 0);
     EXPECT_TRUE(game.MarkedList().empty());
     EXPECT_EQ(game.CountMarked(), 0);
 
     for (auto [x, y] : {std::pair{kLeft, 130}, std::pair{230, 60}}) {
-        Click(x, y);   // the field's border, and a point on no ball
+        Click(x, y);  // the field's border, and a point on no ball
         EXPECT_EQ(game.BallCount(), 6);
     }
     game.SetPaused(true);
@@ -169,7 +169,7 @@ TEST_F(ClickoManiaGame, AClickBurstsALargeEnoughGroupAndTheColourLeaving)
     EXPECT_EQ(game.BallCount(), 6);
     game.SetPaused(false);
 
-    Click(150, 130);   // the rim of the middle ball of colour 1
+    Click(150, 130);  // the rim of the middle ball of colour 1
     EXPECT_EQ(game.BallCount(), 3);
     EXPECT_EQ(game.Score(), (0 + 3 * 10) * 2);
     EXPECT_EQ(game.colourSet, (std::vector<int>{0, 2, 3, 4, 5}));
@@ -184,7 +184,7 @@ TEST_F(ClickoManiaGame, TheLastGroupOfTheLastColourClearsTheRound)
 {
     Set("affectednumber", 2);
     Set("destroybyuser", 0);
-    Set("explodediameter", 5);   // every ball would split, but one colour is left
+    Set("explodediameter", 5);  // every ball would split, but one colour is left
     ClickoMania& game = Make();
     game.colourSet = {2};
     Add(2, 20, 150, 130);
@@ -205,11 +205,11 @@ TEST_F(ClickoManiaGame, WithTwoColoursLeftABurstBallSplitsIntoPiecesOfOneColour)
     Set("borndiametermax", 8);
     ClickoMania& game = Make();
     game.colourSet = {2, 4};
-    Add(0, 30, 150, 130);   // a 31-wide image
+    Add(0, 30, 150, 130);  // a 31-wide image
     Add(2, 20, 250, 130);
     Click(150, 130);
     ASSERT_GT(game.BallCount(), 2);
-    EXPECT_EQ(game.Score(), 0);   // splitting scores nothing
+    EXPECT_EQ(game.Score(), 0);  // splitting scores nothing
     const int pieceColour = game.balls[0]->colour;
     EXPECT_TRUE(pieceColour == 2 || pieceColour == 4);
     for (size_t i = 0; i < game.balls.size(); ++i) {
@@ -271,8 +271,10 @@ TEST_F(ClickoManiaGame, AWallContactOrTheCountdownEndsTheRoundOrStartsAnAutoRoun
         bool autoMode;
         bool byWall;
     } cases[] = {
-        {"wall", false, true}, {"countdown", false, false},
-        {"wall in Auto Mode", true, true}, {"countdown in Auto Mode", true, false},
+        {"wall", false, true},
+        {"countdown", false, false},
+        {"wall in Auto Mode", true, true},
+        {"countdown in Auto Mode", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -280,7 +282,7 @@ TEST_F(ClickoManiaGame, AWallContactOrTheCountdownEndsTheRoundOrStartsAnAutoRoun
         if (c.autoMode)
             game.StartAutoMode();
         if (c.byWall) {
-            Add(0, 20, kLeft + 9, 130);   // the walls are tried before the pull moves it
+            Add(0, 20, kLeft + 9, 130);  // the walls are tried before the pull moves it
         } else {
             Add(3, 20, 150, 130);
             game.colourSet = {3};
@@ -294,7 +296,7 @@ TEST_F(ClickoManiaGame, AWallContactOrTheCountdownEndsTheRoundOrStartsAnAutoRoun
         }
         if (c.autoMode) {
             EXPECT_EQ(game.gameOver, kGameRunning);
-            EXPECT_EQ(game.BallCount(), 0);   // a new auto round of no balls
+            EXPECT_EQ(game.BallCount(), 0);  // a new auto round of no balls
             EXPECT_EQ(game.colourSet.size(), 6u);
             EXPECT_EQ(game.timeLeft, 10000);
         } else {
@@ -327,9 +329,9 @@ TEST_F(ClickoManiaGame, AScriptedRoundIsPlayedToTheClearedField)
         const OVector at = target->Centre();
         game.MarkGroup(0);
         const int group = game.CountMarked();
-        const bool colourStays = std::any_of(game.balls.begin(), game.balls.end(), [colour](const Ball* b) {
-            return b->colour == colour && !b->marked;
-        });
+        const bool colourStays =
+            std::any_of(game.balls.begin(), game.balls.end(),
+                        [colour](const Ball* b) { return b->colour == colour && !b->marked; });
         game.ClearMarks();
         const int remaining = game.BallCount() - group;
         const size_t coloursAfter = game.colourSet.size() - (colourStays ? 0 : 1);
@@ -339,14 +341,15 @@ TEST_F(ClickoManiaGame, AScriptedRoundIsPlayedToTheClearedField)
         expectedScore = (expectedScore + 10 * group) * (colourStays ? 1 : 2);
         EXPECT_EQ(game.Score(), expectedScore) << "click " << clicks;
         const bool refilled = !colourStays && coloursAfter >= 2;
-        EXPECT_EQ(game.BallCount(), refilled ? std::max(remaining, 10) : remaining) << "click " << clicks;
+        EXPECT_EQ(game.BallCount(), refilled ? std::max(remaining, 10) : remaining)
+            << "click " << clicks;
         EXPECT_EQ(game.colourSet.size(), coloursAfter);
         Play(1);
     }
     EXPECT_EQ(game.gameOver, kGameCleared);
     EXPECT_EQ(game.BallCount(), 0);
     EXPECT_TRUE(game.colourSet.empty());
-    EXPECT_GE(clicks, 6);   // one colour at least per click
+    EXPECT_GE(clicks, 6);  // one colour at least per click
 }
 
 TEST_F(ClickoManiaGame, TheAutoPlayerStepsToTheLargestGroupAndTheRoundComesBack)
@@ -362,21 +365,22 @@ TEST_F(ClickoManiaGame, TheAutoPlayerStepsToTheLargestGroupAndTheRoundComesBack)
     EXPECT_TRUE(game.autoMode);
     EXPECT_TRUE(game.cursor->visible);
     EXPECT_EQ(game.BallCount(), 0);
-    game.StartAutoMode();   // another auto round; the snapshot keeps the interrupted one
+    game.StartAutoMode();  // another auto round; the snapshot keeps the interrupted one
 
-    Add(2, 20, 200, 160);   // a pair next to the cursor
+    Add(2, 20, 200, 160);  // a pair next to the cursor
     Add(2, 20, 220, 160);
-    Add(1, 20, 60, 60);     // three far away
+    Add(1, 20, 60, 60);  // three far away
     Add(1, 20, 80, 60);
     Add(1, 20, 100, 60);
-    Click(200, 160);        // the player's clicks are ignored
+    Click(200, 160);  // the player's clicks are ignored
     EXPECT_EQ(game.BallCount(), 5);
 
     Play(1);
     const double dx = game.cursor->x + 19 - kCursorStartX;
     const double dy = game.cursor->y + 19 - kCursorStartY;
     EXPECT_NEAR(std::hypot(dx, dy), 10.5, 1e-9);
-    EXPECT_NEAR(dx * (60 - kCursorStartY) - dy * (60 - kCursorStartX), 0, 1e-6);   // towards (60, 60)
+    EXPECT_NEAR(dx * (60 - kCursorStartY) - dy * (60 - kCursorStartX), 0,
+                1e-6);  // towards (60, 60)
     EXPECT_LT(dx, 0);
 
     int ticks = 1;
@@ -446,7 +450,7 @@ TEST_F(ClickoManiaGame, SavedStateRestoresTheRoundInAnotherGame)
     game.timeLeft = 1234;
     game.borngrovspeedmin = 0.5;
     game.borngrovspeedmax = 0.75;
-    Play(3);   // the balls move, touch and come to depth 0 or stay at -10
+    Play(3);  // the balls move, touch and come to depth 0 or stay at -10
     ASSERT_EQ(game.BallCount(), 8);
 
     OConfig store;
@@ -499,7 +503,7 @@ TEST_F(ClickoManiaGame, SavedStateRestoresTheRoundInAnotherGame)
     EXPECT_DOUBLE_EQ(other.borngrovspeedmax, 0.75);
     EXPECT_EQ(other.Score(), 77);
     EXPECT_EQ(other.gameOver, kGameRunning);
-    EXPECT_EQ(other.bornnumber, 3);   // the parameters are not read again
+    EXPECT_EQ(other.bornnumber, 3);  // the parameters are not read again
 }
 
 }  // namespace

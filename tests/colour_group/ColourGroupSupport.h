@@ -46,8 +46,8 @@ inline void SetGameKey(OConfig& params, const char* prefix, const char* word, do
 }
 
 // A ball of the list, on the screen, that rests and does not grow.
-inline Ball* AddRestingBall(OEngine& screen, ClipTable& clips, std::vector<Ball*>& list,
-                            int colour, double diameter, double cx, double cy)
+inline Ball* AddRestingBall(OEngine& screen, ClipTable& clips, std::vector<Ball*>& list, int colour,
+                            double diameter, double cx, double cy)
 {
     auto* ball = new Ball;
     ball->CopyFrom(clips[colour]);
@@ -81,10 +81,12 @@ public:
                const ColourGroupRules& rules)
         : ColourGroupField(engine, params, "novice", left, top, width, height, ballClips,
                            splinterClips, gunClips, sound, rules)
-    {
-    }
+    {}
 
-    void StartAutoMode() override { EnterAutoMode([this] { ++newRounds; }); }
+    void StartAutoMode() override
+    {
+        EnterAutoMode([this] { ++newRounds; });
+    }
     void StopAutoMode() override { LeaveAutoMode(); }
     void SaveState(OConfig* store) override { store->Clear(); }
     void LoadState(OConfig*) override {}
@@ -204,8 +206,8 @@ protected:
     // A ball of the list, the field's balls unless told, that rests and does not grow.
     Ball* Add(int colour, double diameter, double cx, double cy, std::vector<Ball*>* list = nullptr)
     {
-        return AddRestingBall(*screen, ballClips, list ? *list : made->balls, colour, diameter,
-                              cx, cy);
+        return AddRestingBall(*screen, ballClips, list ? *list : made->balls, colour, diameter, cx,
+                              cy);
     }
 
     // Ticks as the game screen gives them.

@@ -36,15 +36,15 @@ TEST_F(ColourGroup, MarkGroupFollowsTouchingBallsOfOneColourOnly)
     GroupField& f = MakeField(kClickoManiaRules);
     // A chain of colour 1 along y 100, 20 apart, listed out of order; a ball of colour 2
     // stands between its end and another ball of colour 1, which it keeps out.
-    Add(1, 20, 100, 100);   // 0
-    Add(1, 20, 140, 100);   // 1: 40 from ball 0, out of its reach of 20 + 10
-    Add(1, 20, 120, 100);   // 2
-    Add(2, 20, 160, 100);   // 3
-    Add(1, 20, 180, 100);   // 4: 40 from ball 1
-    Add(1, 20, 100, 131);   // 5: 31 below ball 0, just out of reach
+    Add(1, 20, 100, 100);  // 0
+    Add(1, 20, 140, 100);  // 1: 40 from ball 0, out of its reach of 20 + 10
+    Add(1, 20, 120, 100);  // 2
+    Add(2, 20, 160, 100);  // 3
+    Add(1, 20, 180, 100);  // 4: 40 from ball 1
+    Add(1, 20, 100, 131);  // 5: 31 below ball 0, just out of reach
 
     f.MarkGroup(0);
-    EXPECT_EQ(f.MarkedList(), (std::vector<int>{0, 2, 1}));   // depth first, through ball 2
+    EXPECT_EQ(f.MarkedList(), (std::vector<int>{0, 2, 1}));  // depth first, through ball 2
     EXPECT_EQ(f.CountMarked(), 3);
     for (int i : {3, 4, 5})
         EXPECT_FALSE(f.balls[i]->marked) << i;
@@ -64,7 +64,7 @@ TEST_F(ColourGroup, ReachCountsTheWholeDiameterOfTheBallBeingExpanded)
 {
     GroupField& f = MakeField(kClickoManiaRules);
     Add(3, 40, 100, 100);
-    Add(3, 20, 145, 100);   // 45 apart: 40 + 10 reaches, 20 + 20 does not
+    Add(3, 20, 145, 100);  // 45 apart: 40 + 10 reaches, 20 + 20 does not
     f.MarkGroup(0);
     EXPECT_EQ(f.CountMarked(), 2);
     f.ClearMarks();
@@ -108,7 +108,7 @@ TEST_F(ColourGroup, MarkGroupFindsTheSameGroupsInTheSameOrderOnCrowdedFields)
         const char* name;
         int balls;
         double spread, smallest, widest, minimalspace;
-        double oddX;   // where the last ball stands on x; 0 leaves it with the others
+        double oddX;  // where the last ball stands on x; 0 leaves it with the others
         double oddDiameter;
     };
     const Case cases[] = {
@@ -129,7 +129,8 @@ TEST_F(ColourGroup, MarkGroupFindsTheSameGroupsInTheSameOrderOnCrowdedFields)
     for (const Case& c : cases) {
         f.balls.clear();
         for (int i = 0; i < c.balls; ++i)
-            BareBall(owned, f.balls, i % 3, draw(c.smallest, c.widest), draw(0, c.spread), draw(0, c.spread));
+            BareBall(owned, f.balls, i % 3, draw(c.smallest, c.widest), draw(0, c.spread),
+                     draw(0, c.spread));
         if (c.oddX != 0)
             f.balls.back()->x = c.oddX;
         if (c.oddDiameter != 0)
@@ -156,7 +157,7 @@ TEST_F(ColourGroup, MarkGroupFollowsAChainOfAnyLength)
     constexpr int kChain = 200000;
     for (int i = 0; i < kChain; ++i)
         BareBall(owned, f.balls, 2, 10, 15.0 * i, 100);
-    BareBall(owned, f.balls, 2, 10, 15.0 * kChain + 16, 100);   // just out of reach
+    BareBall(owned, f.balls, 2, 10, 15.0 * kChain + 16, 100);  // just out of reach
     f.MarkGroup(0);
     ASSERT_EQ(f.MarkedList().size(), static_cast<size_t>(kChain));
     EXPECT_EQ(f.MarkedList()[kChain - 1], kChain - 1);
@@ -171,9 +172,9 @@ TEST_F(ColourGroup, CountAndClearWorkOnTheMarksOfTheBalls)
     Add(0, 20, 200, 100);
     f.colourSet = {4};
     f.NewBullet();
-    f.Bullet()->marked = true;   // fired: a bullet outside the field keeps its mark
+    f.Bullet()->marked = true;  // fired: a bullet outside the field keeps its mark
 
-    f.balls[1]->marked = true;   // marked without going through Mark
+    f.balls[1]->marked = true;  // marked without going through Mark
     ASSERT_TRUE(f.MarkedList().empty());
     EXPECT_EQ(f.CountMarked(), 1);
     f.ClearMarks();
@@ -197,13 +198,29 @@ TEST_F(ColourGroup, CollisionPutsOneBallBackToTouchingByTheGamesRule)
         // Where a and b end up under ClickoMania, BubbleShuter, AsteroidBlaster, QuickShuter.
         double expected[4][4];
     } cases[] = {
-        {"b nearer the centre and the launch column", 100, 130, 118, 130,
+        {"b nearer the centre and the launch column",
+         100,
+         130,
+         118,
+         130,
          {{98, 130, 118, 130}, {100, 130, 120, 130}, {100, 130, 120, 130}, {100, 130, 120, 130}}},
-        {"a nearer the centre and the launch column", 222, 130, 240, 130,
+        {"a nearer the centre and the launch column",
+         222,
+         130,
+         240,
+         130,
          {{222, 130, 242, 130}, {220, 130, 240, 130}, {220, 130, 240, 130}, {220, 130, 240, 130}}},
-        {"a nearer the centre, b nearer the bottom", 170, 140, 170, 158,
+        {"a nearer the centre, b nearer the bottom",
+         170,
+         140,
+         170,
+         158,
          {{170, 140, 170, 160}, {170, 140, 170, 160}, {170, 138, 170, 158}, {170, 140, 170, 160}}},
-        {"equally far from both", kCentreX - 9, 100, kCentreX + 9, 100,
+        {"equally far from both",
+         kCentreX - 9,
+         100,
+         kCentreX + 9,
+         100,
          {{161, 100, 181, 100}, {161, 100, 181, 100}, {161, 100, 181, 100}, {161, 100, 181, 100}}},
     };
     for (int r = 0; r < 4; ++r) {
@@ -231,11 +248,11 @@ TEST_F(ColourGroup, CollisionContactRange)
         SCOPED_TRACE(r.name);
         GroupField& f = MakeField(*r.rules);
         Ball* a = Add(0, 20, 100, 100);
-        Ball* b = Add(0, 10, 115, 100);   // exactly touching: 15 = 10 + 5
+        Ball* b = Add(0, 10, 115, 100);  // exactly touching: 15 = 10 + 5
         Ball* far = Add(0, 10, 100, 115.01);
         Ball* same = Add(0, 10, 100, 100);
         EXPECT_TRUE(f.CollideBalls(a, b));
-        EXPECT_DOUBLE_EQ(b->Centre().x, 115);   // already touching: nothing moves
+        EXPECT_DOUBLE_EQ(b->Centre().x, 115);  // already touching: nothing moves
         EXPECT_DOUBLE_EQ(a->Centre().x, 100);
         EXPECT_FALSE(f.CollideBalls(a, far));
         EXPECT_DOUBLE_EQ(far->Centre().y, 115.01);
@@ -256,19 +273,69 @@ TEST_F(ColourGroup, CollisionVelocitiesByTheGamesRule)
         double expected[4][4];
     } cases[] = {
         // Head-on along x, equal masses: the velocities are exchanged.
-        {"equal masses", 100, 100, 1, 0, 1, 118, 100, -1, 0, 1,
+        {"equal masses",
+         100,
+         100,
+         1,
+         0,
+         1,
+         118,
+         100,
+         -1,
+         0,
+         1,
          {{-1, 0, 1, 0}, {-1, 0, 1, 0}, {-1, 0, 1, 0}, {1, 0, -1, 0}}},
         // Masses 1 and 3: momentum -2 and energy 2 are kept.
-        {"unequal masses", 100, 100, 1, 0, 1, 118, 100, -1, 0, 3,
+        {"unequal masses",
+         100,
+         100,
+         1,
+         0,
+         1,
+         118,
+         100,
+         -1,
+         0,
+         3,
          {{-2, 0, 0, 0}, {-2, 0, 0, 0}, {-2, 0, 0, 0}, {1, 0, -1, 0}}},
         // a falls onto b from above: b is knocked downward, which ClickoMania turns upward.
-        {"knocked downward", 100, 100, 0, 1, 1, 100, 118, 0, 0, 1,
+        {"knocked downward",
+         100,
+         100,
+         0,
+         1,
+         1,
+         100,
+         118,
+         0,
+         0,
+         1,
          {{0, 0, 0, -1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}}},
         // Separating balls still get the impulse.
-        {"separating", 100, 100, -1, 0, 1, 118, 100, 1, 0, 1,
+        {"separating",
+         100,
+         100,
+         -1,
+         0,
+         1,
+         118,
+         100,
+         1,
+         0,
+         1,
          {{1, 0, -1, 0}, {1, 0, -1, 0}, {1, 0, -1, 0}, {-1, 0, 1, 0}}},
         // Without mass there is nothing to exchange.
-        {"massless", 100, 100, 1, 0, 0, 118, 100, -1, 0, 0,
+        {"massless",
+         100,
+         100,
+         1,
+         0,
+         0,
+         118,
+         100,
+         -1,
+         0,
+         0,
          {{1, 0, -1, 0}, {1, 0, -1, 0}, {1, 0, -1, 0}, {1, 0, -1, 0}}},
     };
     for (int r = 0; r < 4; ++r) {
@@ -298,7 +365,7 @@ TEST_F(ColourGroup, SweepTestsPairsOnlyWithinReachInLeftEdgeOrder)
     f.maximalgrovingdiameter = 20;
     Ball* a = Add(0, 20, 100, 100);
     Ball* far = Add(0, 20, 150, 100);
-    Ball* close = Add(0, 20, 110, 100);   // overlaps a, but listed after far
+    Ball* close = Add(0, 20, 110, 100);  // overlaps a, but listed after far
 
     // Unsorted, the run from a stops at far, so a and close are never tried.
     f.SweepPairs();
@@ -320,13 +387,18 @@ TEST_F(ColourGroup, SortBallsGivesTheStableLeftEdgeOrder)
     struct Case {
         const char* name;
         int balls;
-        int swaps;         // neighbours swapped in an ordered list; -1 reverses it
-        double tieEvery;   // the edges rounded to this, so that many are equal; 0 keeps them apart
+        int swaps;        // neighbours swapped in an ordered list; -1 reverses it
+        double tieEvery;  // the edges rounded to this, so that many are equal; 0 keeps them apart
     };
     const Case cases[] = {
-        {"in order", 200, 0, 0},       {"nearly in order", 300, 20, 0}, {"nearly, with ties", 300, 40, 5},
-        {"reversed", 400, -1, 0},      {"reversed, with ties", 400, -1, 25}, {"shuffled, with ties", 500, 5000, 10},
-        {"one ball", 1, 0, 0},         {"none", 0, 0, 0},
+        {"in order", 200, 0, 0},
+        {"nearly in order", 300, 20, 0},
+        {"nearly, with ties", 300, 40, 5},
+        {"reversed", 400, -1, 0},
+        {"reversed, with ties", 400, -1, 25},
+        {"shuffled, with ties", 500, 5000, 10},
+        {"one ball", 1, 0, 0},
+        {"none", 0, 0, 0},
     };
     GroupField& f = MakeField(kClickoManiaRules);
     std::vector<std::unique_ptr<Ball>> owned;
@@ -339,7 +411,8 @@ TEST_F(ColourGroup, SortBallsGivesTheStableLeftEdgeOrder)
         f.balls.clear();
         for (int i = 0; i < c.balls; ++i) {
             const double x = i * 1.5;
-            BareBall(owned, f.balls, 0, 10, c.tieEvery > 0 ? std::floor(x / c.tieEvery) * c.tieEvery : x, 50);
+            BareBall(owned, f.balls, 0, 10,
+                     c.tieEvery > 0 ? std::floor(x / c.tieEvery) * c.tieEvery : x, 50);
         }
         if (c.swaps < 0)
             std::reverse(f.balls.begin(), f.balls.end());
@@ -375,7 +448,7 @@ TEST_F(ColourGroup, NewBulletRestsAtTheGamesLaunchPoint)
         f.colourSet = {4};
         f.NewBullet();
         Ball* first = f.Bullet();
-        f.colourSet = {};   // only in the step that clears the field
+        f.colourSet = {};  // only in the step that clears the field
         f.NewBullet();
         for (const Ball* b : {first, f.Bullet()}) {
             EXPECT_NEAR(b->Centre().x, c.cx, 1e-9);
@@ -392,7 +465,7 @@ TEST_F(ColourGroup, NewBulletRestsAtTheGamesLaunchPoint)
             EXPECT_TRUE(b->stopped);
             EXPECT_FALSE(b->moving);
             EXPECT_TRUE(b->smooth);
-            EXPECT_TRUE(OnScreen(b));   // the earlier bullet is left where it is
+            EXPECT_TRUE(OnScreen(b));  // the earlier bullet is left where it is
         }
         EXPECT_EQ(first->colour, 4);
         EXPECT_EQ(f.Bullet()->colour, 0);
@@ -413,7 +486,7 @@ TEST_F(ColourGroup, RemoveAllBallsTakesTheBulletOnceEvenWhenItJoinedTheField)
     GroupField& f = MakeField(kBubbleShuterRules);
     Add(0, 20, 100, 100);
     f.NewBullet();
-    f.balls.push_back(f.Bullet());   // joined, before the next bullet is made
+    f.balls.push_back(f.Bullet());  // joined, before the next bullet is made
     const size_t before = screen->Clips().size();
     f.RemoveAllBalls();
     EXPECT_EQ(screen->Clips().size(), before - 2);

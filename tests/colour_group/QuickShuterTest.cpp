@@ -1,5 +1,5 @@
-// Game kind 6 played on the headless backend: what a fired bullet does to the ball it touches, the colours that leave, the balls that only grow and push apart,
-// and the overgrown ones born again.
+// Game kind 6 played on the headless backend: what a fired bullet does to the ball it touches, the
+// colours that leave, the balls that only grow and push apart, and the overgrown ones born again.
 
 #include "games/colour_group/QuickShuter.h"
 
@@ -21,9 +21,9 @@ TEST_F(QuickShuterGame, AFiredBulletBurstsTheGroupOfItsColourOrJoinsAnotherColou
 {
     const struct {
         const char* what;
-        std::vector<std::pair<int, double>> balls;   // colour and centre x, at y 150
+        std::vector<std::pair<int, double>> balls;  // colour and centre x, at y 150
         int affectednumber;
-        int ballsAfter;   // with the one far away
+        int ballsAfter;  // with the one far away
         int score;
         int bursts;
         int joins;
@@ -39,7 +39,7 @@ TEST_F(QuickShuterGame, AFiredBulletBurstsTheGroupOfItsColourOrJoinsAnotherColou
         QuickShuter& game = Make();
         game.affectednumber = c.affectednumber;
         game.Bullet()->colour = 2;
-        Add(2, 20, 280, 60);   // keeps the colour in play
+        Add(2, 20, 280, 60);  // keeps the colour in play
         for (const auto& [colour, x] : c.balls)
             Add(colour, 20, x, 150);
         const Ball* fired = game.Bullet();
@@ -49,7 +49,8 @@ TEST_F(QuickShuterGame, AFiredBulletBurstsTheGroupOfItsColourOrJoinsAnotherColou
         EXPECT_EQ(game.Score(), c.score);
         EXPECT_EQ(BurstSoundsPlayed(), c.bursts);
         EXPECT_EQ(SoundsPlayed(kJoinedSoundBytes), c.joins);
-        const bool joined = std::find(game.balls.begin(), game.balls.end(), fired) != game.balls.end();
+        const bool joined =
+            std::find(game.balls.begin(), game.balls.end(), fired) != game.balls.end();
         EXPECT_EQ(joined, c.joins == 1);
         EXPECT_FALSE(game.Bullet()->marked);
         EXPECT_EQ(game.colourSet.size(), 6u);

@@ -128,7 +128,7 @@ TYPED_TEST(ShuterGames, ABulletRestsAtTheLaunchPointAndAClickFiresIt)
     EXPECT_LT(b->mass, 2);
     EXPECT_TRUE(b->smooth);
     EXPECT_FALSE(b->moving);
-    EXPECT_EQ(g.BallCount(), 0);   // the bullet is not one of the field's balls
+    EXPECT_EQ(g.BallCount(), 0);  // the bullet is not one of the field's balls
     platform::headless::ClearAudioEvents();
 
     // The border, outside the field, and the bullet's own centre, which gives no direction.
@@ -153,11 +153,11 @@ TYPED_TEST(ShuterGames, ABulletRestsAtTheLaunchPointAndAClickFiresIt)
     EXPECT_DOUBLE_EQ(b->Centre().x, kLaunchX);
     EXPECT_EQ(SoundsPlayed(kOtherSoundBytes), 1);
 
-    this->Click(100, 100);   // a flying bullet is not fired again
+    this->Click(100, 100);  // a flying bullet is not fired again
     EXPECT_DOUBLE_EQ(b->vx, 0.3);
     EXPECT_EQ(SoundsPlayed(kOtherSoundBytes), 1);
 
-    this->Play(1);   // ten sub-steps of 3
+    this->Play(1);  // ten sub-steps of 3
     EXPECT_NEAR(b->Centre().x, kLaunchX + 9, 1e-9);
     EXPECT_NEAR(b->Centre().y, kLaunchY - 12, 1e-9);
 }
@@ -188,7 +188,7 @@ TYPED_TEST(ShuterGames, ARoundEndsAtTheBottomWallTheRestingBulletTheCountdownOrA
                 this->Add(0, 20, 100, kBottom - 9);
                 break;
             case Ending::RestingBullet:
-                this->Add(1, 20, kLaunchX, kLaunchY - 20);   // exactly touching
+                this->Add(1, 20, kLaunchX, kLaunchY - 20);  // exactly touching
                 break;
             case Ending::Countdown:
                 this->Add(3, 20, 100, 100);
@@ -221,7 +221,7 @@ TYPED_TEST(ShuterGames, ARoundEndsAtTheBottomWallTheRestingBulletTheCountdownOrA
             EXPECT_EQ(g.gameOver, c.word);
             if (c.ending == Ending::ClearedField) {
                 EXPECT_EQ(g.BallCount(), 0);
-                EXPECT_EQ(g.Score(), 40);   // two balls' points, doubled as the colour leaves
+                EXPECT_EQ(g.Score(), 40);  // two balls' points, doubled as the colour leaves
                 EXPECT_TRUE(this->OnScreen(g.Bullet()));
             }
             // Once over, ticks change nothing.
@@ -266,7 +266,7 @@ TYPED_TEST(ShuterGames, AutoModeShootsAtTheLowestBallOfTheBulletsColourAndTheRou
     g.StartAutoMode();
     EXPECT_TRUE(g.autoMode);
     EXPECT_EQ(g.BallCount(), 0);
-    g.StartAutoMode();   // another auto round; the snapshot keeps the interrupted one
+    g.StartAutoMode();  // another auto round; the snapshot keeps the interrupted one
     const int period = TypeParam::kAutoShotPeriod;
     const int periodTicks = (period + kTickMs - 1) / kTickMs;
 
@@ -279,7 +279,7 @@ TYPED_TEST(ShuterGames, AutoModeShootsAtTheLowestBallOfTheBulletsColourAndTheRou
 
     this->Add(colour, 20, 60, 60);
     const Ball* lowest = this->Add(colour, 20, 250, 150);
-    this->Click(60, 60);   // the player's clicks are ignored
+    this->Click(60, 60);  // the player's clicks are ignored
     EXPECT_FALSE(g.Bullet()->marked);
     platform::headless::ClearAudioEvents();
     this->Play(periodTicks - 1);
@@ -289,7 +289,8 @@ TYPED_TEST(ShuterGames, AutoModeShootsAtTheLowestBallOfTheBulletsColourAndTheRou
     ASSERT_TRUE(g.Bullet()->marked);
     EXPECT_EQ(g.Bullet()->Diameter(), 22);
     EXPECT_NEAR(std::hypot(g.Bullet()->vx, g.Bullet()->vy), kBulletSpeed, 1e-12);
-    EXPECT_NEAR(g.Bullet()->vx * (target.y - kLaunchY) - g.Bullet()->vy * (target.x - kLaunchX), 0, 1e-9);
+    EXPECT_NEAR(g.Bullet()->vx * (target.y - kLaunchY) - g.Bullet()->vy * (target.x - kLaunchX), 0,
+                1e-9);
     EXPECT_GT(g.Bullet()->vx, 0);
     EXPECT_EQ(SoundsPlayed(kOtherSoundBytes), 0);
 
@@ -386,7 +387,7 @@ TYPED_TEST(ShuterGames, SavedStateRestoresTheRoundAndItsBulletInAnotherGame)
         EXPECT_DOUBLE_EQ(other.borngrovspeedmin, 0.5);
         EXPECT_EQ(other.Score(), 77);
         EXPECT_EQ(other.gameOver, kGameRunning);
-        EXPECT_EQ(other.bornnumber, 3);   // the parameters are not read again
+        EXPECT_EQ(other.bornnumber, 3);  // the parameters are not read again
         // Only the loaded balls and bullet are on the screen, besides the countdown.
         EXPECT_EQ(this->screen->Clips().size(), 8u + 2u);
         this->made.reset();

@@ -47,15 +47,15 @@ struct Summary {
     int balls = 0;
     int gameOver = 0;
     int shots = 0;
-    double centres = 0;   // the sum of every ball's centre coordinates
+    double centres = 0;  // the sum of every ball's centre coordinates
 
     bool operator==(const Summary&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Summary& s)
 {
-    return out << "ticks " << s.ticks << ", score " << s.score << ", balls " << s.balls
-               << ", word " << s.gameOver << ", shots " << s.shots << ", centres " << s.centres;
+    return out << "ticks " << s.ticks << ", score " << s.score << ", balls " << s.balls << ", word "
+               << s.gameOver << ", shots " << s.shots << ", centres " << s.centres;
 }
 
 template <class Game>
@@ -65,8 +65,8 @@ protected:
     using Base::Click;
     using Base::made;
     using Base::Play;
-    using Base::Set;
     using Base::screen;
+    using Base::Set;
 
     void SetUp() override
     {
@@ -74,14 +74,30 @@ protected:
         this->sound.AddWav(kSoundJoined, WriteWave("joined", kJoinedSoundBytes).c_str());
         this->sound.AddWav(kSoundWall, WriteWave("wall", kWallSoundBytes).c_str());
         this->SetUpKeys({
-            {"basediameter", 1}, {"bornnumber", 0}, {"boxsize", 60},
-            {"maximalgrovingdiameter", 38}, {"colorcoef", 0}, {"borndiametermin", 10},
-            {"borndiametermax", 16}, {"bornspeedmin", -0.01}, {"bornspeedmax", 0.01},
-            {"borngrovspeedmin", 0}, {"borngrovspeedmax", 0}, {"bornmassmin", 1},
-            {"bornmassmax", 2}, {"minimalspace", 0}, {"coef", 0.5}, {"explodediameter", 100},
-            {"affectednumber", 3}, {"bulletspeed", kBulletSpeed}, {"bulletdiameter", 20},
-            {"affectedbulletdiameter", 22}, {"destroybyuser", 1}, {"timeremaining", 10000},
-            {"speedincrease", 0.001}, {"addballs", 2},
+            {"basediameter", 1},
+            {"bornnumber", 0},
+            {"boxsize", 60},
+            {"maximalgrovingdiameter", 38},
+            {"colorcoef", 0},
+            {"borndiametermin", 10},
+            {"borndiametermax", 16},
+            {"bornspeedmin", -0.01},
+            {"bornspeedmax", 0.01},
+            {"borngrovspeedmin", 0},
+            {"borngrovspeedmax", 0},
+            {"bornmassmin", 1},
+            {"bornmassmax", 2},
+            {"minimalspace", 0},
+            {"coef", 0.5},
+            {"explodediameter", 100},
+            {"affectednumber", 3},
+            {"bulletspeed", kBulletSpeed},
+            {"bulletdiameter", 20},
+            {"affectedbulletdiameter", 22},
+            {"destroybyuser", 1},
+            {"timeremaining", 10000},
+            {"speedincrease", 0.001},
+            {"addballs", 2},
         });
     }
 

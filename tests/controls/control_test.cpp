@@ -29,8 +29,8 @@ TEST(ButtonInside, BothFarEdgesCount)
         int x, y;
         bool inside;
     };
-    const Case cases[] = {{10, 15, true},  {60, 15, true},  {61, 15, false}, {9, 15, false},
-                          {30, 10, true},  {30, 30, true},  {30, 31, false}, {30, 9, false}};
+    const Case cases[] = {{10, 15, true}, {60, 15, true}, {61, 15, false}, {9, 15, false},
+                          {30, 10, true}, {30, 30, true}, {30, 31, false}, {30, 9, false}};
     for (const Case& c : cases) {
         auto button = MakeButton();
         EXPECT_EQ(button->MouseDown(c.x, c.y), c.inside) << c.x << "," << c.y;
@@ -78,16 +78,16 @@ TEST(ButtonInside, AClipWithoutFramesIsTransparent)
 TEST(ButtonPictures, HoverPressDragOutAndBackIn)
 {
     auto button = MakeButton();
-    EXPECT_TRUE(button->MouseMove(30, 15, false));   // normal -> hover
+    EXPECT_TRUE(button->MouseMove(30, 15, false));  // normal -> hover
     EXPECT_EQ(button->subClip, 2);
     EXPECT_FALSE(button->MouseMove(31, 15, false));  // already hovering
     EXPECT_TRUE(button->MouseDown(30, 15));
     EXPECT_EQ(button->subClip, 1);
     EXPECT_FALSE(button->MouseMove(100, 15, true));  // dragged out
     EXPECT_EQ(button->subClip, 0);
-    EXPECT_TRUE(button->MouseMove(30, 15, true));    // and back in, still held
+    EXPECT_TRUE(button->MouseMove(30, 15, true));  // and back in, still held
     EXPECT_EQ(button->subClip, 1);
-    EXPECT_TRUE(button->MouseUp(30, 15));            // released inside: hover again
+    EXPECT_TRUE(button->MouseUp(30, 15));  // released inside: hover again
     EXPECT_EQ(button->subClip, 2);
 }
 
@@ -141,12 +141,24 @@ void RunSteps(OClipCheckBox& box, const std::vector<Step>& steps)
     for (const Step& s : steps) {
         bool answer = false;
         switch (s.act) {
-        case Act::MoveUp: answer = box.MouseMove(20, 20, false); break;
-        case Act::MoveDown: answer = box.MouseMove(20, 20, true); break;
-        case Act::MoveOut: answer = box.MouseMove(200, 20, false); break;
-        case Act::Press: answer = box.MouseDown(20, 20); break;
-        case Act::Release: answer = box.MouseUp(20, 20); break;
-        case Act::ReleaseOut: answer = box.MouseUp(200, 20); break;
+        case Act::MoveUp:
+            answer = box.MouseMove(20, 20, false);
+            break;
+        case Act::MoveDown:
+            answer = box.MouseMove(20, 20, true);
+            break;
+        case Act::MoveOut:
+            answer = box.MouseMove(200, 20, false);
+            break;
+        case Act::Press:
+            answer = box.MouseDown(20, 20);
+            break;
+        case Act::Release:
+            answer = box.MouseUp(20, 20);
+            break;
+        case Act::ReleaseOut:
+            answer = box.MouseUp(200, 20);
+            break;
         }
         EXPECT_EQ(answer, s.answer) << "step " << n;
         EXPECT_EQ(box.subClip, s.picture) << "step " << n;

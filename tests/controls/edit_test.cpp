@@ -91,7 +91,7 @@ TEST_F(EditTest, OnlyPrintableCharactersAreInserted)
         int ch;
         bool inserted;
     };
-    const Case cases[] = {{'a', true}, {32, true},   {127, true}, {31, false}, {9, false},
+    const Case cases[] = {{'a', true}, {32, true},   {127, true},  {31, false},  {9, false},
                           {13, false}, {233, false}, {-23, false}, {0x161, true}};
     for (const Case& c : cases) {
         edit->text.clear();

@@ -31,7 +31,10 @@ public:
         config_.GetDouble(key.c_str(), 0);
         return !config_.notFound;
     }
-    double Double(const std::string& key) const override { return config_.GetDouble(key.c_str(), 0); }
+    double Double(const std::string& key) const override
+    {
+        return config_.GetDouble(key.c_str(), 0);
+    }
     int32_t Int(const std::string& key) const override { return config_.GetInt(key.c_str(), 0); }
 
 private:
@@ -39,7 +42,7 @@ private:
     mutable OConfig config_;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<ParamSource> LoadSealedParams(const std::string& path, std::string* error)
 {

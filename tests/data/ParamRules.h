@@ -7,7 +7,7 @@
 
 struct ParamKey {
     const char* name;
-    bool whole;   // read with GetInt, so the text must be a whole number
+    bool whole;  // read with GetInt, so the text must be a whole number
 };
 
 struct GameKeys {

@@ -46,24 +46,29 @@ TEST_F(PlainSource, ReportsEachKindOfFault)
 {
     struct Fault {
         const char* key;
-        const char* value;   // null removes the key
+        const char* value;  // null removes the key
         const char* report;
     };
     const Fault faults[] = {
         {"expert.il.cols", nullptr, "expert.il.cols is missing"},
         {"gamekind", nullptr, "gamekind is missing"},
         {"novice.cm.bornnumber", "36.5", "novice.cm.bornnumber must be a whole number"},
-        {"master.bs.affectedbulletdiameter", "30", "master.bs: affectedbulletdiameter below bulletdiameter + 4"},
+        {"master.bs.affectedbulletdiameter", "30",
+         "master.bs: affectedbulletdiameter below bulletdiameter + 4"},
         {"explosediametermax", "1", "root: 2 <= explosediametermax <= 100"},
         {"expert.ab.boxsize", "460", "expert.ab: boxsize leaves room for births"},
         {"master.bs.bornnumber", "120", "master.bs: the birth box holds bornnumber balls"},
-        {"novice.gt.ptspeedmax", "0.2", "novice.gt: 100 x ptspeedmax below (ptdiameter + gundiametermin) / 2"},
-        {"master.pt.maximalgrovingdiameter", "95", "master.pt.maximalgrovingdiameter leaves no room"},
+        {"novice.gt.ptspeedmax", "0.2",
+         "novice.gt: 100 x ptspeedmax below (ptdiameter + gundiametermin) / 2"},
+        {"master.pt.maximalgrovingdiameter", "95",
+         "master.pt.maximalgrovingdiameter leaves no room"},
         {"expert.il.gundiametermax", "98", "expert.il.gundiametermax is too large"},
-        {"novice.qs.borngrovspeedmin", "0.01", "novice.qs.borngrovspeedmin exceeds borngrovspeedmax"},
+        {"novice.qs.borngrovspeedmin", "0.01",
+         "novice.qs.borngrovspeedmin exceeds borngrovspeedmax"},
         {"novice.qs.basediameter", "2", "novice.qs: basediameter is 1"},
         {"expert.ct.ptspeed", "7", "expert.ct: 10 x ptspeed below gundiameter"},
-        {"master.gt.crazzyballx2", "560", "master.gt: crazzyballx1 and crazzyballx2 inside the field"},
+        {"master.gt.crazzyballx2", "560",
+         "master.gt: crazzyballx1 and crazzyballx2 inside the field"},
         {"novice.il.dilmass", "0", "novice.il: dilmass at least 1"},
     };
     for (const auto& fault : faults) {
@@ -74,7 +79,8 @@ TEST_F(PlainSource, ReportsEachKindOfFault)
             broken.Erase(fault.key);
         const std::string report = Lines(CheckParams(broken));
         EXPECT_NE(report.find(fault.report), std::string::npos)
-            << fault.key << " -> " << (fault.value ? fault.value : "(removed)") << "\n" << report;
+            << fault.key << " -> " << (fault.value ? fault.value : "(removed)") << "\n"
+            << report;
     }
 }
 
@@ -82,16 +88,17 @@ TEST(PlainReader, ReadsNestedBlocksAndRejectsWhatTheGameWouldMisread)
 {
     PlainParams params;
     std::string error;
-    ASSERT_TRUE(params.Parse("a = 1 // note\nnovice = {\n\tcm = {\n\t\tx = -0.5\n\t}\n}\n", &error)) << error;
+    ASSERT_TRUE(params.Parse("a = 1 // note\nnovice = {\n\tcm = {\n\t\tx = -0.5\n\t}\n}\n", &error))
+        << error;
     EXPECT_EQ(params.Int("a"), 1);
     EXPECT_DOUBLE_EQ(params.Double("novice.cm.x"), -0.5);
     EXPECT_FALSE(params.Has("cm.x"));
 
     const char* bad[] = {
-        "novice = {\n\tx = 1\n}",   // ends on the "}": the game's parser stops with an error
-        "x = 1\n}\n",               // "}" with no block
-        "x 1\n",                    // no "="
-        "novice = {\n\tx = 1\n",    // block left open
+        "novice = {\n\tx = 1\n}",  // ends on the "}": the game's parser stops with an error
+        "x = 1\n}\n",              // "}" with no block
+        "x 1\n",                   // no "="
+        "novice = {\n\tx = 1\n",   // block left open
     };
     for (const char* text : bad)
         EXPECT_FALSE(params.Parse(text, &error)) << text;
@@ -120,4 +127,4 @@ TEST(SealedFile, ReadsBackAndKeepsEveryLimit)
 }
 #endif
 
-} // namespace
+}  // namespace

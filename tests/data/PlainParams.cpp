@@ -40,7 +40,7 @@ std::string Join(const std::vector<std::string>& path, const std::string& name)
     return key + name;
 }
 
-} // namespace
+}  // namespace
 
 bool PlainParams::Parse(const std::string& text, std::string* error)
 {
@@ -98,5 +98,6 @@ double PlainParams::Double(const std::string& key) const
 int32_t PlainParams::Int(const std::string& key) const
 {
     const auto it = values_.find(key);
-    return it == values_.end() ? 0 : static_cast<int32_t>(std::strtol(it->second.c_str(), nullptr, 10));
+    return it == values_.end() ? 0
+                               : static_cast<int32_t>(std::strtol(it->second.c_str(), nullptr, 10));
 }

@@ -102,7 +102,7 @@ TEST(RunFolderSounds, EveryBankSoundIsThereAndClean)
         double maxSeconds;
     };
     const Expected expected[] = {
-        {"g0.wav", 0.3}, {"g1.wav", 0.3}, {"g2.wav", 0.3}, {"g3.wav", 0.3}, {"g4.wav", 0.3},
+        {"g0.wav", 0.3}, {"g1.wav", 0.3}, {"g2.wav", 0.3},  {"g3.wav", 0.3},  {"g4.wav", 0.3},
         {"g5.wav", 0.3}, {"i0.wav", 0.3}, {"i1.wav", 0.85}, {"i2.wav", 0.85},
     };
     const fs::path folder = fs::path(PELLORA_RUN_DIR) / "wav";
@@ -128,7 +128,8 @@ TEST(WaveRecipes, ReadsVoicesAndGlides)
     std::string error;
     ASSERT_TRUE(ParseRecipeLine("wav/x.wav dur=80 level=0.3 | sine f=900>180 decay=20 | "
                                 "noise lp=2000 seed=7 at=10 len=30",
-                                &recipe, &error)) << error;
+                                &recipe, &error))
+        << error;
     EXPECT_EQ(recipe.path, "wav/x.wav");
     EXPECT_DOUBLE_EQ(recipe.durationMs, 80);
     ASSERT_EQ(recipe.voices.size(), 2u);
@@ -143,10 +144,10 @@ TEST(WaveRecipes, ReadsVoicesAndGlides)
         "wav/x.wav | sine decy=20",
         "wav/x.wav | saw f=100",
         "wav/x.wav | sine f=abc",
-        "wav/x.wav dur=50",             // no voice
-        "wav/x.wav level=2 | sine",     // would clip
-        "wav/x.wav | sine f=0>100",     // a glide from 0 Hz has no shape
-        "wav/x.wav dur=50 | sine at=60", // starts after the end
+        "wav/x.wav dur=50",               // no voice
+        "wav/x.wav level=2 | sine",       // would clip
+        "wav/x.wav | sine f=0>100",       // a glide from 0 Hz has no shape
+        "wav/x.wav dur=50 | sine at=60",  // starts after the end
     };
     for (const char* line : bad)
         EXPECT_FALSE(ParseRecipeLine(line, &recipe, &error)) << line;
@@ -156,13 +157,14 @@ TEST(WaveRecipes, RenderIsRepeatableAndReachesTheLevel)
 {
     SoundRecipe recipe;
     std::string error;
-    ASSERT_TRUE(ParseRecipeLine("wav/x.wav dur=100 level=0.5 | noise lp=3000 decay=20 seed=5", &recipe, &error));
+    ASSERT_TRUE(ParseRecipeLine("wav/x.wav dur=100 level=0.5 | noise lp=3000 decay=20 seed=5",
+                                &recipe, &error));
     const auto first = RenderSound(recipe);
     EXPECT_EQ(first, RenderSound(recipe));
     ASSERT_EQ(first.size(), 2205u);
-    const auto peak = std::abs(*std::max_element(first.begin(), first.end(), [](int16_t a, int16_t b) {
-        return std::abs(a) < std::abs(b);
-    }));
+    const auto peak =
+        std::abs(*std::max_element(first.begin(), first.end(),
+                                   [](int16_t a, int16_t b) { return std::abs(a) < std::abs(b); }));
     EXPECT_NEAR(peak, 0.5 * 32767, 1);
 
     const std::string path = TestPath("x.wav");
@@ -172,4 +174,4 @@ TEST(WaveRecipes, RenderIsRepeatableAndReachesTheLevel)
     EXPECT_EQ(LE(bytes, 44 + 2 * 100, 2), static_cast<uint16_t>(first[100]));
 }
 
-} // namespace
+}  // namespace

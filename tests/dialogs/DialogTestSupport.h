@@ -34,7 +34,10 @@ inline const fs::path kRunDir = PELLORA_RUN_DIR;
 // The program reads its files relative to the current directory.
 class InDirectory {
 public:
-    explicit InDirectory(const fs::path& dir) : before(fs::current_path()) { fs::current_path(dir); }
+    explicit InDirectory(const fs::path& dir) : before(fs::current_path())
+    {
+        fs::current_path(dir);
+    }
     ~InDirectory() { fs::current_path(before); }
     InDirectory(const InDirectory&) = delete;
     InDirectory& operator=(const InDirectory&) = delete;

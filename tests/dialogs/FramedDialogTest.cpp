@@ -116,19 +116,15 @@ TEST_F(YesNoDialogs, AReleaseOverATransparentPixelOfAButtonDoesNotClickIt)
 struct RestartCase {
     bool requestedBefore;
     const char* answer;
-    bool seenBelow;   // NewGameNeeded while the screen below takes the answer
+    bool seenBelow;  // NewGameNeeded while the screen below takes the answer
     bool after;
 };
 
 TEST_F(YesNoDialogs, RestartRequestsTheNewGameAfterTheScreenBelowAndWithdrawsItBefore)
 {
     const RestartCase cases[] = {
-        {false, "Yes", false, true},
-        {true, "Yes", true, true},
-        {false, "Enter", false, true},
-        {true, "No", false, false},
-        {true, "Escape", false, false},
-        {false, "No", false, false},
+        {false, "Yes", false, true}, {true, "Yes", true, true},      {false, "Enter", false, true},
+        {true, "No", false, false},  {true, "Escape", false, false}, {false, "No", false, false},
     };
     auto below = BottomScreen();
     bool seen = false;
@@ -216,8 +212,7 @@ protected:
                 const int expected = covered ? Darken(underneath->GetPixel(bx, by)) : 0xB30000;
                 if (WindowPixel(kX + u, kY + v) != uint32_t(expected) && wrong++ < 5)
                     ADD_FAILURE() << c.name << ": ring pixel " << u << "," << v << " shows "
-                                  << std::hex << WindowPixel(kX + u, kY + v) << " for "
-                                  << expected;
+                                  << std::hex << WindowPixel(kX + u, kY + v) << " for " << expected;
             }
         }
         EXPECT_EQ(wrong, 0) << c.name;

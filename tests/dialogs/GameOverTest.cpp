@@ -197,7 +197,7 @@ TEST_F(GameOver, OkFilesTheTypedNameSavesAgainAndOpensTheTopTen)
         {"Bob", "Bob"},
         {"", "Anonymous"},
         {"   ", "   "},
-        {"Tab\t~bold", "Tab~bold"},   // the box takes no TAB, so no field can be forged
+        {"Tab\t~bold", "Tab~bold"},  // the box takes no TAB, so no field can be forged
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

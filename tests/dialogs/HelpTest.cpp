@@ -144,7 +144,7 @@ TEST_F(Help, EnterEscapeAndOkCloseFromAnyPageAndTheNextOpeningStartsAtTheFirst)
 {
     struct Case {
         const char* name;
-        int key;   // 0: the OK button
+        int key;  // 0: the OK button
         int result;
     };
     const Case cases[] = {
@@ -173,9 +173,16 @@ TEST(HelpText, NamesTheProductThenTheEightGamesInKindOrderThenTheHints)
     const std::string text = HelpText();
     EXPECT_EQ(text.rfind("Pellora. \n \n ", 0), 0u);
     const char* headings[] = {
-        "    Game 1 \"Attack\":", "    Game 2 \"Escape\"",      "    Game 3 \"Black Hole\"",
-        "    Game 4 \"Impact\"",  "    Game 5 \"Paratroopers\"", "    Game 6 \"Fatal Threat\"",
-        "    Game 7 \"Back Strike\"", "    Game 8 \"Vuz Udadoz\"", "Auto Mode", "\"Beginner\"",
+        "    Game 1 \"Attack\":",
+        "    Game 2 \"Escape\"",
+        "    Game 3 \"Black Hole\"",
+        "    Game 4 \"Impact\"",
+        "    Game 5 \"Paratroopers\"",
+        "    Game 6 \"Fatal Threat\"",
+        "    Game 7 \"Back Strike\"",
+        "    Game 8 \"Vuz Udadoz\"",
+        "Auto Mode",
+        "\"Beginner\"",
     };
     size_t at = 0;
     for (const char* heading : headings) {

@@ -36,9 +36,15 @@ std::vector<int> Marks(const std::vector<OClipCheckBox*>& boxes)
     return marks;
 }
 
-std::vector<int> Lit(const AProgressBar& bar) { return Marks(bar.segments); }
+std::vector<int> Lit(const AProgressBar& bar)
+{
+    return Marks(bar.segments);
+}
 
-std::vector<int> Checked(const ARadioGroup& group) { return Marks(group.items); }
+std::vector<int> Checked(const ARadioGroup& group)
+{
+    return Marks(group.items);
+}
 
 std::vector<int> FirstLit(int n, int count)
 {
@@ -150,12 +156,9 @@ TEST_F(Options, EveryShowLoadsTheGameScreensOptions)
 {
     // In order: a game speed the bar cannot show leaves it as the case before left it.
     const LoadCase cases[] = {
-        {2, false, true, 5, {0, 0, 1}, 5, 5},
-        {0, true, false, 1, {1, 0, 0}, 1, 1},
-        {1, true, true, 7, {0, 1, 0}, 6, 7},
-        {1, false, false, 0, {0, 1, 0}, 6, 7},
-        {0, false, true, 8, {1, 0, 0}, 6, 7},
-        {0, false, true, 2, {1, 0, 0}, 2, 2},
+        {2, false, true, 5, {0, 0, 1}, 5, 5}, {0, true, false, 1, {1, 0, 0}, 1, 1},
+        {1, true, true, 7, {0, 1, 0}, 6, 7},  {1, false, false, 0, {0, 1, 0}, 6, 7},
+        {0, false, true, 8, {1, 0, 0}, 6, 7}, {0, false, true, 2, {1, 0, 0}, 2, 2},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " speed " + std::to_string(c.speed));

@@ -48,7 +48,7 @@ TEST(ScoreReport, EncodesEveryByteAndBothCheckBytesAsThreeDigitsTheServerCanRead
 {
     const std::string lines[] = {
         "1234\t14\tAnn\tpel\texe",
-        "7\t1\t\xE9l\xE8ve \xFF\tpel\texe",   // bytes above 127 go byte for byte
+        "7\t1\t\xE9l\xE8ve \xFF\tpel\texe",  // bytes above 127 go byte for byte
         "",
     };
     for (const std::string& line : lines) {
@@ -112,15 +112,22 @@ TEST_F(Submit, OpensTheAddressWithTheBestRecordOfTheShownCategoryAndCloses)
         std::string reported;
     };
     const Case cases[] = {
-        {"the best of the category", 4, 1,
+        {"the best of the category",
+         4,
+         1,
          {RecordLine("1-1-126", "Bo", 401, 99), RecordLine("1-1-126", "Ann", 401, 1234),
           RecordLine("1-1-126", "Cy", 400, 5000)},
          "1234\t14\tAnn\tpel\texe"},
-        {"the later of two equal", 0, 0,
+        {"the later of two equal",
+         0,
+         0,
          {RecordLine("1-1-126", "Ann", 0, 50), RecordLine("1-1-126", "Bo", 0, 50)},
          "50\t1\tBo\tpel\texe"},
-        {"a name that would change the address", 7, 2,
-         {RecordLine("1-1-126", "a&e=0#x y/?", 702, 8)}, "8\t24\ta&e=0#x y/?\tpel\texe"},
+        {"a name that would change the address",
+         7,
+         2,
+         {RecordLine("1-1-126", "a&e=0#x y/?", 702, 8)},
+         "8\t24\ta&e=0#x y/?\tpel\texe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +165,8 @@ TEST_F(Submit, WithoutABrowserAMessageGivesTheAddressAndTheDialogCloses)
     const auto& boxes = platform::headless::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     ASSERT_EQ(platform::headless::OpenedAddresses().size(), 1u);
-    EXPECT_NE(boxes[0].text.find(platform::headless::OpenedAddresses()[0]), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(platform::headless::OpenedAddresses()[0]), std::string::npos)
+        << boxes[0].text;
     EXPECT_EQ(currentScreen, game.get());
 }
 

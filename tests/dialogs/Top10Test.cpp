@@ -129,7 +129,7 @@ TEST_F(Top10, ListsOnlyTheCurrentCategoryFromTheHighestScoreDownTheLaterOfEqualS
     File("Zachary", 301, 99999);
     File("Yolanda", 702, 88888);
     File("Xi", 702, 7);
-    File("Wendy", 3, 77777);   // "3" is not "300"
+    File("Wendy", 3, 77777);  // "3" is not "300"
 
     ShowFor(3, 0);
     ExpectRows({{"Ann", 5000}, {"Carla", 70}, {"Bo", 70}});

@@ -42,11 +42,11 @@ TEST_F(BallSprite, DiameterChoosesTheOddFrameAtOrAboveItsWholeNumber)
         double diameter;
         int frame;
     } cases[] = {
-        {10.0, 11}, {11.9, 11}, {11.0, 11}, {12.0, 13}, {0.5, 1}, {0.0, 1}, {2.0, 3},
-        {37.99, 37}, {38.0, 39}, {39.5, 39},   // the clip's last frame is 39
-        {40.0, 0}, {41.0, 0}, {1e12, 0},        // past the last frame
-        {-0.5, 1}, {-1.5, 1},                   // the remainder keeps the sign: -1 gives 1
-        {-2.5, 0}, {-7.0, 0}, {nan, 0},         // a negative index
+        {10.0, 11}, {11.9, 11}, {11.0, 11},  {12.0, 13}, {0.5, 1},
+        {0.0, 1},   {2.0, 3},   {37.99, 37}, {38.0, 39}, {39.5, 39},  // the clip's last frame is 39
+        {40.0, 0},  {41.0, 0},  {1e12, 0},                            // past the last frame
+        {-0.5, 1},  {-1.5, 1},             // the remainder keeps the sign: -1 gives 1
+        {-2.5, 0},  {-7.0, 0},  {nan, 0},  // a negative index
     };
     for (const auto& c : cases) {
         ball.SelectFrame(5, -1);
@@ -84,12 +84,12 @@ TEST_F(BallSprite, CentreUsesTheBoxWidthAndIgnoresDepth)
 TEST_F(BallSprite, PlaceByFramePutsTheImageCornerThereAndKeepsDepth)
 {
     ball.depth = -10;
-    ball.SetDiameter(11);   // an 11-wide image in a 39-wide box: 14 on each side
+    ball.SetDiameter(11);  // an 11-wide image in a 39-wide box: 14 on each side
     ball.PlaceByFrame(100, 50);
     EXPECT_DOUBLE_EQ(ball.x, 86);
     EXPECT_DOUBLE_EQ(ball.y, 36);
     EXPECT_EQ(ball.depth, -10);
-    ball.SetDiameter(20);   // 21 wide: 9 on each side
+    ball.SetDiameter(20);  // 21 wide: 9 on each side
     ball.PlaceByFrame(100, 50);
     EXPECT_DOUBLE_EQ(ball.x, 91);
     EXPECT_DOUBLE_EQ(ball.y, 41);
@@ -103,15 +103,15 @@ TEST_F(BallSprite, GrowAdvancesTheDiameterBySubStepLength)
     EXPECT_EQ(ball.frame, 11);
 
     ball.growthSpeed = 0.05;
-    ball.Grow(10);   // 11.0
+    ball.Grow(10);  // 11.0
     EXPECT_DOUBLE_EQ(ball.Diameter(), 11.0);
     EXPECT_EQ(ball.frame, 11);
-    ball.Grow(20);   // 12.0
+    ball.Grow(20);  // 12.0
     EXPECT_DOUBLE_EQ(ball.Diameter(), 12.0);
     EXPECT_EQ(ball.frame, 13);
 
     ball.growthSpeed = -1;
-    ball.Grow(30);   // below zero: no frame
+    ball.Grow(30);  // below zero: no frame
     EXPECT_DOUBLE_EQ(ball.Diameter(), -18.0);
     EXPECT_EQ(ball.frame, 0);
 }

@@ -14,24 +14,20 @@ namespace {
 TEST(CheckedValues, ANumberOutsideItsRangeReadsAsAMissingKey)
 {
     struct Case {
-        const char* text;   // null: the key is missing
-        double asDouble;    // read with the fallback -7 and the default range
-        int asInt;          // read with the fallback -7 and the range 0 to 100
+        const char* text;  // null: the key is missing
+        double asDouble;   // read with the fallback -7 and the default range
+        int asInt;         // read with the fallback -7 and the range 0 to 100
     };
     const Case cases[] = {
-        {nullptr, -7, -7},
-        {"42", 42, 42},
-        {"1e6", 1e6, 1},         // the store's whole numbers take the leading digits
-        {"1000001", -7, -7},
-        {"-1e6", -1e6, -7},
-        {"1e400", -7, -7},       // infinity
-        {"-1e400", -7, -7},
-        {"1e300", -7, -7},
+        {nullptr, -7, -7},      {"42", 42, 42},
+        {"1e6", 1e6, 1},  // the store's whole numbers take the leading digits
+        {"1000001", -7, -7},    {"-1e6", -1e6, -7},
+        {"1e400", -7, -7},  // infinity
+        {"-1e400", -7, -7},     {"1e300", -7, -7},
         {"4294967338", -7, -7},  // 42 once wrapped at 32 bits
         {"0x2a", 0, 42},         // a hexadecimal int is a bit pattern
         {"0xffffffff", 0, -7},   // -1
-        {"101", 101, -7},
-        {"-1", -1, -7},
+        {"101", 101, -7},       {"-1", -1, -7},
     };
     for (const Case& c : cases) {
         OConfig store;
@@ -77,7 +73,7 @@ TEST(CheckedValues, GameParametersFollowTheRule)
     EXPECT_EQ(read.Count("affectednumber"), 3);
     EXPECT_EQ(read.Int("timeremaining"), 0);
     EXPECT_EQ(read.Double("coef"), 0);
-    EXPECT_EQ(read.Scaled("minimalspace", 1000), 0);   // 2e6
+    EXPECT_EQ(read.Scaled("minimalspace", 1000), 0);  // 2e6
     EXPECT_EQ(read.Scaled("explodediameter", 1000), 500);
 }
 

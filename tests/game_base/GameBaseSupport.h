@@ -38,12 +38,18 @@ inline OClip* SizesClip(int frames, int colour)
     return clip;
 }
 
-constexpr int kBallFrames = 40;       // box 39 wide
-constexpr int kSplinterFrames = 12;   // box 11 wide
+constexpr int kBallFrames = 40;      // box 39 wide
+constexpr int kSplinterFrames = 12;  // box 11 wide
 constexpr int kColours = 7;
 
-inline int BallColour(int colour) { return 0x100000 + colour; }
-inline int SplinterColour(int colour) { return 0x200000 + colour; }
+inline int BallColour(int colour)
+{
+    return 0x100000 + colour;
+}
+inline int SplinterColour(int colour)
+{
+    return 0x200000 + colour;
+}
 
 // An 8-bit mono wave of `samples` bytes; the length tells which sound played.
 inline std::string WriteWave(const std::string& name, uint32_t samples)
@@ -59,15 +65,16 @@ inline std::string WriteWave(const std::string& name, uint32_t samples)
         std::copy(tags[i], tags[i] + 4, b.begin() + at[i]);
     put(4, 36 + samples, 4);
     put(16, 16, 4);
-    put(20, 1, 2);        // PCM
-    put(22, 1, 2);        // mono
+    put(20, 1, 2);  // PCM
+    put(22, 1, 2);  // mono
     put(24, 22050, 4);
     put(28, 22050, 4);
     put(32, 1, 2);
     put(34, 8, 2);
     put(40, samples, 4);
     const std::string path = TestPath(name + ".wav");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     return path;
 }
 
@@ -169,7 +176,10 @@ public:
     }
 
     int BallCount() override { return static_cast<int>(balls.size()); }
-    void StartAutoMode() override { EnterAutoMode([this] { NewGame(); }); }
+    void StartAutoMode() override
+    {
+        EnterAutoMode([this] { NewGame(); });
+    }
     void StopAutoMode() override { LeaveAutoMode(); }
 
     void SaveState(OConfig* store) override
@@ -294,7 +304,8 @@ protected:
 
     bool OnScreen(const OClip* clip) const
     {
-        return std::find(screen->Clips().begin(), screen->Clips().end(), clip) != screen->Clips().end();
+        return std::find(screen->Clips().begin(), screen->Clips().end(), clip) !=
+               screen->Clips().end();
     }
 
     std::unique_ptr<screentest::TestWindow> window;

@@ -161,7 +161,7 @@ TEST_F(GameBase, TickMovesByFixedSubStepsWhateverTimeElapsed)
         EXPECT_NEAR(ball->depth, -10 + 0.3 * ticks, 1e-9) << "tick " << n;
         EXPECT_NEAR(ball->Diameter(), 10 + 0.6 * ticks, 1e-9) << "tick " << n;
     }
-    EXPECT_EQ(ball->frame, 13);   // 12.4
+    EXPECT_EQ(ball->frame, 13);  // 12.4
 }
 
 TEST_F(GameBase, PausedGameStandsButItsSplintersFlyAndExpire)
@@ -182,7 +182,7 @@ TEST_F(GameBase, PausedGameStandsButItsSplintersFlyAndExpire)
     field.SetPaused(true);
     EXPECT_TRUE(field.paused);
     field.Tick(30);
-    screen->Tick(30);   // the screen moves its own clips by whole tick periods
+    screen->Tick(30);  // the screen moves its own clips by whole tick periods
     EXPECT_DOUBLE_EQ(ball->Centre().x, 150);
     ASSERT_TRUE(OnScreen(splinters[0]));
     EXPECT_DOUBLE_EQ(splinters[0]->x, startX + splinters[0]->vx);
@@ -204,7 +204,7 @@ TEST_F(GameBase, OnceOverFurtherTicksChangeNothing)
     params.SetDouble("novice.tf.basediameter", 1);
     params.SetDouble("novice.tf.borndiametermin", 30);
     params.SetDouble("novice.tf.borndiametermax", 31);
-    params.SetDouble("novice.tf.bornspeed", 3);   // reaches the right wall within a tick or two
+    params.SetDouble("novice.tf.bornspeed", 3);  // reaches the right wall within a tick or two
     params.SetInt("novice.tf.wallsend", 1);
     TestField& field = MakeGame();
     for (int n = 0; n < 200 && field.gameOver == kGameRunning; ++n)
@@ -226,8 +226,13 @@ TEST_F(GameBase, ClicksCountOnlyStrictlyInsideWhilePlaying)
         int x, y;
         bool accepted;
     } points[] = {
-        {kLeft + 1, kTop + 1, true}, {right - 1, bottom - 1, true}, {100, 100, true},
-        {kLeft, 100, false}, {right, 100, false}, {100, kTop, false}, {100, bottom, false},
+        {kLeft + 1, kTop + 1, true},
+        {right - 1, bottom - 1, true},
+        {100, 100, true},
+        {kLeft, 100, false},
+        {right, 100, false},
+        {100, kTop, false},
+        {100, bottom, false},
         {0, 0, false},
     };
     for (const auto& p : points)
@@ -253,7 +258,7 @@ protected:
         params.SetDouble("novice.tf.borndiametermax", 20);
         params.SetDouble("novice.tf.bornspeed", 0.01);
         MakeGame();
-        game->Tick(30);   // off the born depth and the six-decimal grid
+        game->Tick(30);  // off the born depth and the six-decimal grid
         played = Centres();
     }
 
@@ -286,7 +291,7 @@ TEST_F(AutoMode, TheInterruptedRoundComesBackWhenAutoModeStops)
     const std::vector<double> back = Centres();
     for (size_t i = 0; i < played.size(); ++i)
         EXPECT_NEAR(back[i], played[i], 1e-6);
-    EXPECT_EQ(screen->Clips().size(), 4u);   // the auto round's balls have left the screen
+    EXPECT_EQ(screen->Clips().size(), 4u);  // the auto round's balls have left the screen
 }
 
 TEST_F(AutoMode, StartingAgainKeepsTheFirstSnapshot)

@@ -67,7 +67,7 @@ TEST_F(GameBase, BeyondAWallsEndTheCornerIsTheContactPoint)
     const double ox = c.x - 321;
     const double oy = c.y - 30;
     EXPECT_NEAR(std::hypot(ox, oy), 10, 1e-9);
-    EXPECT_NEAR(ox * 8 + oy * 5, 0, 1e-9);   // pushed straight away from the corner
+    EXPECT_NEAR(ox * 8 + oy * 5, 0, 1e-9);  // pushed straight away from the corner
     EXPECT_GT(ox, 0);
     // Reflected on the normal (-5, 8): the speed stays, the normal component turns.
     EXPECT_NEAR(std::hypot(ball->vx, ball->vy), 1, 1e-12);
@@ -89,7 +89,7 @@ protected:
         MakeGame();
         game->explosespeedmin = -2;
         game->explosespeedmax = 2;
-        ball = PlacedBall(3, 20, 150, 100, GameField::kBornDepth);   // a 21-wide image
+        ball = PlacedBall(3, 20, 150, 100, GameField::kBornDepth);  // a 21-wide image
         game->balls.push_back(ball);
         platform::headless::ClearAudioEvents();
     }
@@ -164,7 +164,7 @@ TEST_F(Bursts, ExplodeScattersSplintersDownRightOfTheCentreAndPlaysTheBurst)
     game->Explode(ball, 6);
     ExpectSplinters(5);
     ExpectCornersFromCentre(21 - 6);
-    EXPECT_TRUE(OnScreen(ball));   // the caller takes the ball away
+    EXPECT_TRUE(OnScreen(ball));  // the caller takes the ball away
     bool restarted = false;
     EXPECT_EQ(BurstSoundsPlayed(&restarted), 1);
     EXPECT_TRUE(restarted);
@@ -237,8 +237,10 @@ TEST_F(GameBase, BallsTheScreenRefusesStayTheGamesAndAreDeletedWithIt)
         delete clip;
         clip = new OClip;
     }
-    for (const auto& [key, value] : {std::pair{"bornnumber", 3.0}, {"borndiametermin", 10.0},
-                                     {"borndiametermax", 12.0}, {"basediameter", 1.0}})
+    for (const auto& [key, value] : {std::pair{"bornnumber", 3.0},
+                                     {"borndiametermin", 10.0},
+                                     {"borndiametermax", 12.0},
+                                     {"basediameter", 1.0}})
         params.SetDouble((std::string("novice.tf.") + key).c_str(), value);
     const size_t clips = screen->Clips().size();
     TestField& field = MakeGame();
@@ -258,7 +260,9 @@ TEST_F(GameBase, FreePlaceCountsTheBornDepthAsAThirdCoordinate)
         double x, y;
         bool free;
     } cases[] = {
-        {118, 100, true}, {117, 100, false}, {100, 100, false},
+        {118, 100, true},
+        {117, 100, false},
+        {100, 100, false},
         {100 + 10.8, 100 + 14.4, true},   // 18 away on a slant
         {100 - 10.2, 100 - 13.6, false},  // 17 away
         {200, 200, true},
@@ -355,11 +359,12 @@ TEST_F(BallRecords, ABallIsNineFieldsUnderPrefixListAndIndex)
     for (const auto& entry : store.GetEntries())
         keys.push_back(entry.first);
     const std::string r = "ab.crazzyballs.ball0.";
-    EXPECT_EQ(keys, (std::vector<std::string>{r + "Vx", r + "Vy", r + "Vz", r + "color", r + "diameter",
-                                              r + "gspeed", r + "x", r + "y", r + "z"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{r + "Vx", r + "Vy", r + "Vz", r + "color", r + "diameter",
+                                        r + "gspeed", r + "x", r + "y", r + "z"}));
     EXPECT_EQ(store.GetInt((r + "color").c_str(), -1), 1);
-    EXPECT_EQ(store.GetDouble((r + "x").c_str(), -1), 150.25);   // the centre, not the corner
-    EXPECT_EQ(store.GetDouble((r + "z").c_str(), -1), 0);        // whatever the depth
+    EXPECT_EQ(store.GetDouble((r + "x").c_str(), -1), 150.25);  // the centre, not the corner
+    EXPECT_EQ(store.GetDouble((r + "z").c_str(), -1), 0);       // whatever the depth
     EXPECT_EQ(store.GetDouble((r + "Vz").c_str(), -1), 0.25);
 }
 
@@ -441,18 +446,18 @@ TEST_F(BallRecords, ListsWithoutAMassRangeDrawNone)
     for (const Ball* b : loaded)
         EXPECT_EQ(b->mass, 0);
     SeedRandom(7);
-    EXPECT_EQ(next, NextRandom());   // the load took no draw
+    EXPECT_EQ(next, NextRandom());  // the load took no draw
     game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
 }
 
 TEST_F(BallRecords, ReadingStopsAtTheFirstMissingIndexAndPassesOverUnknownColours)
 {
     OConfig store;
-    store.SetDouble("tf.balls.ball0.x", 5);   // every other field missing: 0
+    store.SetDouble("tf.balls.ball0.x", 5);  // every other field missing: 0
     store.SetInt("tf.balls.ball1.color", 9);
     store.SetInt("tf.balls.ball2.color", -1);
     store.SetInt("tf.balls.ball3.color", 4);
-    store.SetInt("tf.balls.ball5.color", 2);   // after the gap at 4
+    store.SetInt("tf.balls.ball5.color", 2);  // after the gap at 4
     store.SetInt("tf.ballsextra.ball4.color", 2);
     game->LoadBallList(&store, "tf", "balls", loaded);
     ASSERT_EQ(loaded.size(), 2u);
@@ -579,7 +584,8 @@ SweepField CrowdedField(uint32_t seed, int count, double maxDiameter)
     SweepField field;
     for (int i = 0; i < count; ++i)
         field.Add(draw(0, 300), draw(0, 200), draw(2, maxDiameter));
-    std::sort(field.balls.begin(), field.balls.end(), [](const Ball* a, const Ball* b) { return a->x < b->x; });
+    std::sort(field.balls.begin(), field.balls.end(),
+              [](const Ball* a, const Ball* b) { return a->x < b->x; });
     for (int i = 0; i < count / 20; ++i) {
         Ball* ball = field.balls[random.Next() % count];
         ball->SetCentre(ball->Centre().x + draw(-60, 60), ball->Centre().y, 0);
@@ -597,11 +603,11 @@ TEST(SweepPairs, TheQuickSweepsMakeTheCollisionsOfTheFullSweepInItsOrder)
         double maxDiameter, reach;
     };
     // Reach as the games set it (the largest diameter), shorter than some balls (the sweep
-    // then misses pairs, and so must the quick sweeps), and one huge ball among small ones; fields of
-    // a few hundred balls, as the games hold, up to more than a saved state's longest list.
-    const Case cases[] = {{1, 400, 30, 30}, {2, 900, 12, 12}, {3, 300, 40, 20}, {4, 200, 90, 90},
-                          {5, 1200, 20, 20}, {6, 800, 40, 20}, {7, 700, 90, 90},
-                          {8, 4500, 10, 10}, {9, 4200, 30, 15}};
+    // then misses pairs, and so must the quick sweeps), and one huge ball among small ones; fields
+    // of a few hundred balls, as the games hold, up to more than a saved state's longest list.
+    const Case cases[] = {{1, 400, 30, 30}, {2, 900, 12, 12},  {3, 300, 40, 20},
+                          {4, 200, 90, 90}, {5, 1200, 20, 20}, {6, 800, 40, 20},
+                          {7, 700, 90, 90}, {8, 4500, 10, 10}, {9, 4200, 30, 15}};
     for (const bool plain : {false, true}) {
         UsePlainBallLoops(plain);
         for (const Case& c : cases) {
@@ -609,9 +615,12 @@ TEST(SweepPairs, TheQuickSweepsMakeTheCollisionsOfTheFullSweepInItsOrder)
             SweepField quick = CrowdedField(c.seed, c.count, c.maxDiameter);
             const SweepResult expected = Sweep(everyPair, c.reach, 3, SweepEveryPair);
             const SweepResult got = Sweep(quick, c.reach, 3, TestField::SweepTouchingPairs);
-            ASSERT_GT(expected.collisions.size(), static_cast<size_t>(c.count)) << "seed " << c.seed;
-            EXPECT_EQ(got.collisions, expected.collisions) << "seed " << c.seed << (plain ? ", plain" : "");
-            EXPECT_EQ(got.centres, expected.centres) << "seed " << c.seed << (plain ? ", plain" : "");
+            ASSERT_GT(expected.collisions.size(), static_cast<size_t>(c.count))
+                << "seed " << c.seed;
+            EXPECT_EQ(got.collisions, expected.collisions)
+                << "seed " << c.seed << (plain ? ", plain" : "");
+            EXPECT_EQ(got.centres, expected.centres)
+                << "seed " << c.seed << (plain ? ", plain" : "");
         }
     }
     UsePlainBallLoops(false);
@@ -631,8 +640,10 @@ TEST(SweepPairs, ACentreThatIsNotANumberStillGetsTheFullSweep)
         auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
         ASSERT_EQ(got.centres.size(), expected.centres.size());
         for (size_t i = 0; i < got.centres.size(); ++i) {
-            EXPECT_TRUE(same(got.centres[i].first, expected.centres[i].first)) << count << " balls, " << i;
-            EXPECT_TRUE(same(got.centres[i].second, expected.centres[i].second)) << count << " balls, " << i;
+            EXPECT_TRUE(same(got.centres[i].first, expected.centres[i].first))
+                << count << " balls, " << i;
+            EXPECT_TRUE(same(got.centres[i].second, expected.centres[i].second))
+                << count << " balls, " << i;
         }
     }
 }
@@ -643,13 +654,13 @@ TEST(SweepPairs, ACentreThatIsNotANumberStillGetsTheFullSweep)
 TEST(WallContact, TheBoxTestLeavesEveryResultOfTheFullTest)
 {
     const OSegment walls[] = {
-        {10, 30, 0, 321, 30, 0},            // level
-        {321, 30, 0, 321, 250, 0},          // upright
-        {0, 0, 0, 300, 170, 0},             // slanting
-        {250.3, 7.1, 0, 13.9, 191.7, 0},    // slanting back, not on whole numbers
-        {50, 50, 6, 150, 80, 6},            // off the balls' plane
-        {1e12, 1e12, 0, 1e12 + 300, 1e12 + 170, 0},   // far out
-        {40, 40, 0, 40, 40, 0},             // a point
+        {10, 30, 0, 321, 30, 0},                     // level
+        {321, 30, 0, 321, 250, 0},                   // upright
+        {0, 0, 0, 300, 170, 0},                      // slanting
+        {250.3, 7.1, 0, 13.9, 191.7, 0},             // slanting back, not on whole numbers
+        {50, 50, 6, 150, 80, 6},                     // off the balls' plane
+        {1e12, 1e12, 0, 1e12 + 300, 1e12 + 170, 0},  // far out
+        {40, 40, 0, 40, 40, 0},                      // a point
     };
     const double diameters[] = {20, 3, 0, -20, std::nan(""), HUGE_VAL};
     // Along the wall (past both ends too) and off it by parts of the radius around its edge.
@@ -681,13 +692,16 @@ TEST(WallContact, TheBoxTestLeavesEveryResultOfTheFullTest)
                     const bool expected = TestField::CollideWithWall(&full, &wall);
                     TestWallsInFull(false);
                     const bool got = TestField::CollideWithWall(&quick, &wall);
-                    SCOPED_TRACE(testing::Message() << "wall from " << wall.x1 << "," << wall.y1 << " diameter "
-                                                    << diameter << " along " << along << " off " << off);
+                    SCOPED_TRACE(testing::Message()
+                                 << "wall from " << wall.x1 << "," << wall.y1 << " diameter "
+                                 << diameter << " along " << along << " off " << off);
                     EXPECT_EQ(got, expected);
                     EXPECT_FALSE(clear && expected);
                     cleared += clear;
-                    EXPECT_TRUE(same(quick.x, full.x) && same(quick.y, full.y) && same(quick.depth, full.depth));
-                    EXPECT_TRUE(same(quick.vx, full.vx) && same(quick.vy, full.vy) && same(quick.vdepth, full.vdepth));
+                    EXPECT_TRUE(same(quick.x, full.x) && same(quick.y, full.y) &&
+                                same(quick.depth, full.depth));
+                    EXPECT_TRUE(same(quick.vx, full.vx) && same(quick.vy, full.vy) &&
+                                same(quick.vdepth, full.vdepth));
                     contacts += expected;
                     ++cases;
                 }

@@ -55,7 +55,7 @@ public:
 
     struct Start {
         int kind, level;
-        bool requested;   // NewGameNeeded when the game was created
+        bool requested;  // NewGameNeeded when the game was created
     };
     int gameOverWord = 0;
     std::vector<Start> started;
@@ -180,7 +180,8 @@ protected:
 
     static void WriteState(const OConfig& state, const char* key = storage_settings::kStateKey)
     {
-        ASSERT_TRUE(WriteEncipheredFile("pellra.dat", state.ToText(), key, storage_settings::kKeyLength));
+        ASSERT_TRUE(
+            WriteEncipheredFile("pellra.dat", state.ToText(), key, storage_settings::kKeyLength));
     }
 
     std::unique_ptr<screentest::TestWindow> window;
@@ -199,9 +200,9 @@ TEST_F(GameScreen, BuildsTheSidePanelAndStartsAGameWithoutASavedState)
     EXPECT_EQ(screen->resourceLoads, 1);
     // Every element got its picture, and the controls keep the panel's order.
     const std::vector<OClipControl*> panel = {
-        screen->linkButton,  screen->newGameButton, screen->optionsButton,
-        screen->topTenButton, screen->linkButton2,  screen->autoModeBox,
-        screen->closeButton, screen->minimiseButton, screen->helpButton};
+        screen->linkButton,   screen->newGameButton,  screen->optionsButton,
+        screen->topTenButton, screen->linkButton2,    screen->autoModeBox,
+        screen->closeButton,  screen->minimiseButton, screen->helpButton};
     ASSERT_EQ(screen->Controls().size(), panel.size() + 8);
     for (size_t i = 0; i < panel.size(); ++i)
         EXPECT_EQ(screen->Controls()[i], panel[i]) << i;
@@ -235,7 +236,7 @@ TEST_F(GameScreen, OnlyTheTopRowsOutsideTheTitleDragTheWindow)
         int x, y;
         bool drag;
     };
-    const Case cases[] = {{300, 5, false}, {297, 9, true}, {397, 0, true},
+    const Case cases[] = {{300, 5, false}, {297, 9, true},  {397, 0, true},
                           {298, 0, false}, {396, 9, false}, {100, 10, false}};
     for (const Case& c : cases) {
         screen->Pause();
@@ -276,11 +277,13 @@ TEST_F(GameScreen, ADraggedWindowMovesByThePointersTravelOnly)
     struct Step {
         int dx, dy;  // the pointer's travel since the press, on the desktop
     };
-    const Step steps[] = {{0, 0}, {1, 0}, {1, 0}, {2, 0}, {3, 1}, {3, 1}, {103, 51}, {103, 51}, {-40, -90}};
+    const Step steps[] = {{0, 0}, {1, 0},    {1, 0},    {2, 0},    {3, 1},
+                          {3, 1}, {103, 51}, {103, 51}, {-40, -90}};
     for (const Step& s : steps) {
         // Given against the window as it lies now: the press point plus the travel less
         // where the window has got to.
-        platform::headless::SetCursorPos(100 + s.dx - (window->x - startX), 5 + s.dy - (window->y - startY));
+        platform::headless::SetCursorPos(100 + s.dx - (window->x - startX),
+                                         5 + s.dy - (window->y - startY));
         screen->Tick(kTick);
         screen->Tick(kTick);
         EXPECT_EQ(window->x, startX + s.dx) << s.dx << "," << s.dy;
@@ -295,7 +298,7 @@ TEST_F(GameScreen, AutoModeStartsOnReleaseOverTheBoxAndAPressBringsTheGameBack)
     screen->Score = 40;
     screen->GameKind = 2;
     screen->Pause();
-    Click(screen->autoModeBox);   // the press ends the pause, the release starts Auto Mode
+    Click(screen->autoModeBox);  // the press ends the pause, the release starts Auto Mode
     ASSERT_TRUE(screen->autoMode);
     EXPECT_FALSE(screen->Paused);
     EXPECT_EQ(screen->pauseOverlay, nullptr);
@@ -366,9 +369,11 @@ TEST_F(GameScreen, EscapeWhilePausedPausesAfreshWithTheOverlaysAtFullStrength)
     EXPECT_EQ(overlayStep, -1);
     ASSERT_NE(screen->pauseOverlay, nullptr);
     ASSERT_NE(screen->sideOverlay, nullptr);
-    EXPECT_EQ(screen->Clips().size(), clipsPaused);   // replaced, not piled up
+    EXPECT_EQ(screen->Clips().size(), clipsPaused);  // replaced, not piled up
     // The pause overlay goes in before the side one.
-    auto at = [&](const OClip* clip) { return std::find(screen->Clips().begin(), screen->Clips().end(), clip); };
+    auto at = [&](const OClip* clip) {
+        return std::find(screen->Clips().begin(), screen->Clips().end(), clip);
+    };
     EXPECT_LT(at(screen->pauseOverlay), at(screen->sideOverlay));
 
     // A second right press changes nothing; any other key goes on with the game.
@@ -388,7 +393,8 @@ TEST_F(GameScreen, LosingTheForegroundPausesOnlyANormalGame)
         const char* name;
         bool autoMode, paused;
     };
-    for (const Case c : {Case{"normal", false, false}, Case{"auto", true, false}, Case{"paused", false, true}}) {
+    for (const Case c :
+         {Case{"normal", false, false}, Case{"auto", true, false}, Case{"paused", false, true}}) {
         Start();
         if (c.autoMode)
             screen->StartAutoMode();
@@ -537,7 +543,8 @@ TEST_F(GameScreen, TheGameOverTickShowsTheDialogAndLeavesTheClipsAlone)
     EXPECT_EQ(currentScreen, shown.shown[GameDialog::kGameOver]);
     EXPECT_TRUE(screen->gameOverShown);
     EXPECT_DOUBLE_EQ(mover->x, 300);
-    EXPECT_NE(std::find(screen->Clips().begin(), screen->Clips().end(), expiring), screen->Clips().end());
+    EXPECT_NE(std::find(screen->Clips().begin(), screen->Clips().end(), expiring),
+              screen->Clips().end());
     EXPECT_EQ(CounterValue(), 1234);
     for (const OClip* digit : screen->scoreCounter->digits)
         EXPECT_TRUE(digit->stopped);
@@ -618,8 +625,10 @@ TEST_F(GameScreen, TheSavedStateComesBackInTheNextRun)
     ASSERT_TRUE(screen->SaveState());
 
     std::string text;
-    EXPECT_FALSE(ReadEncipheredFile("pellra.dat", text, storage_settings::kConfigKey, storage_settings::kKeyLength));
-    ASSERT_TRUE(ReadEncipheredFile("pellra.dat", text, storage_settings::kStateKey, storage_settings::kKeyLength));
+    EXPECT_FALSE(ReadEncipheredFile("pellra.dat", text, storage_settings::kConfigKey,
+                                    storage_settings::kKeyLength));
+    ASSERT_TRUE(ReadEncipheredFile("pellra.dat", text, storage_settings::kStateKey,
+                                   storage_settings::kKeyLength));
 
     std::unique_ptr<TestGameWnd> next = MakeScreen();
     EXPECT_TRUE(next->Autosave);
@@ -643,7 +652,7 @@ TEST_F(GameScreen, TheSavedStateComesBackInTheNextRun)
 
     // A pause that comes back has no overlays, and the first key ends it.
     screen = std::move(next);
-    currentScreen = nullptr;   // the first screen is gone with the first run
+    currentScreen = nullptr;  // the first screen is gone with the first run
     screen->Show(&currentScreen);
     EXPECT_EQ(CounterValue(), 321);
     EXPECT_EQ(screen->pauseOverlay, nullptr);
@@ -668,7 +677,7 @@ TEST_F(GameScreen, AnUnreadableOrIncompleteStateGivesTheDefaults)
     };
     struct Case {
         const char* name;
-        const char* dropped;   // the key left out; null: a file of bytes no key opens
+        const char* dropped;  // the key left out; null: a file of bytes no key opens
         bool reset;
         bool sound;
     };
@@ -686,7 +695,8 @@ TEST_F(GameScreen, AnUnreadableOrIncompleteStateGivesTheDefaults)
                     state.SetValueText(key.c_str(), value);
             WriteState(state);
         } else {
-            std::ofstream("pellra.dat", std::ios::binary) << "not a saved state at all, 40 bytes long.";
+            std::ofstream("pellra.dat", std::ios::binary)
+                << "not a saved state at all, 40 bytes long.";
         }
         NewGameNeeded = false;
         std::unique_ptr<TestGameWnd> loaded = MakeScreen();
@@ -800,13 +810,13 @@ TEST_F(GameScreen, OptionsOutOfTheirRangeReadAsMissing)
         {"Game.Options.GameKind", "30000000", 2, 0, 5, 77},
         {"Game.Options.GameSpeed", "7", 2, 6, 3, 77},
         {"Game.Options.GameSpeed", "0", 2, 6, 3, 77},
-        {"Game.Options.Score", "4294967373", 2, 6, 5, 0},   // 77 once wrapped at 32 bits
+        {"Game.Options.Score", "4294967373", 2, 6, 5, 0},  // 77 once wrapped at 32 bits
         {"Game.Options.Score", "-2147483648", 2, 6, 5, INT_MIN},
         {"Game.Options.GameKind", "1e400", 2, 0, 5, 77},
     };
     for (const Case& c : cases) {
         OConfig state;
-        state.SetInt("Game.Options.Autosave", 1);   // the score stays as loaded
+        state.SetInt("Game.Options.Autosave", 1);  // the score stays as loaded
         state.SetInt("Game.Options.Level", 2);
         state.SetInt("Game.Options.GameSpeed", 5);
         state.SetInt("Game.Options.GameKind", 6);
@@ -883,7 +893,7 @@ TEST_F(GameScreen, OptionsDialogOkHandsItsChoicesOver)
     EXPECT_EQ(screen->levelIndicator->frame, 2);
     EXPECT_TRUE(NewGameNeeded);
     EXPECT_EQ(screen->optionsApplied, 2);
-    EXPECT_EQ(screen->started.size(), 1u);   // the level waits for the next game
+    EXPECT_EQ(screen->started.size(), 1u);  // the level waits for the next game
 }
 
 TEST_F(GameScreen, OptionsDialogCancelChangesNothing)

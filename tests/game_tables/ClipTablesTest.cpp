@@ -24,7 +24,10 @@ namespace {
 // The tables read paths relative to the current directory, as the program does.
 class InDirectory {
 public:
-    explicit InDirectory(const fs::path& dir) : before(fs::current_path()) { fs::current_path(dir); }
+    explicit InDirectory(const fs::path& dir) : before(fs::current_path())
+    {
+        fs::current_path(dir);
+    }
     ~InDirectory() { fs::current_path(before); }
 
 private:
@@ -113,7 +116,7 @@ TEST_F(ClipTables, SecondLoadKeepsTheTablesAndFreeAllowsANewOne)
     FreeBgClips();
     EXPECT_TRUE(buttonClips.empty());
     EXPECT_TRUE(bgClips.empty());
-    FreeButtonClips();   // nothing loaded: nothing to do
+    FreeButtonClips();  // nothing loaded: nothing to do
     LoadButtonClips();
     LoadBgClips();
     EXPECT_EQ(buttonClips.size(), size_t(kButtonClipCount));
@@ -152,8 +155,9 @@ TEST_F(ClipTablesDeathTest, MissingButtonClipEndsTheProgramAfterTheOnesBefore)
     std::vector<std::string> files = Numbered("clp/but", kButtonClipCount);
     files.erase(files.begin() + 7);
     const fs::path dir = PartialFolder("no_but7", files);
-    EXPECT_EXIT(LoadAndReport(dir, LoadButtonClips), ::testing::ExitedWithCode(255),
-                "boxes=1 text=\\[Error: file clp/but7\\.clp not found!\\] caption=\\[\\] buttons=7 ");
+    EXPECT_EXIT(
+        LoadAndReport(dir, LoadButtonClips), ::testing::ExitedWithCode(255),
+        "boxes=1 text=\\[Error: file clp/but7\\.clp not found!\\] caption=\\[\\] buttons=7 ");
 }
 
 TEST_F(ClipTablesDeathTest, MissingBackgroundAndPictureClipsEndTheProgram)

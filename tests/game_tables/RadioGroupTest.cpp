@@ -20,7 +20,10 @@ constexpr int kItemWidth = 30;
 constexpr int kItemHeight = 20;
 
 // Button clip n shows colour n * 0x100 + state: each item's picture tells its template.
-int PictureColour(int clip, int state) { return clip * 0x100 + state; }
+int PictureColour(int clip, int state)
+{
+    return clip * 0x100 + state;
+}
 
 class RadioGroup : public ::testing::Test {
 protected:
@@ -29,7 +32,8 @@ protected:
         window = screentest::MakeWindow();
         screen = std::make_unique<OEngine>(window.get(), 0, 0, 400, 400);
         for (int n = 0; n < kButtonClipCount; ++n)
-            buttonClips.push_back(StateClip<OClipButton>(2, kItemWidth, kItemHeight, PictureColour(n, 0)));
+            buttonClips.push_back(
+                StateClip<OClipButton>(2, kItemWidth, kItemHeight, PictureColour(n, 0)));
     }
     void TearDown() override
     {
@@ -136,7 +140,7 @@ TEST_F(RadioGroup, OtherControlsAreNotItsBusiness)
     screen->AddControl(other);
     EXPECT_FALSE(Click(*group, 210, 210));
     EXPECT_FALSE(group->HandleClick(nullptr));
-    EXPECT_FALSE(Click(*group, 300, 10));   // nothing there
+    EXPECT_FALSE(Click(*group, 300, 10));  // nothing there
     EXPECT_EQ(group->selected, 1);
     EXPECT_EQ(Checked(*group), (std::vector<int>{0, 1, 0, 0, 0, 0, 0, 0}));
 }
@@ -167,7 +171,7 @@ TEST_F(RadioGroup, ItemsWithoutATemplateAreStillTheGroups)
     group->Select(4);
     EXPECT_EQ(group->selected, 4);
     EXPECT_TRUE(group->items[4]->checked);
-    group.reset();   // the sanitizer build sees a leak or a double delete here
+    group.reset();  // the sanitizer build sees a leak or a double delete here
     EXPECT_TRUE(screen->Controls().empty());
 }
 

@@ -22,7 +22,8 @@ std::vector<std::string> Walk(const TScoresTable& table)
 {
     std::vector<std::string> out;
     for (auto it = table.records.rbegin(); it != table.records.rend(); ++it)
-        out.push_back(it->second.name + ":" + it->second.category + ":" + std::to_string(it->first));
+        out.push_back(it->second.name + ":" + it->second.category + ":" +
+                      std::to_string(it->first));
     return out;
 }
 
@@ -112,11 +113,20 @@ struct ScoreCase {
 TEST(ScoresTable, ScoreValueOfAField)
 {
     const ScoreCase cases[] = {
-        {"42", 42},          {" 42", 42},          {"     123", 123}, {"-7", -7},
-        {"+8", 8},           {"12abc", 12},        {"abc", 0},       {"", 0},
-        {" - 3", 0},         {"\r\n 9", 9},        {"2147483647", 2147483647},
+        {"42", 42},
+        {" 42", 42},
+        {"     123", 123},
+        {"-7", -7},
+        {"+8", 8},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {" - 3", 0},
+        {"\r\n 9", 9},
+        {"2147483647", 2147483647},
         {"-2147483648", INT32_MIN},
-        {"99999999999", INT32_MAX},  {"-99999999999", INT32_MIN},
+        {"99999999999", INT32_MAX},
+        {"-99999999999", INT32_MIN},
     };
     for (const ScoreCase& c : cases)
         EXPECT_EQ(TScoresTable::ScoreValue(c.field), c.value) << '"' << c.field << '"';
@@ -264,7 +274,8 @@ TEST(ScoresTable, QualifiesExactlyWhenTheRecordWillBeListedAmongTheTen)
     const auto tenOfAnn = scores("401", {100, 101, 102, 103, 104, 105, 106, 107, 108, 109}, true);
     const std::vector<std::string> placeholders(11, placeholder);
     const auto twelveEqual = scores("401", std::vector<int32_t>(12, 100), false);
-    const auto tiedAtTheTenth = scores("401", {200, 200, 200, 200, 200, 200, 200, 200, 200, 100, 100}, false);
+    const auto tiedAtTheTenth =
+        scores("401", {200, 200, 200, 200, 200, 200, 200, 200, 200, 100, 100}, false);
     const auto otherCategories = with(scores("400", std::vector<int32_t>(10, 900), false),
                                       with(scores("4010", std::vector<int32_t>(10, 900), false),
                                            scores("40", std::vector<int32_t>(10, 900), false)));
@@ -278,7 +289,8 @@ TEST(ScoresTable, QualifiesExactlyWhenTheRecordWillBeListedAmongTheTen)
         {"ten records, equal to the tenth", ten, "me", 100, true},
         {"ten records, above the tenth", ten, "me", 101, true},
         {"ten records and placeholders, below the tenth", with(ten, placeholders), "me", 1, false},
-        {"ten records and placeholders, equal to the tenth", with(ten, placeholders), "me", 100, true},
+        {"ten records and placeholders, equal to the tenth", with(ten, placeholders), "me", 100,
+         true},
         {"only placeholders", placeholders, "me", 1, true},
         {"only placeholders, score 0", placeholders, "me", 0, false},
         {"twelve equal to the score", twelveEqual, "me", 100, true},

@@ -23,8 +23,14 @@ constexpr int kFrames = 4;
 constexpr int kLastFrame = kFrames - 1;
 
 // Each digit rests on one picture (its first and last frames) and rolls through others.
-int RestColour(int digit) { return 0x100000 + digit * 0x100; }
-int RollColour(int digit, int frame) { return 0x200000 + digit * 0x100 + frame; }
+int RestColour(int digit)
+{
+    return 0x100000 + digit * 0x100;
+}
+int RollColour(int digit, int frame)
+{
+    return 0x200000 + digit * 0x100 + frame;
+}
 
 // Sub-clip d: frame 0 rests on d, the middle frames roll on, the last one rests again.
 std::string DigitFile(const std::string& name)
@@ -33,9 +39,11 @@ std::string DigitFile(const std::string& name)
     clipwriter::ClipWriter writer;
     std::vector<std::vector<int>> images(10);
     for (int d = 0; d < 10; ++d) {
-        images[d].push_back(writer.AddRaw(Picture::Filled(kDigitWidth, kDigitHeight, RestColour(d))));
+        images[d].push_back(
+            writer.AddRaw(Picture::Filled(kDigitWidth, kDigitHeight, RestColour(d))));
         for (int k = 1; k < kLastFrame; ++k)
-            images[d].push_back(writer.AddRaw(Picture::Filled(kDigitWidth, kDigitHeight, RollColour(d, k))));
+            images[d].push_back(
+                writer.AddRaw(Picture::Filled(kDigitWidth, kDigitHeight, RollColour(d, k))));
     }
     for (int d = 0; d < 10; ++d) {
         writer.AddAnimation();
@@ -94,10 +102,7 @@ protected:
         ASSERT_FALSE(path.empty());
         SeedRandom(4242);
     }
-    void TearDown() override
-    {
-        SeedRandom(1);
-    }
+    void TearDown() override { SeedRandom(1); }
 
     std::unique_ptr<AClipNum> Number(int value, int places)
     {
@@ -155,7 +160,8 @@ TEST_F(ClipNum, RollingStartsFromRandomFramesAndSettlesOnTheValue)
     // One draw per place of the value, the rightmost place first; the places left of the
     // leading digit rest on 0 at once.
     const std::vector<int> frames = RolledFrames(4);
-    ASSERT_NE(std::count(frames.begin(), frames.end(), frames[0]), 4) << "a seed that tells the places apart";
+    ASSERT_NE(std::count(frames.begin(), frames.end(), frames[0]), 4)
+        << "a seed that tells the places apart";
     std::vector<Place> expected(6, Place{0, kLastFrame, true});
     expected.push_back({1, frames[3], false});
     expected.push_back({2, frames[2], false});
@@ -209,7 +215,8 @@ TEST_F(ClipNum, DestructionTakesOnlyItsDigitsOffTheOwner)
     first.reset();
     ASSERT_EQ(screen->Clips().size(), 3u);
     EXPECT_EQ(screen->Clips()[0], other);
-    EXPECT_EQ(std::vector<OClip*>(screen->Clips().begin() + 1, screen->Clips().end()), second->digits);
+    EXPECT_EQ(std::vector<OClip*>(screen->Clips().begin() + 1, screen->Clips().end()),
+              second->digits);
     second.reset();
     EXPECT_EQ(screen->Clips(), std::vector<OClip*>{other});
 }
@@ -253,8 +260,9 @@ TEST_F(ClipNumDeathTest, MissingDigitFileEndsTheProgramWithAMessage)
     const std::string missing = TestPath("missing.clp");
     std::remove(missing.c_str());
     EXPECT_EXIT(BuildFromMissingFile(screen.get(), missing), ::testing::ExitedWithCode(255),
-        "boxes=1 text=\\[Error: file .*ClipNumDeathTest\\.MissingDigitFileEndsTheProgramWithAMessage"
-        "\\.missing\\.clp not found!\\] caption=\\[\\]");
+                "boxes=1 text=\\[Error: file "
+                ".*ClipNumDeathTest\\.MissingDigitFileEndsTheProgramWithAMessage"
+                "\\.missing\\.clp not found!\\] caption=\\[\\]");
 }
 
 }  // namespace

@@ -104,21 +104,49 @@ struct LayoutCase {
 TEST_F(ClipText, WrapsAndAlignsEachRow)
 {
     const LayoutCase cases[] = {
-        {"left", AlignLeft, "aa bb cc dd ee", {{{0, 2}, {24, 2}, {48, 2}}, {{0, 2}, {24, 2}}}, 48, 32},
+        {"left",
+         AlignLeft,
+         "aa bb cc dd ee",
+         {{{0, 2}, {24, 2}, {48, 2}}, {{0, 2}, {24, 2}}},
+         48,
+         32},
         // (100 - 78) / 2 + 8: the last row keeps plain spaces.
-        {"justify", AlignJustify, "aa bb cc dd ee", {{{0, 2}, {35, 2}, {70, 2}}, {{0, 2}, {24, 2}}}, 48, 32},
+        {"justify",
+         AlignJustify,
+         "aa bb cc dd ee",
+         {{{0, 2}, {35, 2}, {70, 2}}, {{0, 2}, {24, 2}}},
+         48,
+         32},
         // Four empty words of 10 each, then gaps of (100 - 92) / 5 + 8.
-        {"justify indent", AlignJustify, "    aa bb cc dd ee",
-         {{{36, 2}, {61, 2}}, {{0, 2}, {24, 2}, {48, 2}}}, 72, 32},
-        {"center", AlignCenter, "aa bb cc dd ee", {{{11, 2}, {35, 2}, {59, 2}}, {{24, 2}, {48, 2}}}, 72, 32},
-        {"right", AlignRight, "aa bb cc dd ee", {{{28, 2}, {52, 2}, {76, 2}}, {{52, 2}, {76, 2}}}, 52, 32},
+        {"justify indent",
+         AlignJustify,
+         "    aa bb cc dd ee",
+         {{{36, 2}, {61, 2}}, {{0, 2}, {24, 2}, {48, 2}}},
+         72,
+         32},
+        {"center",
+         AlignCenter,
+         "aa bb cc dd ee",
+         {{{11, 2}, {35, 2}, {59, 2}}, {{24, 2}, {48, 2}}},
+         72,
+         32},
+        {"right",
+         AlignRight,
+         "aa bb cc dd ee",
+         {{{28, 2}, {52, 2}, {76, 2}}, {{52, 2}, {76, 2}}},
+         52,
+         32},
         {"raw left", AlignRawLeft, "aa bb\ncc", {{{0, 2}, {24, 2}}, {{0, 2}}}, 0, 32},
         {"raw right", AlignRawRight, "aa bb\ncc", {{{60, 2}, {84, 2}}, {{84, 2}}}, 0, 32},
         {"raw right too wide", AlignRawRight, "aaaaaaaaaaaaa", {{{0, 13}}}, 0, 16},
         {"raw keeps tags as text", AlignRawLeft, "~bold aa", {{{0, 5}, {48, 2}}}, 0, 16},
         // 13 characters never fit, not even from the second one: alone on its row.
-        {"word wider than the row", AlignLeft, "aa bbbbbbbbbbbbb cc",
-         {{{0, 2}}, {{0, 13}}, {{0, 2}}}, 24, 48},
+        {"word wider than the row",
+         AlignLeft,
+         "aa bbbbbbbbbbbbb cc",
+         {{{0, 2}}, {{0, 13}}, {{0, 2}}},
+         24,
+         48},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,7 +248,9 @@ TEST_F(ClipText, ShadowedLettersKeepNoTintOfTheBackground)
     text->shadow = true;
     text->AddText("aa", AlignRawLeft, 0);
     const OBitmap* image = text->Frames()[0];
-    auto channelsOf = [](int c) { return std::vector<int>{c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF}; };
+    auto channelsOf = [](int c) {
+        return std::vector<int>{c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF};
+    };
     int edges = 0;
     for (int y = 0; y < image->Height(); ++y)
         for (int x = 0; x < image->Width(); ++x) {

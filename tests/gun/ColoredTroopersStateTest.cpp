@@ -23,7 +23,7 @@ TEST_F(ColoredTroopersState, LoadingASavedRoundGivesBackEveryBallInItsListAndPla
     ColoredTroopers& game = RoundInPlay();
     ASSERT_EQ(game.guns.size(), 8u);
     ASSERT_EQ(game.paratroopers.size(), 2u);
-    ASSERT_NE(game.guns[0]->vy, 0);   // what the landing left in it
+    ASSERT_NE(game.guns[0]->vy, 0);  // what the landing left in it
     OConfig store;
     store.SetInt("Game.Options.Sound", 1);
     game.SaveState(&store);

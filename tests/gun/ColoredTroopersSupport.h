@@ -12,7 +12,10 @@ using namespace troopers;
 
 // With gundiameter 30, ten guns 30.1 apart, the first centred at x 35.05, all at y 216.
 constexpr double kGunY = kBottom - 15;
-inline double GunX(int k) { return kLeft + 15.05 + 30.1 * k; }
+inline double GunX(int k)
+{
+    return kLeft + 15.05 + 30.1 * k;
+}
 
 constexpr uint32_t kColourSoundBytes = 80;
 
@@ -23,12 +26,25 @@ namespace troopers {
 template <>
 struct Rig<ColoredTroopers> {
     static constexpr Param kNovice[] = {
-        {"basediameter", 1}, {"bornnumber", 3}, {"boxsize", 60},
-        {"borndiametermin", 10}, {"borndiametermax", 14}, {"bornspeedmin", -0.05},
-        {"bornspeedmax", 0.05}, {"borngrovspeedmin", 0.002}, {"borngrovspeedmax", 0.002},
-        {"maximalgrovingdiameter", 30}, {"ptnumbermin", 1}, {"ptnumbermax", 2},
-        {"ptdiameter", 8}, {"ptspeed", 0.08}, {"gundiameter", 30},
-        {"bulletdiameter", 6}, {"bulletspeed", 0.6}, {"maxbullets", 3}, {"coef", 0.25},
+        {"basediameter", 1},
+        {"bornnumber", 3},
+        {"boxsize", 60},
+        {"borndiametermin", 10},
+        {"borndiametermax", 14},
+        {"bornspeedmin", -0.05},
+        {"bornspeedmax", 0.05},
+        {"borngrovspeedmin", 0.002},
+        {"borngrovspeedmax", 0.002},
+        {"maximalgrovingdiameter", 30},
+        {"ptnumbermin", 1},
+        {"ptnumbermax", 2},
+        {"ptdiameter", 8},
+        {"ptspeed", 0.08},
+        {"gundiameter", 30},
+        {"bulletdiameter", 6},
+        {"bulletspeed", 0.6},
+        {"maxbullets", 3},
+        {"coef", 0.25},
     };
 
     static void SetUp(OConfig& params, OSound& sound)

@@ -60,10 +60,10 @@ TEST_F(ColoredTroopersTest, AClickOnAGunTurnsItToTheNextColourAndSixTurnsBringIt
     Stage();
     Ball* gun = game.guns[3];
     const int first = gun->colour;
-    gun->vy = -0.08;   // what a landing leaves in a gun
+    gun->vy = -0.08;  // what a landing leaves in a gun
     platform::headless::ClearAudioEvents();
     Click(3);
-    EXPECT_EQ(game.guns[3], gun);   // the same ball in the same place of the row
+    EXPECT_EQ(game.guns[3], gun);  // the same ball in the same place of the row
     EXPECT_EQ(gun->colour, (first + 1) % 6);
     EXPECT_EQ(gun->CurrentImage()->GetPixel(0, 0), BallColour(gun->colour));
     EXPECT_EQ(gun->Diameter(), 30);
@@ -73,7 +73,8 @@ TEST_F(ColoredTroopersTest, AClickOnAGunTurnsItToTheNextColourAndSixTurnsBringIt
     EXPECT_EQ(gun->vy, -0.08);
     EXPECT_TRUE(gun->stopped);
     EXPECT_FALSE(gun->moving);
-    EXPECT_TRUE(std::find(screen->Clips().begin(), screen->Clips().end(), gun) != screen->Clips().end());
+    EXPECT_TRUE(std::find(screen->Clips().begin(), screen->Clips().end(), gun) !=
+                screen->Clips().end());
     for (int k = 0; k < 5; ++k)
         Click(3);
     EXPECT_EQ(gun->colour, first);
@@ -84,10 +85,10 @@ TEST_F(ColoredTroopersTest, AClickOnAGunTurnsItToTheNextColourAndSixTurnsBringIt
         int x, y;
         bool turns;
     } presses[] = {
-        {125, 202, true},    // 14.004 from the centre
-        {125, 201, false},   // 15.004
-        {140, 216, true},    // 14.65
-        {141, 201, false},   // between guns 3 and 4, above both
+        {125, 202, true},   // 14.004 from the centre
+        {125, 201, false},  // 15.004
+        {140, 216, true},   // 14.65
+        {141, 201, false},  // between guns 3 and 4, above both
     };
     for (const auto& p : presses) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
@@ -146,7 +147,8 @@ TEST_F(ColoredTroopersTest, ALandingScoresTheGunsLeftAndAGunOfAnotherColourIsLos
         EXPECT_TRUE(made->paratroopers.empty());
         EXPECT_EQ(made->Score(), c.score);
         EXPECT_EQ(made->guns.size(), c.guns);
-        EXPECT_EQ(std::find(made->guns.begin(), made->guns.end(), target) != made->guns.end(), c.sameColour);
+        EXPECT_EQ(std::find(made->guns.begin(), made->guns.end(), target) != made->guns.end(),
+                  c.sameColour);
         EXPECT_EQ(BurstSoundsPlayed(), c.sameColour ? 1 : 2);
         if (c.sameColour) {
             // The gun keeps what the contact gave it, standing still all the same.

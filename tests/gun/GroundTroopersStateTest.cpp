@@ -27,7 +27,7 @@ TEST_F(GroundTroopersState, LoadingASavedRoundGivesBackTheGunByItsSizeAndEveryBa
     ASSERT_NEAR(game.gun->Diameter(), 30 - 2 * 6 + 0.06, 1e-9);
     ASSERT_EQ(game.paratroopers.size(), 2u);
     const Ball* rolling = game.paratroopers[0];
-    ASSERT_LT(rolling->vy, 0);   // turned toward the gun on the ground
+    ASSERT_LT(rolling->vy, 0);  // turned toward the gun on the ground
     OConfig store;
     store.SetInt("Game.Options.Sound", 1);
     game.SaveState(&store);

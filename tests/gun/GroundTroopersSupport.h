@@ -10,8 +10,11 @@ namespace gttest {
 using namespace troopers;
 
 // The gun stands on the middle of the bottom edge: x 20 + 301 / 2, by integer halving.
-constexpr double kGunX = kLeft + kWidth / 2;   // 170
-inline double GunY(double diameter) { return kBottom - diameter / 2; }
+constexpr double kGunX = kLeft + kWidth / 2;  // 170
+inline double GunY(double diameter)
+{
+    return kBottom - diameter / 2;
+}
 
 }  // namespace gttest
 
@@ -20,17 +23,38 @@ namespace troopers {
 template <>
 struct Rig<GroundTroopers> {
     static constexpr Param kNovice[] = {
-        {"basediameter", 1}, {"bornnumber", 3}, {"boxsize", 60},
-        {"borndiametermin", 10}, {"borndiametermax", 14}, {"bornspeedmin", -0.05},
-        {"bornspeedmax", 0.05}, {"borngrovspeedmin", 0.002}, {"borngrovspeedmax", 0.002},
-        {"maximalgrovingdiameter", 30}, {"ptnumbermin", 1}, {"ptnumbermax", 2},
-        {"ptdiameter", 8}, {"ptspeedmin", 0.05}, {"ptspeedmax", 0.08}, {"gundiameter", 30},
-        {"gundiametermin", 14}, {"gundiametermax", 36}, {"gunangle", 0.5},
-        {"gungrovingspeed", 0.001}, {"gundecreasebybullet", 6}, {"bulletdiameter", 6},
-        {"bulletspeed", 0.6}, {"maxbullets", 3}, {"coef", 0},
-        {"crazzyballx1", 100}, {"crazzyballx2", 150}, {"crazzyballspeedmin", 0.1},
-        {"crazzyballspeedmax", 0.18}, {"crazzyballdiametermin", 12},
-        {"crazzyballdiametermax", 18}, {"crazzyballcoef", -1},
+        {"basediameter", 1},
+        {"bornnumber", 3},
+        {"boxsize", 60},
+        {"borndiametermin", 10},
+        {"borndiametermax", 14},
+        {"bornspeedmin", -0.05},
+        {"bornspeedmax", 0.05},
+        {"borngrovspeedmin", 0.002},
+        {"borngrovspeedmax", 0.002},
+        {"maximalgrovingdiameter", 30},
+        {"ptnumbermin", 1},
+        {"ptnumbermax", 2},
+        {"ptdiameter", 8},
+        {"ptspeedmin", 0.05},
+        {"ptspeedmax", 0.08},
+        {"gundiameter", 30},
+        {"gundiametermin", 14},
+        {"gundiametermax", 36},
+        {"gunangle", 0.5},
+        {"gungrovingspeed", 0.001},
+        {"gundecreasebybullet", 6},
+        {"bulletdiameter", 6},
+        {"bulletspeed", 0.6},
+        {"maxbullets", 3},
+        {"coef", 0},
+        {"crazzyballx1", 100},
+        {"crazzyballx2", 150},
+        {"crazzyballspeedmin", 0.1},
+        {"crazzyballspeedmax", 0.18},
+        {"crazzyballdiametermin", 12},
+        {"crazzyballdiametermax", 18},
+        {"crazzyballcoef", -1},
     };
 
     static void SetUp(OConfig& params, OSound&) { SetShortSplinters(params); }

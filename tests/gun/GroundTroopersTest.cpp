@@ -60,9 +60,9 @@ TEST_F(GroundTroopersTest, AClickFiresABulletFromTheGunTowardIt)
         int x, y;
         double vx, vy;
     } clicks[] = {
-        {230, 136, 0.36, -0.48},   // 60 across and 80 up: a 3-4-5 line
+        {230, 136, 0.36, -0.48},  // 60 across and 80 up: a 3-4-5 line
         {kLeft + 1, 216, -0.6, 0},
-        {170, 216, 0, -0.6},       // on the gun's centre: straight up
+        {170, 216, 0, -0.6},  // on the gun's centre: straight up
     };
     for (const auto& c : clicks) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -109,7 +109,7 @@ TEST_F(GroundTroopersTest, EveryParatrooperReachingTheGunShrinksItAndItGrowsBack
     platform::headless::ClearAudioEvents();
     Play(1);
     EXPECT_TRUE(game.paratroopers.empty());
-    EXPECT_EQ(BurstSoundsPlayed(), 2);   // the gun's splinters and the paratrooper's
+    EXPECT_EQ(BurstSoundsPlayed(), 2);  // the gun's splinters and the paratrooper's
     EXPECT_EQ(game.Score(), 7);
     // 30 - 6, then grown in each of the three sub-steps, standing on the ground all along.
     EXPECT_NEAR(game.gun->Diameter(), 24.03, 1e-9);
@@ -175,31 +175,81 @@ TEST_F(GroundTroopersTest, ShotsScoreTenAParatrooperFiveHundredACrazyBallAndDoub
         const char* what;
         std::vector<Piece> pieces;
         int scoreBefore, scoreAfter;
-        int paratroopers;   // -1: those a burst released, however many
+        int paratroopers;  // -1: those a burst released, however many
         size_t crazyBalls, greyBalls;
-        double replacement;   // the small grey ball's diameter after the tick, or 0
+        double replacement;  // the small grey ball's diameter after the tick, or 0
     } cases[] = {
         {"a paratrooper", {{kPt, 8, 200, 100}, {kBullet, 6, 200, 106}}, 5, 15, 0, 0, 1, 0},
         {"a crazy ball", {{kCrazy, 14, 200, 100}, {kBullet, 6, 200, 109}}, 5, 505, 0, 0, 1, 0},
-        {"a small grey ball, gone for good", {{kGrey, 14, 200, 100}, {kBullet, 6, 200, 109}}, 7, 14, -1, 0, 1, 0},
-        {"a grey ball of 1.5 x borndiametermin", {{kGrey, 15, 200, 100}, {kBullet, 6, 200, 109.5}}, 7, 14, -1, 0, 2, 10.06},
-        {"a grey ball with nothing to double", {{kGrey, 24, 200, 100}, {kBullet, 6, 200, 114}}, 0, 0, -1, 0, 2, 10.06},
+        {"a small grey ball, gone for good",
+         {{kGrey, 14, 200, 100}, {kBullet, 6, 200, 109}},
+         7,
+         14,
+         -1,
+         0,
+         1,
+         0},
+        {"a grey ball of 1.5 x borndiametermin",
+         {{kGrey, 15, 200, 100}, {kBullet, 6, 200, 109.5}},
+         7,
+         14,
+         -1,
+         0,
+         2,
+         10.06},
+        {"a grey ball with nothing to double",
+         {{kGrey, 24, 200, 100}, {kBullet, 6, 200, 114}},
+         0,
+         0,
+         -1,
+         0,
+         2,
+         10.06},
         {"the paratrooper before a crazy or grey ball",
-         {{kGrey, 20, 200, 100}, {kCrazy, 14, 200, 114}, {kPt, 8, 200, 113}, {kBullet, 6, 200, 112}}, 5, 15, 0, 1, 2, 0},
+         {{kGrey, 20, 200, 100},
+          {kCrazy, 14, 200, 114},
+          {kPt, 8, 200, 113},
+          {kBullet, 6, 200, 112}},
+         5,
+         15,
+         0,
+         1,
+         2,
+         0},
         {"the crazy ball before a grey ball",
-         {{kGrey, 20, 200, 100}, {kCrazy, 14, 200, 114}, {kBullet, 6, 200, 112}}, 5, 505, 0, 0, 2, 0},
+         {{kGrey, 20, 200, 100}, {kCrazy, 14, 200, 114}, {kBullet, 6, 200, 112}},
+         5,
+         505,
+         0,
+         0,
+         2,
+         0},
         {"two bullets: the big grey ball, then its small replacement",
-         {{kGrey, 20, 200, 100}, {kBullet, 6, 200, 112}, {kBullet, 6, 200, 106}}, 3, 12, -1, 0, 1, 0},
+         {{kGrey, 20, 200, 100}, {kBullet, 6, 200, 112}, {kBullet, 6, 200, 106}},
+         3,
+         12,
+         -1,
+         0,
+         1,
+         0},
         {"of two paratroopers, the lower",
-         {{kPt, 8, 200, 100}, {kPt, 8, 200, 112}, {kBullet, 6, 200, 106}}, 5, 15, 1, 0, 1, 0},
+         {{kPt, 8, 200, 100}, {kPt, 8, 200, 112}, {kBullet, 6, 200, 106}},
+         5,
+         15,
+         1,
+         0,
+         1,
+         0},
     };
     GroundTroopers& game = Make();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Stage();
-        std::vector<Ball*>* lists[] = {&game.paratroopers, &game.crazyBalls, &game.balls, &game.bullets};
+        std::vector<Ball*>* lists[] = {&game.paratroopers, &game.crazyBalls, &game.balls,
+                                       &game.bullets};
         for (const Piece& p : c.pieces)
-            Put(*lists[p.kind], p.kind == kGrey ? 6 : 1, p.diameter, p.cx, p.cy, 0, 0, p.kind == kGrey ? 0.002 : 0);
+            Put(*lists[p.kind], p.kind == kGrey ? 6 : 1, p.diameter, p.cx, p.cy, 0, 0,
+                p.kind == kGrey ? 0.002 : 0);
         game.ResetScore();
         game.AddScore(c.scoreBefore);
         Play(1);
@@ -211,7 +261,7 @@ TEST_F(GroundTroopersTest, ShotsScoreTenAParatrooperFiveHundredACrazyBallAndDoub
             EXPECT_FALSE(game.paratroopers.empty());
         if (c.paratroopers > 0) {
             for (const Ball* p : game.paratroopers)
-                EXPECT_EQ(p->Centre().y, 100);   // the upper one is left
+                EXPECT_EQ(p->Centre().y, 100);  // the upper one is left
         }
         EXPECT_EQ(game.crazyBalls.size(), c.crazyBalls);
         ASSERT_EQ(game.balls.size(), c.greyBalls);
@@ -235,7 +285,7 @@ TEST_F(GroundTroopersTest, ABurstSendsItsParatroopersAtRandomPointsOnTheGround)
         Put(game.balls, 6, 24, 150, 70, 0.03, 0, 0.002);
         platform::headless::ClearAudioEvents();
         game.BurstGreyBall(1);
-        ASSERT_EQ(game.paratroopers.size(), 5u);   // as many as drawn, there is no row to cap them
+        ASSERT_EQ(game.paratroopers.size(), 5u);  // as many as drawn, there is no row to cap them
         EXPECT_EQ(game.balls[1]->Diameter(), 10);
         EXPECT_EQ(game.balls[1]->vx, 0.03);
         EXPECT_EQ(BurstSoundsPlayed(), 1);
@@ -261,7 +311,7 @@ TEST_F(GroundTroopersTest, TheGameIsLostWhenTheGunIsTooSmallAndClearedWithItsLas
     } cases[] = {
         {kTooSmall, false, kGameLost},
         {kLastGreyBall, false, kGameCleared},
-        {kTooSmall | kLastGreyBall, false, kGameCleared},   // the last word of the sub-step counts
+        {kTooSmall | kLastGreyBall, false, kGameCleared},  // the last word of the sub-step counts
         {kTooSmall, true, kGameRunning},
         {kLastGreyBall, true, kGameRunning},
     };
@@ -293,7 +343,8 @@ TEST_F(GroundTroopersTest, TheGameIsLostWhenTheGunIsTooSmallAndClearedWithItsLas
         if (c.ends & kTooSmall) {
             // 19 - 6 leaves it under gundiametermin and the paratrooper on the field; the
             // next sub-step it still touches the gun and shrinks it again.
-            EXPECT_NE(std::find(game.paratroopers.begin(), game.paratroopers.end(), last), game.paratroopers.end());
+            EXPECT_NE(std::find(game.paratroopers.begin(), game.paratroopers.end(), last),
+                      game.paratroopers.end());
             EXPECT_NEAR(game.gun->Diameter(), 7.03, 1e-9);
             EXPECT_EQ(BurstSoundsPlayed(), 4 + (c.ends & kLastGreyBall ? 3 : 0));
         }

@@ -35,10 +35,10 @@ struct Outcome {
     size_t greyBalls = 0;
     size_t paratroopers = 0;
     size_t guns = 0;
-    int gunColour = -1;   // of the lone gun of a game without a row
+    int gunColour = -1;  // of the lone gun of a game without a row
     double gunDiameter = 0;
-    int level = 0;    // of a game with levels
-    int sounds = 0;   // of the sound the player's actions make
+    int level = 0;   // of a game with levels
+    int sounds = 0;  // of the sound the player's actions make
     bool operator==(const Outcome&) const = default;
 };
 
@@ -134,10 +134,10 @@ using Player = void (*)(GunGame& game, int t);
 
 struct Replay {
     uint32_t seed;
-    int ticks;          // the most the script plays
-    bool endsInTime;    // the game must end before them
-    std::vector<Param> changes;   // to the game's test parameters
-    uint32_t soundBytes;          // the sound of the player's actions
+    int ticks;                   // the most the script plays
+    bool endsInTime;             // the game must end before them
+    std::vector<Param> changes;  // to the game's test parameters
+    uint32_t soundBytes;         // the sound of the player's actions
     Player player;
     void (*expectEnding)(const Outcome&);
 };
@@ -145,9 +145,9 @@ struct Replay {
 // Auto Mode's own play from a round in play.
 struct AutoRound {
     int ticks;
-    uint32_t soundBytes;   // what shows it playing by itself
-    size_t guns;           // the new round's row of guns,
-    double loneGun;        // or the diameter of its lone gun
+    uint32_t soundBytes;  // what shows it playing by itself
+    size_t guns;          // the new round's row of guns,
+    double loneGun;       // or the diameter of its lone gun
 };
 
 void ExpectClearedOrLostWithoutGuns(const Outcome& o)
@@ -165,7 +165,7 @@ void ExpectLostWithItsGreyBalls(const Outcome& o)
 {
     EXPECT_EQ(o.gameOver, kGameLost);
     EXPECT_EQ(o.guns, 0u);
-    EXPECT_EQ(o.greyBalls, 3u);   // grey balls are never destroyed
+    EXPECT_EQ(o.greyBalls, 3u);  // grey balls are never destroyed
     EXPECT_NE(o.score, 0);
 }
 
@@ -180,7 +180,10 @@ void ExpectClearedOrLostWithASmallGun(const Outcome& o)
     }
 }
 
-void ExpectScored(const Outcome& o) { EXPECT_GT(o.score, 0); }
+void ExpectScored(const Outcome& o)
+{
+    EXPECT_GT(o.score, 0);
+}
 
 class GunGames : public GunFixture, public testing::WithParamInterface<int> {
 public:
@@ -295,21 +298,39 @@ protected:
 const std::vector<GunGames::Row>& GunGames::Rows()
 {
     static const std::vector<Row> rows = {
-        RowOf<ParaTroopers>({2024, 40000, true, {}, kOtherSoundBytes, &FireFromTheGunBelow,
+        RowOf<ParaTroopers>({2024,
+                             40000,
+                             true,
+                             {},
+                             kOtherSoundBytes,
+                             &FireFromTheGunBelow,
                              &ExpectClearedOrLostWithoutGuns},
                             {400, kOtherSoundBytes, 10, 0}),
-        RowOf<ColoredTroopers>({2024, 40000, true, {}, cttest::kColourSoundBytes, &TurnTheGunBelow,
+        RowOf<ColoredTroopers>({2024,
+                                40000,
+                                true,
+                                {},
+                                cttest::kColourSoundBytes,
+                                &TurnTheGunBelow,
                                 &ExpectLostWithItsGreyBalls},
                                {600, cttest::kColourSoundBytes, 10, 0}),
-        RowOf<GroundTroopers>({2024, 40000, true, {}, kOtherSoundBytes, &FireAtTheLowest,
+        RowOf<GroundTroopers>({2024,
+                               40000,
+                               true,
+                               {},
+                               kOtherSoundBytes,
+                               &FireAtTheLowest,
                                &ExpectClearedOrLostWithASmallGun},
                               {600, kOtherSoundBytes, 0, 30}),
         // Faster growth and more crazy balls than its other tests, for more to happen.
-        RowOf<InLanders>({11, 1500, false,
-                          {{"crazzyballcoef", 2},
-                           {"ilgrovingspeedmin", 0.002},
-                           {"ilgrovingspeedmax", 0.004}},
-                          iltest::kGunSoundBytes, &SweepAndPress, &ExpectScored}),
+        RowOf<InLanders>(
+            {11,
+             1500,
+             false,
+             {{"crazzyballcoef", 2}, {"ilgrovingspeedmin", 0.002}, {"ilgrovingspeedmax", 0.004}},
+             iltest::kGunSoundBytes,
+             &SweepAndPress,
+             &ExpectScored}),
     };
     return rows;
 }
@@ -345,8 +366,7 @@ TEST_P(GunGameReplay, AScriptedGameFromAFixedSeedPlaysTheSameEveryTime)
     EXPECT_EQ(BallsOnScreen(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(GunGames, GunGameReplay,
-                         testing::ValuesIn(GunGames::GunKinds()),
+INSTANTIATE_TEST_SUITE_P(GunGames, GunGameReplay, testing::ValuesIn(GunGames::GunKinds()),
                          GunGames::ClassName);
 
 class GunGameAutoMode : public GunGames {};
@@ -371,14 +391,14 @@ TEST_P(GunGameAutoMode, AutoModeGivesBackTheInterruptedRound)
     }
     platform::headless::ClearAudioEvents();
     Play(autoRound.ticks);
-    EXPECT_GT(SoundsPlayed(autoRound.soundBytes), 0);   // it plays by itself
-    EXPECT_EQ(game.gameOver, kGameRunning);             // and never ends a game
+    EXPECT_GT(SoundsPlayed(autoRound.soundBytes), 0);  // it plays by itself
+    EXPECT_EQ(game.gameOver, kGameRunning);            // and never ends a game
 
-    game.StartAutoMode();   // another auto round; the snapshot keeps the interrupted one
+    game.StartAutoMode();  // another auto round; the snapshot keeps the interrupted one
     game.StopAutoMode();
     EXPECT_FALSE(game.autoMode);
     EXPECT_EQ(StateOf(game), before);
-    EXPECT_EQ(game.Score(), 0);   // the score is the game screen's to put back
+    EXPECT_EQ(game.Score(), 0);  // the score is the game screen's to put back
     game.StopAutoMode();
     EXPECT_EQ(StateOf(game), before);
 }

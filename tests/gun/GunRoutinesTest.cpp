@@ -15,8 +15,8 @@ namespace {
 
 using namespace guntest;
 
-constexpr int kRight = kLeft + kWidth;    // 321
-constexpr int kBottom = kTop + kHeight;   // 231
+constexpr int kRight = kLeft + kWidth;   // 321
+constexpr int kBottom = kTop + kHeight;  // 231
 
 bool InRange(double v, double low, double high)
 {
@@ -164,7 +164,7 @@ TEST_F(GunGameTest, NewGameGradesTheGreyBallsAndPlacesTheRowOfGuns)
 TEST_F(GunGameTest, LengthsAndGrowthAreReadInBaseDiametersAndEverythingElseAsItStands)
 {
     SetParam("basediameter", 0.5);
-    params.SetDouble("expert.tg.gundiameter", 99);   // another level's key
+    params.SetDouble("expert.tg.gundiameter", 99);  // another level's key
     TestGunGame& game = MakeGunGame();
     EXPECT_EQ(game.gundiameter, 15);
     EXPECT_EQ(game.guns.size(), 20u);
@@ -172,7 +172,7 @@ TEST_F(GunGameTest, LengthsAndGrowthAreReadInBaseDiametersAndEverythingElseAsItS
     EXPECT_EQ(game.borngrovspeedmax, 0.005);
     EXPECT_EQ(game.ptspeed, 0.1);
     EXPECT_EQ(game.bornnumber, 4);
-    EXPECT_EQ(game.crazzyballcoef, 0);   // missing
+    EXPECT_EQ(game.crazzyballcoef, 0);  // missing
 }
 
 TEST_F(GunGameTest, OneGreyBallSitsJustUnderTheLimitAndNoLadderWithoutBalls)
@@ -183,7 +183,7 @@ TEST_F(GunGameTest, OneGreyBallSitsJustUnderTheLimitAndNoLadderWithoutBalls)
     EXPECT_NEAR(game.balls[0]->Diameter(), 30 - 0.1 * 10, 1e-12);
 
     SetParam("bornnumber", 0);
-    SetParam("gundiameter", 400);   // wider than the field
+    SetParam("gundiameter", 400);  // wider than the field
     game.ResetScore();
     game.AddScore(12);
     game.gameOver = kGameLost;
@@ -192,7 +192,7 @@ TEST_F(GunGameTest, OneGreyBallSitsJustUnderTheLimitAndNoLadderWithoutBalls)
     EXPECT_TRUE(game.guns.empty());
     EXPECT_TRUE(screen->Clips().empty());
     EXPECT_EQ(game.Score(), 0);
-    EXPECT_EQ(game.gameOver, kGameLost);   // only a new game object starts clean
+    EXPECT_EQ(game.gameOver, kGameLost);  // only a new game object starts clean
 }
 
 TEST_F(GunGameTest, WallPassBouncesGreyBallsAndExplodesEverythingElse)
@@ -227,7 +227,7 @@ TEST_F(GunGameTest, WallPassBouncesGreyBallsAndExplodesEverythingElse)
     EXPECT_EQ(game.bullets, (std::vector<Ball*>{bullet}));
     EXPECT_TRUE(game.crazyBalls.empty());
     EXPECT_EQ(BurstSoundsPlayed(), 5);
-    EXPECT_EQ(screen->Clips().size(), before - 5 + 5 * 2);   // each leaver gave its splinters
+    EXPECT_EQ(screen->Clips().size(), before - 5 + 5 * 2);  // each leaver gave its splinters
     EXPECT_EQ(game.Score(), 0);
 }
 
@@ -251,7 +251,7 @@ TEST_F(GunGameTest, AGreyBallGrowingAgainstTheTopIsPushedDownWithoutVerticalSpee
     SetParam("bornnumber", 0);
     TestGunGame& game = MakeGunGame();
     Ball* grey = Put(game.balls, kGreyColour, 20, 100, kTop + 10);
-    grey->growthSpeed = 0.1;   // one pixel a sub-step
+    grey->growthSpeed = 0.1;  // one pixel a sub-step
     game.Tick(30);
     // The last wall pass saw diameter 22; that sub-step's growth came after it.
     EXPECT_NEAR(grey->Diameter(), 23, 1e-12);
@@ -317,7 +317,7 @@ protected:
 TEST_F(GunBursts, AnOvergrownGreyBallGivesWayToASmallOneAndSendsParatroopersToDistinctGuns)
 {
     Ball* under = gun->balls[0];
-    under->SetDiameter(30);   // at the limit, not past it
+    under->SetDiameter(30);  // at the limit, not past it
     const size_t clipsBefore = screen->Clips().size();
     gun->BurstOvergrown();
 
@@ -479,7 +479,7 @@ TEST_F(GunTicks, APauseTakenInsideASubStepEndsTheTickAfterIt)
     gun->contacts = [this] { gun->SetPaused(true); };
     gun->Tick(30);
     EXPECT_EQ(gun->contactPasses, 1);
-    EXPECT_NEAR(trooper->Centre().y, 122, 1e-9);   // that sub-step still moved
+    EXPECT_NEAR(trooper->Centre().y, 122, 1e-9);  // that sub-step still moved
 }
 
 TEST_F(GunTicks, LosingTheLastGunEndsTheGameAfterTheTicksOtherSubSteps)
@@ -540,7 +540,7 @@ TEST_F(GunTicks, AutoModeKeepsTheInterruptedGameAndGivesItBack)
     EXPECT_TRUE(gun->snapshot.HasSection("tg.paratroopers.ball0"));
 
     gun->Tick(30);
-    gun->StartAutoMode();   // a fresh round; the snapshot stays the first one
+    gun->StartAutoMode();  // a fresh round; the snapshot stays the first one
     EXPECT_EQ(gun->newGames, 3);
     EXPECT_EQ(gun->snapshot.GetEntries(), snapshot);
 
@@ -550,7 +550,7 @@ TEST_F(GunTicks, AutoModeKeepsTheInterruptedGameAndGivesItBack)
     EXPECT_EQ(screen->Clips().size(), interrupted.size());
 
     const std::vector<Ball*> balls = gun->balls;
-    gun->StopAutoMode();   // not in Auto Mode: nothing to give back
+    gun->StopAutoMode();  // not in Auto Mode: nothing to give back
     EXPECT_EQ(gun->balls, balls);
     EXPECT_EQ(Picture(*gun), interrupted);
 }

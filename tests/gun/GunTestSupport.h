@@ -84,7 +84,7 @@ public:
     std::function<void()> contacts;
     int newGames = 0;
     int contactPasses = 0;
-    std::vector<int> autoSteps;   // the elapsed time each auto-mode step was given
+    std::vector<int> autoSteps;  // the elapsed time each auto-mode step was given
 
 private:
     void ReadParameterTable(const GameParameters& read) override;
@@ -105,8 +105,8 @@ inline const std::pair<const char*, std::vector<Ball*> GunGame::*> kTestLists[] 
 inline TestGunGame::TestGunGame(OEngine* engine, OConfig* params, std::string skill, int left,
                                 int top, int width, int height, ClipTable* ballClips,
                                 ClipTable* splinterClips, ClipTable* gunClips, OSound* sound)
-    : GunGame(engine, params, std::move(skill), kTestPrefix, kGunRow | kBullets | kCrazyBalls,
-              left, top, width, height, ballClips, splinterClips, gunClips, sound)
+    : GunGame(engine, params, std::move(skill), kTestPrefix, kGunRow | kBullets | kCrazyBalls, left,
+              top, width, height, ballClips, splinterClips, gunClips, sound)
 {
     NewGame();
 }
@@ -174,11 +174,15 @@ protected:
         GameBase::TearDown();
     }
 
-    static std::string Key(const char* name) { return std::string("novice.") + kTestPrefix + "." + name; }
+    static std::string Key(const char* name)
+    {
+        return std::string("novice.") + kTestPrefix + "." + name;
+    }
     void SetParam(const char* name, int value) { params.SetInt(Key(name).c_str(), value); }
     void SetParam(const char* name, double value) { params.SetDouble(Key(name).c_str(), value); }
 
-    TestGunGame& MakeGunGame(int left = kLeft, int top = kTop, int width = kWidth, int height = kHeight)
+    TestGunGame& MakeGunGame(int left = kLeft, int top = kTop, int width = kWidth,
+                             int height = kHeight)
     {
         gun = std::make_unique<TestGunGame>(screen.get(), &params, "novice", left, top, width,
                                             height, &ballClips, &splinterClips, &gunClips, &sound);

@@ -16,10 +16,8 @@ TEST_F(InLandersTest, TheGunHeadsForThePointerAtMostAtGunspeed)
         int pointerX;
         double vx;
     } cases[] = {
-        {static_cast<int>(kGunX) + 1000, 0.3},
-        {static_cast<int>(kGunX) - 1000, -0.3},
-        {static_cast<int>(kGunX) + 20, 0.2},
-        {static_cast<int>(kGunX) - 20, -0.2},
+        {static_cast<int>(kGunX) + 1000, 0.3}, {static_cast<int>(kGunX) - 1000, -0.3},
+        {static_cast<int>(kGunX) + 20, 0.2},   {static_cast<int>(kGunX) - 20, -0.2},
         {static_cast<int>(kGunX), 0},
     };
     for (const auto& c : cases) {

@@ -27,7 +27,8 @@ std::vector<BallRecord> Records(const std::vector<Ball*>& list)
 {
     std::vector<BallRecord> records;
     for (const Ball* b : list)
-        records.push_back({b->Centre(), {b->vx, b->vy, b->vdepth}, b->colour, b->Diameter(), b->growthSpeed});
+        records.push_back(
+            {b->Centre(), {b->vx, b->vy, b->vdepth}, b->colour, b->Diameter(), b->growthSpeed});
     return records;
 }
 
@@ -116,9 +117,9 @@ TEST_F(InLandersTest, ASavedGameComesBackWithItsBlockGunAndEveryList)
     // Saving what was loaded gives the same keys and values.
     OConfig again;
     loaded.SaveState(&again);
-    for (const char* key : {"il.gun.x", "il.gun.diameter", "il.vel.x", "il.globals.deltax",
-                            "il.balls.ball7.y", "il.paratroopers.ball0.color",
-                            "il.crazzyballs.ball0.Vx"})
+    for (const char* key :
+         {"il.gun.x", "il.gun.diameter", "il.vel.x", "il.globals.deltax", "il.balls.ball7.y",
+          "il.paratroopers.ball0.color", "il.crazzyballs.ball0.Vx"})
         EXPECT_EQ(ValueText(again, key), ValueText(store, key)) << key;
 
     // The restored gun regrows and is put back on the ground as it plays on.

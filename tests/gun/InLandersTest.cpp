@@ -195,9 +195,9 @@ TEST_F(InLandersTest, AClearedWaveIsFollowedByTheNextLevelAfterThePause)
         int lowestColour;
         int highestColour;
     } cases[] = {
-        {1, 1, 4},   // level 2: [2 sin 44°, 6 sin 44°)
-        {3, 1, 5},   // level 4: [2 sin 88°, 6 sin 88°)
-        {4, 0, 1},   // level 5: past the right angle, back to 19° and at least up to 2
+        {1, 1, 4},  // level 2: [2 sin 44°, 6 sin 44°)
+        {3, 1, 5},  // level 4: [2 sin 88°, 6 sin 88°)
+        {4, 0, 1},  // level 5: past the right angle, back to 19° and at least up to 2
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.levelBefore);
@@ -233,7 +233,7 @@ TEST_F(InLandersTest, TheGameIsLostAtTheBottomAtTheGunOrWithAGunShrunkTooFar)
 {
     const struct {
         const char* what;
-        int list;   // 0 an invader, 1 a paratrooper
+        int list;  // 0 an invader, 1 a paratrooper
         int colour;
         double gunDiameter;
         double x, y;
@@ -311,7 +311,7 @@ TEST_F(InLandersTest, AShotCrazyBallScoresAndRaisesTheGunOrEnlargesItAtTheTopCol
         int colour;
         double diameter;
         int newColour;
-        double newDiameter;   // after the tick's regrowth toward 30
+        double newDiameter;  // after the tick's regrowth toward 30
         int gunSounds;
     } cases[] = {
         {0, 24, 1, 24.03, 1},

@@ -114,7 +114,7 @@ TEST_F(ParaTroopersState, AListEndsAtItsFirstMissingIndexAndAnEmptyStoreLeavesNo
     OConfig store;
     store.SetInt("pt.paratroopers.ball0.color", 3);
     store.SetDouble("pt.paratroopers.ball0.x", 100);
-    store.SetDouble("pt.paratroopers.ball0.gspeed", 0.0000004);   // written as 0.000000
+    store.SetDouble("pt.paratroopers.ball0.gspeed", 0.0000004);  // written as 0.000000
     store.SetInt("pt.paratroopers.ball2.color", 1);
     game.LoadState(&store);
     ASSERT_EQ(game.paratroopers.size(), 1u);

@@ -100,9 +100,9 @@ TEST_F(ParaTroopersTest, HittingAGreyBallDoublesTheScoreAndOnlyASmallOneIsGoneFo
         bool replaced;
         int scoreAfter;
     } cases[] = {
-        {14, 7, false, 14},   // below 1.5 x borndiametermin
+        {14, 7, false, 14},  // below 1.5 x borndiametermin
         {15, 7, true, 14},
-        {24, 0, true, 0},     // doubling nothing
+        {24, 0, true, 0},  // doubling nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.diameter);
@@ -114,7 +114,7 @@ TEST_F(ParaTroopersTest, HittingAGreyBallDoublesTheScoreAndOnlyASmallOneIsGoneFo
         Play(1);
         EXPECT_EQ(game.Score(), c.scoreAfter);
         EXPECT_TRUE(game.bullets.empty());
-        EXPECT_FALSE(game.paratroopers.empty());   // every hit releases some
+        EXPECT_FALSE(game.paratroopers.empty());  // every hit releases some
         ASSERT_EQ(game.balls.size(), c.replaced ? 2u : 1u);
         EXPECT_EQ(game.balls[0], anchor);
         if (c.replaced) {
@@ -134,8 +134,8 @@ TEST_F(ParaTroopersTest, ASecondBulletInTheSamePassBurstsTheSmallReplacement)
     ParaTroopers& game = Make();
     Stage();
     Put(game.balls, 6, 20, 200, 100);
-    Put(game.bullets, 1, 6, 200, 112);   // reaches the big ball only
-    Put(game.bullets, 1, 6, 200, 106);   // reaches the small one too
+    Put(game.bullets, 1, 6, 200, 112);  // reaches the big ball only
+    Put(game.bullets, 1, 6, 200, 106);  // reaches the small one too
     game.ResetScore();
     game.AddScore(3);
     Play(1);
@@ -227,10 +227,10 @@ TEST_F(ParaTroopersTest, AGunFiresOnlyWithinItsRadiusInsideTheFieldAndUnderTheBu
         int x, y;
         bool fires;
     } presses[] = {
-        {125, 202, true},    // 14.004 from the centre
-        {125, 201, false},   // 15.004
+        {125, 202, true},   // 14.004 from the centre
+        {125, 201, false},  // 15.004
         {140, 216, true},
-        {141, 201, false},   // between guns 3 and 4, above both
+        {141, 201, false},  // between guns 3 and 4, above both
     };
     for (const auto& p : presses) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
@@ -249,7 +249,7 @@ TEST_F(ParaTroopersTest, AGunFiresOnlyWithinItsRadiusInsideTheFieldAndUnderTheBu
     Stage();
     Ball* edgeGun = Put(game.guns, 0, 30, kLeft + 5, 150);
     platform::headless::ClearAudioEvents();
-    game.LButtonDown(kLeft, 150);   // on the edge of the field
+    game.LButtonDown(kLeft, 150);  // on the edge of the field
     game.SetPaused(true);
     Click(3);
     game.SetPaused(false);
@@ -283,7 +283,8 @@ TEST_F(ParaTroopersTest, AutoModeAimsAtALowParatrooperEveryThreeHundredMilliseco
         int gun;
     } aims[] = {
         {"of two candidates, the lower one",
-         {{1, 8, {GunX(2), 60, 0}, 0, {0, 0.05, 0}, 0}, {1, 8, {GunX(7), 90, 0}, 0, {0, 0.05, 0}, 0}},
+         {{1, 8, {GunX(2), 60, 0}, 0, {0, 0.05, 0}, 0},
+          {1, 8, {GunX(7), 90, 0}, 0, {0, 0.05, 0}, 0}},
          7},
         {"a drifting one where a bullet will meet it, past the gun under it",
          {{1, 8, {GunX(4), 140, 0}, 0, {0.26, 0.05, 0}, 0}},

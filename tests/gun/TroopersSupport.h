@@ -23,8 +23,8 @@ using guntest::PutBall;
 using guntest::SoundsPlayed;
 
 // The play rectangle of GameBaseSupport: left 20, top 30, 301 by 201.
-constexpr int kRight = kLeft + kWidth;    // 321
-constexpr int kBottom = kTop + kHeight;   // 231
+constexpr int kRight = kLeft + kWidth;   // 321
+constexpr int kBottom = kTop + kHeight;  // 231
 constexpr int kTickMs = 30;
 
 // One game parameter and its value, as the tests write them.

@@ -156,13 +156,15 @@ TEST_P(RecordedOutcomes, AutoModePlaysAsRecorded)
         if (rewrite)
             table[key] = outcome;
         else
-            EXPECT_EQ(outcome, table[key]) << "game kind " << kind << ", level " << level << ", seed " << seed
-                                           << ": play changed (make outcomes rewrites the table)";
+            EXPECT_EQ(outcome, table[key])
+                << "game kind " << kind << ", level " << level << ", seed " << seed
+                << ": play changed (make outcomes rewrites the table)";
     }
     if (rewrite)
         WriteTable(table);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryGame, RecordedOutcomes, testing::ValuesIn(bftest::EveryPlay()), bftest::PlayName);
+INSTANTIATE_TEST_SUITE_P(EveryGame, RecordedOutcomes, testing::ValuesIn(bftest::EveryPlay()),
+                         bftest::PlayName);
 
 }  // namespace

@@ -17,14 +17,16 @@ struct Seen {
 std::vector<Seen> seen;
 
 // Records every message and leaves it to the default handling.
-int32_t RecordingProc(Window w, uint32_t message, uint32_t wParam, int32_t lParam) {
+int32_t RecordingProc(Window w, uint32_t message, uint32_t wParam, int32_t lParam)
+{
     seen.push_back({message, wParam});
     return DefWindowProc(w, message, wParam, lParam);
 }
 
 class PlatformTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         headless::Reset();
         seen.clear();
         ASSERT_TRUE(RegisterWindowClass("Test", RecordingProc, CreateSolidBrush(0x102030)));
@@ -36,10 +38,12 @@ protected:
     void TearDown() override { headless::Reset(); }
 
     // Handles every waiting message as a main loop would; returns the quit code or -1.
-    int Pump() {
+    int Pump()
+    {
         Message m;
         while (PeekMessage(&m)) {
-            if (m.message == WM_QUIT) return static_cast<int>(m.wParam);
+            if (m.message == WM_QUIT)
+                return static_cast<int>(m.wParam);
             TranslateMessage(m);
             DispatchMessage(m);
         }
@@ -49,20 +53,23 @@ protected:
     Window window = nullptr;
 };
 
-TEST_F(PlatformTest, AltF4ClosesThroughTheDefaultHandling) {
+TEST_F(PlatformTest, AltF4ClosesThroughTheDefaultHandling)
+{
     headless::ScriptKey(0, VK_MENU, true, true);
     headless::ScriptKey(0, VK_F4, true, true);
     Pump();
     EXPECT_FALSE(IsWindowAlive(window));
-    std::vector<Seen> expected = {{WM_PAINT, 0},           {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, VK_F4},
-                                  {WM_SYSCOMMAND, SC_CLOSE}, {WM_CLOSE, 0},            {WM_DESTROY, 0}};
+    std::vector<Seen> expected = {{WM_PAINT, 0},          {WM_SYSKEYDOWN, VK_MENU},
+                                  {WM_SYSKEYDOWN, VK_F4}, {WM_SYSCOMMAND, SC_CLOSE},
+                                  {WM_CLOSE, 0},          {WM_DESTROY, 0}};
     // The first paint may come before or after the keys; everything else keeps this order.
     std::erase(seen, Seen{WM_PAINT, 0});
     expected.erase(expected.begin());
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(PlatformTest, F4AloneAndAltAloneDoNotClose) {
+TEST_F(PlatformTest, F4AloneAndAltAloneDoNotClose)
+{
     headless::ScriptKey(0, VK_F4, true);
     headless::ScriptKey(0, VK_F4, false);
     headless::ScriptKey(0, VK_MENU, true, true);
@@ -72,34 +79,38 @@ TEST_F(PlatformTest, F4AloneAndAltAloneDoNotClose) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), Seen{WM_SYSCOMMAND, SC_KEYMENU}), seen.end());
 }
 
-TEST_F(PlatformTest, SystemCommandsMinimiseAndRestore) {
+TEST_F(PlatformTest, SystemCommandsMinimiseAndRestore)
+{
     SendMessage(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(headless::StateOf(window).minimised);
     SendMessage(window, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_FALSE(headless::StateOf(window).minimised);
 }
 
-TEST_F(PlatformTest, KeyDownTypesItsCharacterBeforeTheKeyUp) {
+TEST_F(PlatformTest, KeyDownTypesItsCharacterBeforeTheKeyUp)
+{
     headless::SetKeyDown(VK_SHIFT, true);
     headless::ScriptKey(0, 'A', true);
     headless::ScriptKey(0, 'A', false);
     headless::ScriptKey(0, '2', true);
     Pump();
     std::erase(seen, Seen{WM_PAINT, 0});
-    std::vector<Seen> expected = {{WM_KEYDOWN, 'A'}, {WM_CHAR, 'A'}, {WM_KEYUP, 'A'}, {WM_KEYDOWN, '2'},
-                                  {WM_CHAR, '@'}};
+    std::vector<Seen> expected = {
+        {WM_KEYDOWN, 'A'}, {WM_CHAR, 'A'}, {WM_KEYUP, 'A'}, {WM_KEYDOWN, '2'}, {WM_CHAR, '@'}};
     EXPECT_EQ(seen, expected);
 }
 
-TEST(KeyChars, UsLayoutTable) {
+TEST(KeyChars, UsLayoutTable)
+{
     struct Case {
         int key;
         bool shift, ctrl;
         int ch;
-    } cases[] = {{'A', false, false, 'a'}, {'Z', true, false, 'Z'},          {'V', false, true, 22},
-                 {'0', true, false, ')'},  {VK_RETURN, false, false, 13},     {VK_BACK, true, false, 8},
-                 {VK_OEM_2, true, false, '?'}, {VK_NUMPAD0 + 7, false, false, '7'}, {VK_F1, false, false, -1},
-                 {VK_SHIFT, true, false, -1}};
+    } cases[] = {{'A', false, false, 'a'},      {'Z', true, false, 'Z'},
+                 {'V', false, true, 22},        {'0', true, false, ')'},
+                 {VK_RETURN, false, false, 13}, {VK_BACK, true, false, 8},
+                 {VK_OEM_2, true, false, '?'},  {VK_NUMPAD0 + 7, false, false, '7'},
+                 {VK_F1, false, false, -1},     {VK_SHIFT, true, false, -1}};
     headless::Reset();
     ASSERT_TRUE(RegisterWindowClass("K", RecordingProc, nullptr));
     Window w = CreateWindow("K", "", WS_POPUP, 1, 1);
@@ -114,14 +125,17 @@ TEST(KeyChars, UsLayoutTable) {
             DispatchMessage(m);
         }
         std::erase_if(seen, [](const Seen& s) { return s.message != WM_CHAR; });
-        if (c.ch < 0) EXPECT_TRUE(seen.empty()) << c.key;
-        else EXPECT_EQ(seen, (std::vector<Seen>{{WM_CHAR, static_cast<uint32_t>(c.ch)}})) << c.key;
+        if (c.ch < 0)
+            EXPECT_TRUE(seen.empty()) << c.key;
+        else
+            EXPECT_EQ(seen, (std::vector<Seen>{{WM_CHAR, static_cast<uint32_t>(c.ch)}})) << c.key;
     }
     DestroyWindow(w);
     headless::Reset();
 }
 
-TEST_F(PlatformTest, PostedMessagesComeBeforeTheQuitAndThePaintLast) {
+TEST_F(PlatformTest, PostedMessagesComeBeforeTheQuitAndThePaintLast)
+{
     PostQuitMessage(5);
     PostMessage(window, WM_KEYDOWN, VK_F1, 0);
     Message m;
@@ -139,7 +153,8 @@ TEST_F(PlatformTest, PostedMessagesComeBeforeTheQuitAndThePaintLast) {
     EXPECT_FALSE(PeekMessage(&m));
 }
 
-TEST_F(PlatformTest, WaitEndsAtTheTimeoutOrAtTheNextMessage) {
+TEST_F(PlatformTest, WaitEndsAtTheTimeoutOrAtTheNextMessage)
+{
     EndPaint(window, BeginPaint(window));
     headless::ScriptMessage(50, WM_KEYDOWN, VK_F2);
     EXPECT_FALSE(WaitMessage(20));
@@ -151,7 +166,8 @@ TEST_F(PlatformTest, WaitEndsAtTheTimeoutOrAtTheNextMessage) {
     EXPECT_EQ(m.wParam, static_cast<uint32_t>(VK_F2));
 }
 
-TEST_F(PlatformTest, PresentReadsBottomUpRowsAndNeverTheSpareRow) {
+TEST_F(PlatformTest, PresentReadsBottomUpRowsAndNeverTheSpareRow)
+{
     // 3 x 2 image, stride 12 (9 bytes rounded up), spare row of 0xAB above the top row.
     std::vector<uint8_t> bits(12 * 3, 0xAB);
     auto set = [&](int x, int y, uint32_t rgb) {
@@ -159,7 +175,8 @@ TEST_F(PlatformTest, PresentReadsBottomUpRowsAndNeverTheSpareRow) {
         p[0] = rgb & 0xFF, p[1] = (rgb >> 8) & 0xFF, p[2] = (rgb >> 16) & 0xFF;
     };
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) set(x, y, 0x010000u * (x + 1) + 0x000100u * (y + 1));
+        for (int x = 0; x < 3; ++x)
+            set(x, y, 0x010000u * (x + 1) + 0x000100u * (y + 1));
     PixelMemory memory{bits.data(), 3, 2, 12};
     DrawContext dc = GetDC(window);
     // Asked from (-1, -1) of the image at (5, 6): the image's own (0, 0) lands at (6, 7).
@@ -176,20 +193,24 @@ TEST_F(PlatformTest, PresentReadsBottomUpRowsAndNeverTheSpareRow) {
 
 // Every row length, each from a buffer holding exactly its pixels (the sanitizer build would
 // see a read past them), converts as the one-pixel formula does.
-TEST(ConvertRow, EveryLengthGivesThePixelsOfThePlainFormula) {
+TEST(ConvertRow, EveryLengthGivesThePixelsOfThePlainFormula)
+{
     for (int count = 0; count <= 70; ++count) {
         std::vector<uint8_t> bgr(3 * count);
-        for (size_t i = 0; i < bgr.size(); ++i) bgr[i] = static_cast<uint8_t>(i * 37 + count);
+        for (size_t i = 0; i < bgr.size(); ++i)
+            bgr[i] = static_cast<uint8_t>(i * 37 + count);
         std::vector<uint32_t> out(count + 1, 0xDEADBEEF);
         core::ConvertRow(bgr.data(), out.data(), count);
         for (int i = 0; i < count; ++i)
-            ASSERT_EQ(out[i], uint32_t{bgr[3 * i]} | uint32_t{bgr[3 * i + 1]} << 8 | uint32_t{bgr[3 * i + 2]} << 16)
+            ASSERT_EQ(out[i], uint32_t{bgr[3 * i]} | uint32_t{bgr[3 * i + 1]} << 8 |
+                                  uint32_t{bgr[3 * i + 2]} << 16)
                 << "pixel " << i << " of " << count;
         EXPECT_EQ(out[count], 0xDEADBEEFu) << "written past " << count;
     }
 }
 
-TEST_F(PlatformTest, CopiesReachTheScreenInOneUpdateOnceTheQueueRunsDry) {
+TEST_F(PlatformTest, CopiesReachTheScreenInOneUpdateOnceTheQueueRunsDry)
+{
     std::vector<uint8_t> bits(12 * 5, 0x40);
     PixelMemory memory{bits.data(), 4, 4, 12};
     auto copy = [&](int x, int y, int width, int height) {
@@ -207,7 +228,8 @@ TEST_F(PlatformTest, CopiesReachTheScreenInOneUpdateOnceTheQueueRunsDry) {
     EXPECT_EQ(headless::Shows().size(), before);
     EXPECT_EQ(Pump(), -1);
     ASSERT_EQ(headless::Shows().size(), before + 1);
-    EXPECT_EQ(headless::Shows().back(), (std::vector<headless::Area>{{0, 0, 6, 6}, {20, 20, 2, 2}}));
+    EXPECT_EQ(headless::Shows().back(),
+              (std::vector<headless::Area>{{0, 0, 6, 6}, {20, 20, 2, 2}}));
     EXPECT_EQ(Pump(), -1);  // nothing drawn since: no update
     EXPECT_FALSE(WaitMessage(10));
     EXPECT_EQ(headless::Shows().size(), before + 1);
@@ -215,12 +237,14 @@ TEST_F(PlatformTest, CopiesReachTheScreenInOneUpdateOnceTheQueueRunsDry) {
     EXPECT_FALSE(WaitMessage(10));
     ASSERT_EQ(headless::Shows().size(), before + 2);
     EXPECT_EQ(headless::Shows().back(), (std::vector<headless::Area>{{30, 0, 4, 4}}));
-    for (int i = 0; i < 40; ++i) copy(i % 8 * 5, i / 8 * 5, 1, 1);  // too many areas: one
+    for (int i = 0; i < 40; ++i)
+        copy(i % 8 * 5, i / 8 * 5, 1, 1);  // too many areas: one
     EXPECT_EQ(Pump(), -1);
     EXPECT_EQ(headless::Shows().back().size(), 1u);
 }
 
-TEST(Letterbox, FitsThePictureCentredWithBars) {
+TEST(Letterbox, FitsThePictureCentredWithBars)
+{
     struct Case {
         int targetWidth, targetHeight;
         Rect view;
@@ -237,7 +261,8 @@ TEST(Letterbox, FitsThePictureCentredWithBars) {
         int x = 0, y = 0;
         core::TargetToSource(box, box.view.x, box.view.y, &x, &y);
         EXPECT_EQ(x * 1000 + y, 0);
-        core::TargetToSource(box, box.view.x + box.view.width - 1, box.view.y + box.view.height - 1, &x, &y);
+        core::TargetToSource(box, box.view.x + box.view.width - 1, box.view.y + box.view.height - 1,
+                             &x, &y);
         EXPECT_EQ(x * 1000 + y, 799599);
         core::TargetToSource(box, box.view.x - 1, box.view.y - 1, &x, &y);  // on a bar
         EXPECT_LT(std::min(x, y), 0);
@@ -246,12 +271,14 @@ TEST(Letterbox, FitsThePictureCentredWithBars) {
 
 // Scaling the area that SourceToTarget names after a change must give the same target as
 // scaling everything again: that is what lets full screen update only what changed.
-TEST(Letterbox, ScalingOnlyTheChangedAreaMatchesScalingAll) {
+TEST(Letterbox, ScalingOnlyTheChangedAreaMatchesScalingAll)
+{
     WindowRecord w;
     w.width = 40;
     w.height = 30;
     w.frame.resize(40 * 30);
-    for (size_t i = 0; i < w.frame.size(); ++i) w.frame[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+    for (size_t i = 0; i < w.frame.size(); ++i)
+        w.frame[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
     for (int targetWidth : {40, 57, 103, 160}) {
         SCOPED_TRACE(targetWidth);
         int targetHeight = targetWidth * 3 / 4 + 5;
@@ -261,8 +288,10 @@ TEST(Letterbox, ScalingOnlyTheChangedAreaMatchesScalingAll) {
         WindowRecord changed = w;
         Rect area{13, 7, 5, 9};
         for (int y = area.y; y < area.y + area.height; ++y)
-            for (int x = area.x; x < area.x + area.width; ++x) changed.frame[y * 40 + x] ^= 0x808080;
-        core::ScaleFrame(changed, box, core::SourceToTarget(box, area), partly.data(), targetWidth * 4);
+            for (int x = area.x; x < area.x + area.width; ++x)
+                changed.frame[y * 40 + x] ^= 0x808080;
+        core::ScaleFrame(changed, box, core::SourceToTarget(box, area), partly.data(),
+                         targetWidth * 4);
         std::vector<uint32_t> all(partly.size(), 0);
         core::ScaleFrame(changed, box, box.view, all.data(), targetWidth * 4);
         ASSERT_EQ(partly, all);
@@ -273,7 +302,8 @@ TEST(Letterbox, ScalingOnlyTheChangedAreaMatchesScalingAll) {
     EXPECT_EQ(same, w.frame);
 }
 
-TEST(Letterbox, BlendsTheNearestPixelsAndRepeatsTheEdges) {
+TEST(Letterbox, BlendsTheNearestPixelsAndRepeatsTheEdges)
+{
     WindowRecord w;
     w.width = 2;
     w.height = 1;
@@ -281,11 +311,12 @@ TEST(Letterbox, BlendsTheNearestPixelsAndRepeatsTheEdges) {
     std::vector<uint32_t> out(4 * 2);
     core::ScaleFrame(w, core::FitInto(2, 1, 4, 2), {0, 0, 4, 2}, out.data(), 4 * 4);
     // Pixel centres at 1/4 and 3/4 between the two: a quarter and three quarters of blue.
-    EXPECT_EQ(out, (std::vector<uint32_t>{0xFF0000, 0xBF0040, 0x4000BF, 0x0000FF,
-                                          0xFF0000, 0xBF0040, 0x4000BF, 0x0000FF}));
+    EXPECT_EQ(out, (std::vector<uint32_t>{0xFF0000, 0xBF0040, 0x4000BF, 0x0000FF, 0xFF0000,
+                                          0xBF0040, 0x4000BF, 0x0000FF}));
 }
 
-TEST_F(PlatformTest, ReleasingTheLastReferenceGivesTheDesktopItsModeBack) {
+TEST_F(PlatformTest, ReleasingTheLastReferenceGivesTheDesktopItsModeBack)
+{
     Display first = CreateDisplay();
     Display newer = QueryNewerDisplay(first);
     ASSERT_NE(newer, nullptr);

@@ -100,8 +100,8 @@ inline std::string FirstDifference(platform::Window window, const OBitmap& pictu
             const uint32_t whole = static_cast<uint32_t>(picture.GetPixel(col, row));
             if (shown != whole) {
                 char text[96];
-                std::snprintf(text, sizeof text, "pixel %d,%d shows %06X, a whole redraw %06X", x + col, y + row,
-                              shown, whole);
+                std::snprintf(text, sizeof text, "pixel %d,%d shows %06X, a whole redraw %06X",
+                              x + col, y + row, shown, whole);
                 return text;
             }
         }

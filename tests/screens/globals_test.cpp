@@ -157,7 +157,8 @@ TEST_F(GlobalsTest, LongMessageIsCutTo1023Characters)
 
 TEST_F(GlobalsTest, OpenInShellHandsTheAddressOverWhole)
 {
-    const char* address = "http://example.invalid/cgi-bin/gameres.pl?g=pel&e=1; rm -rf ~ `id` $(id)";
+    const char* address =
+        "http://example.invalid/cgi-bin/gameres.pl?g=pel&e=1; rm -rf ~ `id` $(id)";
     OpenInShell(address);
     OpenInShell(nullptr);
     ASSERT_EQ(platform::headless::OpenedAddresses().size(), 1u);

@@ -22,9 +22,9 @@ TEST(IntRange, SumsStopAtTheEndsOfTheIntRange)
         int sum;
     };
     const Case cases[] = {
-        {5, 7, 12},          {-5, 2, -3},          {kMax - 1, 1, kMax}, {kMax, 30, kMax},
-        {kMax, kMax, kMax},  {kMin, -30, kMin},    {kMin + 1, -1, kMin}, {kMax, kMin, -1},
-        {0, kHuge, kMax},    {0, -kHuge - 1, kMin}, {kMin, kHuge, kMax}, {kMax, -kHuge, kMin},
+        {5, 7, 12},         {-5, 2, -3},           {kMax - 1, 1, kMax},  {kMax, 30, kMax},
+        {kMax, kMax, kMax}, {kMin, -30, kMin},     {kMin + 1, -1, kMin}, {kMax, kMin, -1},
+        {0, kHuge, kMax},   {0, -kHuge - 1, kMin}, {kMin, kHuge, kMax},  {kMax, -kHuge, kMin},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SaturatedSum(c.a, c.b), c.sum) << c.a << " + " << c.b;

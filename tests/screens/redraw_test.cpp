@@ -217,8 +217,7 @@ TEST(DirtyRects, OverlappingEntriesAreAbsorbedWhereTheUnionWastesLittle)
     std::vector<tagRECT> list = {{5, 5, 8, 8}, {100, 100, 110, 110}, {15, 15, 25, 25}};
     clip->x = 2;
     OEngine::CollectDirtyRects(clip.get(), list);
-    EXPECT_EQ(Rects(list),
-              (std::vector<std::vector<int>>{{100, 100, 110, 110}, {0, 0, 25, 25}}));
+    EXPECT_EQ(Rects(list), (std::vector<std::vector<int>>{{100, 100, 110, 110}, {0, 0, 25, 25}}));
 }
 
 // Two long bars crossing would make a union of mostly untouched pixels: the second is cut to
@@ -269,7 +268,8 @@ TEST(DirtyRects, ListStaysDisjointAndCoversEveryAddedPixel)
                 ++covered[y * kSide + x];
     for (int i = 0; i < kSide * kSide; ++i) {
         ASSERT_LE(covered[i], 1) << "pixel " << i % kSide << "," << i / kSide << " repainted twice";
-        ASSERT_TRUE(covered[i] || !added[i]) << "pixel " << i % kSide << "," << i / kSide << " left out";
+        ASSERT_TRUE(covered[i] || !added[i])
+            << "pixel " << i % kSide << "," << i / kSide << " left out";
     }
 }
 
@@ -490,13 +490,17 @@ OClip* SpriteClip(Script& script, bool smooth = false)
 {
     auto* clip = new OClip;
     if (smooth) {
-        clip->AddFrame(SmoothFrame(8 + script.Next(20), 8 + script.Next(20), 0x400000 + script.Next(0xFFFF)));
-        clip->AddFrame(SmoothFrame(8 + script.Next(20), 8 + script.Next(20), 0x004000 + script.Next(0xFF)));
+        clip->AddFrame(
+            SmoothFrame(8 + script.Next(20), 8 + script.Next(20), 0x400000 + script.Next(0xFFFF)));
+        clip->AddFrame(
+            SmoothFrame(8 + script.Next(20), 8 + script.Next(20), 0x004000 + script.Next(0xFF)));
         clip->period = 60;
         clip->smooth = true;
     } else if (script.Next(2)) {
-        clip->AddFrame(KeyedFrame(8 + script.Next(20), 8 + script.Next(20), 0x400000 + script.Next(0xFFFF)));
-        clip->AddFrame(KeyedFrame(8 + script.Next(20), 8 + script.Next(20), 0x004000 + script.Next(0xFF)));
+        clip->AddFrame(
+            KeyedFrame(8 + script.Next(20), 8 + script.Next(20), 0x400000 + script.Next(0xFFFF)));
+        clip->AddFrame(
+            KeyedFrame(8 + script.Next(20), 8 + script.Next(20), 0x004000 + script.Next(0xFF)));
         clip->period = 60;
     } else {
         for (int n = 0; n < 3; ++n)
@@ -523,19 +527,34 @@ void ScriptStep(OEngine& screen, Script& script, bool smooth)
     }
     OClip* clip = screen.Clips()[script.Next(static_cast<int>(screen.Clips().size()))];
     switch (script.Next(smooth ? 7 : 5)) {
-    case 0: clip->x += script.Next(41) - 20 + script.Next(10) / 10.0; break;
-    case 5: clip->y += (script.Next(9) - 4) / 8.0; break;  // within a pixel or just over
-    case 6: clip->x += (script.Next(5) - 2) * 1e-4; break;  // seldom enough to turn a weight
-    case 1: clip->y += script.Next(41) - 20; break;
-    case 2: screen.SetClipVisible(clip, !clip->visible); break;
-    case 3: clip->SelectFrame(0, script.Next(3)); break;
-    default: screen.RemoveClip(clip); break;
+    case 0:
+        clip->x += script.Next(41) - 20 + script.Next(10) / 10.0;
+        break;
+    case 5:
+        clip->y += (script.Next(9) - 4) / 8.0;
+        break;  // within a pixel or just over
+    case 6:
+        clip->x += (script.Next(5) - 2) * 1e-4;
+        break;  // seldom enough to turn a weight
+    case 1:
+        clip->y += script.Next(41) - 20;
+        break;
+    case 2:
+        screen.SetClipVisible(clip, !clip->visible);
+        break;
+    case 3:
+        clip->SelectFrame(0, script.Next(3));
+        break;
+    default:
+        screen.RemoveClip(clip);
+        break;
     }
 }
 
 // Plays the script and compares every partial redraw with a whole one; gives the number of
 // partial copies to the window.
-int CompareRedrawsOverScript(OEngine& screen, bool smooth, const std::function<std::vector<uint32_t>()>& windowPixels,
+int CompareRedrawsOverScript(OEngine& screen, bool smooth,
+                             const std::function<std::vector<uint32_t>()>& windowPixels,
                              const std::function<std::vector<int>()>& backPixels)
 {
     Script script;
@@ -640,7 +659,10 @@ private:
 
     int Below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(random); }
     // Whole eighths and the odd thousandth: within a pixel and across one.
-    double Fraction() { return (Below(25) - 12) / 8.0 + (Below(4) == 0 ? (Below(3) - 1) * 1e-3 : 0); }
+    double Fraction()
+    {
+        return (Below(25) - 12) / 8.0 + (Below(4) == 0 ? (Below(3) - 1) * 1e-3 : 0);
+    }
 
     OClip* NewClip(int n)
     {
@@ -688,7 +710,8 @@ private:
     // One change to the screen; says which.
     const char* Step()
     {
-        OClip& clip = *screen.Clips()[static_cast<size_t>(Below(static_cast<int>(screen.Clips().size())))];
+        OClip& clip =
+            *screen.Clips()[static_cast<size_t>(Below(static_cast<int>(screen.Clips().size())))];
         switch (Below(6)) {
         case 0:
             clip.x += Fraction();
@@ -709,7 +732,8 @@ private:
             // As a counter's digit is set anew: the copy goes back where the clip stood.
             const double x = clip.x, y = clip.y, depth = clip.depth;
             const bool smooth = clip.smooth, visible = clip.visible;
-            clip.CopyFrom(templates[static_cast<size_t>(Below(static_cast<int>(templates.size())))].get());
+            clip.CopyFrom(
+                templates[static_cast<size_t>(Below(static_cast<int>(templates.size())))].get());
             Place(clip, x, y);
             clip.depth = depth;
             clip.smooth = smooth;

@@ -26,44 +26,49 @@ protected:
     void SetUp() override { saved_ = globalTextStyle; }
     void TearDown() override { globalTextStyle = saved_; }
 
-    static void Use(int flags, int pointSize = 10, const char* face = "Arial") {
+    static void Use(int flags, int pointSize = 10, const char* face = "Arial")
+    {
         globalTextStyle = {0x000000, 0xFFFFFF, flags, pointSize, ""};
         std::strncpy(globalTextStyle.face, face, sizeof globalTextStyle.face - 1);
     }
-    static int Width(const char* text) {
+    static int Width(const char* text)
+    {
         OBitmap probe(1, 1);
         int width = 0, height = 0;
         EXPECT_TRUE(probe.MeasureText(text, &width, &height)) << text;
         return width;
     }
     // The cells as drawn at (2, 2) on grey, and how many of their pixels carry ink.
-    static int InkIn(const char* text, OBitmap* canvas) {
+    static int InkIn(const char* text, OBitmap* canvas)
+    {
         int width = 0, height = 0;
         canvas->Create(300, 60, kCanvas);
         canvas->MeasureText(text, &width, &height);
         canvas->PrintText(text, 2, 2);
         int ink = 0;
         for (int y = 2; y < 2 + height; ++y)
-            for (int x = 2; x < 2 + width; ++x) ink += canvas->GetPixel(x, y) != 0xFFFFFF;
+            for (int x = 2; x < 2 + width; ++x)
+                ink += canvas->GetPixel(x, y) != 0xFFFFFF;
         return ink;
     }
 
     TextStyle saved_;
 };
 
-TEST_F(RealText, DrawsSmoothedLettersInFilledCells) {
+TEST_F(RealText, DrawsSmoothedLettersInFilledCells)
+{
     Use(0);
     OBitmap canvas;
     int width = 0, height = 0;
     canvas.Create(300, 60, kCanvas);
     ASSERT_TRUE(canvas.MeasureText("Pellora", &width, &height));
     EXPECT_GT(width, 30);
-    EXPECT_GE(height, 13);   // 10 points are 13 pixels of character height at 96 dpi
+    EXPECT_GE(height, 13);  // 10 points are 13 pixels of character height at 96 dpi
     EXPECT_LE(height, 17);
     EXPECT_GT(InkIn("Pellora", &canvas), 40);
-    EXPECT_EQ(canvas.GetPixel(2, 2), 0xFFFFFF);                      // cell corners: background
+    EXPECT_EQ(canvas.GetPixel(2, 2), 0xFFFFFF);  // cell corners: background
     EXPECT_EQ(canvas.GetPixel(1 + width, 1 + height), 0xFFFFFF);
-    EXPECT_EQ(canvas.GetPixel(2 + width, 2), kCanvas);               // nothing past the cells
+    EXPECT_EQ(canvas.GetPixel(2 + width, 2), kCanvas);  // nothing past the cells
     EXPECT_EQ(canvas.GetPixel(2, 2 + height), kCanvas);
     bool smoothed = false;
     for (int x = 2; x < 2 + width; ++x)
@@ -75,7 +80,8 @@ TEST_F(RealText, DrawsSmoothedLettersInFilledCells) {
     EXPECT_GT(Width("Pellora Pellora"), 2 * width - 1);
 }
 
-TEST_F(RealText, SizeAndStyleChangeTheLetters) {
+TEST_F(RealText, SizeAndStyleChangeTheLetters)
+{
     Use(0);
     const int regular = Width("Pellora");
     OBitmap canvas;
@@ -89,10 +95,11 @@ TEST_F(RealText, SizeAndStyleChangeTheLetters) {
     Use(0, 20);
     EXPECT_GT(Width("Pellora"), regular * 18 / 10);
     Use(0, 10, "ARIAL");
-    EXPECT_EQ(Width("Pellora"), regular);   // face names match regardless of case
+    EXPECT_EQ(Width("Pellora"), regular);  // face names match regardless of case
 }
 
-TEST_F(RealText, BytesAboveAsciiAreWindows1252) {
+TEST_F(RealText, BytesAboveAsciiAreWindows1252)
+{
     Use(0);
     // Same advances as their plain twins; read as Latin-1 or UTF-8 they would be
     // missing glyphs of another width.
@@ -100,45 +107,54 @@ TEST_F(RealText, BytesAboveAsciiAreWindows1252) {
     EXPECT_EQ(Width("\x80"), Width("0"));
     EXPECT_EQ(Width("\x93\x94"), Width("\x93") * 2);
     OBitmap canvas;
-    EXPECT_GT(InkIn("\xE9", &canvas), InkIn("e", &canvas));   // the accent
+    EXPECT_GT(InkIn("\xE9", &canvas), InkIn("e", &canvas));  // the accent
 }
 
-std::string WriteTone(const char* name, int frames) {
+std::string WriteTone(const char* name, int frames)
+{
     std::vector<uint8_t> b(44 + frames);
-    const uint8_t header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                16, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x22, 0x56, 0, 0,
-                                1, 0, 8, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    const uint8_t header[44] = {'R', 'I', 'F',  'F',  0,   0,   0,    0,    'W', 'A', 'V',
+                                'E', 'f', 'm',  't',  ' ', 16,  0,    0,    0,   1,   0,
+                                1,   0,   0x22, 0x56, 0,   0,   0x22, 0x56, 0,   0,   1,
+                                0,   8,   0,    'd',  'a', 't', 'a',  0,    0,   0,   0};
     std::memcpy(b.data(), header, 44);
-    for (int i = 0; i < 4; ++i) b[40 + i] = uint8_t(uint32_t(frames) >> (8 * i));
-    for (int i = 0; i < frames; ++i) b[44 + i] = uint8_t(128 + ((i / 25) % 2 ? 40 : -40));
+    for (int i = 0; i < 4; ++i)
+        b[40 + i] = uint8_t(uint32_t(frames) >> (8 * i));
+    for (int i = 0; i < frames; ++i)
+        b[44 + i] = uint8_t(128 + ((i / 25) % 2 ? 40 : -40));
     std::string path = TestPath(std::string(name) + ".wav");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     return path;
 }
 
 template <typename Done>
-bool WaitUntil(Done done, std::chrono::milliseconds limit) {
+bool WaitUntil(Done done, std::chrono::milliseconds limit)
+{
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
 }
 
-TEST(RealSound, TheMixerThreadPlaysBuffersAndTheWavePlayer) {
+TEST(RealSound, TheMixerThreadPlaysBuffersAndTheWavePlayer)
+{
     OSound bank;
     ASSERT_TRUE(bank.SetMode(nullptr, 1));
-    ASSERT_TRUE(bank.AddWav(1, WriteTone("tone", 2205).c_str()));   // 0.1 s at 22,050 Hz
+    ASSERT_TRUE(bank.AddWav(1, WriteTone("tone", 2205).c_str()));  // 0.1 s at 22,050 Hz
     ASSERT_TRUE(bank.AddWav(2, WriteTone("tone2", 2205).c_str()));
     platform::SoundBuffer a = bank.sounds[1].soundData->buffer;
     platform::SoundBuffer b = bank.sounds[2].soundData->buffer;
     bank.Play(1, true);
     bank.Play(2, true);
     EXPECT_TRUE(platform::SoundBufferPlaying(a));
-    EXPECT_TRUE(WaitUntil([&] { return !platform::SoundBufferPlaying(a) && !platform::SoundBufferPlaying(b); },
-                          std::chrono::seconds(5)));
-    bank.Play(1, false);   // played out: it starts again
+    EXPECT_TRUE(WaitUntil(
+        [&] { return !platform::SoundBufferPlaying(a) && !platform::SoundBufferPlaying(b); },
+        std::chrono::seconds(5)));
+    bank.Play(1, false);  // played out: it starts again
     EXPECT_TRUE(platform::SoundBufferPlaying(a));
 
     OSound simple;

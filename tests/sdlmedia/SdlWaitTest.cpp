@@ -25,42 +25,53 @@ thread_local int calls = 0;
 thread_local std::vector<int> sleeps;  // the timeout of every poll that may sleep
 
 template <class Function>
-Function* Next(const char* name) {
+Function* Next(const char* name)
+{
     return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
 }
 
 }  // namespace
 
-extern "C" int poll(pollfd* fds, nfds_t count, int timeoutMs) {
+extern "C" int poll(pollfd* fds, nfds_t count, int timeoutMs)
+{
     static auto* next = Next<int(pollfd*, nfds_t, int)>("poll");
     if (counting) {
         ++calls;
-        if (timeoutMs != 0) sleeps.push_back(timeoutMs);
+        if (timeoutMs != 0)
+            sleeps.push_back(timeoutMs);
     }
     return next(fds, count, timeoutMs);
 }
 
-extern "C" ssize_t recvmsg(int fd, msghdr* message, int flags) {
+extern "C" ssize_t recvmsg(int fd, msghdr* message, int flags)
+{
     static auto* next = Next<ssize_t(int, msghdr*, int)>("recvmsg");
-    if (counting) ++calls;
+    if (counting)
+        ++calls;
     return next(fd, message, flags);
 }
 
-extern "C" ssize_t sendmsg(int fd, const msghdr* message, int flags) {
+extern "C" ssize_t sendmsg(int fd, const msghdr* message, int flags)
+{
     static auto* next = Next<ssize_t(int, const msghdr*, int)>("sendmsg");
-    if (counting) ++calls;
+    if (counting)
+        ++calls;
     return next(fd, message, flags);
 }
 
-extern "C" ssize_t writev(int fd, const iovec* parts, int count) {
+extern "C" ssize_t writev(int fd, const iovec* parts, int count)
+{
     static auto* next = Next<ssize_t(int, const iovec*, int)>("writev");
-    if (counting) ++calls;
+    if (counting)
+        ++calls;
     return next(fd, parts, count);
 }
 
-extern "C" ssize_t read(int fd, void* bytes, size_t size) {
+extern "C" ssize_t read(int fd, void* bytes, size_t size)
+{
     static auto* next = Next<ssize_t(int, void*, size_t)>("read");
-    if (counting) ++calls;
+    if (counting)
+        ++calls;
     return next(fd, bytes, size);
 }
 
@@ -73,13 +84,15 @@ constexpr int kX = 100, kY = 80, kWidth = 200, kHeight = 150;
 
 class RealWait : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         registered_ = RegisterWindowClass("RealWait", &DefWindowProc, nullptr);
     }
     // SDL lets go of the display before the display goes.
     static void TearDownTestSuite() { Shutdown(); }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(registered_);
         window_ = CreateWindow("RealWait", "RealWait", WS_POPUP, kWidth, kHeight);
         ASSERT_NE(window_, nullptr);
@@ -90,21 +103,26 @@ protected:
             quiet = Wake().empty() ? quiet + 1 : 0;
     }
 
-    void TearDown() override {
-        if (window_) DestroyWindow(window_);
+    void TearDown() override
+    {
+        if (window_)
+            DestroyWindow(window_);
         for (Message m; PeekMessage(&m);) {
         }
     }
 
     // One still wake of the main loop: the look at the queue before the tick, the one after
     // it and the sleep until the next. The messages it found.
-    static std::vector<uint32_t> Wake() {
+    static std::vector<uint32_t> Wake()
+    {
         std::vector<uint32_t> found;
         Message m;
         for (int look = 0; look < 2; ++look)
-            while (PeekMessage(&m)) found.push_back(m.message), DispatchMessage(m);
+            while (PeekMessage(&m))
+                found.push_back(m.message), DispatchMessage(m);
         WaitMessage(kTickMs);
-        while (PeekMessage(&m)) found.push_back(m.message), DispatchMessage(m);
+        while (PeekMessage(&m))
+            found.push_back(m.message), DispatchMessage(m);
         return found;
     }
 
@@ -115,7 +133,8 @@ protected:
 // The sleep is the one call a still wake needs: no look at a connection the sleep has just
 // found empty, no flush of an empty request buffer, and no sleep cut short for SDL's own
 // periodic work, which the next wake does in passing.
-TEST_F(RealWait, AStillWakeSleepsTheWholeTickAndCallsTheSystemForNothingElse) {
+TEST_F(RealWait, AStillWakeSleepsTheWholeTickAndCallsTheSystemForNothingElse)
+{
     constexpr int kWakes = 30;
     int still = 0, onlyTheSleep = 0;
     // Wakes that found a message (another client's doing, on a shared display) do not count.
@@ -125,7 +144,8 @@ TEST_F(RealWait, AStillWakeSleepsTheWholeTickAndCallsTheSystemForNothingElse) {
         counting = true;
         const bool found = !Wake().empty();
         counting = false;
-        if (found) continue;
+        if (found)
+            continue;
         ++still;
         EXPECT_EQ(sleeps, std::vector<int>{kTickMs}) << "wake " << wake;
         onlyTheSleep += calls == 1;
@@ -137,13 +157,16 @@ TEST_F(RealWait, AStillWakeSleepsTheWholeTickAndCallsTheSystemForNothingElse) {
 
 // Still, the backend reads the display only when the sleep sees something on it: the pointer
 // moved over the window by another client is still the next message.
-TEST_F(RealWait, PointerMotionAfterAStillStretchArrives) {
+TEST_F(RealWait, PointerMotionAfterAStillStretchArrives)
+{
     ASSERT_TRUE(MovePointerFromAnotherClient(kX + kWidth + 50, kY + kHeight + 50));
-    for (int wake = 0; wake < 10; ++wake) Wake();
+    for (int wake = 0; wake < 10; ++wake)
+        Wake();
     ASSERT_TRUE(MovePointerFromAnotherClient(kX + 50, kY + 40));
     bool moved = false;
     for (int wake = 0; wake < 10 && !moved; ++wake)
-        for (uint32_t message : Wake()) moved |= message == WM_MOUSEMOVE;
+        for (uint32_t message : Wake())
+            moved |= message == WM_MOUSEMOVE;
     EXPECT_TRUE(moved);
 }
 

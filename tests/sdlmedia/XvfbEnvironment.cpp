@@ -18,10 +18,12 @@ constexpr int kStartTimeoutMs = 10000;
 
 class XvfbEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
+    void SetUp() override
+    {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         const char* display = getenv("DISPLAY");
-        if (display && *display) return;
+        if (display && *display)
+            return;
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         pid_ = fork();
@@ -40,11 +42,14 @@ public:
         setenv("DISPLAY", (":" + number).c_str(), 1);
     }
 
-    void TearDown() override {
-        if (pid_ <= 0) return;
+    void TearDown() override
+    {
+        if (pid_ <= 0)
+            return;
         kill(pid_, SIGTERM);
         for (int waited = 0; waited < 100; ++waited) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_)
+                return;
             usleep(50000);
         }
         kill(pid_, SIGKILL);
@@ -53,12 +58,14 @@ public:
 
 private:
     // Xvfb writes the display it took, then a newline, once it accepts clients.
-    static std::string ReadDisplayNumber(int fd) {
+    static std::string ReadDisplayNumber(int fd)
+    {
         std::string number;
         pollfd p{fd, POLLIN, 0};
         while (poll(&p, 1, kStartTimeoutMs) > 0) {
             char c;
-            if (read(fd, &c, 1) != 1 || c == '\n') break;
+            if (read(fd, &c, 1) != 1 || c == '\n')
+                break;
             number += c;
         }
         return number;
@@ -72,4 +79,7 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new XvfbEnvi
 }  // namespace
 
 // libdbus, which SDL loads, keeps a buffer that it never frees even after SDL_Quit.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}

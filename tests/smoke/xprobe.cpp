@@ -40,23 +40,31 @@
 
 namespace {
 
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // a window may vanish while we look
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}  // a window may vanish while we look
 
-bool HasTitle(Display* d, Window w, const char* title) {
+bool HasTitle(Display* d, Window w, const char* title)
+{
     char* name = nullptr;
     bool match = XFetchName(d, w, &name) && name && std::strcmp(name, title) == 0;
-    if (name) XFree(name);
+    if (name)
+        XFree(name);
     return match;
 }
 
-Window FindWindow(Display* d, Window under, const char* title) {
+Window FindWindow(Display* d, Window under, const char* title)
+{
     Window root, parent, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(d, under, &root, &parent, &children, &count)) return 0;
+    if (!XQueryTree(d, under, &root, &parent, &children, &count))
+        return 0;
     Window found = 0;
     for (unsigned i = 0; i < count && !found; ++i)
         found = HasTitle(d, children[i], title) ? children[i] : FindWindow(d, children[i], title);
-    if (children) XFree(children);
+    if (children)
+        XFree(children);
     return found;
 }
 
@@ -68,30 +76,37 @@ struct Look {
     bool mixed = false;  // more than one colour
 };
 
-Look LookAt(Display* d, Window w, unsigned long colour) {
+Look LookAt(Display* d, Window w, unsigned long colour)
+{
     Look look;
     XWindowAttributes a;
-    if (!XGetWindowAttributes(d, w, &a)) return look;
+    if (!XGetWindowAttributes(d, w, &a))
+        return look;
     look.viewable = a.map_state == IsViewable;
     look.width = a.width;
     look.height = a.height;
-    if (!look.viewable) return look;
+    if (!look.viewable)
+        return look;
     XImage* image = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (!image) return look;
+    if (!image)
+        return look;
     look.wrong = 0;
     look.sample = XGetPixel(image, a.width / 2, a.height / 2) & 0xFFFFFF;
     const unsigned long first = XGetPixel(image, 0, 0) & 0xFFFFFF;
     for (int y = 0; y < a.height; ++y)
         for (int x = 0; x < a.width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
-            if (pixel != colour) ++look.wrong;
-            if (pixel != first) look.mixed = true;
+            if (pixel != colour)
+                ++look.wrong;
+            if (pixel != first)
+                look.mixed = true;
         }
     XDestroyImage(image);
     return look;
 }
 
-void RequestClose(Display* d, Window w) {
+void RequestClose(Display* d, Window w)
+{
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
@@ -109,9 +124,12 @@ struct Area {
 
 // The centre of the widest run of columns that hold a few bright pixels: the gun, where the
 // falling things are narrower and the field is dark. -1 when there is none.
-int WidestBrightCentre(Display* d, Window w, const Area& a) {
-    XImage* image = XGetImage(d, w, a.left, a.top, a.right - a.left, a.bottom - a.top, AllPlanes, ZPixmap);
-    if (!image) return -1;
+int WidestBrightCentre(Display* d, Window w, const Area& a)
+{
+    XImage* image =
+        XGetImage(d, w, a.left, a.top, a.right - a.left, a.bottom - a.top, AllPlanes, ZPixmap);
+    if (!image)
+        return -1;
     constexpr int kBright = 200, kPixelsInColumn = 4, kNarrowest = 20;
     int best = -1, bestWidth = 0, run = 0;
     for (int x = 0; x <= a.right - a.left; ++x) {
@@ -136,7 +154,8 @@ int WidestBrightCentre(Display* d, Window w, const Area& a) {
 
 // Moves the pointer to (x, y) in the window and waits until the gun stands under it; the
 // time that took, or -1 when it never did.
-int FollowTo(Display* d, Window w, int x, int y, const Area& area, int timeoutMs, int* seen) {
+int FollowTo(Display* d, Window w, int x, int y, const Area& area, int timeoutMs, int* seen)
+{
     Window child;
     int rootX = 0, rootY = 0;
     XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
@@ -145,17 +164,20 @@ int FollowTo(Display* d, Window w, int x, int y, const Area& area, int timeoutMs
     auto start = std::chrono::steady_clock::now();
     auto since = [&] {
         return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - start).count());
+                                    std::chrono::steady_clock::now() - start)
+                                    .count());
     };
     while (since() < timeoutMs) {
         *seen = WidestBrightCentre(d, w, area);
-        if (*seen >= 0 && std::abs(*seen - x) <= 12) return since();
+        if (*seen >= 0 && std::abs(*seen - x) <= 12)
+            return since();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return -1;
 }
 
-int Follow(Display* d, Window w, int x1, int x2, int y, const Area& area, int timeoutMs) {
+int Follow(Display* d, Window w, int x1, int x2, int y, const Area& area, int timeoutMs)
+{
     XSetInputFocus(d, w, RevertToParent, CurrentTime);  // as a window manager gives it
     int result = 0;
     for (int x : {x1, x2}) {
@@ -173,18 +195,25 @@ int Follow(Display* d, Window w, int x1, int x2, int y, const Area& area, int ti
 
 using Clock = std::chrono::steady_clock;
 
-int MsSince(Clock::time_point start) {
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+int MsSince(Clock::time_point start)
+{
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
-Window WaitForWindow(Display* d, const char* title, int timeoutMs) {
+Window WaitForWindow(Display* d, const char* title, int timeoutMs)
+{
     auto start = Clock::now();
     while (MsSince(start) < timeoutMs) {
         Window w = FindWindow(d, DefaultRootWindow(d), title);
         XWindowAttributes a;
-        if (w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
+        if (w && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable)
+            return w;
         Sleep(50);
     }
     return 0;
@@ -195,21 +224,24 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
-Point PlaceOf(Display* d, Window w) {
+Point PlaceOf(Display* d, Window w)
+{
     Window child;
     Point p{0, 0};
     XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &p.x, &p.y, &child);
     return p;
 }
 
-void MovePointer(Display* d, Point onRoot) {
+void MovePointer(Display* d, Point onRoot)
+{
     XTestFakeMotionEvent(d, DefaultScreen(d), onRoot.x, onRoot.y, CurrentTime);
     XFlush(d);
 }
 
 // The window must reach `want` within the timeout and still be there a while later (a
 // window that runs away passes through the right place on its way).
-bool StandsAt(Display* d, Window w, Point want, int timeoutMs) {
+bool StandsAt(Display* d, Window w, Point want, int timeoutMs)
+{
     auto start = Clock::now();
     Point seen = PlaceOf(d, w);
     while (!(seen == want) && MsSince(start) < timeoutMs) {
@@ -220,13 +252,15 @@ bool StandsAt(Display* d, Window w, Point want, int timeoutMs) {
         Sleep(300);
         seen = PlaceOf(d, w);
     }
-    if (seen == want) return true;
-    std::fprintf(stderr, "the window is at (%d, %d), the pointer's travel puts it at (%d, %d)\n", seen.x, seen.y,
-                 want.x, want.y);
+    if (seen == want)
+        return true;
+    std::fprintf(stderr, "the window is at (%d, %d), the pointer's travel puts it at (%d, %d)\n",
+                 seen.x, seen.y, want.x, want.y);
     return false;
 }
 
-int Drag(Display* d, Window w, Point pressAt, Point travel, int timeoutMs) {
+int Drag(Display* d, Window w, Point pressAt, Point travel, int timeoutMs)
+{
     const Point start = PlaceOf(d, w);
     Point pointer{start.x + pressAt.x, start.y + pressAt.y};
     MovePointer(d, pointer);
@@ -241,13 +275,16 @@ int Drag(Display* d, Window w, Point pressAt, Point travel, int timeoutMs) {
         MovePointer(d, {pointer.x + moved.x, pointer.y + moved.y});
         ok = StandsAt(d, w, {start.x + moved.x, start.y + moved.y}, timeoutMs) && ok;
     };
-    for (int i = 0; i < 4 && ok; ++i) step(1, 0);
-    if (ok) step(travel.x, travel.y);
+    for (int i = 0; i < 4 && ok; ++i)
+        step(1, 0);
+    if (ok)
+        step(travel.x, travel.y);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XFlush(d);
-    if (ok) ok = StandsAt(d, w, {start.x + moved.x, start.y + moved.y}, timeoutMs);
-    std::printf("dragged by (%d, %d): the window went from (%d, %d) to (%d, %d)\n", moved.x, moved.y, start.x,
-                start.y, PlaceOf(d, w).x, PlaceOf(d, w).y);
+    if (ok)
+        ok = StandsAt(d, w, {start.x + moved.x, start.y + moved.y}, timeoutMs);
+    std::printf("dragged by (%d, %d): the window went from (%d, %d) to (%d, %d)\n", moved.x,
+                moved.y, start.x, start.y, PlaceOf(d, w).x, PlaceOf(d, w).y);
     return ok ? 0 : 1;
 }
 
@@ -257,37 +294,49 @@ struct Pixels {
     std::vector<unsigned long> rgb;
 };
 
-bool Grab(Display* d, Window w, int x, int y, int width, int height, Pixels* out) {
+bool Grab(Display* d, Window w, int x, int y, int width, int height, Pixels* out)
+{
     XImage* image = XGetImage(d, w, x, y, width, height, AllPlanes, ZPixmap);
-    if (!image) return false;
+    if (!image)
+        return false;
     out->width = width;
     out->height = height;
     out->rgb.resize(static_cast<size_t>(width) * height);
     for (int row = 0; row < height; ++row)
-        for (int col = 0; col < width; ++col) out->rgb[row * width + col] = XGetPixel(image, col, row) & 0xFFFFFF;
+        for (int col = 0; col < width; ++col)
+            out->rgb[row * width + col] = XGetPixel(image, col, row) & 0xFFFFFF;
     XDestroyImage(image);
     return true;
 }
 
-bool Save(const char* file, const Pixels& p) {
+bool Save(const char* file, const Pixels& p)
+{
     std::ofstream out(file);
     out << p.width << ' ' << p.height << '\n';
-    for (unsigned long v : p.rgb) out << v << '\n';
+    for (unsigned long v : p.rgb)
+        out << v << '\n';
     return static_cast<bool>(out);
 }
 
-bool Load(const char* file, Pixels* p) {
+bool Load(const char* file, Pixels* p)
+{
     std::ifstream in(file);
-    if (!(in >> p->width >> p->height) || p->width <= 0 || p->height <= 0) return false;
+    if (!(in >> p->width >> p->height) || p->width <= 0 || p->height <= 0)
+        return false;
     p->rgb.resize(static_cast<size_t>(p->width) * p->height);
     for (unsigned long& v : p->rgb)
-        if (!(in >> v)) return false;
+        if (!(in >> v))
+            return false;
     return true;
 }
 
-int Channel(unsigned long v, int shift) { return static_cast<int>((v >> shift) & 0xFF); }
+int Channel(unsigned long v, int shift)
+{
+    return static_cast<int>((v >> shift) & 0xFF);
+}
 
-int Difference(unsigned long a, unsigned long b) {
+int Difference(unsigned long a, unsigned long b)
+{
     return std::abs(Channel(a, 16) - Channel(b, 16)) + std::abs(Channel(a, 8) - Channel(b, 8)) +
            std::abs(Channel(a, 0) - Channel(b, 0));
 }
@@ -295,20 +344,26 @@ int Difference(unsigned long a, unsigned long b) {
 // How far, on average over the inside of the saved area, the window's pixels lie from it when
 // the picture of pictureWidth x pictureHeight is scaled into the window as full screen does:
 // as large as fits, centred. The scaling blends neighbours, so the edges are left out.
-double Distance(Display* d, Window w, const Pixels& saved, Point at, int pictureWidth, int pictureHeight) {
+double Distance(Display* d, Window w, const Pixels& saved, Point at, int pictureWidth,
+                int pictureHeight)
+{
     XWindowAttributes a;
-    if (!XGetWindowAttributes(d, w, &a)) return 1e9;
-    double scale = std::min(static_cast<double>(a.width) / pictureWidth, static_cast<double>(a.height) / pictureHeight);
+    if (!XGetWindowAttributes(d, w, &a))
+        return 1e9;
+    double scale = std::min(static_cast<double>(a.width) / pictureWidth,
+                            static_cast<double>(a.height) / pictureHeight);
     int viewX = (a.width - static_cast<int>(pictureWidth * scale)) / 2;
     int viewY = (a.height - static_cast<int>(pictureHeight * scale)) / 2;
     Pixels shown;
-    if (!Grab(d, w, 0, 0, a.width, a.height, &shown)) return 1e9;
+    if (!Grab(d, w, 0, 0, a.width, a.height, &shown))
+        return 1e9;
     long total = 0, count = 0;
     for (int row = 2; row < saved.height - 2; ++row)
         for (int col = 2; col < saved.width - 2; ++col) {
             int x = viewX + static_cast<int>((at.x + col + 0.5) * scale);
             int y = viewY + static_cast<int>((at.y + row + 0.5) * scale);
-            unsigned long there = x >= 0 && y >= 0 && x < a.width && y < a.height ? shown.rgb[y * a.width + x] : 0;
+            unsigned long there =
+                x >= 0 && y >= 0 && x < a.width && y < a.height ? shown.rgb[y * a.width + x] : 0;
             total += Difference(there, saved.rgb[row * saved.width + col]);
             ++count;
         }
@@ -316,22 +371,28 @@ double Distance(Display* d, Window w, const Pixels& saved, Point at, int picture
 }
 
 // A flat area would match bars or an empty window as well.
-bool Plain(const Pixels& p) {
+bool Plain(const Pixels& p)
+{
     long spread = 0;
-    for (unsigned long v : p.rgb) spread += Difference(v, p.rgb[0]);
+    for (unsigned long v : p.rgb)
+        spread += Difference(v, p.rgb[0]);
     return spread < 20L * static_cast<long>(p.rgb.size());
 }
 
 // The window can show its new size a moment before the screen's first picture fills it, so
 // the area is taken once it holds something to recognise.
-int Snap(Display* d, Window w, const char* file, Point at, int width, int height, int timeoutMs) {
+int Snap(Display* d, Window w, const char* file, Point at, int width, int height, int timeoutMs)
+{
     auto start = Clock::now();
     Pixels p;
-    while (Grab(d, w, at.x, at.y, width, height, &p) && Plain(p) && MsSince(start) < timeoutMs) Sleep(50);
+    while (Grab(d, w, at.x, at.y, width, height, &p) && Plain(p) && MsSince(start) < timeoutMs)
+        Sleep(50);
     return !p.rgb.empty() && !Plain(p) && Save(file, p) ? 0 : 1;
 }
 
-int Scaled(Display* d, Window w, const Pixels& saved, Point at, int width, int height, int timeoutMs) {
+int Scaled(Display* d, Window w, const Pixels& saved, Point at, int width, int height,
+           int timeoutMs)
+{
     if (Plain(saved)) {
         std::fprintf(stderr, "the saved area is too plain to recognise\n");
         return 1;
@@ -344,12 +405,15 @@ int Scaled(Display* d, Window w, const Pixels& saved, Point at, int width, int h
     XWindowAttributes a{};
     while (MsSince(start) < timeoutMs) {
         XGetWindowAttributes(d, w, &a);
-        distance = a.width == width && a.height == height ? Distance(d, w, saved, at, 800, 600) : 1e9;
+        distance =
+            a.width == width && a.height == height ? Distance(d, w, saved, at, 800, 600) : 1e9;
         if (distance < kClose) {
-            if (!holding) held = Clock::now();
+            if (!holding)
+                held = Clock::now();
             holding = true;
             if (MsSince(held) >= kHoldMs) {
-                std::printf("window %dx%d shows the area at its place (distance %.1f)\n", a.width, a.height, distance);
+                std::printf("window %dx%d shows the area at its place (distance %.1f)\n", a.width,
+                            a.height, distance);
                 return 0;
             }
         } else {
@@ -357,15 +421,18 @@ int Scaled(Display* d, Window w, const Pixels& saved, Point at, int width, int h
         }
         Sleep(50);
     }
-    std::fprintf(stderr, "window %dx%d (wanted %dx%d) does not show the area at its place (distance %.1f)\n", a.width,
-                 a.height, width, height, distance);
+    std::fprintf(
+        stderr, "window %dx%d (wanted %dx%d) does not show the area at its place (distance %.1f)\n",
+        a.width, a.height, width, height, distance);
     return 1;
 }
 
-int TypeKey(Display* d, Window w, const char* keysym) {
+int TypeKey(Display* d, Window w, const char* keysym)
+{
     KeySym sym = XStringToKeysym(keysym);
     KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
-    if (!code) return 1;
+    if (!code)
+        return 1;
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
     XFlush(d);
     Sleep(100);
@@ -376,12 +443,14 @@ int TypeKey(Display* d, Window w, const char* keysym) {
 }
 
 // The modes that act on a window found by title: drag, snap, key and scaled.
-int OnWindow(int argc, char** argv) {
+int OnWindow(int argc, char** argv)
+{
     const std::string mode = argv[2];
     auto number = [&](int i) { return std::atoi(argv[i]); };
     const int timeoutMs = mode == "key" ? 10000 : number(argc - 1);
     Display* d = XOpenDisplay(nullptr);
-    if (!d) return 1;
+    if (!d)
+        return 1;
     Window w = WaitForWindow(d, argv[1], timeoutMs);
     int result = 1;
     if (!w) {
@@ -403,9 +472,11 @@ int OnWindow(int argc, char** argv) {
 
 }  // namespace
 
-int WaitForWindowManager(int timeoutMs) {
+int WaitForWindowManager(int timeoutMs)
+{
     Display* d = XOpenDisplay(nullptr);
-    if (!d) return 1;
+    if (!d)
+        return 1;
     const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
     auto start = Clock::now();
     bool found = false;
@@ -414,21 +485,29 @@ int WaitForWindowManager(int timeoutMs) {
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                                   &after, &data) == Success && count == 1;
-        if (data) XFree(data);
-        if (!found) Sleep(50);
+        found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                                   &format, &count, &after, &data) == Success &&
+                count == 1;
+        if (data)
+            XFree(data);
+        if (!found)
+            Sleep(50);
     }
     XCloseDisplay(d);
-    if (!found) std::fprintf(stderr, "no window manager announced itself\n");
+    if (!found)
+        std::fprintf(stderr, "no window manager announced itself\n");
     return found ? 0 : 1;
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     XSetErrorHandler(IgnoreErrors);
-    if (argc == 4 && std::strcmp(argv[2], "wm") == 0) return WaitForWindowManager(std::atoi(argv[3]));
-    if ((argc == 8 && std::strcmp(argv[2], "drag") == 0) || (argc == 9 && std::strcmp(argv[2], "snap") == 0) ||
-        (argc == 4 && std::strcmp(argv[2], "key") == 0) || (argc == 9 && std::strcmp(argv[2], "scaled") == 0))
+    if (argc == 4 && std::strcmp(argv[2], "wm") == 0)
+        return WaitForWindowManager(std::atoi(argv[3]));
+    if ((argc == 8 && std::strcmp(argv[2], "drag") == 0) ||
+        (argc == 9 && std::strcmp(argv[2], "snap") == 0) ||
+        (argc == 4 && std::strcmp(argv[2], "key") == 0) ||
+        (argc == 9 && std::strcmp(argv[2], "scaled") == 0))
         return OnWindow(argc, argv);
     if (argc == 11 && std::strcmp(argv[2], "follow") == 0) {
         XSetErrorHandler(IgnoreErrors);
@@ -436,15 +515,20 @@ int main(int argc, char** argv) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         Display* d = XOpenDisplay(nullptr);
         Window w = 0;
-        while (d && !(w = FindWindow(d, DefaultRootWindow(d), argv[1])) && std::chrono::steady_clock::now() < deadline)
+        while (d && !(w = FindWindow(d, DefaultRootWindow(d), argv[1])) &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         Area area{std::atoi(argv[6]), std::atoi(argv[7]), std::atoi(argv[8]), std::atoi(argv[9])};
-        int result = w ? Follow(d, w, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), area, timeoutMs) : 1;
-        if (d) XCloseDisplay(d);
+        int result = w ? Follow(d, w, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),
+                                area, timeoutMs)
+                       : 1;
+        if (d)
+            XCloseDisplay(d);
         return result;
     }
     if (argc != 6 && !(argc == 7 && std::strcmp(argv[6], "keep") == 0)) {
-        std::fprintf(stderr, "usage: %s TITLE 0xRRGGBB|picture WIDTH HEIGHT TIMEOUT_MS [keep]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s TITLE 0xRRGGBB|picture WIDTH HEIGHT TIMEOUT_MS [keep]\n",
+                     argv[0]);
         return 1;
     }
     const char* title = argv[1];
@@ -452,7 +536,8 @@ int main(int argc, char** argv) {
     const bool keep = argc == 7;
     unsigned long colour = picture ? 0 : std::strtoul(argv[2], nullptr, 16);
     int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[5]));
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[5]));
     const char* poll = std::getenv("PELLORA_PROBE_POLL_MS");
     const auto pause = std::chrono::milliseconds(poll ? std::atoi(poll) : 50);
     XSetErrorHandler(IgnoreErrors);
@@ -460,7 +545,8 @@ int main(int argc, char** argv) {
     Look last;
     Window w = 0;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (!d) d = XOpenDisplay(nullptr);
+        if (!d)
+            d = XOpenDisplay(nullptr);
         if (d && (w = FindWindow(d, DefaultRootWindow(d), title))) {
             last = LookAt(d, w, colour);
             const bool shows = picture ? last.mixed : last.wrong == 0;
@@ -468,7 +554,8 @@ int main(int argc, char** argv) {
                 if (picture)
                     std::printf("window %lx %dx%d shows a picture\n", w, last.width, last.height);
                 else
-                    std::printf("window %lx %dx%d shows 0x%06lx\n", w, last.width, last.height, colour);
+                    std::printf("window %lx %dx%d shows 0x%06lx\n", w, last.width, last.height,
+                                colour);
                 if (!keep)
                     RequestClose(d, w);
                 XCloseDisplay(d);
@@ -477,9 +564,12 @@ int main(int argc, char** argv) {
         }
         std::this_thread::sleep_for(pause);
     }
-    std::fprintf(stderr, "no window \"%s\" %dx%d showing %s: found=%s viewable=%d size=%dx%d "
-                 "wrong=%ld mixed=%d centre=0x%06lx\n", title, width, height, argv[2], w ? "yes" : "no",
-                 last.viewable, last.width, last.height, last.wrong, last.mixed, last.sample);
-    if (d) XCloseDisplay(d);
+    std::fprintf(stderr,
+                 "no window \"%s\" %dx%d showing %s: found=%s viewable=%d size=%dx%d "
+                 "wrong=%ld mixed=%d centre=0x%06lx\n",
+                 title, width, height, argv[2], w ? "yes" : "no", last.viewable, last.width,
+                 last.height, last.wrong, last.mixed, last.sample);
+    if (d)
+        XCloseDisplay(d);
     return 1;
 }

@@ -87,7 +87,8 @@ protected:
         mainWindow.backgroundColour = 0x003300;
         mainWindow.noCaption = true;
         mainWindow.noFrame = true;
-        ASSERT_TRUE(mainWindow.Create("Pellora", "OMainWindow", kWidth, kHeight, platform::SW_SHOWDEFAULT));
+        ASSERT_TRUE(
+            mainWindow.Create("Pellora", "OMainWindow", kWidth, kHeight, platform::SW_SHOWDEFAULT));
         mainWindow.SetTickPeriod(kTick);
         mainWindow.Show();
         mainWindow.OnLButtonDown(200, 200);
@@ -100,7 +101,8 @@ protected:
 
     void ClickOnTheField()
     {
-        const int x = kFieldLeft + Below(kFieldRight - kFieldLeft), y = kFieldTop + Below(kFieldBottom - kFieldTop);
+        const int x = kFieldLeft + Below(kFieldRight - kFieldLeft),
+                  y = kFieldTop + Below(kFieldBottom - kFieldTop);
         mainWindow.OnMouseMove(x, y);
         mainWindow.OnLButtonDown(x, y);
         mainWindow.OnLButtonUp(x, y);
@@ -111,7 +113,8 @@ protected:
     {
         const int roll = Below(250);
         if (roll < 75)
-            mainWindow.OnMouseMove(kFieldLeft + Below(kFieldRight - kFieldLeft), kFieldTop + Below(kFieldBottom - kFieldTop));
+            mainWindow.OnMouseMove(kFieldLeft + Below(kFieldRight - kFieldLeft),
+                                   kFieldTop + Below(kFieldBottom - kFieldTop));
         else if (roll < 95)
             ClickOnTheField();
         else if (roll == 95)
@@ -128,7 +131,9 @@ protected:
         ++dialogTicks;
         if (dialogTicks > kDialogTicks + Below(kDialogTicks)) {
             // OK on the game-over dialog enters the name; elsewhere either way out.
-            mainWindow.OnKeyDown(currentScreen == gameOverWnd || Below(2) ? platform::VK_RETURN : platform::VK_ESCAPE, 0);
+            mainWindow.OnKeyDown(currentScreen == gameOverWnd || Below(2) ? platform::VK_RETURN
+                                                                          : platform::VK_ESCAPE,
+                                 0);
             return;
         }
         if (currentScreen == helpWnd) {
@@ -163,12 +168,13 @@ TEST_P(PlayerSoak, TheWindowShowsWhatWholeRedrawsShow)
     // under a dialog is not held to it: it stopped drawing with the tick that covered it.
     auto difference = [&](int tick, const char* when) -> std::string {
         const OBitmap whole = screentest::WholePicture(*currentScreen);
-        const std::string at =
-            screentest::FirstDifference(mainWindow.hwnd, whole, currentScreen->originX, currentScreen->originY);
+        const std::string at = screentest::FirstDifference(
+            mainWindow.hwnd, whole, currentScreen->originX, currentScreen->originY);
         if (at.empty())
             return "";
-        return at + " on " + typeid(*currentScreen).name() + ", game kind " + std::to_string(play.kind) +
-               ", level " + std::to_string(play.level) + ", tick " + std::to_string(tick) + when;
+        return at + " on " + typeid(*currentScreen).name() + ", game kind " +
+               std::to_string(play.kind) + ", level " + std::to_string(play.level) + ", tick " +
+               std::to_string(tick) + when;
     };
     int dialogsSeen = 0;
     for (int tick = 0; tick < kTicks; ++tick) {
@@ -193,7 +199,8 @@ TEST_P(PlayerSoak, TheWindowShowsWhatWholeRedrawsShow)
             dialogTicks = 0;
             ++dialogsSeen;
         }
-        if ((draws && currentScreen == shown && tick % kCompareEvery == 0) || currentScreen != shown) {
+        if ((draws && currentScreen == shown && tick % kCompareEvery == 0) ||
+            currentScreen != shown) {
             ASSERT_EQ(difference(tick, ""), "");
         }
     }
@@ -201,6 +208,7 @@ TEST_P(PlayerSoak, TheWindowShowsWhatWholeRedrawsShow)
     EXPECT_GT(dialogsSeen, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryGame, PlayerSoak, testing::ValuesIn(bftest::EveryPlay()), bftest::PlayName);
+INSTANTIATE_TEST_SUITE_P(EveryGame, PlayerSoak, testing::ValuesIn(bftest::EveryPlay()),
+                         bftest::PlayName);
 
 }  // namespace

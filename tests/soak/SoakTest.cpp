@@ -97,7 +97,6 @@ protected:
         }
         return "";
     }
-
 };
 
 TEST_P(Soak, PlacesStayDrawableAndSavedRoundsReadBackTheSame)

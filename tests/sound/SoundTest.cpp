@@ -22,28 +22,33 @@ using platform::kMixRate;
 struct Wave {
     uint16_t formatTag = 1;
     uint16_t channels = 1;
-    uint32_t rate = kMixRate;   // the mix rate keeps one sample one frame
+    uint32_t rate = kMixRate;  // the mix rate keeps one sample one frame
     uint16_t bits = 8;
     std::vector<uint8_t> samples;
-    int64_t dataSizeField = -1;   // -1: the true length
-    int64_t fileLength = -1;      // -1: header and samples; else cut or padded
+    int64_t dataSizeField = -1;  // -1: the true length
+    int64_t fileLength = -1;     // -1: header and samples; else cut or padded
 };
 
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
     b[at] = uint8_t(v);
     b[at + 1] = uint8_t(v >> 8);
 }
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
     Put16(b, at, v & 0xFFFF);
     Put16(b, at + 2, v >> 16);
 }
 
-std::string WriteWave(const std::string& name, const Wave& w) {
+std::string WriteWave(const std::string& name, const Wave& w)
+{
     std::vector<uint8_t> b(44);
     const char* tags[] = {"RIFF", "WAVE", "fmt ", "data"};
     const size_t at[] = {0, 8, 12, 36};
-    for (int i = 0; i < 4; ++i) std::copy(tags[i], tags[i] + 4, b.begin() + at[i]);
-    uint32_t dataSize = w.dataSizeField < 0 ? uint32_t(w.samples.size()) : uint32_t(w.dataSizeField);
+    for (int i = 0; i < 4; ++i)
+        std::copy(tags[i], tags[i] + 4, b.begin() + at[i]);
+    uint32_t dataSize =
+        w.dataSizeField < 0 ? uint32_t(w.samples.size()) : uint32_t(w.dataSizeField);
     Put32(b, 4, 36 + dataSize);
     Put32(b, 16, 16);
     Put16(b, 20, w.formatTag);
@@ -54,20 +59,24 @@ std::string WriteWave(const std::string& name, const Wave& w) {
     Put16(b, 34, w.bits);
     Put32(b, 40, dataSize);
     b.insert(b.end(), w.samples.begin(), w.samples.end());
-    if (w.fileLength >= 0) b.resize(size_t(w.fileLength));
+    if (w.fileLength >= 0)
+        b.resize(size_t(w.fileLength));
     std::string path = TestPath(name + ".wav");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     return path;
 }
 
 // An 8-bit mono sound of `frames` samples all of `value`: it mixes to (value - 128) * 256.
-Wave Flat8(size_t frames, uint8_t value) {
+Wave Flat8(size_t frames, uint8_t value)
+{
     Wave w;
     w.samples.assign(frames, value);
     return w;
 }
 
-Wave Flat16(size_t frames, int16_t value) {
+Wave Flat16(size_t frames, int16_t value)
+{
     Wave w;
     w.bits = 16;
     for (size_t i = 0; i < frames; ++i) {
@@ -83,7 +92,8 @@ protected:
     void TearDown() override { hl::ResetAudio(); }
 
     // A bank in the mode under test, holding A (1000 frames at 2560) and B (400 frames at 1000).
-    void Load(OSound& bank, int mode) {
+    void Load(OSound& bank, int mode)
+    {
         if (mode == 1) {
             ASSERT_TRUE(bank.SetMode(nullptr, 1));
         }
@@ -92,16 +102,19 @@ protected:
         hl::ClearAudioEvents();
     }
 
-    static std::vector<hl::AudioCall> Calls() {
+    static std::vector<hl::AudioCall> Calls()
+    {
         std::vector<hl::AudioCall> calls;
-        for (const auto& e : hl::AudioEvents()) calls.push_back(e.call);
+        for (const auto& e : hl::AudioEvents())
+            calls.push_back(e.call);
         return calls;
     }
 };
 
 INSTANTIATE_TEST_SUITE_P(BothModes, SoundBank, ::testing::Values(0, 1));
 
-TEST_P(SoundBank, AbsentIdOrDisabledBankPlaysNothing) {
+TEST_P(SoundBank, AbsentIdOrDisabledBankPlaysNothing)
+{
     OSound bank;
     Load(bank, GetParam());
     bank.Play(7, true);
@@ -117,28 +130,30 @@ TEST_P(SoundBank, AbsentIdOrDisabledBankPlaysNothing) {
 // The device pulls nothing while no sound plays: it sleeps from the pull in which the last
 // sound ends (whose frames still carry that sound's end) until the next sound starts, which
 // is then heard from its first frame in the next pull.
-TEST_P(SoundBank, TheDeviceSleepsWhileNothingPlays) {
+TEST_P(SoundBank, TheDeviceSleepsWhileNothingPlays)
+{
     OSound bank;
     Load(bank, GetParam());
-    ASSERT_TRUE(platform::OpenAudio());   // the device is open from the first sound on in either mode
-    bank.enabled = false;                 // sound off: nothing wakes it
+    ASSERT_TRUE(
+        platform::OpenAudio());  // the device is open from the first sound on in either mode
+    bank.enabled = false;        // sound off: nothing wakes it
     bank.Play(1, true);
     EXPECT_TRUE(hl::AudioDeviceAsleep());
     bank.enabled = true;
     EXPECT_EQ(hl::RunAudio(8), std::vector<int16_t>(16, 0));
     EXPECT_EQ(hl::AudioPulls(), 0u);
 
-    bank.Play(1, true);                   // A: 1000 frames
+    bank.Play(1, true);  // A: 1000 frames
     EXPECT_FALSE(hl::AudioDeviceAsleep());
     EXPECT_EQ(hl::RunAudio(1)[0], 2560);
     if (GetParam() == 1) {
-        bank.Play(2, true);               // B (400 frames) ends first: A keeps the device awake
+        bank.Play(2, true);  // B (400 frames) ends first: A keeps the device awake
         hl::RunAudio(500);
         EXPECT_FALSE(hl::AudioDeviceAsleep());
     } else {
         hl::RunAudio(500);
     }
-    const std::vector<int16_t> last = hl::RunAudio(1000);   // A ends 499 frames into this pull
+    const std::vector<int16_t> last = hl::RunAudio(1000);  // A ends 499 frames into this pull
     EXPECT_TRUE(hl::AudioDeviceAsleep());
     EXPECT_EQ(last[2 * 498], 2560) << "the last frames of the sound are played, not cut";
     EXPECT_EQ(last[2 * 499], 0);
@@ -158,7 +173,8 @@ struct DamagedWave {
     Wave wave;
 };
 
-std::vector<DamagedWave> DamagedWaves() {
+std::vector<DamagedWave> DamagedWaves()
+{
     auto with = [](auto change) {
         Wave w = Flat8(100, 200);
         change(w);
@@ -174,7 +190,8 @@ std::vector<DamagedWave> DamagedWaves() {
     };
 }
 
-TEST_P(SoundBank, DamagedWaveFilesStaySilentAsMissingOnes) {
+TEST_P(SoundBank, DamagedWaveFilesStaySilentAsMissingOnes)
+{
     OSound bank;
     if (GetParam() == 1) {
         ASSERT_TRUE(bank.SetMode(nullptr, 1));
@@ -196,53 +213,56 @@ TEST_P(SoundBank, DamagedWaveFilesStaySilentAsMissingOnes) {
     EXPECT_EQ(hl::LiveSoundBuffers(), 0u);
 }
 
-TEST_F(SoundBank, WavePlayerSkipsASoundWhileAnotherPlays) {
+TEST_F(SoundBank, WavePlayerSkipsASoundWhileAnotherPlays)
+{
     OSound bank;
     Load(bank, 0);
     bank.Play(1, false);
-    bank.Play(2, false);   // A still plays: B is skipped
+    bank.Play(2, false);  // A still plays: B is skipped
     using C = hl::AudioCall;
     EXPECT_EQ(Calls(), (std::vector<C>{C::PlayWave, C::WaveSkipped}));
     EXPECT_EQ(hl::RunAudio(1)[0], 2560);
-    hl::RunAudio(999);     // A has played out
+    hl::RunAudio(999);  // A has played out
     bank.Play(2, false);
     EXPECT_EQ(hl::RunAudio(1)[0], 1000);
 
-    bank.Play(1, true);    // restart interrupts B
+    bank.Play(1, true);  // restart interrupts B
     EXPECT_EQ(Calls().back(), C::PlayWave);
     EXPECT_EQ(hl::RunAudio(1)[0], 2560);
 }
 
-TEST_F(SoundBank, StaticBuffersOverlapAndRestart) {
+TEST_F(SoundBank, StaticBuffersOverlapAndRestart)
+{
     OSound bank;
     Load(bank, 1);
     bank.Play(1, true);
     hl::RunAudio(100);
     bank.Play(2, true);
-    EXPECT_EQ(hl::RunAudio(1), (std::vector<int16_t>{3560, 3560}));   // both sound at once
+    EXPECT_EQ(hl::RunAudio(1), (std::vector<int16_t>{3560, 3560}));  // both sound at once
 
     platform::SoundBuffer a = bank.sounds[1].soundData->buffer;
     EXPECT_EQ(hl::SoundBufferFrames(a), 1000u);
     EXPECT_EQ(hl::SoundBufferPosition(a), 101u);
-    bank.Play(1, false);   // a playing sound not restarted goes on
+    bank.Play(1, false);  // a playing sound not restarted goes on
     EXPECT_EQ(hl::SoundBufferPosition(a), 101u);
     bank.Play(1, true);
     EXPECT_EQ(hl::SoundBufferPosition(a), 0u);
     EXPECT_TRUE(platform::SoundBufferPlaying(a));
 
-    hl::RunAudio(1000);    // played out: the next start is from the beginning
+    hl::RunAudio(1000);  // played out: the next start is from the beginning
     EXPECT_FALSE(platform::SoundBufferPlaying(a));
     bank.Play(1, false);
     EXPECT_TRUE(platform::SoundBufferPlaying(a));
     EXPECT_EQ(hl::RunAudio(1)[0], 2560);
 }
 
-TEST_F(SoundBank, ModeSwitchesTakeAndGiveBackTheDevice) {
+TEST_F(SoundBank, ModeSwitchesTakeAndGiveBackTheDevice)
+{
     {
         OSound bank;
         Load(bank, 0);
         EXPECT_EQ(hl::LiveSoundBuffers(), 0u);
-        ASSERT_TRUE(bank.SetMode(nullptr, 1));   // sounds already held get their buffers
+        ASSERT_TRUE(bank.SetMode(nullptr, 1));  // sounds already held get their buffers
         EXPECT_EQ(bank.mode, 1);
         EXPECT_EQ(hl::LiveSoundBuffers(), 2u);
         EXPECT_TRUE(bank.SetMode(nullptr, 0));
@@ -250,11 +270,12 @@ TEST_F(SoundBank, ModeSwitchesTakeAndGiveBackTheDevice) {
         EXPECT_EQ(hl::LiveSoundBuffers(), 0u);
         ASSERT_TRUE(bank.SetMode(nullptr, 1));
     }
-    EXPECT_EQ(hl::LiveSoundBuffers(), 0u);   // the bank's end gives everything back
+    EXPECT_EQ(hl::LiveSoundBuffers(), 0u);  // the bank's end gives everything back
     EXPECT_FALSE(hl::AudioDeviceOpen());
 }
 
-TEST_F(SoundBank, WithoutADeviceTheWavePlayerPlays) {
+TEST_F(SoundBank, WithoutADeviceTheWavePlayerPlays)
+{
     hl::SetAudioDeviceAvailable(false);
     OSound bank;
     EXPECT_FALSE(bank.SetMode(nullptr, 1));
@@ -266,7 +287,8 @@ TEST_F(SoundBank, WithoutADeviceTheWavePlayerPlays) {
     EXPECT_EQ(hl::AudioEvents()[0].call, hl::AudioCall::PlayWave);
 }
 
-TEST_F(SoundBank, ABufferThatCannotBeMadePlaysThroughTheWavePlayer) {
+TEST_F(SoundBank, ABufferThatCannotBeMadePlaysThroughTheWavePlayer)
+{
     OSound bank;
     ASSERT_TRUE(bank.SetMode(nullptr, 1));
     hl::FailBufferCreation(true);
@@ -277,7 +299,8 @@ TEST_F(SoundBank, ABufferThatCannotBeMadePlaysThroughTheWavePlayer) {
     EXPECT_EQ(hl::AudioEvents()[0].call, hl::AudioCall::PlayWave);
 }
 
-TEST_F(SoundBank, AFailedFillIsReportedAndLeavesTheSoundSilent) {
+TEST_F(SoundBank, AFailedFillIsReportedAndLeavesTheSoundSilent)
+{
     std::string path = WriteWave("a", Flat8(10, 138));
     {
         OSoundData data;
@@ -300,11 +323,12 @@ TEST_F(SoundBank, AFailedFillIsReportedAndLeavesTheSoundSilent) {
 }
 
 // A length field past the end of the file is cut to the samples the file holds.
-TEST(SoundData, DataLengthIsClampedToTheFile) {
+TEST(SoundData, DataLengthIsClampedToTheFile)
+{
     Wave w = Flat8(0, 0);
-    w.fileLength = 1044;   // 1,000 bytes of samples after the header
-    const std::pair<uint32_t, uint32_t> cases[] = {{1000, 1000}, {10, 10}, {0, 0}, {1001, 1000},
-                                                    {0xFFFFFFD4, 1000}, {0xFFFFFFFF, 1000}};
+    w.fileLength = 1044;  // 1,000 bytes of samples after the header
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {1000, 1000}, {10, 10}, {0, 0}, {1001, 1000}, {0xFFFFFFD4, 1000}, {0xFFFFFFFF, 1000}};
     for (auto [field, size] : cases) {
         w.dataSizeField = field;
         OSoundData data;
@@ -313,13 +337,14 @@ TEST(SoundData, DataLengthIsClampedToTheFile) {
     }
 }
 
-TEST_P(SoundBank, ALengthPastTheEndPlaysWhatTheFileHolds) {
+TEST_P(SoundBank, ALengthPastTheEndPlaysWhatTheFileHolds)
+{
     OSound bank;
     if (GetParam() == 1) {
         ASSERT_TRUE(bank.SetMode(nullptr, 1));
     }
     Wave w = Flat8(100, 138);
-    w.dataSizeField = 0xFFFFFFF0;   // 44 + the field wraps in 32 bits
+    w.dataSizeField = 0xFFFFFFF0;  // 44 + the field wraps in 32 bits
     ASSERT_TRUE(bank.AddWav(1, WriteWave("long", w).c_str()));
     bank.Play(1, true);
     const std::vector<int16_t> mixed = hl::RunAudio(101);
@@ -328,7 +353,8 @@ TEST_P(SoundBank, ALengthPastTheEndPlaysWhatTheFileHolds) {
     EXPECT_EQ(mixed[2 * 100], 0) << "nothing past the file's samples";
 }
 
-TEST(SoundData, ReadPastTheEndFillsWithSilence) {
+TEST(SoundData, ReadPastTheEndFillsWithSilence)
+{
     for (auto [bits, silence] : {std::pair{8, 128}, std::pair{16, 0}}) {
         SCOPED_TRACE(bits);
         Wave w = bits == 8 ? Flat8(160, 7) : Flat16(80, 0x0707);
@@ -338,7 +364,8 @@ TEST(SoundData, ReadPastTheEndFillsWithSilence) {
         EXPECT_EQ(data.Read(out.data(), 100), 100);
         EXPECT_EQ(data.Read(out.data(), 100), 60);
         EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 60), std::vector<uint8_t>(60, 7));
-        EXPECT_EQ(std::vector<uint8_t>(out.begin() + 60, out.end()), std::vector<uint8_t>(40, silence));
+        EXPECT_EQ(std::vector<uint8_t>(out.begin() + 60, out.end()),
+                  std::vector<uint8_t>(40, silence));
         EXPECT_EQ(data.Read(out.data(), 100), 0);
         data.Rewind();
         EXPECT_EQ(data.position, 44);
@@ -346,19 +373,23 @@ TEST(SoundData, ReadPastTheEndFillsWithSilence) {
     }
 }
 
-TEST(Mixer, ConvertsEveryFormatToStereoAtTheMixRate) {
+TEST(Mixer, ConvertsEveryFormatToStereoAtTheMixRate)
+{
     const uint8_t mono8[] = {200, 56};
-    const uint8_t stereo16[] = {0xE8, 0x03, 0x18, 0xFC, 0x11, 0x22};   // 1000, -1000, a torn frame
+    const uint8_t stereo16[] = {0xE8, 0x03, 0x18, 0xFC, 0x11, 0x22};  // 1000, -1000, a torn frame
     auto mono = platform::ConvertToMix({1, 8, kMixRate}, mono8, 2);
     EXPECT_EQ(mono, (std::vector<int16_t>{18432, 18432, -18432, -18432}));
-    EXPECT_EQ(platform::ConvertToMix({2, 16, kMixRate}, stereo16, 4), (std::vector<int16_t>{1000, -1000}));
+    EXPECT_EQ(platform::ConvertToMix({2, 16, kMixRate}, stereo16, 4),
+              (std::vector<int16_t>{1000, -1000}));
     // Half the rate: twice the frames, the new ones between their neighbours.
     auto slow = platform::ConvertToMix({1, 8, kMixRate / 2}, mono8, 2);
     EXPECT_EQ(slow, (std::vector<int16_t>{18432, 18432, 0, 0, -18432, -18432, -18432, -18432}));
-    EXPECT_EQ(platform::ConvertToMix({2, 16, kMixRate}, stereo16, 6), (std::vector<int16_t>{1000, -1000}));
+    EXPECT_EQ(platform::ConvertToMix({2, 16, kMixRate}, stereo16, 6),
+              (std::vector<int16_t>{1000, -1000}));
 }
 
-TEST_F(SoundBank, LoudSoundsSaturateInsteadOfWrapping) {
+TEST_F(SoundBank, LoudSoundsSaturateInsteadOfWrapping)
+{
     OSound bank;
     ASSERT_TRUE(bank.SetMode(nullptr, 1));
     ASSERT_TRUE(bank.AddWav(1, WriteWave("loud1", Flat16(10, 30000)).c_str()));

@@ -25,8 +25,8 @@ std::vector<unsigned char> Encrypt(const std::vector<unsigned char>& plain, cons
                                    const DesPairOrder& order = kDesBuildOrder)
 {
     std::vector<unsigned char> out(plain.size() + 8);
-    out.resize(static_cast<size_t>(DesEncryptBuffer(plain.data(), static_cast<int>(plain.size()), out.data(),
-                                                    key, 9, order)));
+    out.resize(static_cast<size_t>(
+        DesEncryptBuffer(plain.data(), static_cast<int>(plain.size()), out.data(), key, 9, order)));
     return out;
 }
 
@@ -90,7 +90,7 @@ TEST(DesTest, BufferWithIdentityOrderIsStandardDes)
 
 TEST(DesTest, PairOrders)
 {
-    EXPECT_EQ(AllPairOrders().size(), 10u);  // the identity, 6 swaps, 3 double swaps
+    EXPECT_EQ(AllPairOrders().size(), 10u);      // the identity, 6 swaps, 3 double swaps
     EXPECT_FALSE(IsDesPairOrder({2, 1, 3, 0}));  // a cycle of three pairs
     EXPECT_FALSE(IsDesPairOrder({3, 3, 1, 0}));
     // With 2301 the pairs trade places within each half of the byte.
@@ -140,8 +140,8 @@ TEST(DesTest, RoundTripsOverLengthsAndOrders)
                 const std::vector<unsigned char> plain = Sample(length);
                 const std::vector<unsigned char> cipher = Encrypt(plain, key, order);
                 std::vector<unsigned char> back(cipher.size() + 8);
-                const int n = DesDecryptBuffer(cipher.data(), static_cast<int>(cipher.size()), back.data(), key, 9,
-                                               order);
+                const int n = DesDecryptBuffer(cipher.data(), static_cast<int>(cipher.size()),
+                                               back.data(), key, 9, order);
                 ASSERT_EQ(n, static_cast<int>(length));
                 back.resize(length);
                 ASSERT_EQ(back, plain) << "length " << length;
@@ -156,7 +156,8 @@ TEST(DesTest, OutputLengths)
         size_t plain;
         size_t cipher;
     };
-    for (const Case& c : {Case{0, 8}, Case{1, 8}, Case{5, 8}, Case{7, 8}, Case{8, 16}, Case{13, 16}, Case{16, 24}})
+    for (const Case& c :
+         {Case{0, 8}, Case{1, 8}, Case{5, 8}, Case{7, 8}, Case{8, 16}, Case{13, 16}, Case{16, 24}})
         EXPECT_EQ(Encrypt(Sample(c.plain), kKey).size(), c.cipher) << c.plain;
 }
 
@@ -230,7 +231,8 @@ TEST(DesTest, DecryptReadsOnlyWholeBlocks)
     DesDecryptBuffer(cipher.data(), 8, firstBlock.data(), kKey, 9);
     DesDecryptBuffer(cipher.data(), 12, out.data(), kKey, 9);
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + 8, firstBlock.begin()));
-    EXPECT_EQ(std::vector<unsigned char>(out.begin() + 8, out.end()), std::vector<unsigned char>(24, 0xAA));
+    EXPECT_EQ(std::vector<unsigned char>(out.begin() + 8, out.end()),
+              std::vector<unsigned char>(24, 0xAA));
 }
 
 }  // namespace

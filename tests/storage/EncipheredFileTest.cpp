@@ -28,7 +28,8 @@ class EncipheredFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fs::path(PELLORA_TEST_TMP) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = fs::path(PELLORA_TEST_TMP) /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
         path = (folder / "pellra.dat").string();
@@ -58,7 +59,8 @@ protected:
 
     size_t FilesInFolder() const
     {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+        return static_cast<size_t>(
+            std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
 
     fs::path folder;
@@ -129,7 +131,8 @@ TEST_F(EncipheredFileTest, MissingFileAndFolder)
 
 TEST_F(EncipheredFileTest, EveryChangedByteOrTheOtherKeyIsRefused)
 {
-    const std::string original = "Game = {\n\tLevel=1\n}\n";  // 20 bytes: 3 blocks, the last holds text
+    const std::string original =
+        "Game = {\n\tLevel=1\n}\n";  // 20 bytes: 3 blocks, the last holds text
     ASSERT_TRUE(Write(original));
     const std::string good = Bytes();
     ASSERT_EQ(good.size(), 28u);
@@ -163,7 +166,8 @@ TEST_F(EncipheredFileTest, AnyBytesRoundTrip)
 
 TEST_F(EncipheredFileTest, UnwritablePlacesKeepEverything)
 {
-    EXPECT_FALSE(WriteEncipheredFile((folder / "missing" / "pellra.dat").c_str(), "a=1\n", kKey, 9));
+    EXPECT_FALSE(
+        WriteEncipheredFile((folder / "missing" / "pellra.dat").c_str(), "a=1\n", kKey, 9));
     fs::create_directory(folder / "taken");
     EXPECT_FALSE(WriteEncipheredFile((folder / "taken").c_str(), "a=1\n", kKey, 9));
     EXPECT_TRUE(fs::is_directory(folder / "taken"));
@@ -239,7 +243,9 @@ bool FailsNow()
 SaveCalls FailingCalls()
 {
     SaveCalls calls;
-    calls.makeTemporary = [](char* pattern, int flags) { return FailsNow() ? -1 : ::mkostemp(pattern, flags); };
+    calls.makeTemporary = [](char* pattern, int flags) {
+        return FailsNow() ? -1 : ::mkostemp(pattern, flags);
+    };
     calls.changeMode = [](int fd, mode_t mode) { return FailsNow() ? -1 : ::fchmod(fd, mode); };
     calls.write = [](int fd, const void* bytes, size_t length) -> ssize_t {
         return FailsNow() ? -1 : ::write(fd, bytes, std::min<size_t>(length, 9));
@@ -247,7 +253,9 @@ SaveCalls FailingCalls()
     calls.sync = [](int fd) { return FailsNow() ? -1 : ::fsync(fd); };
     // A close that fails has still let the descriptor go.
     calls.close = [](int fd) { return FailsNow() ? (::close(fd), -1) : ::close(fd); };
-    calls.rename = [](const char* from, const char* to) { return FailsNow() ? -1 : ::rename(from, to); };
+    calls.rename = [](const char* from, const char* to) {
+        return FailsNow() ? -1 : ::rename(from, to);
+    };
     calls.openFolder = [](const char* path) {
         return FailsNow() ? -1 : ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     };
@@ -273,7 +281,8 @@ TEST_F(EncipheredFileTest, EveryFailingStepOfASaveKeepsAWholeFile)
         const bool saved = WriteEncipheredFile(path.c_str(), next, kKey, 9, FailingCalls());
         const bool failed = callsUntilFailure < 0;
         EXPECT_EQ(failed, failing < kCallsOfASave) << "call " << failing;
-        EXPECT_EQ(saved, failing > kCallsBeforeRename) << "call " << failing;  // the rename is call kCallsBeforeRename
+        EXPECT_EQ(saved, failing > kCallsBeforeRename)
+            << "call " << failing;  // the rename is call kCallsBeforeRename
         std::string text;
         EXPECT_TRUE(Read(text)) << "call " << failing;
         EXPECT_EQ(text, saved ? next : old) << "call " << failing;
@@ -323,7 +332,8 @@ TEST_F(EncipheredFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(firstSaved) << "round " << round << ": the child's first save never got through";
+        ASSERT_TRUE(firstSaved) << "round " << round
+                                << ": the child's first save never got through";
         std::string text;
         ASSERT_TRUE(Read(text)) << "round " << round;
         ASSERT_TRUE(text == texts[0] || text == texts[1]) << "round " << round;

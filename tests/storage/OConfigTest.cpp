@@ -34,13 +34,35 @@ TEST(OConfigTest, IntConversions)
         int expected;
     };
     const Case cases[] = {
-        {"0x1A", 26}, {"0x1a", 26}, {"0X1A", 0}, {" 42", 42}, {"\t\n42", 42}, {"-7", -7}, {"+5", 5},
-        {"12abc", 12}, {"7.9", 7}, {"", 0}, {"\"5\"", 0}, {"-0x10", 0}, {"- 3", 0}, {"--3", 0},
-        {"0xffffffff", -1}, {"0xFFFFFFFF", -1}, {"0x7fffffff", INT_MAX}, {"0x80000000", INT_MIN},
-        {"0x123456789", 0x23456789}, {"0x10zz", 16},
-        {"0x", 99}, {"0xg", 99},  // nothing after the prefix reads: the default stays
-        {"2147483647", INT_MAX}, {"2147483648", INT_MIN}, {"4294967296", 0}, {"4294967297", 1},
-        {"-2147483648", INT_MIN}, {"-2147483649", INT_MAX}, {"99999999999", 1215752191},
+        {"0x1A", 26},
+        {"0x1a", 26},
+        {"0X1A", 0},
+        {" 42", 42},
+        {"\t\n42", 42},
+        {"-7", -7},
+        {"+5", 5},
+        {"12abc", 12},
+        {"7.9", 7},
+        {"", 0},
+        {"\"5\"", 0},
+        {"-0x10", 0},
+        {"- 3", 0},
+        {"--3", 0},
+        {"0xffffffff", -1},
+        {"0xFFFFFFFF", -1},
+        {"0x7fffffff", INT_MAX},
+        {"0x80000000", INT_MIN},
+        {"0x123456789", 0x23456789},
+        {"0x10zz", 16},
+        {"0x", 99},
+        {"0xg", 99},  // nothing after the prefix reads: the default stays
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MIN},
+        {"4294967296", 0},
+        {"4294967297", 1},
+        {"-2147483648", INT_MIN},
+        {"-2147483649", INT_MAX},
+        {"99999999999", 1215752191},
     };
     OConfig store;
     for (const Case& c : cases) {
@@ -56,9 +78,11 @@ TEST(OConfigTest, DoubleConversions)
         double expected;
     };
     const Case cases[] = {
-        {"1.5", 1.5}, {" -2.25e2", -225.0}, {"+.5", 0.5}, {"3.", 3.0}, {"1e", 1.0}, {"2,5", 2.0},
-        {"7", 7.0}, {"abc", 0.0}, {"", 0.0}, {".", 0.0}, {"--1", 0.0}, {"inf", 0.0}, {"nan", 0.0},
-        {"0x10", 0.0}, {"1e999", HUGE_VAL}, {"-1e999", -HUGE_VAL}, {"1e-999", 0.0},
+        {"1.5", 1.5},    {" -2.25e2", -225.0}, {"+.5", 0.5},        {"3.", 3.0},
+        {"1e", 1.0},     {"2,5", 2.0},         {"7", 7.0},          {"abc", 0.0},
+        {"", 0.0},       {".", 0.0},           {"--1", 0.0},        {"inf", 0.0},
+        {"nan", 0.0},    {"0x10", 0.0},        {"1e999", HUGE_VAL}, {"-1e999", -HUGE_VAL},
+        {"1e-999", 0.0},
     };
     OConfig store;
     for (const Case& c : cases) {
@@ -68,7 +92,7 @@ TEST(OConfigTest, DoubleConversions)
     // Out of range through the length of the digits, which the exponent alone does not show.
     const std::string zeros(400, '0');
     const std::pair<std::string, double> longCases[] = {
-        {"0." + zeros + "1", 0.0}, {"0." + zeros + "1e5", 0.0}, {"1" + zeros + "e-50", HUGE_VAL},
+        {"0." + zeros + "1", 0.0}, {"0." + zeros + "1e5", 0.0},   {"1" + zeros + "e-50", HUGE_VAL},
         {"-1" + zeros, -HUGE_VAL}, {"1" + zeros + "e-390", 1e10},
     };
     for (const auto& [value, expected] : longCases) {
@@ -114,8 +138,10 @@ TEST(OConfigTest, SetterTexts)
     store.SetString("quote", "a\"b");
     store.SetString("all", std::string("\"\t\n\\\r", 5) + std::string(1, '\0') + "x");
     const OConfig::Entries expected = {
-        {"int", "-12"}, {"hex", "0xffffffff"}, {"two", "2.000000"}, {"tiny", "0.000000"},
-        {"neg", "-0.250000"}, {"round", "0.123457"}, {"list", "[-1 20]"}, {"none", "[]"},
+        {"int", "-12"},          {"hex", "0xffffffff"},
+        {"two", "2.000000"},     {"tiny", "0.000000"},
+        {"neg", "-0.250000"},    {"round", "0.123457"},
+        {"list", "[-1 20]"},     {"none", "[]"},
         {"quote", "\"a\\\"b\""}, {"all", "\"\\\"\\t\\n\\\\\r\\0x\""},
     };
     EXPECT_EQ(store.GetEntries(), expected);
@@ -129,9 +155,16 @@ TEST(OConfigTest, StringReading)
         std::string expected;
     };
     const Case cases[] = {
-        {"\"a\\\"b\"", "a\"b"}, {"abc", "b"}, {"x", ""}, {"", ""}, {"\"\"", ""},
-        {"\"a\\nb\\tc\\\\d\"", "a\nb\tc\\d"}, {"\"a\\qb\"", "a\\qb"}, {"\"ab\\\"", "ab\\"},
-        {"\"a\\\\nb\"", "a\\nb"}, {"\"ab\\0cd\"", "ab"},
+        {"\"a\\\"b\"", "a\"b"},
+        {"abc", "b"},
+        {"x", ""},
+        {"", ""},
+        {"\"\"", ""},
+        {"\"a\\nb\\tc\\\\d\"", "a\nb\tc\\d"},
+        {"\"a\\qb\"", "a\\qb"},
+        {"\"ab\\\"", "ab\\"},
+        {"\"a\\\\nb\"", "a\\nb"},
+        {"\"ab\\0cd\"", "ab"},
     };
     OConfig store;
     for (const Case& c : cases) {
@@ -143,8 +176,10 @@ TEST(OConfigTest, StringReading)
 TEST(OConfigTest, StringsRoundTripUpToTheirFirstNul)
 {
     OConfig store;
-    const std::string texts[] = {"", "plain", "a\"b", "\\", "\\\"", "tab\there\nline\r\n", "\"\"\\\\\"",
-                                 std::string("cut\0here", 8)};
+    const std::string texts[] = {"",           "plain",
+                                 "a\"b",       "\\",
+                                 "\\\"",       "tab\there\nline\r\n",
+                                 "\"\"\\\\\"", std::string("cut\0here", 8)};
     for (const std::string& text : texts) {
         store.SetString("k", text);
         EXPECT_EQ(StringOf(store, "k"), text.substr(0, text.find('\0'))) << text;
@@ -158,8 +193,14 @@ TEST(OConfigTest, IntArrays)
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {"[3 0 5]", {3, 0, 5}}, {"[   4   5  ]", {4, 5}}, {"[]", {}}, {"[", {}}, {"", {}},
-        {"[1,2 3]", {1, 3}}, {"[x -2 +3 4294967297]", {0, -2, 3, 1}}, {"(7 8)", {7, 8}},
+        {"[3 0 5]", {3, 0, 5}},
+        {"[   4   5  ]", {4, 5}},
+        {"[]", {}},
+        {"[", {}},
+        {"", {}},
+        {"[1,2 3]", {1, 3}},
+        {"[x -2 +3 4294967297]", {0, -2, 3, 1}},
+        {"(7 8)", {7, 8}},
     };
     OConfig store;
     for (const Case& c : cases) {
@@ -218,8 +259,8 @@ TEST(OConfigTest, KeysAreExactAndOrderedByBytes)
     std::vector<std::string> keys;
     for (const auto& entry : store.GetEntries())
         keys.push_back(entry.first);
-    const std::vector<std::string> expected = {"Game.Scores", "Game.Scores.Table", "ab.globals.cset",
-                                               "game.scores.table", "\xC3\xA9"};
+    const std::vector<std::string> expected = {"Game.Scores", "Game.Scores.Table",
+                                               "ab.globals.cset", "game.scores.table", "\xC3\xA9"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(store.GetInt("Game.Scores.Table", 0), 6);
 }
@@ -233,7 +274,8 @@ bool UseCommaLocale()
     }
     const std::string folder = std::string(PELLORA_TEST_TMP) + "/locale";
     if (!std::filesystem::exists(folder + "/de_DE.UTF-8")) {
-        const std::string command = "localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
+        const std::string command =
+            "localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
         std::filesystem::create_directories(folder);
         if (std::system(command.c_str()) != 0)
             return false;

@@ -41,10 +41,12 @@ const GrammarCase kGrammar[] = {
     {"a=1\n/", 1, {{"a", "1"}}},
     {"[x]=1\n\"q\"=2\n{=3\n", 0, {{"[x]", "1"}, {"\"q\"", "2"}, {"{", "3"}}},
     {"a=1\r\nb=2\r\n", 0, {{"a", "1"}, {"b", "2"}}},
-    {"s=\"a\\\\\"\nb=2\n", 0, {{"s", "\"a\\\\\""}, {"b", "2"}}},  // two backslashes: the quote ends it
+    {"s=\"a\\\\\"\nb=2\n",
+     0,
+     {{"s", "\"a\\\\\""}, {"b", "2"}}},  // two backslashes: the quote ends it
     {"s=\"a\\\"b\" c=1\n", 0, {{"s", "\"a\\\"b\""}, {"c", "1"}}},
     {"s=\"a\\\\\\\"b\"\n", 0, {{"s", "\"a\\\\\\\"b\""}}},  // three backslashes: the quote belongs
-    {"s=\"a b\n}c", 0, {{"s", "\"a b\n}c\""}}},  // an open string takes the rest, closed
+    {"s=\"a b\n}c", 0, {{"s", "\"a b\n}c\""}}},            // an open string takes the rest, closed
     {"name = [1 2\n3]\n", 0, {{"name", "[1 2\n3]"}}},
     {"l = [1 \"2 }", 0, {{"l", "[1 \"2 }]"}}},
     {"x = {\na = }\nb=1\n", 0, {{"x.a", ""}, {"b", "1"}}},
@@ -84,16 +86,15 @@ TEST(TextFormatTest, WriterLayout)
     store.SetInt("Game.Options.Autosave", 0);
     store.SetInt("Game.Options.Sound", 1);
     store.SetString("Game.Scores.Table", "");
-    EXPECT_EQ(store.ToText(),
-              "Game = {\n"
-              "\tOptions = {\n"
-              "\t\tAutosave=0\n"
-              "\t\tSound=1\n"
-              "\t}\n"
-              "\tScores = {\n"
-              "\t\tTable=\"\"\n"
-              "\t}\n"
-              "}\n");
+    EXPECT_EQ(store.ToText(), "Game = {\n"
+                              "\tOptions = {\n"
+                              "\t\tAutosave=0\n"
+                              "\t\tSound=1\n"
+                              "\t}\n"
+                              "\tScores = {\n"
+                              "\t\tTable=\"\"\n"
+                              "\t}\n"
+                              "}\n");
 
     OConfig single;
     EXPECT_EQ(single.ToText(), "");

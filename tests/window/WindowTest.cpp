@@ -31,7 +31,8 @@ public:
     void OnTick(int elapsed) override { ticks.push_back({hl::Clock(), elapsed}); }
     void OnPaint() override { Note("paint"); }
     void OnSize() override { Note("size " + std::to_string(width) + "x" + std::to_string(height)); }
-    void OnMouseMove(int x, int y) override {
+    void OnMouseMove(int x, int y) override
+    {
         Note("move", x, y);
         hl::AdvanceClock(moveCost);
     }
@@ -45,15 +46,18 @@ public:
     void OnChar(int ch, int mods) override { Note("char", ch, mods); }
 
     // Events other than paints, which come whenever the window is due one.
-    std::vector<std::string> Input() const {
+    std::vector<std::string> Input() const
+    {
         std::vector<std::string> out;
         for (const auto& e : events)
-            if (e != "paint") out.push_back(e);
+            if (e != "paint")
+                out.push_back(e);
         return out;
     }
 
 private:
-    void Note(const std::string& what, int a, int b) {
+    void Note(const std::string& what, int a, int b)
+    {
         events.push_back(what + " " + std::to_string(a) + " " + std::to_string(b));
     }
     void Note(const std::string& what) { events.push_back(what); }
@@ -66,7 +70,8 @@ protected:
     void SetUp() override { hl::Reset(); }
     void TearDown() override { hl::Reset(); }
 
-    void Make(Recorder& w, int width = 200, int height = 100) {
+    void Make(Recorder& w, int width = 200, int height = 100)
+    {
         w.backgroundColour = kBackground;
         w.noCaption = w.noFrame = true;
         ASSERT_TRUE(w.Create("Test", "TestWindow", width, height, SW_SHOWDEFAULT));
@@ -78,7 +83,8 @@ protected:
 
 // ---- the main loop ----
 
-TEST_F(WindowTest, IdleLoopTicksEveryPeriodOnlyOnceItHasPassed) {
+TEST_F(WindowTest, IdleLoopTicksEveryPeriodOnlyOnceItHasPassed)
+{
     Recorder w;
     Make(w);
     hl::ScriptMessage(100, WM_CLOSE);
@@ -87,17 +93,20 @@ TEST_F(WindowTest, IdleLoopTicksEveryPeriodOnlyOnceItHasPassed) {
     EXPECT_EQ(w.events.back(), "destroy");
 }
 
-TEST_F(WindowTest, BurstOfMessagesHoldsTicksBackThenOneTickCarriesAllTheTime) {
+TEST_F(WindowTest, BurstOfMessagesHoldsTicksBackThenOneTickCarriesAllTheTime)
+{
     Recorder w;
     Make(w);
     w.moveCost = 10;
-    for (int i = 0; i < 20; ++i) hl::ScriptMessage(0, WM_MOUSEMOVE, 0, PackPoint(i, 0));
+    for (int i = 0; i < 20; ++i)
+        hl::ScriptMessage(0, WM_MOUSEMOVE, 0, PackPoint(i, 0));
     hl::ScriptMessage(270, WM_CLOSE);
     w.Run();
     EXPECT_EQ(w.ticks, (std::vector<Tick>{{200, 200}, {230, 30}, {260, 30}}));
 }
 
-TEST_F(WindowTest, LoopEndsOnlyWhenTheQuitMessageIsRetrievedAndReturnsItsCode) {
+TEST_F(WindowTest, LoopEndsOnlyWhenTheQuitMessageIsRetrievedAndReturnsItsCode)
+{
     Recorder w;
     Make(w);
     hl::ScriptMessage(95, WM_QUIT, 7);
@@ -107,7 +116,8 @@ TEST_F(WindowTest, LoopEndsOnlyWhenTheQuitMessageIsRetrievedAndReturnsItsCode) {
     EXPECT_EQ(w.Input(), (std::vector<std::string>{"key 113 0", "destroy"}));
 }
 
-TEST_F(WindowTest, TimerResolutionIsRaisedForTheLoopAndRestoredWhenRaised) {
+TEST_F(WindowTest, TimerResolutionIsRaisedForTheLoopAndRestoredWhenRaised)
+{
     struct Case {
         std::vector<hl::Failure> failures;
         std::vector<uint32_t> begun, ended;
@@ -120,7 +130,8 @@ TEST_F(WindowTest, TimerResolutionIsRaisedForTheLoopAndRestoredWhenRaised) {
         hl::Reset();
         Recorder w;
         Make(w);
-        for (hl::Failure f : c.failures) hl::Fail(f);
+        for (hl::Failure f : c.failures)
+            hl::Fail(f);
         hl::ScriptMessage(40, WM_CLOSE);
         w.Run();
         EXPECT_EQ(hl::TimerPeriodsBegun(), c.begun);
@@ -131,13 +142,14 @@ TEST_F(WindowTest, TimerResolutionIsRaisedForTheLoopAndRestoredWhenRaised) {
 
 // ---- the message table ----
 
-TEST_F(WindowTest, SystemCommands) {
+TEST_F(WindowTest, SystemCommands)
+{
     struct Case {
         uint32_t command;
         bool alive, minimised;
     } cases[] = {
-        {SC_MOVE, true, false},       {SC_MAXIMIZE, true, false}, {SC_KEYMENU, true, false},
-        {SC_MINIMIZE, true, true},    {SC_CLOSE, false, false},
+        {SC_MOVE, true, false},    {SC_MAXIMIZE, true, false}, {SC_KEYMENU, true, false},
+        {SC_MINIMIZE, true, true}, {SC_CLOSE, false, false},
     };
     for (const Case& c : cases) {
         hl::Reset();
@@ -151,7 +163,8 @@ TEST_F(WindowTest, SystemCommands) {
     }
 }
 
-TEST_F(WindowTest, AltF4ClosesTheWindowAndEndsTheLoopWithZero) {
+TEST_F(WindowTest, AltF4ClosesTheWindowAndEndsTheLoopWithZero)
+{
     Recorder w;
     Make(w);
     hl::ScriptKey(10, VK_MENU, true, true);
@@ -163,7 +176,8 @@ TEST_F(WindowTest, AltF4ClosesTheWindowAndEndsTheLoopWithZero) {
     EXPECT_EQ(w.Input(), (std::vector<std::string>{"destroy"}));
 }
 
-TEST_F(WindowTest, KeysAndCharactersWithModifiers) {
+TEST_F(WindowTest, KeysAndCharactersWithModifiers)
+{
     Recorder w;
     Make(w);
     hl::SetKeyDown(VK_SHIFT, true);
@@ -175,21 +189,24 @@ TEST_F(WindowTest, KeysAndCharactersWithModifiers) {
     hl::ScriptKey(0, VK_F4, false);
     hl::ScriptMessage(1, WM_QUIT);
     w.Run();
-    EXPECT_EQ(w.Input(), (std::vector<std::string>{"key 115 3", "char -23 3", "char 65 3", "char -1 3",
-                                                    "keyup 115 3", "destroy"}));
+    EXPECT_EQ(w.Input(), (std::vector<std::string>{"key 115 3", "char -23 3", "char 65 3",
+                                                   "char -1 3", "keyup 115 3", "destroy"}));
 }
 
-TEST_F(WindowTest, KeyDownIsFollowedByItsTypedCharacter) {
+TEST_F(WindowTest, KeyDownIsFollowedByItsTypedCharacter)
+{
     Recorder w;
     Make(w);
     hl::ScriptKey(0, 'Q', true);
     hl::ScriptKey(0, 'Q', false);
     hl::ScriptMessage(1, WM_QUIT);
     w.Run();
-    EXPECT_EQ(w.Input(), (std::vector<std::string>{"key 81 0", "char 113 0", "keyup 81 0", "destroy"}));
+    EXPECT_EQ(w.Input(),
+              (std::vector<std::string>{"key 81 0", "char 113 0", "keyup 81 0", "destroy"}));
 }
 
-TEST_F(WindowTest, MouseMessagesUnpackUnsignedCoordinates) {
+TEST_F(WindowTest, MouseMessagesUnpackUnsignedCoordinates)
+{
     Recorder w;
     Make(w);
     hl::ScriptMessage(0, WM_MOUSEMOVE, 0, PackPoint(65535, 20));
@@ -200,11 +217,13 @@ TEST_F(WindowTest, MouseMessagesUnpackUnsignedCoordinates) {
     hl::ScriptMessage(0, WM_RBUTTONUP, 0, PackPoint(7, 65534));
     hl::ScriptMessage(1, WM_QUIT);
     w.Run();
-    EXPECT_EQ(w.Input(), (std::vector<std::string>{"move 65535 20", "move 65535 65534", "ldown 1 2", "rdown 3 4",
-                                                    "lup 5 6", "rup 7 65534", "destroy"}));
+    EXPECT_EQ(w.Input(),
+              (std::vector<std::string>{"move 65535 20", "move 65535 65534", "ldown 1 2",
+                                        "rdown 3 4", "lup 5 6", "rup 7 65534", "destroy"}));
 }
 
-TEST_F(WindowTest, ThePointerLeavingTheWindowReachesItsHandler) {
+TEST_F(WindowTest, ThePointerLeavingTheWindowReachesItsHandler)
+{
     Recorder w;
     Make(w);
     hl::ScriptMessage(0, WM_MOUSEMOVE, 0, PackPoint(3, 4));
@@ -214,14 +233,16 @@ TEST_F(WindowTest, ThePointerLeavingTheWindowReachesItsHandler) {
     EXPECT_EQ(w.Input(), (std::vector<std::string>{"move 3 4", "leave", "destroy"}));
 }
 
-TEST_F(WindowTest, ShowPaintsAndSizeChangesAreMeasured) {
+TEST_F(WindowTest, ShowPaintsAndSizeChangesAreMeasured)
+{
     Recorder w;
     w.noCaption = w.noFrame = true;
     ASSERT_TRUE(w.Create("Test", "TestWindow", 200, 100, SW_SHOWDEFAULT));
     EXPECT_FALSE(hl::StateOf(w.hwnd).visible);  // created hidden
     w.Show();
     EXPECT_TRUE(hl::StateOf(w.hwnd).visible);
-    EXPECT_EQ(w.events, (std::vector<std::string>{"create", "paint", "paint"}));  // shown, then painted
+    EXPECT_EQ(w.events,
+              (std::vector<std::string>{"create", "paint", "paint"}));  // shown, then painted
     w.events.clear();
     EXPECT_EQ(w.SetPosition(10, 20, 300, 0), 0);
     EXPECT_EQ(w.events, (std::vector<std::string>{"size 300x100"}));
@@ -229,7 +250,8 @@ TEST_F(WindowTest, ShowPaintsAndSizeChangesAreMeasured) {
     EXPECT_EQ(w.x * 100 + w.y, 1020);
 }
 
-TEST_F(WindowTest, MinimizeOrRestoreAndCloseGoThroughTheSystem) {
+TEST_F(WindowTest, MinimizeOrRestoreAndCloseGoThroughTheSystem)
+{
     Recorder w;
     Make(w);
     w.MinimizeOrRestore(false);
@@ -244,7 +266,8 @@ TEST_F(WindowTest, MinimizeOrRestoreAndCloseGoThroughTheSystem) {
 // ---- blits ----
 
 // A bitmap whose every pixel tells where it came from.
-void FillPattern(OBitmap& b, int width, int height) {
+void FillPattern(OBitmap& b, int width, int height)
+{
     ASSERT_TRUE(b.Create(width, height, 0));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -252,19 +275,25 @@ void FillPattern(OBitmap& b, int width, int height) {
             p[0] = 0x80, p[1] = static_cast<uint8_t>(y), p[2] = static_cast<uint8_t>(x);
         }
 }
-uint32_t PatternAt(int x, int y) { return (uint32_t(x) << 16) | (uint32_t(y) << 8) | 0x80; }
+uint32_t PatternAt(int x, int y)
+{
+    return (uint32_t(x) << 16) | (uint32_t(y) << 8) | 0x80;
+}
 
 // Every window pixel: from the bitmap at (x - dx, y - dy) inside `area`, background elsewhere.
-void ExpectWindow(const Recorder& w, hl::Area area, int dx, int dy) {
+void ExpectWindow(const Recorder& w, hl::Area area, int dx, int dy)
+{
     for (int y = 0; y < w.height; ++y)
         for (int x = 0; x < w.width; ++x) {
-            bool inside = x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
+            bool inside =
+                x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height;
             ASSERT_EQ(hl::Pixel(w.hwnd, x, y), inside ? PatternAt(x - dx, y - dy) : kBackground)
                 << x << "," << y;
         }
 }
 
-TEST_F(WindowTest, BlitOfAPartChangesOnlyThatPart) {
+TEST_F(WindowTest, BlitOfAPartChangesOnlyThatPart)
+{
     Recorder w;
     Make(w);
     OBitmap b;
@@ -275,18 +304,19 @@ TEST_F(WindowTest, BlitOfAPartChangesOnlyThatPart) {
     EXPECT_EQ(hl::Presents().back(), (hl::Area{110, 70, 20, 5}));
 }
 
-TEST_F(WindowTest, BlitIsClippedToTheBitmapAndTheWindow) {
+TEST_F(WindowTest, BlitIsClippedToTheBitmapAndTheWindow)
+{
     struct Case {
         bool whole;
         tagRECT part;
         int x, y;
         hl::Area area;  // what changes; the pixel there comes from (x, y) offset
     } cases[] = {
-        {false, {50, 50, 80, 80}, 0, 0, {50, 50, 14, 14}},       // beyond the bitmap's right and bottom
-        {false, {-5, -5, 10, 10}, 0, 0, {0, 0, 10, 10}},         // before the bitmap's left and top
-        {false, {0, 0, 64, 64}, -10, -20, {0, 0, 54, 44}},       // before the window's left and top
-        {true, {}, 180, 90, {180, 90, 20, 10}},                  // beyond the window's right and bottom
-        {false, {30, 25, 10, 20}, 0, 0, {30, 25, 20, 5}},        // a reversed part: its width and height
+        {false, {50, 50, 80, 80}, 0, 0, {50, 50, 14, 14}},  // beyond the bitmap's right and bottom
+        {false, {-5, -5, 10, 10}, 0, 0, {0, 0, 10, 10}},    // before the bitmap's left and top
+        {false, {0, 0, 64, 64}, -10, -20, {0, 0, 54, 44}},  // before the window's left and top
+        {true, {}, 180, 90, {180, 90, 20, 10}},             // beyond the window's right and bottom
+        {false, {30, 25, 10, 20}, 0, 0, {30, 25, 20, 5}},   // a reversed part: its width and height
         {false, {0, 0, 2147483647, 2147483647}, -2147483647, 5, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -298,12 +328,15 @@ TEST_F(WindowTest, BlitIsClippedToTheBitmapAndTheWindow) {
         size_t before = hl::Presents().size();
         w.Blit(&b, c.x, c.y, c.whole ? nullptr : &c.part);
         ExpectWindow(w, c.area, c.x, c.y);
-        if (c.area.width == 0) EXPECT_EQ(hl::Presents().size(), before);
-        else EXPECT_EQ(hl::Presents().back(), c.area);
+        if (c.area.width == 0)
+            EXPECT_EQ(hl::Presents().size(), before);
+        else
+            EXPECT_EQ(hl::Presents().back(), c.area);
     }
 }
 
-TEST_F(WindowTest, BlitWithoutPixelsDoesNothing) {
+TEST_F(WindowTest, BlitWithoutPixelsDoesNothing)
+{
     Recorder w;
     Make(w);
     OBitmap empty;
@@ -314,15 +347,17 @@ TEST_F(WindowTest, BlitWithoutPixelsDoesNothing) {
 
 // ---- clipboard ----
 
-TEST_F(WindowTest, ClipboardTextIsCutToTheBuffer) {
+TEST_F(WindowTest, ClipboardTextIsCutToTheBuffer)
+{
     struct Case {
         std::optional<std::string> clipboard;
         bool openFails;
         int max;
         std::string expected;
     } cases[] = {
-        {"hello", false, 10, "hello"}, {"hello", false, 3, "he"},   {"hello", false, 1, ""},
-        {"hello", false, 0, "xxxx"},   {std::nullopt, false, 10, "xxxx"}, {"hello", true, 10, "xxxx"},
+        {"hello", false, 10, "hello"},     {"hello", false, 3, "he"},
+        {"hello", false, 1, ""},           {"hello", false, 0, "xxxx"},
+        {std::nullopt, false, 10, "xxxx"}, {"hello", true, 10, "xxxx"},
     };
     for (const Case& c : cases) {
         hl::Reset();
@@ -337,7 +372,8 @@ TEST_F(WindowTest, ClipboardTextIsCutToTheBuffer) {
 
 // ---- creation ----
 
-TEST_F(WindowTest, CreationFailuresShowTheirMessage) {
+TEST_F(WindowTest, CreationFailuresShowTheirMessage)
+{
     struct Case {
         std::optional<hl::Failure> failure;
         bool createResult;
@@ -350,7 +386,8 @@ TEST_F(WindowTest, CreationFailuresShowTheirMessage) {
     };
     for (const Case& c : cases) {
         hl::Reset();
-        if (c.failure) hl::Fail(*c.failure);
+        if (c.failure)
+            hl::Fail(*c.failure);
         Recorder w;
         w.createResult = c.createResult;
         EXPECT_FALSE(w.Create("Test", "TestWindow", 200, 100, SW_SHOWDEFAULT));
@@ -366,7 +403,8 @@ TEST_F(WindowTest, CreationFailuresShowTheirMessage) {
     }
 }
 
-TEST_F(WindowTest, TitleIsKeptUpTo1023Characters) {
+TEST_F(WindowTest, TitleIsKeptUpTo1023Characters)
+{
     for (size_t length : {size_t{1023}, size_t{1500}}) {
         hl::Reset();
         std::string title(length, 'a');
@@ -377,7 +415,8 @@ TEST_F(WindowTest, TitleIsKeptUpTo1023Characters) {
     }
 }
 
-TEST_F(WindowTest, StyleAndSizeFollowTheSwitches) {
+TEST_F(WindowTest, StyleAndSizeFollowTheSwitches)
+{
     Recorder w;
     w.noCaption = w.noFrame = true;
     ASSERT_TRUE(w.Create("Test", "TestWindow", 0, 600, SW_SHOWDEFAULT));
@@ -392,7 +431,8 @@ TEST_F(WindowTest, StyleAndSizeFollowTheSwitches) {
 
 // ---- full screen ----
 
-void ExpectDesktop() {
+void ExpectDesktop()
+{
     hl::DisplayReport d = hl::Display();
     EXPECT_EQ(d.liveDisplays, 0);
     EXPECT_EQ(d.liveSurfaces, 0);
@@ -400,7 +440,8 @@ void ExpectDesktop() {
     EXPECT_EQ(d.modeWidth, 0);
 }
 
-TEST_F(WindowTest, FullScreenEntersAndLeaves) {
+TEST_F(WindowTest, FullScreenEntersAndLeaves)
+{
     Recorder w;
     Make(w, 800, 600);
     w.SetPosition(112, 84, 800, 600);
@@ -425,7 +466,8 @@ TEST_F(WindowTest, FullScreenEntersAndLeaves) {
 
 // The intro re-centres the window for the game screen while full screen is on; leaving full
 // screen must bring the window back at the game screen's place and size, not the intro's.
-TEST_F(WindowTest, LeavingFullScreenCarriesOutTheLastPlacementAskedForMeanwhile) {
+TEST_F(WindowTest, LeavingFullScreenCarriesOutTheLastPlacementAskedForMeanwhile)
+{
     struct Case {
         const char* what;
         std::vector<hl::Area> asked;  // while full screen is on
@@ -444,12 +486,14 @@ TEST_F(WindowTest, LeavingFullScreenCarriesOutTheLastPlacementAskedForMeanwhile)
         w.SetPosition(312, 184, 400, 400);
         ASSERT_TRUE(w.EnterFullScreen());
         size_t placements = hl::Placements().size();
-        for (const hl::Area& a : c.asked) w.SetPosition(a.x, a.y, a.width, a.height);
+        for (const hl::Area& a : c.asked)
+            w.SetPosition(a.x, a.y, a.width, a.height);
         EXPECT_EQ(hl::Placements().size(), placements);
         // The picture full screen shows has the size asked for already.
         hl::WindowState during = hl::StateOf(w.hwnd);
         EXPECT_TRUE(during.fullScreen);
-        EXPECT_EQ(during.width * 10000 + during.height, c.expected.width * 10000 + c.expected.height);
+        EXPECT_EQ(during.width * 10000 + during.height,
+                  c.expected.width * 10000 + c.expected.height);
         ASSERT_TRUE(w.LeaveFullScreen());
         EXPECT_EQ(hl::Placements().back(), c.expected);
         hl::WindowState state = hl::StateOf(w.hwnd);
@@ -461,7 +505,8 @@ TEST_F(WindowTest, LeavingFullScreenCarriesOutTheLastPlacementAskedForMeanwhile)
     }
 }
 
-TEST_F(WindowTest, FullScreenDependsOnTheSystemVersion) {
+TEST_F(WindowTest, FullScreenDependsOnTheSystemVersion)
+{
     struct Case {
         int major, minor;
         bool entered;
@@ -476,10 +521,12 @@ TEST_F(WindowTest, FullScreenDependsOnTheSystemVersion) {
     }
 }
 
-TEST_F(WindowTest, FailedFullScreenUndoesItselfAndALaterAttemptStartsAfresh) {
-    for (hl::Failure f : {hl::Failure::CreateDisplay, hl::Failure::QueryNewerDisplay, hl::Failure::ExclusiveLevel,
-                          hl::Failure::DisplayMode, hl::Failure::CreateSurface, hl::Failure::AttachedBackBuffer,
-                          hl::Failure::LockSurface}) {
+TEST_F(WindowTest, FailedFullScreenUndoesItselfAndALaterAttemptStartsAfresh)
+{
+    for (hl::Failure f :
+         {hl::Failure::CreateDisplay, hl::Failure::QueryNewerDisplay, hl::Failure::ExclusiveLevel,
+          hl::Failure::DisplayMode, hl::Failure::CreateSurface, hl::Failure::AttachedBackBuffer,
+          hl::Failure::LockSurface}) {
         SCOPED_TRACE(static_cast<int>(f));
         hl::Reset();
         Recorder w;
@@ -498,7 +545,8 @@ TEST_F(WindowTest, FailedFullScreenUndoesItselfAndALaterAttemptStartsAfresh) {
     }
 }
 
-TEST_F(WindowTest, DesktopDisplayComesBackWhenTheProgramEnds) {
+TEST_F(WindowTest, DesktopDisplayComesBackWhenTheProgramEnds)
+{
     {
         Recorder w;
         Make(w, 800, 600);

@@ -5,7 +5,10 @@
 
 namespace {
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v)
+{
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -26,9 +29,18 @@ Rgb Mix(const Rgb& a, const Rgb& b, float t)
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Rgb Scale(const Rgb& c, float k) { return {Clamp01(c.r * k), Clamp01(c.g * k), Clamp01(c.b * k)}; }
-Rgb Lighten(const Rgb& c, float t) { return Mix(c, {1, 1, 1}, t); }
-Rgb Darken(const Rgb& c, float t) { return Mix(c, {0, 0, 0}, t); }
+Rgb Scale(const Rgb& c, float k)
+{
+    return {Clamp01(c.r * k), Clamp01(c.g * k), Clamp01(c.b * k)};
+}
+Rgb Lighten(const Rgb& c, float t)
+{
+    return Mix(c, {1, 1, 1}, t);
+}
+Rgb Darken(const Rgb& c, float t)
+{
+    return Mix(c, {0, 0, 0}, t);
+}
 
 float CircleDistance(float x, float y, float cx, float cy, float r)
 {
@@ -52,7 +64,10 @@ float SegmentDistance(float x, float y, float ax, float ay, float bx, float by)
     return std::hypot(x - (ax + t * dx), y - (ay + t * dy));
 }
 
-float EdgeCoverage(float distance) { return Clamp01(0.5f - distance); }
+float EdgeCoverage(float distance)
+{
+    return Clamp01(0.5f - distance);
+}
 
 Coverage Circle(float cx, float cy, float r)
 {
@@ -88,7 +103,10 @@ Coverage Line(float ax, float ay, float bx, float by, float thickness)
     };
 }
 
-Paint Solid(uint32_t colour) { return Solid(RgbOf(colour)); }
+Paint Solid(uint32_t colour)
+{
+    return Solid(RgbOf(colour));
+}
 
 Paint Solid(const Rgb& colour)
 {
@@ -102,13 +120,14 @@ Paint VerticalGradient(const Rgb& top, const Rgb& bottom, float y0, float y1)
 
 Paint RadialGradient(const Rgb& centre, const Rgb& edge, float cx, float cy, float r)
 {
-    return [=](float x, float y) { return Mix(centre, edge, Clamp01(std::hypot(x - cx, y - cy) / r)); };
+    return [=](float x, float y) {
+        return Mix(centre, edge, Clamp01(std::hypot(x - cx, y - cy) / r));
+    };
 }
 
 Canvas::Canvas(int w, int h, const Rgb& fill)
     : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill)
-{
-}
+{}
 
 Rgb Canvas::Get(int x, int y) const
 {
@@ -132,8 +151,8 @@ void Canvas::Blend(int x, int y, const Rgb& c, float amount)
     p = Mix(p, c, Clamp01(amount));
 }
 
-void Canvas::FillShape(const Coverage& shape, const Paint& paint, float opacity,
-                       int left, int top, int right, int bottom)
+void Canvas::FillShape(const Coverage& shape, const Paint& paint, float opacity, int left, int top,
+                       int right, int bottom)
 {
     if (right < 0)
         right = width;

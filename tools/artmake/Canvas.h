@@ -11,12 +11,12 @@ struct Rgb {
     float r = 0, g = 0, b = 0;
 };
 
-Rgb RgbOf(uint32_t colour);                 // from 0xRRGGBB
-uint32_t ColourOf(const Rgb& c);            // rounded, clamped
+Rgb RgbOf(uint32_t colour);       // from 0xRRGGBB
+uint32_t ColourOf(const Rgb& c);  // rounded, clamped
 Rgb Mix(const Rgb& a, const Rgb& b, float t);
-Rgb Scale(const Rgb& c, float k);           // brightness, clamped at 1
-Rgb Lighten(const Rgb& c, float t);         // towards white
-Rgb Darken(const Rgb& c, float t);          // towards black
+Rgb Scale(const Rgb& c, float k);    // brightness, clamped at 1
+Rgb Lighten(const Rgb& c, float t);  // towards white
+Rgb Darken(const Rgb& c, float t);   // towards black
 
 // Coverage of a pixel centre (x + 0.5, y + 0.5) by a shape, 0..1.
 using Coverage = std::function<float(float x, float y)>;
@@ -53,8 +53,8 @@ public:
 
     // Paints `paint` wherever `shape` covers, weighted by coverage and opacity. Only
     // the pixels inside the bounding box are visited.
-    void FillShape(const Coverage& shape, const Paint& paint, float opacity = 1,
-                   int left = 0, int top = 0, int right = -1, int bottom = -1);
+    void FillShape(const Coverage& shape, const Paint& paint, float opacity = 1, int left = 0,
+                   int top = 0, int right = -1, int bottom = -1);
     void FillAll(const Paint& paint);
     // Copies `source` with its top-left corner at (x, y), clipped.
     void Draw(const Canvas& source, int x, int y);

@@ -9,20 +9,20 @@
 #include <vector>
 
 // Colour-key values of a frame record.
-constexpr int kNoKey = -2;          // every pixel is drawn
-constexpr int kTopLeftKey = -1;     // the image's own top-left colour
+constexpr int kNoKey = -2;       // every pixel is drawn
+constexpr int kTopLeftKey = -1;  // the image's own top-left colour
 
 // Frame actions.
 enum FrameAction { kNext = 0, kStop = 1, kExpire = 2, kJump = 3, kJumpStop = 4, kEvent = 5 };
 
 struct ClipImage {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgb;       // top-down rows, red, green, blue
-    bool jpeg = false;              // stored as an enciphered JPEG instead of raw pixels
+    std::vector<uint8_t> rgb;  // top-down rows, red, green, blue
+    bool jpeg = false;         // stored as an enciphered JPEG instead of raw pixels
 };
 
 struct ClipFrame {
-    int x = 0, y = 0;               // offset of the image in the clip
+    int x = 0, y = 0;  // offset of the image in the clip
     int image = 0;
     int key = kNoKey;
     int action = kNext, param1 = 0, param2 = 0;

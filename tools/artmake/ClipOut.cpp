@@ -10,7 +10,8 @@ clipwriter::Picture PictureOf(const ClipImage& image)
     clipwriter::Picture picture = clipwriter::Picture::Filled(image.width, image.height, 0);
     for (size_t i = 0; i < picture.colours.size(); ++i)
         picture.colours[i] = (static_cast<uint32_t>(image.rgb[3 * i]) << 16) |
-                             (static_cast<uint32_t>(image.rgb[3 * i + 1]) << 8) | image.rgb[3 * i + 2];
+                             (static_cast<uint32_t>(image.rgb[3 * i + 1]) << 8) |
+                             image.rgb[3 * i + 2];
     return picture;
 }
 

@@ -16,7 +16,7 @@ struct BoxState {
     bool checked;
     State state;
 };
-const BoxState kBoxStates[6] = {{false, State::Normal}, {true, State::Normal},
+const BoxState kBoxStates[6] = {{false, State::Normal},  {true, State::Normal},
                                 {false, State::Pressed}, {true, State::Pressed},
                                 {false, State::Hover},   {true, State::Hover}};
 
@@ -28,7 +28,7 @@ uint32_t ToneColour(const std::string& tone)
         return 0x66727E;
     if (tone == "danger")
         return 0xC0501A;
-    return 0x23814B;   // the green of the game screen's panel
+    return 0x23814B;  // the green of the game screen's panel
 }
 
 // Room left around a face for its glow and shadow.
@@ -49,7 +49,8 @@ Face FaceOf(const Sprite& s, State state)
 void DrawFace(Sprite& s, const Face& f, const Rgb& base, State state)
 {
     if (state == State::Hover)
-        s.Fill(Glow(f.left, f.top, f.w, f.h, f.radius, kMargin + 0.5f), Solid(Lighten(base, 0.55f)), 0.55f);
+        s.Fill(Glow(f.left, f.top, f.w, f.h, f.radius, kMargin + 0.5f), Solid(Lighten(base, 0.55f)),
+               0.55f);
     else if (state == State::Normal)
         s.Fill(Glow(f.left, f.top + 1.5f, f.w, f.h, f.radius, 2.0f), Solid(0x000000), 0.35f);
     Rgb top = Lighten(base, 0.28f), bottom = Darken(base, 0.22f);
@@ -65,7 +66,9 @@ void DrawFace(Sprite& s, const Face& f, const Rgb& base, State state)
     // Gloss on the upper half and a one-pixel highlight just inside the top edge.
     float midY = f.top + f.h * 0.5f;
     Coverage upper = [=](float x, float y) {
-        return y < midY ? EdgeCoverage(RoundRectDistance(x, y, f.left + 1, f.top + 1, f.w - 2, f.h - 2, f.radius - 1)) : 0.0f;
+        return y < midY ? EdgeCoverage(RoundRectDistance(x, y, f.left + 1, f.top + 1, f.w - 2,
+                                                         f.h - 2, f.radius - 1))
+                        : 0.0f;
     };
     if (state != State::Pressed)
         s.Shade(upper, VerticalGradient({1, 1, 1}, Lighten(base, 0.2f), f.top, midY), 0.16f);
@@ -75,15 +78,20 @@ void DrawFace(Sprite& s, const Face& f, const Rgb& base, State state)
         return y < f.top + f.radius + 1 ? line : 0.0f;
     };
     s.Shade(highlight, Solid(0xFFFFFF), state == State::Pressed ? 0.15f : 0.55f);
-    s.Fill(RoundRectOutline(f.left, f.top, f.w, f.h, f.radius, 1.0f), Solid(Darken(base, 0.5f)), 0.9f);
+    s.Fill(RoundRectOutline(f.left, f.top, f.w, f.h, f.radius, 1.0f), Solid(Darken(base, 0.5f)),
+           0.9f);
 }
 
-void Remember(ArtContext& context, const ArtEntry& entry, const Sprite& first, const Canvas& backdrop)
+void Remember(ArtContext& context, const ArtEntry& entry, const Sprite& first,
+              const Canvas& backdrop)
 {
     context.looks[entry.name] = first.FlattenOn(backdrop);
 }
 
-uint32_t KeyOf(const ArtEntry& entry) { return static_cast<uint32_t>(entry.Int("key", 0xFF00FF)); }
+uint32_t KeyOf(const ArtEntry& entry)
+{
+    return static_cast<uint32_t>(entry.Int("key", 0xFF00FF));
+}
 
 std::vector<std::string> LinesOf(const std::string& text)
 {
@@ -98,14 +106,18 @@ std::vector<std::string> LinesOf(const std::string& text)
 void DrawLamp(Sprite& s, float cx, float cy, float r, bool lit, const Rgb& colour)
 {
     if (lit) {
-        s.Fill([=](float x, float y) {
-            float d = CircleDistance(x, y, cx, cy, r);
-            float t = std::max(0.0f, 1 - d / (r * 0.9f));
-            return d <= 0 ? 1.0f : t * t;
-        }, Solid(Lighten(colour, 0.3f)), 0.6f);
-        s.Fill(Circle(cx, cy, r), RadialGradient(Lighten(colour, 0.7f), colour, cx - r * 0.3f, cy - r * 0.3f, r * 1.3f));
+        s.Fill(
+            [=](float x, float y) {
+                float d = CircleDistance(x, y, cx, cy, r);
+                float t = std::max(0.0f, 1 - d / (r * 0.9f));
+                return d <= 0 ? 1.0f : t * t;
+            },
+            Solid(Lighten(colour, 0.3f)), 0.6f);
+        s.Fill(Circle(cx, cy, r), RadialGradient(Lighten(colour, 0.7f), colour, cx - r * 0.3f,
+                                                 cy - r * 0.3f, r * 1.3f));
     } else {
-        s.Fill(Circle(cx, cy, r), RadialGradient(RgbOf(0x56605A), RgbOf(0x1E2420), cx - r * 0.3f, cy - r * 0.3f, r * 1.3f));
+        s.Fill(Circle(cx, cy, r), RadialGradient(RgbOf(0x56605A), RgbOf(0x1E2420), cx - r * 0.3f,
+                                                 cy - r * 0.3f, r * 1.3f));
     }
     s.Fill(Ring(cx, cy, r, 1.0f), Solid(0x0A0F0C), 0.7f);
     s.Fill(Circle(cx - r * 0.35f, cy - r * 0.4f, r * 0.3f), Solid(0xFFFFFF), lit ? 0.7f : 0.25f);
@@ -164,7 +176,8 @@ bool MakeArrow(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
     bool up = entry.Text("icon") == "up";
     for (State state : kButtonStates) {
         Sprite s(entry.width, entry.height);
-        Face f{1, 1.0f + (state == State::Pressed ? 1 : 0), entry.width - 2.0f, entry.height - 3.0f, 6};
+        Face f{1, 1.0f + (state == State::Pressed ? 1 : 0), entry.width - 2.0f, entry.height - 3.0f,
+               6};
         DrawFace(s, f, RgbOf(0x1D6FB0), state);
         float cx = f.left + f.w / 2, cy = f.top + f.h / 2, d = up ? -3.0f : 3.0f;
         s.Fill(Line(cx - 5, cy - d, cx, cy + d, 2.4f), Solid(0xFFFFFF));
@@ -185,7 +198,8 @@ bool MakeToggle(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
         DrawFace(s, f, RgbOf(box.checked ? 0x2A9A5A : 0x23814B), box.state);
         float cy = f.top + f.h / 2;
         DrawLamp(s, f.left + 15, cy, 7, box.checked, RgbOf(0x7CFF9E));
-        s.TextFit(entry.Text("label"), f.left + 26, f.top, f.w - 30, f.h - 1, Look(12, true, 0xFFFFFF, 0.45f));
+        s.TextFit(entry.Text("label"), f.left + 26, f.top, f.w - 30, f.h - 1,
+                  Look(12, true, 0xFFFFFF, 0.45f));
         AddKeyedState(design, s, backdrop, KeyOf(entry));
         if (!box.checked && box.state == State::Normal)
             Remember(context, entry, s, backdrop);
@@ -203,10 +217,11 @@ bool MakeItem(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
         Rgb base = RgbOf(box.checked ? 0x2E9457 : 0x14502C);
         DrawFace(s, f, base, box.state);
         float cy = f.top + f.h / 2;
-        if (box.checked)   // the lit marker along the left edge
+        if (box.checked)  // the lit marker along the left edge
             s.Shade(RoundRect(f.left + 2, f.top + 5, 3, f.h - 10, 1.5f), Solid(0xB8FFCF), 0.95f);
         float r = box.checked ? 8.5f : 7.0f;
-        DrawBall(s, f.left + 17, cy, r, box.checked ? RgbOf(ball) : Mix(RgbOf(ball), RgbOf(0x3C4A40), 0.55f));
+        DrawBall(s, f.left + 17, cy, r,
+                 box.checked ? RgbOf(ball) : Mix(RgbOf(ball), RgbOf(0x3C4A40), 0.55f));
         uint32_t ink = box.checked ? 0xFFFFFF : 0xB9CDBF;
         s.TextFit(entry.Text("label"), f.left + 28, f.top, f.w - 32, f.h - 1,
                   Look(10, true, ink, box.checked ? 0.5f : 0.3f));
@@ -237,7 +252,8 @@ bool MakeLamp(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
             s.Shade(Circle(entry.width / 2.0f, entry.height / 2.0f + dy, 5), Solid(0xFFFFFF), 0.9f);
         else
             s.Shade(RoundRectOutline(3, 3 + dy, w - 2, h - 2, 5, 1.5f), Solid(0x8C96A0), 0.35f);
-        s.Fill(RoundRectOutline(2, 2 + dy, w, h, 6, 1.0f), Solid(box.checked ? 0x004C7A : 0x7A8590));
+        s.Fill(RoundRectOutline(2, 2 + dy, w, h, 6, 1.0f),
+               Solid(box.checked ? 0x004C7A : 0x7A8590));
         AddKeyedState(design, s, backdrop, KeyOf(entry));
         if (!box.checked && box.state == State::Normal)
             Remember(context, entry, s, backdrop);
@@ -257,13 +273,15 @@ bool MakeTick(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
         Rgb fill = box.checked ? RgbOf(0x0072B2) : RgbOf(0xFBFBFC);
         if (box.state == State::Pressed)
             fill = Darken(fill, 0.15f);
-        s.Fill(RoundRect(2, 2 + dy, w, h, 5), VerticalGradient(Lighten(fill, 0.15f), fill, 2, 2 + h));
+        s.Fill(RoundRect(2, 2 + dy, w, h, 5),
+               VerticalGradient(Lighten(fill, 0.15f), fill, 2, 2 + h));
         if (box.checked) {
             float cx = entry.width / 2.0f, cy = entry.height / 2.0f + dy;
             s.Fill(Line(cx - 7, cy, cx - 2, cy + 5, 3.0f), Solid(0xFFFFFF));
             s.Fill(Line(cx - 2, cy + 5, cx + 7, cy - 6, 3.0f), Solid(0xFFFFFF));
         }
-        s.Fill(RoundRectOutline(2, 2 + dy, w, h, 5, 1.2f), Solid(box.checked ? 0x004C7A : 0x6E7883));
+        s.Fill(RoundRectOutline(2, 2 + dy, w, h, 5, 1.2f),
+               Solid(box.checked ? 0x004C7A : 0x6E7883));
         AddKeyedState(design, s, backdrop, KeyOf(entry));
         if (!box.checked && box.state == State::Normal)
             Remember(context, entry, s, backdrop);
@@ -305,7 +323,8 @@ bool MakeLogo(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
         DrawBall(s, cx - 22, 44 + dy, 17, RgbOf(kBallColours[0]));
         DrawBall(s, cx + 22, 44 + dy, 17, RgbOf(kBallColours[3]));
         DrawBall(s, cx, 30 + dy, 19, RgbOf(kBallColours[1]));
-        s.TextFit(entry.Text("title"), 6, 72 + dy, entry.width - 12, 32, Look(17, true, 0xFFFFFF, 0.6f));
+        s.TextFit(entry.Text("title"), 6, 72 + dy, entry.width - 12, 32,
+                  Look(17, true, 0xFFFFFF, 0.6f));
         s.TextFit(entry.Text("text"), 6, 102 + dy, entry.width - 12, 22,
                   Look(9, false, state == State::Hover ? 0xFFFFFF : 0xA8DDB9));
         AddKeyedState(design, s, backdrop, KeyOf(entry));
@@ -323,7 +342,8 @@ bool MakeIcon(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
     const float size = static_cast<float>(entry.width);
     const float u = size / 32.0f;
     Sprite s(entry.width, entry.height);
-    s.Fill(RoundRect(0, 0, size, size, 6 * u), VerticalGradient(RgbOf(0x1C6A3A), RgbOf(0x07301A), 0, size));
+    s.Fill(RoundRect(0, 0, size, size, 6 * u),
+           VerticalGradient(RgbOf(0x1C6A3A), RgbOf(0x07301A), 0, size));
     DrawBall(s, size / 2 - 7.5f * u, 21 * u, 7 * u, RgbOf(kBallColours[0]));
     DrawBall(s, size / 2 + 7.5f * u, 21 * u, 7 * u, RgbOf(kBallColours[3]));
     DrawBall(s, size / 2, 11.5f * u, 8 * u, RgbOf(kBallColours[1]));
@@ -341,7 +361,8 @@ bool MakeLevel(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
         Sprite s(entry.width, entry.height);
         float w = entry.width - 2.0f, h = entry.height - 2.0f;
         Rgb tone = RgbOf(tones[level % 3]);
-        s.Fill(RoundRect(1, 1, w, h, h / 2), VerticalGradient(RgbOf(0x0E2C1A), RgbOf(0x061A0E), 1, 1 + h));
+        s.Fill(RoundRect(1, 1, w, h, h / 2),
+               VerticalGradient(RgbOf(0x0E2C1A), RgbOf(0x061A0E), 1, 1 + h));
         s.Fill(RoundRectOutline(1, 1, w, h, h / 2, 1.2f), Solid(tone));
         s.TextFit(names[level], 8, 2, w - 14, 20, Look(10, true, 0xFFFFFF));
         for (int pip = 0; pip < 3; ++pip) {
@@ -351,7 +372,7 @@ bool MakeLevel(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
         ClipFrame frame;
         frame.image = design.AddImage(s.FlattenKeyed(backdrop, KeyOf(entry)));
         frame.key = static_cast<int>(KeyOf(entry));
-        frame.action = kStop;   // the screen picks the frame; it must not cycle
+        frame.action = kStop;  // the screen picks the frame; it must not cycle
         frames.push_back(frame);
         if (level == 0)
             Remember(context, entry, s, backdrop);
@@ -366,7 +387,8 @@ bool MakeBanner(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
     Sprite s(entry.width, entry.height);
     float w = entry.width - 8.0f, h = entry.height - 14.0f;
     s.Fill(Glow(4, 7, w, h, h / 2, 4), Solid(0x000000), 0.5f);
-    s.Fill(RoundRect(4, 7, w, h, h / 2), VerticalGradient(RgbOf(0xF7C948), RgbOf(0xE69F00), 7, 7 + h));
+    s.Fill(RoundRect(4, 7, w, h, h / 2),
+           VerticalGradient(RgbOf(0xF7C948), RgbOf(0xE69F00), 7, 7 + h));
     s.Fill(RoundRectOutline(4, 7, w, h, h / 2, 1.2f), Solid(0x7A4E00));
     bool small = entry.Int("small") != 0;
     s.TextFit(entry.Text("text"), 16, 7, w - 24, h, Look(small ? 10 : 18, true, 0x2A1C00));

@@ -7,13 +7,13 @@
 #include <vector>
 
 struct ArtEntry {
-    std::string name;      // file name without folder and extension
+    std::string name;  // file name without folder and extension
     std::string recipe;
     int width = 0, height = 0;
     std::map<std::string, std::string> settings;
 
     std::string Text(const std::string& key, const std::string& fallback = "") const;
-    int Int(const std::string& key, int fallback = 0) const;   // decimal or 0x hex
+    int Int(const std::string& key, int fallback = 0) const;  // decimal or 0x hex
     bool Has(const std::string& key) const { return settings.count(key) != 0; }
     // The "on" setting: which picture the entry stands on, and where.
     bool Placement(std::string& picture, int& x, int& y) const;

@@ -126,7 +126,8 @@ void DrawLines(Canvas& canvas, const std::string& text, float x, float y, float 
     size_t start = 0;
     for (int line = 0;; ++line) {
         size_t end = text.find('\n', start);
-        std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string part =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!part.empty())
             DrawText(canvas, part, x, y + line * lineHeight, look, align);
         if (end == std::string::npos)

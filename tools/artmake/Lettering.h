@@ -12,7 +12,7 @@
 
 struct TextMask {
     int width = 0, height = 0;
-    std::vector<float> coverage;   // top-down, width * height
+    std::vector<float> coverage;  // top-down, width * height
     float At(int x, int y) const;
 };
 
@@ -25,7 +25,7 @@ struct TextLook {
     int pointSize = 12;
     bool bold = true;
     Rgb colour{1, 1, 1};
-    float shadow = 0;              // opacity of a soft dark shadow one pixel down
+    float shadow = 0;  // opacity of a soft dark shadow one pixel down
     Rgb shadowColour{0, 0, 0};
 };
 
@@ -34,8 +34,8 @@ struct TextLook {
 int DrawText(Canvas& canvas, const std::string& text, float x, float y, const TextLook& look,
              Align align = Align::Left);
 // Draws `text` centred in the box, shrinking the size until it fits the width.
-void DrawTextFit(Canvas& canvas, const std::string& text, float left, float top, float w,
-                 float h, TextLook look);
+void DrawTextFit(Canvas& canvas, const std::string& text, float left, float top, float w, float h,
+                 TextLook look);
 // Splits at '\n' and draws each line `lineHeight` below the last.
 void DrawLines(Canvas& canvas, const std::string& text, float x, float y, float lineHeight,
                const TextLook& look, Align align = Align::Left);

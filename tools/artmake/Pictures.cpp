@@ -45,10 +45,12 @@ Canvas DialogBody(int w, int h, const std::string& title, float bandHeight = 40)
     c.FillAll(VerticalGradient(RgbOf(0xF5F7F9), RgbOf(0xE2E7EC), 0, static_cast<float>(h)));
     c.FillShape([=](float, float y) { return y < bandHeight ? 1.0f : 0.0f; },
                 VerticalGradient(RgbOf(0x1E7A46), RgbOf(0x0C4A27), 0, bandHeight));
-    c.FillShape([=](float, float y) { return (y >= bandHeight && y < bandHeight + 1) ? 1.0f : 0.0f; },
-                Solid(0x7FD19F));
-    c.FillShape([=](float, float y) { return (y >= bandHeight + 1 && y < bandHeight + 4) ? 1.0f : 0.0f; },
-                Solid(0x000000), 0.08f);
+    c.FillShape(
+        [=](float, float y) { return (y >= bandHeight && y < bandHeight + 1) ? 1.0f : 0.0f; },
+        Solid(0x7FD19F));
+    c.FillShape(
+        [=](float, float y) { return (y >= bandHeight + 1 && y < bandHeight + 4) ? 1.0f : 0.0f; },
+        Solid(0x000000), 0.08f);
     DrawTextFit(c, title, 12, 0, w - 24.0f, bandHeight, Look(17, true, 0xFFFFFF, 0.5f));
     c.FillShape(RoundRectOutline(0, 0, static_cast<float>(w), static_cast<float>(h), 0, 1.0f),
                 Solid(0x98A4AE), 0.8f);
@@ -63,7 +65,8 @@ void Well(Canvas& c, float left, float top, float w, float h, float radius, uint
     c.FillShape(RoundRectOutline(left, top, w, h, radius, 1.0f), Solid(0xA9B4BE), 0.8f);
 }
 
-void Finish(const ArtEntry& entry, ArtContext& context, ClipDesign& design, const Canvas& c, bool jpeg = true)
+void Finish(const ArtEntry& entry, ArtContext& context, ClipDesign& design, const Canvas& c,
+            bool jpeg = true)
 {
     context.looks[entry.name] = c;
     design.AddStill(c, kNoKey, jpeg);
@@ -98,11 +101,14 @@ bool MakeScreen(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
     const float fl = 135, ft = 10, fw = 524, fh = 530;
     c.FillShape(RoundRect(fl - 2, ft - 2, fw + 4, fh + 4, 4), Solid(0x000000), 0.6f);
     c.FillShape(RoundRect(fl, ft, fw, fh, 2),
-                RadialGradient(RgbOf(0x0C2A18), RgbOf(kFieldDark), fl + fw / 2, ft + fh * 0.45f, fw * 0.75f));
-    c.FillShape([=](float x, float y) {
-        float d = -RoundRectDistance(x, y, fl, ft, fw, fh, 2);
-        return d >= 0 ? std::max(0.0f, 1 - d / 10) : 0.0f;
-    }, Solid(0x000000), 0.45f);
+                RadialGradient(RgbOf(0x0C2A18), RgbOf(kFieldDark), fl + fw / 2, ft + fh * 0.45f,
+                               fw * 0.75f));
+    c.FillShape(
+        [=](float x, float y) {
+            float d = -RoundRectDistance(x, y, fl, ft, fw, fh, 2);
+            return d >= 0 ? std::max(0.0f, 1 - d / 10) : 0.0f;
+        },
+        Solid(0x000000), 0.45f);
     c.FillShape(RoundRectOutline(fl - 2, ft - 2, fw + 4, fh + 4, 4, 1.0f), Solid(0x3E9C64), 0.55f);
     c.AddNoise(0.012f, 5);
     Finish(entry, context, design, c);
@@ -112,7 +118,8 @@ bool MakeScreen(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 bool MakeQuestion(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas c = DialogBody(entry.width, entry.height, entry.Text("title"));
-    DrawLines(c, entry.Text("text"), entry.width / 2.0f, 62, 24, Look(12, false, kInk), Align::Centre);
+    DrawLines(c, entry.Text("text"), entry.width / 2.0f, 62, 24, Look(12, false, kInk),
+              Align::Centre);
     Finish(entry, context, design, c);
     return true;
 }
@@ -192,9 +199,13 @@ bool MakeIntro(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
     Canvas c(entry.width, entry.height);
     c.FillAll(RadialGradient(RgbOf(0x157A3A), RgbOf(0x02260F), W * 0.5f, H * 0.35f, W * 0.8f));
     // A loose heap of balls above the title.
-    struct Spot { float x, y, r; int colour; };
-    const Spot spots[] = {{96, 128, 40, 0}, {200, 92, 52, 3}, {304, 128, 40, 5}, {148, 172, 34, 1},
-                          {252, 172, 34, 2}, {200, 188, 26, 4}, {60, 196, 22, 6}, {340, 196, 22, 1}};
+    struct Spot {
+        float x, y, r;
+        int colour;
+    };
+    const Spot spots[] = {{96, 128, 40, 0},  {200, 92, 52, 3},  {304, 128, 40, 5},
+                          {148, 172, 34, 1}, {252, 172, 34, 2}, {200, 188, 26, 4},
+                          {60, 196, 22, 6},  {340, 196, 22, 1}};
     for (const Spot& s : spots)
         PaintBall(c, s.x, s.y, s.r, kBallColours[s.colour]);
     DrawTextFit(c, entry.Text("title"), 20, 222, W - 40, 70, Look(44, true, 0xFFFFFF, 0.7f));

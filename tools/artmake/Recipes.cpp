@@ -127,18 +127,18 @@ struct RecipeName {
 };
 
 const RecipeName kRecipes[] = {
-    {"screen", art::MakeScreen},       {"help", art::MakeHelp},
-    {"options", art::MakeOptions},     {"topten", art::MakeTopTen},
-    {"question", art::MakeQuestion},   {"gameover", art::MakeGameOver},
-    {"spare", art::MakeSpare},         {"intro", art::MakeIntro},
-    {"button", art::MakeButton},       {"round", art::MakeRound},
-    {"arrow", art::MakeArrow},         {"toggle", art::MakeToggle},
-    {"item", art::MakeItem},           {"lamp", art::MakeLamp},
-    {"tick", art::MakeTick},           {"field", art::MakeField},
-    {"logo", art::MakeLogo},           {"level", art::MakeLevel},
-    {"banner", art::MakeBanner},       {"strip", art::MakeStrip},
-    {"ball", art::MakeBallPair},       {"crosshair", art::MakeCrosshair},
-    {"hole", art::MakeHole},           {"digits", art::MakeDigits},
+    {"screen", art::MakeScreen},     {"help", art::MakeHelp},
+    {"options", art::MakeOptions},   {"topten", art::MakeTopTen},
+    {"question", art::MakeQuestion}, {"gameover", art::MakeGameOver},
+    {"spare", art::MakeSpare},       {"intro", art::MakeIntro},
+    {"button", art::MakeButton},     {"round", art::MakeRound},
+    {"arrow", art::MakeArrow},       {"toggle", art::MakeToggle},
+    {"item", art::MakeItem},         {"lamp", art::MakeLamp},
+    {"tick", art::MakeTick},         {"field", art::MakeField},
+    {"logo", art::MakeLogo},         {"level", art::MakeLevel},
+    {"banner", art::MakeBanner},     {"strip", art::MakeStrip},
+    {"ball", art::MakeBallPair},     {"crosshair", art::MakeCrosshair},
+    {"hole", art::MakeHole},         {"digits", art::MakeDigits},
     {"icon", art::MakeIcon},
 };
 

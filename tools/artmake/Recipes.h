@@ -25,7 +25,7 @@ namespace art {
 constexpr uint32_t kWindowGreen = 0x003300;
 constexpr uint32_t kPanelGreen = 0x0B4A24;
 constexpr uint32_t kFieldDark = 0x04140B;
-constexpr uint32_t kInk = 0x26323C;        // dark lettering on light bodies
+constexpr uint32_t kInk = 0x26323C;  // dark lettering on light bodies
 constexpr uint32_t kBallColours[7] = {0xD55E00, 0xF0E442, 0x009E73, 0x56B4E9,
                                       0x0072B2, 0xCC79A7, 0x9E9E9E};
 

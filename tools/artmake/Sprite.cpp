@@ -48,16 +48,17 @@ void Sprite::Stamp(const TextMask& mask, int x, int y, const Rgb& c, float opaci
 void Sprite::Text(const std::string& text, float x, float y, const TextLook& look, Align align)
 {
     TextMask mask = RenderText(text, look.pointSize, look.bold);
-    float left = align == Align::Centre ? x - mask.width / 2.0f
-               : align == Align::Right  ? x - mask.width
-                                        : x;
+    float left = align == Align::Centre  ? x - mask.width / 2.0f
+                 : align == Align::Right ? x - mask.width
+                                         : x;
     int ix = static_cast<int>(std::lround(left)), iy = static_cast<int>(std::lround(y));
     if (look.shadow > 0)
         Stamp(mask, ix, iy + 1, look.shadowColour, look.shadow);
     Stamp(mask, ix, iy, look.colour, 1);
 }
 
-void Sprite::TextFit(const std::string& text, float left, float top, float w, float h, TextLook look)
+void Sprite::TextFit(const std::string& text, float left, float top, float w, float h,
+                     TextLook look)
 {
     TextMask mask = RenderText(text, look.pointSize, look.bold);
     while (look.pointSize > 6 && mask.width > w) {
@@ -106,7 +107,8 @@ void Sprite::FlattenPair(Canvas& onBlack, Canvas& onWhite) const
             int t = static_cast<int>(std::lround((1 - std::clamp(Alpha(x, y), 0.0f, 1.0f)) * 255));
             Rgb c = colour.Get(x, y);
             auto channel = [t](float v) {
-                int b = std::min(static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)), 255 - t);
+                int b = std::min(static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)),
+                                 255 - t);
                 return std::pair<float, float>(b / 255.0f, (b + t) / 255.0f);
             };
             auto [rb, rw] = channel(c.r);

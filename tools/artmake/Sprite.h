@@ -31,6 +31,6 @@ public:
 
 private:
     void Stamp(const TextMask& mask, int x, int y, const Rgb& c, float opacity);
-    Canvas colour;   // premultiplied
-    Canvas alpha;    // coverage in the red channel
+    Canvas colour;  // premultiplied
+    Canvas alpha;   // coverage in the red channel
 };

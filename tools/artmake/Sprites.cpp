@@ -10,7 +10,10 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-uint32_t KeyOf(const ArtEntry& entry) { return static_cast<uint32_t>(entry.Int("key", 0xFF00FF)); }
+uint32_t KeyOf(const ArtEntry& entry)
+{
+    return static_cast<uint32_t>(entry.Int("key", 0xFF00FF));
+}
 
 }  // namespace
 
@@ -20,7 +23,8 @@ bool MakeBallPair(const ArtEntry& entry, ArtContext& context, ClipDesign& design
         return false;
     float size = static_cast<float>(entry.width);
     Sprite s(entry.width, entry.height);
-    DrawBall(s, size / 2, size / 2, size / 2 - 0.5f, RgbOf(static_cast<uint32_t>(entry.Int("colour"))));
+    DrawBall(s, size / 2, size / 2, size / 2 - 0.5f,
+             RgbOf(static_cast<uint32_t>(entry.Int("colour"))));
     Canvas onBlack, onWhite;
     s.FlattenPair(onBlack, onWhite);
     // Frame 0 over black, frame 1 over white; the game scales both and reads the
@@ -56,9 +60,11 @@ bool MakeCrosshair(const ArtEntry& entry, ArtContext& context, ClipDesign& desig
         for (int arm = 0; arm < 4; ++arm) {
             float a = spin + arm * kPi / 2;
             float ca = std::cos(a), sa = std::sin(a);
-            Coverage outer = Line(cx + ca * (r + 2), cy + sa * (r + 2), cx + ca * (r + 7), cy + sa * (r + 7), 4.2f);
+            Coverage outer = Line(cx + ca * (r + 2), cy + sa * (r + 2), cx + ca * (r + 7),
+                                  cy + sa * (r + 7), 4.2f);
             stroke(outer);
-            s.Fill(Line(cx + ca * (r + 2), cy + sa * (r + 2), cx + ca * (r + 7), cy + sa * (r + 7), 2.0f),
+            s.Fill(Line(cx + ca * (r + 2), cy + sa * (r + 2), cx + ca * (r + 7), cy + sa * (r + 7),
+                        2.0f),
                    Solid(0xFFFFFF));
         }
         s.Fill(Circle(cx, cy, 2.6f), Solid(0x000000), 0.75f);
@@ -95,11 +101,14 @@ bool MakeHole(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
             Rgb c = Mix(deep, arm, arms * d * 0.9f);
             return Mix(c, RgbOf(0xCC79A7), glow * 0.35f * arms);
         };
-        s.Fill([=](float x, float y) {
-            float d = CircleDistance(x, y, cx, cy, r);
-            return std::clamp(-d / 6, 0.0f, 1.0f);   // the rim fades into the field
-        }, swirl);
-        s.Fill(Circle(cx, cy, r * 0.32f), RadialGradient(RgbOf(0x000000), RgbOf(0x0A0612), cx, cy, r * 0.32f));
+        s.Fill(
+            [=](float x, float y) {
+                float d = CircleDistance(x, y, cx, cy, r);
+                return std::clamp(-d / 6, 0.0f, 1.0f);  // the rim fades into the field
+            },
+            swirl);
+        s.Fill(Circle(cx, cy, r * 0.32f),
+               RadialGradient(RgbOf(0x000000), RgbOf(0x0A0612), cx, cy, r * 0.32f));
         ClipFrame frame;
         frame.image = design.AddImage(s.FlattenKeyed(backdrop, KeyOf(entry)));
         frame.key = static_cast<int>(KeyOf(entry));
@@ -127,7 +136,8 @@ bool MakeDigits(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
     // One tile per digit, plus a blurred one for the rolling frames.
     auto tile = [&](int digit, bool rolling) {
         Canvas c = Backdrop(entry, context, kPanelGreen);
-        c.FillShape(RoundRect(0, 0, w, h, 3), VerticalGradient(RgbOf(0x22303A), RgbOf(0x0B1117), 0, h));
+        c.FillShape(RoundRect(0, 0, w, h, 3),
+                    VerticalGradient(RgbOf(0x22303A), RgbOf(0x0B1117), 0, h));
         c.FillShape(RoundRect(0, h / 2 - 0.5f, w, 1, 0), Solid(0x000000), 0.35f);
         std::string text(1, static_cast<char>('0' + digit));
         if (rolling) {
@@ -157,7 +167,9 @@ bool MakeDigits(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
             ClipFrame frame;
             bool rest = k == 0 || k == count - 1;
             frame.image = rest ? still[d] : blurred[(d + k) % 10];
-            frame.key = plateWidth < entry.width || plateHeight < entry.height ? static_cast<int>(key) : kNoKey;
+            frame.key = plateWidth < entry.width || plateHeight < entry.height
+                            ? static_cast<int>(key)
+                            : kNoKey;
             frame.action = rest ? kStop : kNext;
             frames.push_back(frame);
         }

@@ -204,7 +204,8 @@ std::optional<Bot::Move> UnderLowestInvader(const Sight& sight)
     const SeenBall* drop = nullptr;
     for (const SeenBall& ball : sight.falling) {
         const double reach = (gun.diameter + ball.diameter) / 2 + kStepAsideMargin;
-        if (Falls(ball) && ball.y < gun.y && std::abs(ball.x - gun.x) < reach && (drop == nullptr || ball.y > drop->y))
+        if (Falls(ball) && ball.y < gun.y && std::abs(ball.x - gun.x) < reach &&
+            (drop == nullptr || ball.y > drop->y))
             drop = &ball;
     }
     if (drop != nullptr) {

@@ -31,7 +31,7 @@ public:
 private:
     int kind;
     std::deque<Sight> memory;
-    int handRest = 0;   // ticks until the hand may move again
+    int handRest = 0;  // ticks until the hand may move again
 };
 
 // The bot's move on a field of the kind as it sees it, or none; for each game its own rule.

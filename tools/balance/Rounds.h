@@ -8,15 +8,15 @@
 class BalanceScreen;
 
 enum class Player {
-    Auto,      // the game's own Auto Mode
-    Idle,      // never clicks; the pointer rests over the middle of the field
-    Bot,       // plays each game its plain way, with a person's limits (Bot.h)
+    Auto,  // the game's own Auto Mode
+    Idle,  // never clicks; the pointer rests over the middle of the field
+    Bot,   // plays each game its plain way, with a person's limits (Bot.h)
 };
 
 enum class Ending {
     Lost,
     Cleared,
-    Cut,       // still running at the time cap
+    Cut,  // still running at the time cap
 };
 
 struct Round {

@@ -114,8 +114,9 @@ void PrintHeader(const Options& options)
 {
     std::printf("%d rounds each, seeds 1 to %d, cut at %.0f s of game time\n", options.rounds,
                 options.rounds, options.capSeconds);
-    std::printf("%-16s %-13s %-7s %-6s %22s %24s %5s %5s %4s %5s\n", "game", "title", "level", "player",
-                "seconds q1/median/q3", "score q1/median/q3", "lost", "clear", "cut", "empty");
+    std::printf("%-16s %-13s %-7s %-6s %22s %24s %5s %5s %4s %5s\n", "game", "title", "level",
+                "player", "seconds q1/median/q3", "score q1/median/q3", "lost", "clear", "cut",
+                "empty");
 }
 
 const char* PlayerName(Player player)
@@ -135,9 +136,8 @@ void PrintRow(int kind, int level, Player player, const Summary& s)
 {
     std::printf("%-16s %-13s %-7s %-6s %6.1f /%6.1f /%6.1f %7.0f /%7.0f /%7.0f %5d %5d %4d %5d\n",
                 BalanceScreen::KindName(kind), BalanceScreen::KindTitle(kind), SkillWord(level),
-                PlayerName(player), s.seconds.q1, s.seconds.median,
-                s.seconds.q3, s.score.q1, s.score.median, s.score.q3, s.lost, s.cleared, s.cut,
-                s.emptyEnds);
+                PlayerName(player), s.seconds.q1, s.seconds.median, s.seconds.q3, s.score.q1,
+                s.score.median, s.score.q3, s.lost, s.cleared, s.cut, s.emptyEnds);
     std::fflush(stdout);
 }
 
@@ -166,8 +166,8 @@ int main(int argc, char** argv)
             for (Player player : options.players) {
                 std::vector<Round> rounds;
                 for (int r = 1; r <= options.rounds; ++r)
-                    rounds.push_back(PlayRound(screen, {kind, level, player,
-                                                        static_cast<uint32_t>(r), capTicks}));
+                    rounds.push_back(PlayRound(
+                        screen, {kind, level, player, static_cast<uint32_t>(r), capTicks}));
                 PrintRow(kind, level, player, Summarise(rounds));
             }
         }

@@ -28,9 +28,9 @@ public:
 void SetBall(OConfig& store, int k, double x, double y, double diameter, int colour)
 {
     const std::string record = kBallPrefix + std::to_string(k) + ".";
-    const std::pair<const char*, double> fields[] = {{"x", x},   {"y", y},   {"z", 0},
-                                                     {"Vx", 0},  {"Vy", 0},  {"Vz", 0},
-                                                     {"diameter", diameter}, {"gspeed", 0}};
+    const std::pair<const char*, double> fields[] = {
+        {"x", x},     {"y", y}, {"z", 0}, {"Vx", 0}, {"Vy", 0}, {"Vz", 0}, {"diameter", diameter},
+        {"gspeed", 0}};
     for (const auto& [name, value] : fields)
         store.SetDouble((record + name).c_str(), value);
     store.SetInt((record + "color").c_str(), colour);
@@ -108,7 +108,10 @@ void BenchGame::Tick(int elapsedMs)
     screen->redrawMode = mode;
 }
 
-void BenchGame::DrawDirty() { screen->DrawDirtyRects(); }
+void BenchGame::DrawDirty()
+{
+    screen->DrawDirtyRects();
+}
 
 double BenchGame::ChangedShare()
 {
@@ -131,7 +134,8 @@ double BenchGame::ChangedShare()
             for (int w = first; w <= last; ++w) {
                 const int lo = std::max(left, w * kWordBits) - w * kWordBits;
                 const int hi = std::min(right, (w + 1) * kWordBits) - w * kWordBits;
-                row[w] |= (hi - lo == kWordBits ? ~uint64_t{0} : ((uint64_t{1} << (hi - lo)) - 1) << lo);
+                row[w] |=
+                    (hi - lo == kWordBits ? ~uint64_t{0} : ((uint64_t{1} << (hi - lo)) - 1) << lo);
             }
         }
     };
@@ -157,11 +161,20 @@ double BenchGame::ChangedShare()
     return double(count) / (static_cast<double>(kWidth) * kHeight);
 }
 
-void BenchGame::DrawWhole() { screen->DrawAll(); }
+void BenchGame::DrawWhole()
+{
+    screen->DrawAll();
+}
 
-int BenchGame::BallCount() const { return screen->game ? screen->game->BallCount() : 0; }
+int BenchGame::BallCount() const
+{
+    return screen->game ? screen->game->BallCount() : 0;
+}
 
-bool BenchGame::Over() const { return screen->IsGameOver() != 0; }
+bool BenchGame::Over() const
+{
+    return screen->IsGameOver() != 0;
+}
 
 void BenchGame::SaveAndReload()
 {

@@ -39,5 +39,5 @@ public:
 private:
     std::unique_ptr<OWindow> window;
     std::unique_ptr<BattleField> screen;
-    std::vector<uint64_t> covered;   // a bit a pixel, rows of whole words
+    std::vector<uint64_t> covered;  // a bit a pixel, rows of whole words
 };

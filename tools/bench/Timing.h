@@ -39,4 +39,7 @@ inline double Percentile(std::vector<double> samples, double p)
     return samples[std::min(rank, samples.size() - 1)];
 }
 
-inline double Median(const std::vector<double>& samples) { return Percentile(samples, 50); }
+inline double Median(const std::vector<double>& samples)
+{
+    return Percentile(samples, 50);
+}

@@ -59,9 +59,11 @@ Options ReadOptions(int argc, char** argv)
             options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (arg == "--run" && hasValue)
             options.run = argv[++i];
-        else if (arg == "--games" && hasValue && ParseNumbers(argv[i + 1], kGameKinds, options.games))
+        else if (arg == "--games" && hasValue &&
+                 ParseNumbers(argv[i + 1], kGameKinds, options.games))
             ++i;
-        else if (arg == "--levels" && hasValue && ParseNumbers(argv[i + 1], std::size(kLevelNames), options.levels))
+        else if (arg == "--levels" && hasValue &&
+                 ParseNumbers(argv[i + 1], std::size(kLevelNames), options.levels))
             ++i;
         else if (arg == "--cold")
             options.cold = true;
@@ -86,7 +88,7 @@ double YardstickMs()
     std::vector<double> samples;
     for (int i = 0; i < kYardstickCopies; ++i) {
         samples.push_back(TimeMs([&] { std::memcpy(to.data(), from.data(), kFrameBytes); }));
-        from[i] = to[kFrameBytes - 1 - i];   // keeps the copies from being optimised away
+        from[i] = to[kFrameBytes - 1 - i];  // keeps the copies from being optimised away
     }
     return Median(samples);
 }
@@ -130,8 +132,9 @@ const char* ColdNote(const Options& options)
 
 void PrintGamesHeader()
 {
-    std::printf("%-16s %-13s %-6s %15s %15s %15s %15s %7s %7s %6s\n", "game", "title", "level", "tick med/p99",
-                "dirty med/p99", "whole med/p99", "tick+dirty", "dirty/", "changed", "balls");
+    std::printf("%-16s %-13s %-6s %15s %15s %15s %15s %7s %7s %6s\n", "game", "title", "level",
+                "tick med/p99", "dirty med/p99", "whole med/p99", "tick+dirty", "dirty/", "changed",
+                "balls");
     std::printf("%-16s %-13s %-6s %15s %15s %15s %15s %7s %7s %6s\n", "", "", "", "ms", "ms", "ms",
                 "med ms (memcpy)", "whole", "share", "at end");
 }
@@ -150,9 +153,9 @@ void PrintRow(const char* name, const char* title, const char* level, const Samp
     const double whole = Median(s.whole);
     char both[32];
     std::snprintf(both, sizeof both, "%.3f (%.2f)", tickDirty, tickDirty / unit);
-    std::printf("%-16s %-13s %-6s %15s %15s %15s %15s %7.2f %7.2f %6d\n", name, title, level, pair(s.tick),
-                pair(s.dirty), pair(s.whole), both, whole > 0 ? Median(s.dirty) / whole : 0,
-                Median(s.changed), balls);
+    std::printf("%-16s %-13s %-6s %15s %15s %15s %15s %7.2f %7.2f %6d\n", name, title, level,
+                pair(s.tick), pair(s.dirty), pair(s.whole), both,
+                whole > 0 ? Median(s.dirty) / whole : 0, Median(s.changed), balls);
 }
 
 void RunGames(const Options& options)

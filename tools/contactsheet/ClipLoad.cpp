@@ -19,7 +19,8 @@ SheetFrame FrameOf(const OBitmap& image)
         frame.alpha.resize(static_cast<size_t>(w) * h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                frame.alpha[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(image.GetAlpha(x, y));
+                frame.alpha[static_cast<size_t>(y) * w + x] =
+                    static_cast<uint8_t>(image.GetAlpha(x, y));
     }
     frame.colourKey = image.colourKey >= 0 ? image.colourKey : -1;
     frame.offsetX = image.offsetX;
@@ -42,7 +43,8 @@ bool IsBlackWhitePair(const OClip& clip)
 {
     return clip.SubClips().empty() && clip.Frames().size() == 2 &&
            clip.Frames()[0]->Width() == clip.Frames()[1]->Width() &&
-           clip.Frames()[0]->Height() == clip.Frames()[1]->Height() && clip.Frames()[0]->colourKey < 0;
+           clip.Frames()[0]->Height() == clip.Frames()[1]->Height() &&
+           clip.Frames()[0]->colourKey < 0;
 }
 
 SheetFrame Derived(const OClip& clip)

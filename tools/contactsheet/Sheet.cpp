@@ -8,9 +8,9 @@
 namespace {
 
 constexpr int kGap = 10;
-constexpr int kLabel = 22;          // the line above each clip
-constexpr int kCaption = 14;        // the line under each frame
-constexpr int kLargest = 380;       // frames are shrunk to fit this box
+constexpr int kLabel = 22;     // the line above each clip
+constexpr int kCaption = 14;   // the line under each frame
+constexpr int kLargest = 380;  // frames are shrunk to fit this box
 const Rgb kPaper = RgbOf(0x2B2F33);
 
 // Checks show through wherever a frame is transparent.
@@ -82,7 +82,7 @@ std::string Describe(const SheetClip& clip)
     size_t frames = 0;
     for (const auto& g : clip.groups)
         for (const SheetFrame& f : g)
-            frames += f.action != -1 ? 1 : 0;   // the derived picture is no frame of the file
+            frames += f.action != -1 ? 1 : 0;  // the derived picture is no frame of the file
     std::string key = "no key";
     if (!clip.groups.empty() && !clip.groups[0].empty() && clip.groups[0][0].colourKey >= 0) {
         char k[16];
@@ -90,11 +90,12 @@ std::string Describe(const SheetClip& clip)
         key = k;
     }
     if (clip.hasSubClips)
-        std::snprintf(text, sizeof text, "%s   %dx%d   %zu sub-clips, %zu frames   %s", clip.name.c_str(),
-                      clip.width, clip.height, clip.groups.size(), frames, key.c_str());
+        std::snprintf(text, sizeof text, "%s   %dx%d   %zu sub-clips, %zu frames   %s",
+                      clip.name.c_str(), clip.width, clip.height, clip.groups.size(), frames,
+                      key.c_str());
     else
-        std::snprintf(text, sizeof text, "%s   %dx%d   %zu frames   %s", clip.name.c_str(), clip.width,
-                      clip.height, frames, key.c_str());
+        std::snprintf(text, sizeof text, "%s   %dx%d   %zu frames   %s", clip.name.c_str(),
+                      clip.width, clip.height, frames, key.c_str());
     return text;
 }
 
@@ -138,7 +139,8 @@ Canvas DrawSheet(const std::vector<SheetClip>& clips, int sheetWidth)
     }
     Canvas sheet(sheetWidth, y, kPaper);
     for (const Block& b : blocks)
-        DrawText(sheet, b.label, kGap, static_cast<float>(b.y), TextLook{10, true, RgbOf(0xFFFFFF)});
+        DrawText(sheet, b.label, kGap, static_cast<float>(b.y),
+                 TextLook{10, true, RgbOf(0xFFFFFF)});
     for (const Placed& p : placed)
         PaintTile(sheet, p.tile, p.x, p.y);
     return sheet;

@@ -10,8 +10,8 @@
 
 struct SheetFrame {
     Canvas image;
-    std::vector<uint8_t> alpha;   // per pixel, 0 opaque to 255 transparent; empty: none
-    int colourKey = -1;           // -1: no key
+    std::vector<uint8_t> alpha;  // per pixel, 0 opaque to 255 transparent; empty: none
+    int colourKey = -1;          // -1: no key
     int offsetX = 0, offsetY = 0;
     int action = 0;
 };

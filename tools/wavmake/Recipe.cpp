@@ -83,11 +83,16 @@ bool ParseVoice(const std::string& text, VoiceRecipe* voice, std::string* error)
     }
     voice->kind = it->second;
     const std::map<std::string, Setter> setters = {
-        {"at", Number(&voice->startMs)},       {"len", Number(&voice->lengthMs)},
-        {"f", Frequency(voice)},                {"glide", Number(&voice->glideMs)},
-        {"gain", Number(&voice->gain)},         {"attack", Number(&voice->attackMs)},
-        {"decay", Number(&voice->decayMs)},     {"lp", Number(&voice->lowPassHz)},
-        {"hp", Number(&voice->highPassHz)},     {"seed", Seed(&voice->seed)},
+        {"at", Number(&voice->startMs)},
+        {"len", Number(&voice->lengthMs)},
+        {"f", Frequency(voice)},
+        {"glide", Number(&voice->glideMs)},
+        {"gain", Number(&voice->gain)},
+        {"attack", Number(&voice->attackMs)},
+        {"decay", Number(&voice->decayMs)},
+        {"lp", Number(&voice->lowPassHz)},
+        {"hp", Number(&voice->highPassHz)},
+        {"seed", Seed(&voice->seed)},
     };
     return ApplySettings(words, setters, error);
 }
@@ -100,7 +105,11 @@ bool ParseHead(const std::string& text, SoundRecipe* recipe, std::string* error)
         return false;
     }
     const std::map<std::string, Setter> setters = {
-        {"name", [recipe](const std::string& v) { recipe->name = v; return !v.empty(); }},
+        {"name",
+         [recipe](const std::string& v) {
+             recipe->name = v;
+             return !v.empty();
+         }},
         {"dur", Number(&recipe->durationMs)},
         {"level", Number(&recipe->level)},
         {"fadein", Number(&recipe->fadeInMs)},
@@ -132,7 +141,7 @@ bool Sensible(const SoundRecipe& recipe, std::string* error)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool ParseRecipeLine(const std::string& line, SoundRecipe* recipe, std::string* error)
 {

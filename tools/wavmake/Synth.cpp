@@ -7,7 +7,7 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kVoiceReleaseMs = 2;   // a voice that stops early fades this fast, not at once
+constexpr double kVoiceReleaseMs = 2;  // a voice that stops early fades this fast, not at once
 
 double Samples(double ms)
 {
@@ -33,7 +33,8 @@ private:
 class OnePole {
 public:
     explicit OnePole(double cutoffHz)
-        : a_(cutoffHz > 0 ? 1.0 - std::exp(-2.0 * kPi * cutoffHz / kWaveRate) : 1.0) {}
+        : a_(cutoffHz > 0 ? 1.0 - std::exp(-2.0 * kPi * cutoffHz / kWaveRate) : 1.0)
+    {}
     double LowPass(double x) { return y_ += a_ * (x - y_); }
 
 private:
@@ -62,7 +63,8 @@ double Frequency(const VoiceRecipe& v, double tMs, double spanMs)
 class VoiceSource {
 public:
     VoiceSource(const VoiceRecipe& v, double spanMs)
-        : v_(v), span_(spanMs), noise_(v.seed), low_(v.lowPassHz), high_(v.highPassHz) {}
+        : v_(v), span_(spanMs), noise_(v.seed), low_(v.lowPassHz), high_(v.highPassHz)
+    {}
 
     double Next(double tMs)
     {
@@ -74,9 +76,12 @@ private:
     double Raw()
     {
         switch (v_.kind) {
-        case VoiceRecipe::Kind::Sine: return std::sin(phase_);
-        case VoiceRecipe::Kind::Triangle: return 2.0 / kPi * std::asin(std::sin(phase_));
-        case VoiceRecipe::Kind::Noise: return noise_.Next();
+        case VoiceRecipe::Kind::Sine:
+            return std::sin(phase_);
+        case VoiceRecipe::Kind::Triangle:
+            return 2.0 / kPi * std::asin(std::sin(phase_));
+        case VoiceRecipe::Kind::Noise:
+            return noise_.Next();
         }
         return 0;
     }
@@ -129,7 +134,7 @@ void PutLE(std::ofstream& out, uint32_t value, int bytes)
         out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-} // namespace
+}  // namespace
 
 std::vector<int16_t> RenderSound(const SoundRecipe& recipe)
 {
@@ -158,13 +163,13 @@ bool WriteWave(const std::string& path, const std::vector<int16_t>& samples)
     out.write("RIFF", 4);
     PutLE(out, 36 + dataBytes, 4);
     out.write("WAVEfmt ", 8);
-    PutLE(out, 16, 4);                 // size of the PCM format record
-    PutLE(out, 1, 2);                  // PCM
-    PutLE(out, 1, 2);                  // mono
+    PutLE(out, 16, 4);  // size of the PCM format record
+    PutLE(out, 1, 2);   // PCM
+    PutLE(out, 1, 2);   // mono
     PutLE(out, kWaveRate, 4);
-    PutLE(out, kWaveRate * 2, 4);      // bytes a second
-    PutLE(out, 2, 2);                  // bytes a sample frame
-    PutLE(out, 16, 2);                 // bits a sample
+    PutLE(out, kWaveRate * 2, 4);  // bytes a second
+    PutLE(out, 2, 2);              // bytes a sample frame
+    PutLE(out, 16, 2);             // bits a sample
     out.write("data", 4);
     PutLE(out, dataBytes, 4);
     for (int16_t s : samples)
