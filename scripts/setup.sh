@@ -5,6 +5,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libfreetype-de
           libjpeg62-turbo-dev libpng-dev libgtest-dev googletest xvfb xauth libxtst-dev x11-utils
           openbox  # the window manager the smoke test enters full screen under
           fonts-liberation2 fonts-dejavu-core
+          clang-format  # scripts/check-format.sh
           clang libclang-rt-dev)  # clang and its libFuzzer, for scripts/fuzz.sh
 missing=()
 for p in "${packages[@]}"; do
