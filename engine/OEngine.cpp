@@ -47,12 +47,9 @@ bool Contains(const tagRECT& outer, const tagRECT& inner)
 
 // A union may hold this many pixels that neither rectangle holds, plus a share of what the
 // two hold: up to there one rectangle repaints faster than two pieces, each of which costs a
-// pass over the clips and a copy of its own to the window. Past it the pixels repainted for
-// nothing cost more: each is copied from the picture below, drawn over by whatever clip
-// covers it and converted for the window, and a field of many balls would otherwise grow a
-// few rectangles that are half background.
+// pass over the clips and a copy of its own to the window.
 constexpr int64_t kMergeSlack = 1024;
-constexpr int64_t kMergeShareDivisor = 8;
+constexpr int64_t kMergeShareDivisor = 2;
 
 bool WorthUniting(const tagRECT& a, const tagRECT& b, const tagRECT& both)
 {

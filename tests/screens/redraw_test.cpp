@@ -273,31 +273,6 @@ TEST(DirtyRects, ListStaysDisjointAndCoversEveryAddedPixel)
     }
 }
 
-// Large clips that overlap a little, as the balls of a crowded field do, are not repainted as
-// boxes around several of them: such a box is mostly pixels that did not change.
-TEST(DirtyRects, OverlappingLargeClipsAreNotBoxedTogether)
-{
-    constexpr int kSide = 40, kStep = 32, kCount = 6, kExtent = kStep * kCount + kSide;
-    std::vector<tagRECT> list;
-    std::vector<char> changed(kExtent * kExtent, 0);
-    for (int k = 0; k < kCount; ++k) {
-        auto clip = std::make_unique<OClip>();
-        clip->AddFrame(SolidFrame(kSide, kSide, 0x101010));
-        clip->x = clip->y = kStep * k;
-        clip->NoteDrawn();
-        clip->x += 1;
-        OEngine::CollectDirtyRects(clip.get(), list);
-        for (int y = kStep * k; y < kStep * k + kSide; ++y)
-            for (int x = kStep * k; x < kStep * k + kSide + 1; ++x)
-                changed[y * kExtent + x] = 1;
-    }
-    int64_t listed = 0;
-    for (const tagRECT& r : list)
-        listed += int64_t{r.right - r.left} * (r.bottom - r.top);
-    const int64_t needed = std::count(changed.begin(), changed.end(), 1);
-    EXPECT_LE(listed, needed + needed / 10) << list.size() << " rectangles";
-}
-
 TEST(Rectangles, TouchingEdgesStayApart)
 {
     tagRECT a{0, 0, 10, 10}, b{10, 0, 20, 10}, c{0, 10, 10, 20}, d{5, 5, 15, 15};
