@@ -26,6 +26,10 @@ struct Native {
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
     SDL_Surface* lent = nullptr;  // the window surface, while it holds the picture
+    // Windowed on X11, the window's pixels shared with the server in place of SDL's surface,
+    // while it holds the picture; not asked for again once the server has refused it.
+    sdl::x11::SharedPicture* shared = nullptr;
+    bool sharingRefused = false;
 };
 
 Native& NativeOf(WindowRecord& w)
@@ -149,6 +153,15 @@ Rect ScaleArea(const WindowRecord& w, SDL_Surface* surface, const core::Letterbo
 void TakeBack(WindowRecord& w)
 {
     Native& n = NativeOf(w);
+    if (n.shared) {
+        const uint32_t* from = sdl::x11::PixelsOf(n.shared);
+        const int pitch = sdl::x11::PitchOf(n.shared);
+        for (int row = 0; row < w.height; ++row)
+            std::copy_n(from + static_cast<ptrdiff_t>(row) * pitch, w.width,
+                        w.frame.data() + static_cast<size_t>(row) * w.width);
+        sdl::x11::Free(n.shared);
+        n.shared = nullptr;
+    }
     if (!n.lent)
         return;
     for (int row = 0; row < w.height; ++row)
@@ -175,6 +188,16 @@ void ShowOnSurface(WindowRecord& w, const std::vector<Rect>& areas, bool whole)
     Native& n = NativeOf(w);
     if (!OnScreen(w))
         return;
+    if (n.shared) {
+        std::vector<SDL_Rect> updated;
+        if (whole)
+            updated.push_back({0, 0, w.width, w.height});
+        else
+            for (const Rect& a : areas)
+                updated.push_back({a.x, a.y, a.width, a.height});
+        sdl::x11::Put(n.shared, updated.data(), static_cast<int>(updated.size()));
+        return;
+    }
     if (n.lent) {
         std::vector<SDL_Rect> updated;
         for (const Rect& a : areas)
@@ -445,6 +468,7 @@ void backend::DestroyNative(WindowRecord& w)
     auto* n = static_cast<Native*>(w.native);
     if (!n)
         return;
+    sdl::x11::Free(n->shared);
     if (n->texture)
         SDL_DestroyTexture(n->texture);
     if (n->renderer)
@@ -496,19 +520,36 @@ void backend::Show(WindowRecord& w, const std::vector<Rect>& areas)
 
 void backend::Presented(WindowRecord&, const Rect&) {}
 
-// Windowed on the surface path, the window surface itself, once it is the window's size and
-// in its pixel format; the first time, it is given the picture drawn so far.
+namespace {
+
+// The picture drawn so far goes into the pixels that are to hold it from now on.
+void Lend(const WindowRecord& w, uint32_t* to, int pitch)
+{
+    for (int row = 0; row < w.height; ++row)
+        std::copy_n(w.frame.data() + static_cast<size_t>(row) * w.width, w.width,
+                    to + static_cast<ptrdiff_t>(row) * pitch);
+}
+
+}  // namespace
+
+// Windowed on the surface path, the pixels the window shows: those shared with the X server
+// where it can share them, or else the window surface, once it is the window's size and in its
+// pixel format; the first time, they are given the picture drawn so far.
 PixelTarget backend::TargetFor(WindowRecord& w)
 {
     Native& n = NativeOf(w);
+    if (!n.shared && !n.lent && !n.renderer && !w.fullScreen && !n.sharingRefused) {
+        n.shared = sdl::x11::SharePixels(n.window, w.width, w.height);
+        n.sharingRefused = !n.shared;
+        if (n.shared)
+            Lend(w, sdl::x11::PixelsOf(n.shared), sdl::x11::PitchOf(n.shared));
+    }
+    if (n.shared)
+        return {sdl::x11::PixelsOf(n.shared), sdl::x11::PitchOf(n.shared)};
     if (!n.lent && !n.renderer && !w.fullScreen) {
         SDL_Surface* surface = SDL_GetWindowSurface(n.window);
         if (surface && DirectFormat(surface) && surface->w == w.width && surface->h == w.height) {
-            for (int row = 0; row < w.height; ++row)
-                std::copy_n(
-                    w.frame.data() + static_cast<size_t>(row) * w.width, w.width,
-                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                                static_cast<ptrdiff_t>(row) * surface->pitch));
+            Lend(w, static_cast<uint32_t*>(surface->pixels), surface->pitch / 4);
             n.lent = surface;
         }
     }

@@ -2,6 +2,12 @@
 #include "platform/sdl/SdlX11.h"
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
 // The display's request buffer, which Xlib's public calls say nothing of; last, for its macros.
 #include <X11/Xlibint.h>
 
@@ -58,6 +64,142 @@ bool WindowSize(SDL_Window* window, int* width, int* height)
 bool RequestsUnsent(::Display* display)
 {
     return display->bufptr != display->buffer;
+}
+
+struct SharedPicture {
+    ::Display* display = nullptr;
+    ::Window window = 0;
+    GC gc = nullptr;
+    XImage* image = nullptr;
+    XShmSegmentInfo segment{};
+};
+
+namespace {
+
+bool attachRefused = false;
+
+int NoteRefusal(::Display*, XErrorEvent*)
+{
+    attachRefused = true;
+    return 0;
+}
+
+// A server elsewhere cannot reach our memory and refuses the attach, which Xlib reports
+// only as an error event: it is caught while the attach is waited for.
+bool Attach(::Display* display, XShmSegmentInfo* segment)
+{
+    XSync(display, False);
+    attachRefused = false;
+    auto* previous = XSetErrorHandler(NoteRefusal);
+    const bool sent = XShmAttach(display, segment);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return sent && !attachRefused;
+}
+
+bool PlainPixels(const XImage* image, const Visual* visual)
+{
+    return image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+           visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
+           visual->blue_mask == 0xFF && image->bytes_per_line % 4 == 0;
+}
+
+}  // namespace
+
+SharedPicture* SharePixels(SDL_Window* window, int width, int height)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto* p = new SharedPicture;
+    XWindowAttributes attributes;
+    if (width <= 0 || height <= 0 || !OnX11(window, &p->display, &p->window) ||
+        !XShmQueryExtension(p->display) ||
+        !XGetWindowAttributes(p->display, p->window, &attributes)) {
+        delete p;
+        return nullptr;
+    }
+    p->image = XShmCreateImage(p->display, attributes.visual, attributes.depth, ZPixmap, nullptr,
+                               &p->segment, width, height);
+    if (!p->image || !PlainPixels(p->image, attributes.visual)) {
+        if (p->image)
+            XDestroyImage(p->image);
+        delete p;
+        return nullptr;
+    }
+    // Only this user's processes may map the pixels.
+    p->segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(p->image->bytes_per_line) * height,
+                              IPC_CREAT | 0600);
+    void* memory =
+        p->segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(p->segment.shmid, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        if (p->segment.shmid >= 0)
+            shmctl(p->segment.shmid, IPC_RMID, nullptr);
+        XDestroyImage(p->image);
+        delete p;
+        return nullptr;
+    }
+    p->segment.shmaddr = p->image->data = static_cast<char*>(memory);
+    p->segment.readOnly = False;
+    const bool attached = Attach(p->display, &p->segment);
+    // Gone from the system once both sides have let go, however the program ends.
+    shmctl(p->segment.shmid, IPC_RMID, nullptr);
+    if (!attached) {
+        shmdt(memory);
+        p->image->data = nullptr;
+        XDestroyImage(p->image);
+        delete p;
+        return nullptr;
+    }
+    XGCValues values;
+    values.graphics_exposures = False;
+    p->gc = XCreateGC(p->display, p->window, GCGraphicsExposures, &values);
+    return p;
+#else
+    (void)window, (void)width, (void)height;
+    return nullptr;
+#endif
+}
+
+uint32_t* PixelsOf(SharedPicture* picture)
+{
+    return reinterpret_cast<uint32_t*>(picture->image->data);
+}
+
+int PitchOf(const SharedPicture* picture)
+{
+    return picture->image->bytes_per_line / 4;
+}
+
+void Put(SharedPicture* picture, const SDL_Rect* areas, int count)
+{
+    const int width = picture->image->width, height = picture->image->height;
+    bool sent = false;
+    for (int i = 0; i < count; ++i) {
+        // Xlibint.h has min and max macros of its own.
+        const int left = (std::max)(areas[i].x, 0), top = (std::max)(areas[i].y, 0);
+        const int right = (std::min)(areas[i].x + areas[i].w, width);
+        const int bottom = (std::min)(areas[i].y + areas[i].h, height);
+        if (right <= left || bottom <= top)
+            continue;
+        XShmPutImage(picture->display, picture->window, picture->gc, picture->image, left, top,
+                     left, top, static_cast<unsigned>(right - left),
+                     static_cast<unsigned>(bottom - top), False);
+        sent = true;
+    }
+    if (sent)
+        XFlush(picture->display);
+}
+
+void Free(SharedPicture* picture)
+{
+    if (!picture)
+        return;
+    XShmDetach(picture->display, &picture->segment);
+    XFreeGC(picture->display, picture->gc);
+    XSync(picture->display, False);
+    shmdt(picture->segment.shmaddr);
+    picture->image->data = nullptr;
+    XDestroyImage(picture->image);
+    delete picture;
 }
 
 }  // namespace platform::sdl::x11

@@ -15,6 +15,22 @@ bool WindowSize(SDL_Window* window, int* width, int* height);
 // Whether Xlib holds requests it has not sent yet. A flush with nothing to send still reads the
 // connection for events, system calls for nothing when the caller is about to watch it anyway.
 bool RequestsUnsent(_XDisplay* display);
+
+// A window's pixels in memory shared with the X server, 32 bits a pixel as 0x00RRGGBB. SDL's
+// window surface waits for the server to answer after every update, so that each tick woke
+// the program twice; a put here is only sent. What the server reads is always the newest
+// picture of an area, and every area drawn again is put again after it was drawn, so the
+// window ends as drawn even when the server reads while the next picture is being written.
+struct SharedPicture;
+// Null where the window is not on X11, the server cannot share memory with the program or
+// does not show 32-bit 0x00RRGGBB pixels: SDL's surface is the way then.
+SharedPicture* SharePixels(SDL_Window* window, int width, int height);
+uint32_t* PixelsOf(SharedPicture* picture);
+int PitchOf(const SharedPicture* picture);  // in pixels
+// Sends the areas (clipped to the picture) to the window, without waiting for the server.
+void Put(SharedPicture* picture, const SDL_Rect* areas, int count);
+// Waits until the server is done with the memory, then lets it go.
+void Free(SharedPicture* picture);
 }  // namespace platform::sdl::x11
 
 namespace platform::sdl {

@@ -1,6 +1,7 @@
 // Counts the game's screen updates and audio pulls for the Xvfb measurement: loaded with
-// LD_PRELOAD, it passes every SDL present and window-surface update on, and every call of an
-// audio device's callback, and keeps their counts in the file named by PELLORA_PRESENT_COUNT
+// LD_PRELOAD, it passes every SDL present and window-surface update on, every put of the
+// window's shared pixels (the puts of one update, sent together, count once) and every call of
+// an audio device's callback, and keeps their counts in the file named by PELLORA_PRESENT_COUNT
 // (two 64-bit counters, updates then pulls, read while the program runs).
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -8,6 +9,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 
 static volatile uint64_t* counters;
@@ -53,6 +55,24 @@ void SDL_RenderPresent(void* renderer)
         *(void**)&next = dlsym(RTLD_NEXT, "SDL_RenderPresent");
     Count();
     next(renderer);
+}
+
+// An update of the shared pixels is a put for each area, sent one right after the other.
+int XShmPutImage(void* display, unsigned long drawable, void* gc, void* image, int srcX, int srcY,
+                 int dstX, int dstY, unsigned width, unsigned height, int sendEvent)
+{
+    static int (*next)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned,
+                       int);
+    static int64_t lastMs = -1000;
+    if (!next)
+        *(void**)&next = dlsym(RTLD_NEXT, "XShmPutImage");
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t ms = (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+    if (ms - lastMs > 2)
+        Count();
+    lastMs = ms;
+    return next(display, drawable, gc, image, srcX, srcY, dstX, dstY, width, height, sendEvent);
 }
 
 // The device's own callback runs behind one that counts it.

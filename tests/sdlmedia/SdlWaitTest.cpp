@@ -16,6 +16,7 @@
 #include <vector>
 
 bool MovePointerFromAnotherClient(int x, int y);  // OtherClient.cpp
+long ScreenPixelFromAnotherClient(int x, int y);
 
 namespace {
 
@@ -23,6 +24,7 @@ namespace {
 thread_local bool counting = false;
 thread_local int calls = 0;
 thread_local std::vector<int> sleeps;  // the timeout of every poll that may sleep
+thread_local int replyWaits = 0;       // polls that wait, for as long as it takes, to read
 
 template <class Function>
 Function* Next(const char* name)
@@ -39,6 +41,10 @@ extern "C" int poll(pollfd* fds, nfds_t count, int timeoutMs)
         ++calls;
         if (timeoutMs != 0)
             sleeps.push_back(timeoutMs);
+        // Waiting to send is over as soon as the socket has room; waiting only to read is
+        // waiting for the server's answer.
+        if (timeoutMs < 0 && count == 1 && fds[0].events == POLLIN)
+            ++replyWaits;
     }
     return next(fds, count, timeoutMs);
 }
@@ -168,6 +174,38 @@ TEST_F(RealWait, PointerMotionAfterAStillStretchArrives)
         for (uint32_t message : Wake())
             moved |= message == WM_MOUSEMOVE;
     EXPECT_TRUE(moved);
+}
+
+// What the window shows goes to the server without waiting for it to answer (waiting was a
+// second wake of every tick), and the server shows it as drawn, the last of two pictures put
+// one after the other as well.
+TEST_F(RealWait, AnUpdateIsSentWithoutWaitingForTheServerAndShowsAsDrawn)
+{
+    constexpr int kSide = 40;
+    std::vector<uint8_t> bits(static_cast<size_t>(kSide * 3) * (kSide + 1));
+    const PixelMemory memory{bits.data(), kSide, kSide, kSide * 3};
+    for (const uint32_t colour : {0x2060A0u, 0xC08010u}) {
+        for (size_t i = 0; i + 2 < bits.size(); i += 3)
+            bits[i] = colour & 0xFF, bits[i + 1] = (colour >> 8) & 0xFF, bits[i + 2] = colour >> 16;
+        DrawContext dc = GetDC(window_);
+        PresentPixels(dc, 10, 20, memory, 0, 0, kSide, kSide);
+        ReleaseDC(window_, dc);
+        replyWaits = 0;
+        counting = true;
+        Message m;
+        while (PeekMessage(&m))
+            DispatchMessage(m);
+        counting = false;
+        EXPECT_EQ(replyWaits, 0) << std::hex << colour;
+    }
+    // Another client may be served before the server reaches our put.
+    long shown = -1;
+    for (int look = 0; look < 50 && shown != 0xC08010; ++look) {
+        usleep(20000);
+        shown = ScreenPixelFromAnotherClient(kX + 10 + kSide / 2, kY + 20 + kSide / 2);
+    }
+    EXPECT_EQ(shown, 0xC08010);
+    EXPECT_NE(ScreenPixelFromAnotherClient(kX + 5, kY + 5), 0xC08010);
 }
 
 }  // namespace
