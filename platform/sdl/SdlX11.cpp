@@ -104,6 +104,39 @@ bool PlainPixels(const XImage* image, const Visual* visual)
            visual->blue_mask == 0xFF && image->bytes_per_line % 4 == 0;
 }
 
+// What a picture made in part holds, let go of.
+void Discard(SharedPicture* p)
+{
+    if (p->segment.shmaddr)
+        shmdt(p->segment.shmaddr);
+    if (p->image) {
+        p->image->data = nullptr;  // not Xlib's to free
+        XDestroyImage(p->image);
+    }
+    delete p;
+}
+
+// The image's memory, mapped here and attached by the server; false when either side cannot.
+bool ShareMemory(SharedPicture* p, int height)
+{
+    // Only this user's processes may map the pixels.
+    const int id = shmget(IPC_PRIVATE, static_cast<size_t>(p->image->bytes_per_line) * height,
+                          IPC_CREAT | 0600);
+    if (id < 0)
+        return false;
+    void* memory = shmat(id, nullptr, 0);
+    const bool mapped = memory != reinterpret_cast<void*>(-1);
+    if (mapped) {
+        p->segment.shmid = id;
+        p->segment.shmaddr = p->image->data = static_cast<char*>(memory);
+        p->segment.readOnly = False;
+    }
+    const bool attached = mapped && Attach(p->display, &p->segment);
+    // Gone from the system once both sides have let go, however the program ends.
+    shmctl(id, IPC_RMID, nullptr);
+    return attached;
+}
+
 }  // namespace
 
 SharedPicture* SharePixels(SDL_Window* window, int width, int height)
@@ -111,42 +144,14 @@ SharedPicture* SharePixels(SDL_Window* window, int width, int height)
 #if defined(SDL_VIDEO_DRIVER_X11)
     auto* p = new SharedPicture;
     XWindowAttributes attributes;
-    if (width <= 0 || height <= 0 || !OnX11(window, &p->display, &p->window) ||
-        !XShmQueryExtension(p->display) ||
-        !XGetWindowAttributes(p->display, p->window, &attributes)) {
-        delete p;
-        return nullptr;
-    }
-    p->image = XShmCreateImage(p->display, attributes.visual, attributes.depth, ZPixmap, nullptr,
-                               &p->segment, width, height);
-    if (!p->image || !PlainPixels(p->image, attributes.visual)) {
-        if (p->image)
-            XDestroyImage(p->image);
-        delete p;
-        return nullptr;
-    }
-    // Only this user's processes may map the pixels.
-    p->segment.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(p->image->bytes_per_line) * height,
-                              IPC_CREAT | 0600);
-    void* memory =
-        p->segment.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(p->segment.shmid, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
-        if (p->segment.shmid >= 0)
-            shmctl(p->segment.shmid, IPC_RMID, nullptr);
-        XDestroyImage(p->image);
-        delete p;
-        return nullptr;
-    }
-    p->segment.shmaddr = p->image->data = static_cast<char*>(memory);
-    p->segment.readOnly = False;
-    const bool attached = Attach(p->display, &p->segment);
-    // Gone from the system once both sides have let go, however the program ends.
-    shmctl(p->segment.shmid, IPC_RMID, nullptr);
-    if (!attached) {
-        shmdt(memory);
-        p->image->data = nullptr;
-        XDestroyImage(p->image);
-        delete p;
+    const bool made = width > 0 && height > 0 && OnX11(window, &p->display, &p->window) &&
+                      XShmQueryExtension(p->display) &&
+                      XGetWindowAttributes(p->display, p->window, &attributes) &&
+                      (p->image = XShmCreateImage(p->display, attributes.visual, attributes.depth,
+                                                  ZPixmap, nullptr, &p->segment, width, height)) &&
+                      PlainPixels(p->image, attributes.visual) && ShareMemory(p, height);
+    if (!made) {
+        Discard(p);
         return nullptr;
     }
     XGCValues values;
@@ -195,11 +200,9 @@ void Free(SharedPicture* picture)
         return;
     XShmDetach(picture->display, &picture->segment);
     XFreeGC(picture->display, picture->gc);
+    // The server may still be reading the pixels of the last put.
     XSync(picture->display, False);
-    shmdt(picture->segment.shmaddr);
-    picture->image->data = nullptr;
-    XDestroyImage(picture->image);
-    delete picture;
+    Discard(picture);
 }
 
 }  // namespace platform::sdl::x11
