@@ -280,12 +280,34 @@ int OEngine::TickFactor(int elapsedMs, int tickPeriod)
 void OEngine::Tick(int elapsedMs)
 {
     int factor = TickFactor(elapsedMs, window ? window->GetTickPeriod() : 0);
+    GatherImages();
     TickClips(elapsedMs, factor);
     if (skipNextDraw) {
         skipNextDraw = false;
         return;
     }
     Redraw();
+}
+
+// Between two ticks the clips, their images and the images' pixel records leave the caches,
+// and after every system call the places they lie at must be looked up again; each clip is a
+// chain of such reads (the clip, its draw list, an image, its pixels), and a loop that follows
+// one clip's chain to its end before the next waits for every read in turn, as the tick and the
+// change test do. Read one link of every chain at a time, the reads of a pass go out together
+// and the tick finds them at hand. (Prefetching does not do it: a prefetch whose page must be
+// looked up first is dropped.)
+void OEngine::GatherImages()
+{
+    gathered.clear();
+    for (const OClip* clip : clips)
+        gathered.insert(gathered.end(), clip->DrawList().begin(), clip->DrawList().end());
+    uintptr_t read = 0;
+    for (const OBitmap* image : gathered)
+        read += image ? reinterpret_cast<uintptr_t>(image->pixels) : 0;
+    for (const OBitmap* image : gathered)
+        read += image && image->pixels ? static_cast<uintptr_t>(image->pixels->width) : 0;
+    // Only the reads are wanted; the sum keeps them.
+    asm volatile("" : : "r"(read));
 }
 
 void OEngine::TickClips(int elapsedMs, int factor)

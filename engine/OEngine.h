@@ -112,11 +112,14 @@ private:
     // than when the screen last drew them, with where each stands.
     std::vector<std::pair<OClip*, tagRECT>> reordered;
     std::vector<int> earliestFrom;
+    // The images of the draw list, as GatherImages last read them.
+    std::vector<const OBitmap*> gathered;
     // Handed over but not drawn: built before their picture, or refused for want of one.
     std::vector<OClip*> setAside;
 
     void SetAside(OClip* clip);
     bool TakeFromSetAside(const OClip* clip);
+    void GatherImages();
     void TickClips(int elapsedMs, int factor);
     void Redraw();
     // Whether a clip draws otherwise than the screen last drew it, or an area waits.
