@@ -183,12 +183,35 @@ void SizeChanged(WindowRecord& w, int width, int height)
     core::Invalidate(&w);
 }
 
+// The picture drawn so far goes into the pixels that are to hold it from now on.
+void Lend(const WindowRecord& w, uint32_t* to, int pitch)
+{
+    for (int row = 0; row < w.height; ++row)
+        std::copy_n(w.frame.data() + static_cast<size_t>(row) * w.width, w.width,
+                    to + static_cast<ptrdiff_t>(row) * pitch);
+}
+
+// Windowed on the surface path, the pixels shared with the X server, made when first wanted
+// (before SDL's surface is ever asked for, which would stay behind unused) and given the
+// picture drawn so far.
+bool Shared(WindowRecord& w)
+{
+    Native& n = NativeOf(w);
+    if (!n.shared && !n.lent && !n.renderer && !w.fullScreen && !n.sharingRefused) {
+        n.shared = sdl::x11::SharePixels(n.window, w.width, w.height);
+        n.sharingRefused = !n.shared;
+        if (n.shared)
+            Lend(w, sdl::x11::PixelsOf(n.shared), sdl::x11::PitchOf(n.shared));
+    }
+    return n.shared;
+}
+
 void ShowOnSurface(WindowRecord& w, const std::vector<Rect>& areas, bool whole)
 {
     Native& n = NativeOf(w);
     if (!OnScreen(w))
         return;
-    if (n.shared) {
+    if (Shared(w)) {
         std::vector<SDL_Rect> updated;
         if (whole)
             updated.push_back({0, 0, w.width, w.height});
@@ -520,31 +543,13 @@ void backend::Show(WindowRecord& w, const std::vector<Rect>& areas)
 
 void backend::Presented(WindowRecord&, const Rect&) {}
 
-namespace {
-
-// The picture drawn so far goes into the pixels that are to hold it from now on.
-void Lend(const WindowRecord& w, uint32_t* to, int pitch)
-{
-    for (int row = 0; row < w.height; ++row)
-        std::copy_n(w.frame.data() + static_cast<size_t>(row) * w.width, w.width,
-                    to + static_cast<ptrdiff_t>(row) * pitch);
-}
-
-}  // namespace
-
 // Windowed on the surface path, the pixels the window shows: those shared with the X server
 // where it can share them, or else the window surface, once it is the window's size and in its
 // pixel format; the first time, they are given the picture drawn so far.
 PixelTarget backend::TargetFor(WindowRecord& w)
 {
     Native& n = NativeOf(w);
-    if (!n.shared && !n.lent && !n.renderer && !w.fullScreen && !n.sharingRefused) {
-        n.shared = sdl::x11::SharePixels(n.window, w.width, w.height);
-        n.sharingRefused = !n.shared;
-        if (n.shared)
-            Lend(w, sdl::x11::PixelsOf(n.shared), sdl::x11::PitchOf(n.shared));
-    }
-    if (n.shared)
+    if (Shared(w))
         return {sdl::x11::PixelsOf(n.shared), sdl::x11::PitchOf(n.shared)};
     if (!n.lent && !n.renderer && !w.fullScreen) {
         SDL_Surface* surface = SDL_GetWindowSurface(n.window);

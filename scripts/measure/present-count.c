@@ -30,9 +30,19 @@ static void CountAt(int which)
     __atomic_add_fetch(&counters[which], 1, __ATOMIC_RELAXED);
 }
 
+static int64_t NowMs(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+static int64_t lastCountMs = -1000;
+
 static void Count(void)
 {
     CountAt(0);
+    lastCountMs = NowMs();
 }
 
 #define PASS_ON(name, params, args)                                                                \
@@ -57,21 +67,19 @@ void SDL_RenderPresent(void* renderer)
     next(renderer);
 }
 
-// An update of the shared pixels is a put for each area, sent one right after the other.
+// An update of the shared pixels is a put for each area, sent one right after the other; SDL's
+// own window surface puts its pixels the same way inside an update already counted.
 int XShmPutImage(void* display, unsigned long drawable, void* gc, void* image, int srcX, int srcY,
                  int dstX, int dstY, unsigned width, unsigned height, int sendEvent)
 {
     static int (*next)(void*, unsigned long, void*, void*, int, int, int, int, unsigned, unsigned,
                        int);
-    static int64_t lastMs = -1000;
     if (!next)
         *(void**)&next = dlsym(RTLD_NEXT, "XShmPutImage");
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const int64_t ms = (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
-    if (ms - lastMs > 2)
+    const int64_t ms = NowMs();
+    if (ms - lastCountMs > 2)
         Count();
-    lastMs = ms;
+    lastCountMs = ms;
     return next(display, drawable, gc, image, srcX, srcY, dstX, dstY, width, height, sendEvent);
 }
 
