@@ -148,26 +148,28 @@ Rect ScaleArea(const WindowRecord& w, SDL_Surface* surface, const core::Letterbo
     return target;
 }
 
+// The picture held in pixels of `pitch` pixels a row goes back into the frame.
+void CopyToFrame(WindowRecord& w, const uint32_t* from, int pitch)
+{
+    for (int row = 0; row < w.height; ++row)
+        std::copy_n(from + static_cast<ptrdiff_t>(row) * pitch, w.width,
+                    w.frame.data() + static_cast<size_t>(row) * w.width);
+}
+
 // The surface holds the picture only until SDL makes it anew (a change of size or full
 // screen); the frame is brought up to date while the surface is still there to copy from.
+// The shared pixels are let go of after the same copy, and made again at the next size.
 void TakeBack(WindowRecord& w)
 {
     Native& n = NativeOf(w);
     if (n.shared) {
-        const uint32_t* from = sdl::x11::PixelsOf(n.shared);
-        const int pitch = sdl::x11::PitchOf(n.shared);
-        for (int row = 0; row < w.height; ++row)
-            std::copy_n(from + static_cast<ptrdiff_t>(row) * pitch, w.width,
-                        w.frame.data() + static_cast<size_t>(row) * w.width);
+        CopyToFrame(w, sdl::x11::PixelsOf(n.shared), sdl::x11::PitchOf(n.shared));
         sdl::x11::Free(n.shared);
         n.shared = nullptr;
     }
     if (!n.lent)
         return;
-    for (int row = 0; row < w.height; ++row)
-        std::copy_n(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(n.lent->pixels) +
-                                                      static_cast<ptrdiff_t>(row) * n.lent->pitch),
-                    w.width, w.frame.data() + static_cast<size_t>(row) * w.width);
+    CopyToFrame(w, static_cast<const uint32_t*>(n.lent->pixels), n.lent->pitch / 4);
     n.lent = nullptr;
 }
 
@@ -206,25 +208,27 @@ bool Shared(WindowRecord& w)
     return n.shared;
 }
 
+std::vector<SDL_Rect> SdlRects(const std::vector<Rect>& areas)
+{
+    std::vector<SDL_Rect> rects;
+    for (const Rect& a : areas)
+        rects.push_back({a.x, a.y, a.width, a.height});
+    return rects;
+}
+
 void ShowOnSurface(WindowRecord& w, const std::vector<Rect>& areas, bool whole)
 {
     Native& n = NativeOf(w);
     if (!OnScreen(w))
         return;
     if (Shared(w)) {
-        std::vector<SDL_Rect> updated;
-        if (whole)
-            updated.push_back({0, 0, w.width, w.height});
-        else
-            for (const Rect& a : areas)
-                updated.push_back({a.x, a.y, a.width, a.height});
+        // A whole update's one area is the whole window.
+        const std::vector<SDL_Rect> updated = SdlRects(areas);
         sdl::x11::Put(n.shared, updated.data(), static_cast<int>(updated.size()));
         return;
     }
     if (n.lent) {
-        std::vector<SDL_Rect> updated;
-        for (const Rect& a : areas)
-            updated.push_back({a.x, a.y, a.width, a.height});
+        const std::vector<SDL_Rect> updated = SdlRects(areas);
         if (whole)
             SDL_UpdateWindowSurface(n.window);
         else if (!updated.empty())
