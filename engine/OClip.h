@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <vector>
 
 #include "engine/OBitmap.h"
@@ -130,7 +129,7 @@ public:
     int boundsBottom = -1;
     int period = 100;
     int elapsed = 0;
-    std::deque<PointSpeed> waypoints;
+    std::vector<PointSpeed> waypoints;
 
 protected:
     // Entry 0 mirrors the current frame (or the current sub-clip's); the entries after it
