@@ -83,26 +83,29 @@ start() {  # PROGRAM...: starts it in the run folder with the counters reset
 finish() { stop "$pid"; pid=""; }
 
 ms() { echo $(( $(date +%s%N) / 1000000 )); }
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+# The run time the scheduler has counted for the program's threads, in microseconds: the
+# ticks of /proc/PID/stat count in 10 ms steps, too coarse for a program that runs 1 % of a
+# core. Threads that have ended drop out, and none ends while a state is measured.
+cpu_us() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s / 1000}'; }
 count() { od -An -tu8 -j "$1" -N 8 "$PELLORA_PRESENT_COUNT" 2>/dev/null | tr -d ' ' || echo 0; }
 wakes() { cat /proc/"$pid"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s + 0}'; }
 # NAME [SAMPLES]: the mean CPU of one-second samples, updates, pulls and wake-ups a second and
 # the resident memory, one line of the results.
 measure() {
   local n=${2:-$seconds} samples="" t t0 p0 a0 p1 a1 w0 w1
-  p0=$(count 0) a0=$(count 8) w0=$(wakes) t0=$(ticks)
+  p0=$(count 0) a0=$(count 8) w0=$(wakes) t0=$(cpu_us)
   for _ in $(seq "$n"); do
     sleep 1
-    t=$(ticks)
+    t=$(cpu_us)
     samples="$samples $((t - t0))"
     t0=$t
   done
   p1=$(count 0) a1=$(count 8) w1=$(wakes)
-  awk -v name="$1" -v samples="$samples" -v hz="$(getconf CLK_TCK)" -v n="$n" \
+  awk -v name="$1" -v samples="$samples" -v n="$n" \
     -v p=$(( ${p1:-0} - ${p0:-0} )) -v a=$(( ${a1:-0} - ${a0:-0} )) -v w=$(( w1 - w0 )) \
     -v rss="$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")" 'BEGIN {
       k = split(samples, s, " "); sum = 0; for (i = 1; i <= k; ++i) sum += s[i]
-      printf "%s\t%.4f\t%.1f\t%.1f\t%d\t%.1f\n", name, sum * 100 / hz / k, p / n, a / n, rss / 1024, w / n }' >>"$work/results"
+      printf "%s\t%.4f\t%.1f\t%.1f\t%.1f\t%.1f\n", name, sum * 100 / 1e6 / k, p / n, a / n, rss / 1024, w / n }' >>"$work/results"
 }
 # The reference is measured first and last; each state's ratio is to the mean of the two.
 report() {
@@ -111,7 +114,7 @@ report() {
       ref /= refs
       for (i = 1; i <= NR; ++i) {
         split(line[i], f, "\t")
-        printf "%-26s CPU %5.2f %%  %5.2f x ref  presents %5.1f /s  audio pulls %5.1f /s  wakes %5.1f /s  RSS %4d MB\n",
+        printf "%-26s CPU %5.3f %%  %5.2f x ref  presents %5.1f /s  audio pulls %5.1f /s  wakes %5.1f /s  RSS %4.1f MB\n",
                f[1], f[2], f[2] / ref, f[3], f[4], f[6], f[5]
       }
     }' "$work/results"
@@ -183,7 +186,7 @@ for kind in 0 2 4 7; do
   finish
 done
 
-idle_mb=$(awk -F '\t' '$1 == "help dialog open" {print $5}' "$work/results")
+idle_mb=$(awk -F '\t' '$1 == "help dialog open" {printf "%d", $5 + 0.5}' "$work/results")
 start "$work/reference" idle "${idle_mb:-44}"
 sleep 2
 measure "idle, ${idle_mb:-44} MB"
