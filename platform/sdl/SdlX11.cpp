@@ -66,6 +66,13 @@ bool RequestsUnsent(::Display* display)
     return display->bufptr != display->buffer;
 }
 
+void SendRequests(::Display* display)
+{
+    LockDisplay(display);
+    _XSend(display, nullptr, 0);
+    UnlockDisplay(display);
+}
+
 struct SharedPicture {
     ::Display* display = nullptr;
     ::Window window = 0;
@@ -191,7 +198,7 @@ void Put(SharedPicture* picture, const SDL_Rect* areas, int count)
         sent = true;
     }
     if (sent)
-        XFlush(picture->display);
+        SendRequests(picture->display);
 }
 
 void Free(SharedPicture* picture)

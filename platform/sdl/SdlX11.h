@@ -15,6 +15,9 @@ bool WindowSize(SDL_Window* window, int* width, int* height);
 // Whether Xlib holds requests it has not sent yet. A flush with nothing to send still reads the
 // connection for events, system calls for nothing when the caller is about to watch it anyway.
 bool RequestsUnsent(_XDisplay* display);
+// Sends the requests Xlib holds. XFlush reads the connection after every send as well, two
+// system calls that find nothing on a connection the next sleep watches anyway.
+void SendRequests(_XDisplay* display);
 
 // A window's pixels in memory shared with the X server, 32 bits a pixel as 0x00RRGGBB. SDL's
 // window surface waits for the server to answer after every update, so that each tick woke

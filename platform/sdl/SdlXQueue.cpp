@@ -95,10 +95,9 @@ bool WaitOnXQueue(uint32_t timeoutMs, bool* waited)
     *waited = true;
     if (HeldAlready())
         return true;
-    // Requests SDL left in Xlib's buffer go out before the sleep, as its own wait does; the
-    // flush of an empty buffer would only read the connection, which the sleep watches.
+    // Requests SDL left in Xlib's buffer go out before the sleep, as its own wait does.
     if (x11::RequestsUnsent(display))
-        XFlush(display);
+        x11::SendRequests(display);
     const uint32_t wait = std::min(timeoutMs, kFullPumpMs);
     return Readable(static_cast<int>(wait)) || wait < timeoutMs;
 }

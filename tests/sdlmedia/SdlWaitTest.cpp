@@ -25,6 +25,8 @@ thread_local bool counting = false;
 thread_local int calls = 0;
 thread_local std::vector<int> sleeps;  // the timeout of every poll that may sleep
 thread_local int replyWaits = 0;       // polls that wait, for as long as it takes, to read
+thread_local bool sent = false;        // a write has gone out since counting began
+thread_local int readsAfterSend = 0;
 
 template <class Function>
 Function* Next(const char* name)
@@ -52,8 +54,10 @@ extern "C" int poll(pollfd* fds, nfds_t count, int timeoutMs)
 extern "C" ssize_t recvmsg(int fd, msghdr* message, int flags)
 {
     static auto* next = Next<ssize_t(int, msghdr*, int)>("recvmsg");
-    if (counting)
+    if (counting) {
         ++calls;
+        readsAfterSend += sent;
+    }
     return next(fd, message, flags);
 }
 
@@ -68,16 +72,20 @@ extern "C" ssize_t sendmsg(int fd, const msghdr* message, int flags)
 extern "C" ssize_t writev(int fd, const iovec* parts, int count)
 {
     static auto* next = Next<ssize_t(int, const iovec*, int)>("writev");
-    if (counting)
+    if (counting) {
         ++calls;
+        sent = true;
+    }
     return next(fd, parts, count);
 }
 
 extern "C" ssize_t read(int fd, void* bytes, size_t size)
 {
     static auto* next = Next<ssize_t(int, void*, size_t)>("read");
-    if (counting)
+    if (counting) {
         ++calls;
+        readsAfterSend += sent;
+    }
     return next(fd, bytes, size);
 }
 
@@ -177,8 +185,9 @@ TEST_F(RealWait, PointerMotionAfterAStillStretchArrives)
 }
 
 // What the window shows goes to the server without waiting for it to answer (waiting was a
-// second wake of every tick), and the server shows it as drawn, the last of two pictures put
-// one after the other as well.
+// second wake of every tick) and without reading the connection after it (the next sleep
+// watches it: a flush's reads were two system calls of every tick that found nothing), and
+// the server shows it as drawn, the last of two pictures put one after the other as well.
 TEST_F(RealWait, AnUpdateIsSentWithoutWaitingForTheServerAndShowsAsDrawn)
 {
     constexpr int kSide = 40;
@@ -190,13 +199,16 @@ TEST_F(RealWait, AnUpdateIsSentWithoutWaitingForTheServerAndShowsAsDrawn)
         DrawContext dc = GetDC(window_);
         PresentPixels(dc, 10, 20, memory, 0, 0, kSide, kSide);
         ReleaseDC(window_, dc);
-        replyWaits = 0;
+        replyWaits = readsAfterSend = 0;
+        sent = false;
         counting = true;
         Message m;
         while (PeekMessage(&m))
             DispatchMessage(m);
         counting = false;
+        EXPECT_TRUE(sent) << std::hex << colour;
         EXPECT_EQ(replyWaits, 0) << std::hex << colour;
+        EXPECT_EQ(readsAfterSend, 0) << std::hex << colour;
     }
     // Another client may be served before the server reaches our put.
     long shown = -1;
