@@ -13,8 +13,14 @@ namespace {
 
 // SDL does timed work in its pump (focus changes it holds back a moment, signals turned into
 // a quit, the screen saver): it gets a pass this often whatever the connection says, on the
-// first wake after it falls due.
+// first wake after it falls due, while something came on it in the last kLivelyMs...
 constexpr uint32_t kFullPumpMs = 100;
+// ...and this often after that. What SDL holds back follows something that came (a focus
+// change waits a fifth of a second), a signal cuts the sleep short and is pumped at once, and
+// the screen saver is put off every 30 s: a screen nothing happens to has its display read
+// once a second instead of ten times, each pass several system calls that find nothing.
+constexpr uint32_t kQuietFullPumpMs = 1000;
+constexpr uint32_t kLivelyMs = 1000;
 // A look at the connection that found nothing is believed this long: the pumps of a still
 // tick come within microseconds of the sleep that found nothing, and the sleep after them
 // looks again before it sleeps.
@@ -26,17 +32,26 @@ enum class Look { kNone, kEmpty, kStirred };
 uint32_t lastFullPump = 0;
 Look lastLook = Look::kNone;
 uint32_t lastLookAt = 0;
+uint32_t lastStirredAt = 0;
+
+uint32_t FullPumpPeriod()
+{
+    return SDL_GetTicks() - lastStirredAt < kLivelyMs ? kFullPumpMs : kQuietFullPumpMs;
+}
 
 uint32_t UntilFullPump()
 {
     const uint32_t since = SDL_GetTicks() - lastFullPump;
-    return since >= kFullPumpMs ? 0 : kFullPumpMs - since;
+    const uint32_t period = FullPumpPeriod();
+    return since >= period ? 0 : period - since;
 }
 
 void Looked(Look look)
 {
     lastLook = look;
     lastLookAt = SDL_GetTicks();
+    if (look == Look::kStirred)
+        lastStirredAt = lastLookAt;
 }
 
 bool Readable(int timeoutMs)
@@ -50,8 +65,11 @@ bool Readable(int timeoutMs)
 // What can be known without a system call.
 bool HeldAlready()
 {
-    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || UntilFullPump() == 0 ||
-           XEventsQueued(display, QueuedAlready) > 0;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XEventsQueued(display, QueuedAlready) > 0) {
+        lastStirredAt = SDL_GetTicks();
+        return true;
+    }
+    return UntilFullPump() == 0;
 }
 
 bool StirredOnLastLook()
@@ -98,7 +116,7 @@ bool WaitOnXQueue(uint32_t timeoutMs, bool* waited)
     // Requests SDL left in Xlib's buffer go out before the sleep, as its own wait does.
     if (x11::RequestsUnsent(display))
         x11::SendRequests(display);
-    const uint32_t wait = std::min(timeoutMs, kFullPumpMs);
+    const uint32_t wait = std::min(timeoutMs, FullPumpPeriod());
     return Readable(static_cast<int>(wait)) || wait < timeoutMs;
 }
 

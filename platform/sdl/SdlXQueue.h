@@ -11,10 +11,12 @@ namespace platform::sdl {
 // without one, the queue always needs reading.
 void WatchXQueue(SDL_Window* window);
 // Whether SDL's pump may find anything: SDL holds events, Xlib has read some, bytes wait on
-// the connection, or SDL's own timed work is due (it is given a pass every kFullPumpMs). The
-// connection is not looked at again right after a look, or a pump, that found it empty.
+// the connection, or SDL's own timed work is due (it is given a pass every 100 ms for a second
+// after something came, then once a second). The connection is not looked at again right
+// after a look, or a pump, that found it empty.
 bool XQueueStirred();
 // Sleeps until the connection has something or the time is up, the whole time asked for up
-// to kFullPumpMs; whether it may have something. False when there is no display to wait on.
+// to the period of SDL's timed work; whether it may have something. False when there is no
+// display to wait on.
 bool WaitOnXQueue(uint32_t timeoutMs, bool* waited);
 }  // namespace platform::sdl

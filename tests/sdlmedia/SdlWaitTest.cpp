@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 bool MovePointerFromAnotherClient(int x, int y);  // OtherClient.cpp
@@ -140,6 +141,25 @@ protected:
         return found;
     }
 
+    // Counts the calls of still wakes, up to `wakes` of them, and hands each to `each` with its
+    // number; wakes that found a message (another client's doing, on a shared display) do not
+    // count. How many still wakes there were.
+    template <class Each>
+    static int StillWakes(int wakes, Each each)
+    {
+        int still = 0;
+        for (int wake = 0; still < wakes && wake < 3 * wakes; ++wake) {
+            calls = 0;
+            sleeps.clear();
+            counting = true;
+            const bool found = !Wake().empty();
+            counting = false;
+            if (!found)
+                ++still, each(wake);
+        }
+        return still;
+    }
+
     static inline bool registered_ = false;
     Window window_ = nullptr;
 };
@@ -150,23 +170,32 @@ protected:
 TEST_F(RealWait, AStillWakeSleepsTheWholeTickAndCallsTheSystemForNothingElse)
 {
     constexpr int kWakes = 30;
-    int still = 0, onlyTheSleep = 0;
-    // Wakes that found a message (another client's doing, on a shared display) do not count.
-    for (int wake = 0; still < kWakes && wake < 3 * kWakes; ++wake) {
-        calls = 0;
-        sleeps.clear();
-        counting = true;
-        const bool found = !Wake().empty();
-        counting = false;
-        if (found)
-            continue;
-        ++still;
-        EXPECT_EQ(sleeps, std::vector<int>{kTickMs}) << "wake " << wake;
-        onlyTheSleep += calls == 1;
-    }
-    ASSERT_EQ(still, kWakes);
+    int onlyTheSleep = 0;
+    ASSERT_EQ(StillWakes(kWakes,
+                         [&](int wake) {
+                             EXPECT_EQ(sleeps, std::vector<int>{kTickMs}) << "wake " << wake;
+                             onlyTheSleep += calls == 1;
+                         }),
+              kWakes);
     // A wake on which SDL's timed work falls due reads the display as well, one in three at most.
     EXPECT_GE(onlyTheSleep, kWakes / 2);
+}
+
+// Once nothing has come for a second, SDL's timed work reads the display once a second: what
+// it holds back follows something that came, and a still screen read it ten times a second.
+TEST_F(RealWait, AfterAQuietSecondSdlsTimedWorkReadsTheDisplayOnceASecond)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int kWakes = 40;  // 1.2 s, or longer on a busy machine
+    const auto begun = Clock::now();
+    while (Clock::now() - begun < std::chrono::milliseconds(1100))
+        Wake();
+    int reading = 0;
+    const auto counted = Clock::now();
+    ASSERT_EQ(StillWakes(kWakes, [&](int) { reading += calls > 1; }), kWakes);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - counted);
+    EXPECT_GE(reading, 1);
+    EXPECT_LE(reading, 1 + seconds.count());
 }
 
 // Still, the backend reads the display only when the sleep sees something on it: the pointer
