@@ -148,12 +148,14 @@ Rect ScaleArea(const WindowRecord& w, SDL_Surface* surface, const core::Letterbo
     return target;
 }
 
-// The picture held in pixels of `pitch` pixels a row goes back into the frame.
-void CopyToFrame(WindowRecord& w, const uint32_t* from, int pitch)
+// The window's picture from pixels of `fromPitch` pixels a row into pixels of `toPitch`: back
+// into the frame, or from it into the pixels that are to hold it from now on.
+void CopyPicture(const WindowRecord& w, const uint32_t* from, int fromPitch, uint32_t* to,
+                 int toPitch)
 {
     for (int row = 0; row < w.height; ++row)
-        std::copy_n(from + static_cast<ptrdiff_t>(row) * pitch, w.width,
-                    w.frame.data() + static_cast<size_t>(row) * w.width);
+        std::copy_n(from + static_cast<ptrdiff_t>(row) * fromPitch, w.width,
+                    to + static_cast<ptrdiff_t>(row) * toPitch);
 }
 
 // The surface holds the picture only until SDL makes it anew (a change of size or full
@@ -163,13 +165,15 @@ void TakeBack(WindowRecord& w)
 {
     Native& n = NativeOf(w);
     if (n.shared) {
-        CopyToFrame(w, sdl::x11::PixelsOf(n.shared), sdl::x11::PitchOf(n.shared));
+        CopyPicture(w, sdl::x11::PixelsOf(n.shared), sdl::x11::PitchOf(n.shared), w.frame.data(),
+                    w.width);
         sdl::x11::Free(n.shared);
         n.shared = nullptr;
     }
     if (!n.lent)
         return;
-    CopyToFrame(w, static_cast<const uint32_t*>(n.lent->pixels), n.lent->pitch / 4);
+    CopyPicture(w, static_cast<const uint32_t*>(n.lent->pixels), n.lent->pitch / 4, w.frame.data(),
+                w.width);
     n.lent = nullptr;
 }
 
@@ -185,14 +189,6 @@ void SizeChanged(WindowRecord& w, int width, int height)
     core::Invalidate(&w);
 }
 
-// The picture drawn so far goes into the pixels that are to hold it from now on.
-void Lend(const WindowRecord& w, uint32_t* to, int pitch)
-{
-    for (int row = 0; row < w.height; ++row)
-        std::copy_n(w.frame.data() + static_cast<size_t>(row) * w.width, w.width,
-                    to + static_cast<ptrdiff_t>(row) * pitch);
-}
-
 // Windowed on the surface path, the pixels shared with the X server, made when first wanted
 // (before SDL's surface is ever asked for, which would stay behind unused) and given the
 // picture drawn so far.
@@ -203,7 +199,8 @@ bool Shared(WindowRecord& w)
         n.shared = sdl::x11::SharePixels(n.window, w.width, w.height);
         n.sharingRefused = !n.shared;
         if (n.shared)
-            Lend(w, sdl::x11::PixelsOf(n.shared), sdl::x11::PitchOf(n.shared));
+            CopyPicture(w, w.frame.data(), w.width, sdl::x11::PixelsOf(n.shared),
+                        sdl::x11::PitchOf(n.shared));
     }
     return n.shared;
 }
@@ -214,6 +211,15 @@ std::vector<SDL_Rect> SdlRects(const std::vector<Rect>& areas)
     for (const Rect& a : areas)
         rects.push_back({a.x, a.y, a.width, a.height});
     return rects;
+}
+
+// SDL's window surface goes to the desktop whole, or in the areas updated.
+void UpdateSurface(SDL_Window* window, const std::vector<SDL_Rect>& updated, bool whole)
+{
+    if (whole)
+        SDL_UpdateWindowSurface(window);
+    else if (!updated.empty())
+        SDL_UpdateWindowSurfaceRects(window, updated.data(), static_cast<int>(updated.size()));
 }
 
 void ShowOnSurface(WindowRecord& w, const std::vector<Rect>& areas, bool whole)
@@ -228,12 +234,7 @@ void ShowOnSurface(WindowRecord& w, const std::vector<Rect>& areas, bool whole)
         return;
     }
     if (n.lent) {
-        const std::vector<SDL_Rect> updated = SdlRects(areas);
-        if (whole)
-            SDL_UpdateWindowSurface(n.window);
-        else if (!updated.empty())
-            SDL_UpdateWindowSurfaceRects(n.window, updated.data(),
-                                         static_cast<int>(updated.size()));
+        UpdateSurface(n.window, SdlRects(areas), whole);
         return;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(n.window);
@@ -249,10 +250,7 @@ void ShowOnSurface(WindowRecord& w, const std::vector<Rect>& areas, bool whole)
             updated.push_back({r.x, r.y, r.width, r.height});
     }
     SDL_UnlockSurface(surface);
-    if (whole)
-        SDL_UpdateWindowSurface(n.window);
-    else if (!updated.empty())
-        SDL_UpdateWindowSurfaceRects(n.window, updated.data(), static_cast<int>(updated.size()));
+    UpdateSurface(n.window, updated, whole);
 }
 
 // ---- both
@@ -558,7 +556,8 @@ PixelTarget backend::TargetFor(WindowRecord& w)
     if (!n.lent && !n.renderer && !w.fullScreen) {
         SDL_Surface* surface = SDL_GetWindowSurface(n.window);
         if (surface && DirectFormat(surface) && surface->w == w.width && surface->h == w.height) {
-            Lend(w, static_cast<uint32_t*>(surface->pixels), surface->pitch / 4);
+            CopyPicture(w, w.frame.data(), w.width, static_cast<uint32_t*>(surface->pixels),
+                        surface->pitch / 4);
             n.lent = surface;
         }
     }
