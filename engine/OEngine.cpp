@@ -542,8 +542,12 @@ void OEngine::Show(OEngine** stack)
     stackSlot = stack;
     below = *stack;
     *stack = this;
-    if (below)
+    if (below) {
+        // The screen below does not tick while covered: what changed on it since its last
+        // picture (in the step that shows this one) is drawn now, around where this one lands.
+        below->Redraw();
         below->skipNextDraw = true;
+    }
     SortClipsByDepth();
     DrawAll();
     MouseMoveAtCursor();

@@ -439,6 +439,25 @@ TEST_F(RedrawTest, RemovedClipLeavesNoTrace)
     EXPECT_EQ(WindowPixel(45, 12), 0x203040u);
 }
 
+// A screen shown over this one in the same step that changed it (a key that resumes the game
+// and opens the help) covers it from then on, and this one does not tick below it: what
+// changed around the new screen is drawn before it, as a whole redraw of the window shows it.
+TEST_F(RedrawTest, AScreenShownOverAChangedOneFindsItDrawnAroundIt)
+{
+    OClip* banner = SolidClip(120, 30, 0xFF0000, 20, 100);
+    screen->AddClip(banner);
+    OEngine* stack = nullptr;
+    screen->Show(&stack);
+    screen->Tick(30);
+    ASSERT_EQ(WindowPixel(25, 125), 0xFF0000u);
+    screen->RemoveClip(banner);
+    OEngine dialog(window.get(), kX + 30, kY + 90, 60, 30);
+    dialog.Show(&stack);
+    EXPECT_EQ(WindowPixel(25, 125), 0x203040u);
+    EXPECT_EQ(WindowPixel(130, 101), 0x203040u);
+    dialog.Close(0);
+}
+
 // A small deterministic generator for the script below.
 class Script {
 public:
