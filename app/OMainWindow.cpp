@@ -197,6 +197,11 @@ void OMainWindow::OnMouseMove(int x, int y)
         currentScreen->MouseMove(x, y);
 }
 
+bool OMainWindow::OnHitCaption(int x, int y)
+{
+    return currentScreen && currentScreen->MovesWindow(x, y);
+}
+
 void OMainWindow::OnMouseLeave()
 {
     if (currentScreen)

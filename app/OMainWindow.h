@@ -24,6 +24,7 @@ public:
     void OnKeyDown(int key, int modifiers) override;
     void OnKeyUp(int key, int modifiers) override;
     void OnChar(int ch, int modifiers) override;
+    bool OnHitCaption(int x, int y) override;
 
 private:
     void BuildDialogs();

@@ -40,6 +40,8 @@ public:
     virtual void OnButtonClick(OClipButton* button);
     virtual void Char(int ch, int modifiers);
     virtual void OnChildClosed(OEngine* child, int result);
+    // Whether a left press at (x, y) drags the window; no screen but the game screen does.
+    virtual bool MovesWindow(int x, int y) const { return (void)x, (void)y, false; }
     virtual void OnClipRemoved(OClip* clip);
     virtual void OnClipWaypoint(OClip* clip, PointSpeed point);
     virtual void OnClipPathEnd(OClip* clip, PointSpeed point);

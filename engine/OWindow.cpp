@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "engine/ShellServices.h"
 #include "platform/Platform.h"
 
 using namespace platform;
@@ -76,6 +77,7 @@ bool OWindow::Create(const char* titleText, const char* className, int w, int h,
         return false;
     }
     SetWindowUserData(hwnd, this);
+    SetMessageOwner(hwnd);
     std::strncpy(title, titleText ? titleText : "", kTitleSize - 1);
     title[kTitleSize - 1] = '\0';
     GetClientSize(hwnd, &width, &height);
@@ -181,6 +183,8 @@ int32_t OWindow::HandleMessage(Window window, uint32_t message, uint32_t wParam,
     case WM_MOUSELEAVE:
         OnMouseLeave();
         break;
+    case WM_NCHITTEST:
+        return OnHitCaption(LowWord(lParam), HighWord(lParam)) ? HTCAPTION : HTCLIENT;
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }

@@ -38,6 +38,9 @@ public:
     virtual void OnChar(int ch, int modifiers) { (void)ch, (void)modifiers; }
     virtual void OnSize() {}
     virtual void OnCommand(OControl* control) { (void)control; }
+    // Whether a left press at (x, y) moves the window rather than pressing anything; where
+    // the desktop moves windows, it then carries the move out and the press never comes.
+    virtual bool OnHitCaption(int x, int y) { return (void)x, (void)y, false; }
 
     bool Create(const char* title, const char* className, int width, int height, int showCommand);
     void Show();

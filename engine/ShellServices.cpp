@@ -11,15 +11,25 @@ namespace {
 // The longest message text, with its terminator.
 constexpr int kMessageBufferSize = 1024;
 
+platform::Window messageOwner = nullptr;
+
 void ShowFormatted(const char* format, va_list args)
 {
     char text[kMessageBufferSize] = {};
     if (format)
         std::vsnprintf(text, sizeof text, format, args);
-    platform::MessageBox(nullptr, text, "", platform::MB_OK);
+    // A box without an owner is one more window to the desktop, which a click on the game
+    // window would put behind it, out of reach, with the game waiting for it.
+    platform::Window owner = platform::IsWindowAlive(messageOwner) ? messageOwner : nullptr;
+    platform::MessageBox(owner, text, "", platform::MB_OK);
 }
 
 }  // namespace
+
+void SetMessageOwner(platform::Window owner)
+{
+    messageOwner = owner;
+}
 
 void ShowMessage(const char* format, ...)
 {

@@ -1,10 +1,15 @@
 #pragma once
 // The message box and browser services every layer above the engine may use, and the one
 // way the program ends when a file it cannot run without is missing or damaged.
+#include "platform/Window.h"
 
-// A message box with an empty caption, no owner and an OK button; returns when it is
-// closed. The format is always the program's own text: data goes in through "%s".
+// A message box with an empty caption and an OK button; returns when it is closed. While the
+// program's window exists the box belongs to it, so the desktop keeps the box above the window
+// that waits for it. The format is always the program's own text: data goes in through "%s".
 void ShowMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The window the boxes belong to from now on; null for none.
+void SetMessageOwner(platform::Window owner);
 
 // The exit code of every start-up that fails: a file the program cannot run without, or a
 // window it cannot create. 0 is kept for a normal end, so a launcher can tell the two apart.

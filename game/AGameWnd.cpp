@@ -207,7 +207,8 @@ void AGameWnd::Tick(int elapsedMs)
         OEngine::Tick(elapsedMs);
         return;
     }
-    if (!IsForeground() && !Paused && !autoMode) {
+    // Asked last: without the desktop's word on the focus, the answer costs a round trip.
+    if (!Paused && !autoMode && !IsForeground()) {
         Pause();
         OEngine::Tick(elapsedMs);
         return;

@@ -74,6 +74,8 @@ public:
 
     // The drag strip: the top ten rows, less the part the title lettering covers.
     static bool InDragStrip(int x, int y);
+    // The drag strip, asked by the desktop where it carries the drag out itself.
+    bool MovesWindow(int x, int y) const override { return InDragStrip(x, y); }
 
     std::string PlayerName;
     TScoresTable scoresTable;

@@ -26,6 +26,13 @@ constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr uint32_t WM_RBUTTONUP = 0x0205;
 // The pointer has left the window's client area.
 constexpr uint32_t WM_MOUSELEAVE = 0x02A3;
+// Sent (never posted) when the desktop asks what a left press at the client point in lParam
+// would press; the answer is HTCLIENT, or HTCAPTION for a place that moves the window. Where
+// a window manager moves windows, a press on such a place never reaches the program: the
+// desktop carries the move out. The default handling answers HTCLIENT.
+constexpr uint32_t WM_NCHITTEST = 0x0084;
+constexpr int32_t HTCLIENT = 1;
+constexpr int32_t HTCAPTION = 2;
 
 // wParam of WM_SYSCOMMAND
 constexpr uint32_t SC_SIZE = 0xF000;

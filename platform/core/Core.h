@@ -31,7 +31,11 @@ struct WindowRecord {
     uint32_t style = 0;
     uint32_t background = 0;
     int x = 0, y = 0, width = 0, height = 0;
-    bool visible = false, minimised = false;
+    bool visible = false;
+    // Asked for by the program; the desktop carries it out or not, and only what it did
+    // counts: a window it left on screen goes on being drawn and taking input.
+    bool minimiseAsked = false;
+    bool minimised = false;  // as the desktop reports it
     bool needsPaint = false;
     bool fullScreen = false;  // shown over the whole desktop, picture scaled
     // width x height pixels, 0xRRGGBB, top row first; behind while the backend lends its own
@@ -76,6 +80,8 @@ bool QueueEmpty();
 void Invalidate(Window window);
 // The system changed the client size (not the program): the pixels follow, WM_SIZE is sent.
 void Resize(Window window, int width, int height);
+// The desktop minimised the window or gave it back; given back, it paints again.
+void SetMinimised(Window window, bool minimised);
 std::vector<Window> LiveWindows();
 // The live windows one by one, for the queue's every pass, which a list would cost an
 // allocation each: slot i holds a window or, once it is gone, null.
@@ -132,8 +138,8 @@ bool Wait(uint32_t timeoutMs);  // true when something may have arrived
 bool AllowRegisterClass();
 bool CreateNative(WindowRecord& window);
 void DestroyNative(WindowRecord& window);
-void ShowNative(WindowRecord& window);                            // follow visible / minimised
-void PlaceNative(WindowRecord& window);                           // follow x, y, width, height
+void ShowNative(WindowRecord& window);   // follow visible, ask for minimiseAsked
+void PlaceNative(WindowRecord& window);  // follow x, y, width, height
 void Show(WindowRecord& window, const std::vector<Rect>& areas);  // one screen update
 void Presented(WindowRecord& window, const Rect& area);
 PixelTarget TargetFor(WindowRecord& window);  // for the pixels PresentPixels writes

@@ -178,13 +178,10 @@ void ReleaseSurface(Surface s)
     });
 }
 
+// The display mode full screen asks for is never really set here: the desktop keeps its own,
+// so its size is what a window placed meanwhile (or after) must be centred on.
 void GetScreenSize(int* width, int* height)
 {
-    if (State().modeWidth > 0) {
-        *width = State().modeWidth;
-        *height = State().modeHeight;
-        return;
-    }
     backend::DesktopSize(width, height);
 }
 

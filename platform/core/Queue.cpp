@@ -196,6 +196,8 @@ int32_t DefWindowProc(Window w, uint32_t message, uint32_t wParam, int32_t lPara
     case WM_KEYDOWN:
         State().altAlone = false;
         break;
+    case WM_NCHITTEST:
+        return HTCLIENT;
     default:
         break;
     }

@@ -229,15 +229,15 @@ bool ShowWindow(Window w, int showCommand)
                      [&](const ShowEffect& e) { return e.command == showCommand; });
     if (effect == std::end(kShowEffects))
         effect = &kShowEffects[1];
-    bool wasVisible = w->visible, wasMinimised = w->minimised;
+    bool wasVisible = w->visible;
     if (effect->visible != wasVisible)
         SendMessage(w, WM_SHOWWINDOW, effect->visible ? 1 : 0, 0);
     if (!core::Alive(w))
         return wasVisible;
     w->visible = effect->visible;
     if (!effect->keepMinimised)
-        w->minimised = effect->minimised;
-    if (w->visible && !w->minimised && (!wasVisible || wasMinimised))
+        w->minimiseAsked = effect->minimised;
+    if (w->visible && !w->minimised && !wasVisible)
         w->needsPaint = true;
     backend::ShowNative(*w);
     return wasVisible;
@@ -340,6 +340,15 @@ void core::Invalidate(Window w)
 {
     if (core::Alive(w))
         w->needsPaint = true;
+}
+
+void core::SetMinimised(Window w, bool minimised)
+{
+    if (!core::Alive(w))
+        return;
+    if (w->minimised && !minimised)
+        w->needsPaint = true;
+    w->minimised = w->minimiseAsked = minimised;
 }
 
 void core::Resize(Window w, int width, int height)

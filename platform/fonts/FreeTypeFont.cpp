@@ -161,7 +161,9 @@ private:
         }
         if (library_)
             FT_Done_FreeType(library_);
-        FcFini();
+        // fontconfig is left as it is: other users in the process (SDL's Wayland decorations,
+        // the toolkit a message box may load) may still hold it, and tearing it down under
+        // them aborts the exit. The system takes it back with the process.
     }
 
     static void Shutdown()

@@ -27,6 +27,7 @@ struct System {
     int screenWidth = 1024, screenHeight = 768;
     int versionMajor = 10, versionMinor = 0;
     bool foreground = true;
+    bool carriesOutMinimise = true;
     int cursorX = 0, cursorY = 0;  // on the desktop
     std::set<int> keysDown;
     std::optional<std::string> clipboard;
@@ -126,7 +127,12 @@ bool backend::CreateNative(WindowRecord&)
     return !Fails(headless::Failure::CreateWindow);
 }
 void backend::DestroyNative(WindowRecord&) {}
-void backend::ShowNative(WindowRecord&) {}
+// The desktop minimises and gives back at once, or, like a tiling window manager, never.
+void backend::ShowNative(WindowRecord& w)
+{
+    if (Sys().carriesOutMinimise && w.minimiseAsked != w.minimised)
+        core::SetMinimised(&w, w.minimiseAsked);
+}
 
 // In full screen the window covers the desktop whatever its picture's size.
 void backend::PlaceNative(WindowRecord& w)
@@ -330,6 +336,11 @@ void SetSystemVersion(int major, int minor)
 {
     Sys().versionMajor = major;
     Sys().versionMinor = minor;
+}
+
+void SetCarriesOutMinimise(bool carries)
+{
+    Sys().carriesOutMinimise = carries;
 }
 
 void SetForeground(bool foreground)

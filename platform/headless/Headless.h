@@ -29,6 +29,8 @@ Window NewestWindow();
 void SetScreenSize(int width, int height);    // default 1024 x 768
 void SetSystemVersion(int major, int minor);  // default 10.0
 void SetForeground(bool foreground);          // default true
+// False: the desktop leaves a minimise request undone, as a tiling window manager does.
+void SetCarriesOutMinimise(bool carries);  // default true
 // The pointer stays where it is on the desktop, given against the newest window's place now.
 void SetCursorPos(int clientX, int clientY);  // default 0, 0
 void SetKeyDown(int virtualKey, bool down);

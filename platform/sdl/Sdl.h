@@ -10,10 +10,15 @@ bool EnsureVideo();
 bool VideoReady();
 // The renderer rather than the window surface: PELLORA_DRAW=renderer.
 bool DrawWithRenderer();
+// The desktop places every window itself and ignores where a program puts one (Wayland).
+bool DesktopPlacesWindows();
 std::vector<uint32_t> DecodeUtf8(const char* text);
 std::string ToSingleBytes(const char* utf8);  // beyond 255: '?'
 bool ClientCursorPos(const WindowRecord& window, int* x, int* y);
 SDL_Window* NativeWindow(const WindowRecord* window);
+// The connection to the desktop broke: the state is saved as a close saves it and the
+// program ends at once with kDisplayLostExitCode.
+[[noreturn]] void LoseDisplay();
 // Before the main thread sleeps: a sound device gone quiet stops its thread too.
 void RestAudio();
 // Before SDL is shut down, which waits for the sound device's thread.

@@ -63,6 +63,17 @@ bool sdl::DrawWithRenderer()
     return renderer;
 }
 
+void sdl::LoseDisplay()
+{
+    DisplayLost();
+}
+
+bool sdl::DesktopPlacesWindows()
+{
+    const char* driver = videoReady ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver && std::strcmp(driver, "wayland") == 0;
+}
+
 bool sdl::EnsureVideo()
 {
     if (videoReady)
@@ -71,17 +82,31 @@ bool sdl::EnsureVideo()
     freetype::BeginLoadingFonts();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // Otherwise SDL backs the window surface with a 3D renderer of its own, which is what
-    // the surface path is there to avoid.
-    if (!DrawWithRenderer())
+    // the surface path is there to avoid. Only X11 has a surface without one: elsewhere
+    // (Wayland) the hint would leave the window with no picture at all.
+    const bool plainSurface = !DrawWithRenderer();
+    if (plainSurface)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "pellora: no display: %s\n", SDL_GetError());
         return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (plainSurface && driver && std::strcmp(driver, "x11") != 0) {
+        // SDL settles how it makes window surfaces as the display opens; the same desktop
+        // is chosen again.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "pellora: no display: %s\n", SDL_GetError());
+            return false;
+        }
+        driver = SDL_GetCurrentVideoDriver();
+    }
     // Without a desktop SDL falls back to drawing nowhere; a game nobody can see or close
     // must not start unless that was asked for.
-    const char* driver = SDL_GetCurrentVideoDriver();
+
     bool invisible =
         driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (invisible && !std::getenv("SDL_VIDEODRIVER")) {
@@ -205,7 +230,12 @@ int MessageBox(Window owner, const char* text, const char* caption, uint32_t fla
                                                        : SDL_MESSAGEBOX_INFORMATION;
     const char* body = text ? text : "";
     core::ShowPending();  // the box waits for the user: what was drawn before it shows first
-    if (SDL_ShowSimpleMessageBox(kind, caption ? caption : "", body, sdl::NativeWindow(owner)) != 0)
+    // Given its window, the desktop keeps the box above it (on X11, WM_TRANSIENT_FOR); a window
+    // not yet on screen would take the box out of sight with it.
+    SDL_Window* parent = sdl::NativeWindow(owner);
+    if (parent && !(SDL_GetWindowFlags(parent) & SDL_WINDOW_SHOWN))
+        parent = nullptr;
+    if (SDL_ShowSimpleMessageBox(kind, caption ? caption : "", body, parent) != 0)
         std::fprintf(stderr, "%s%s%s\n", caption && *caption ? caption : "",
                      caption && *caption ? ": " : "", body);
     return IDOK;

@@ -12,6 +12,7 @@
 #include "platform/core/Core.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlWayland.h"
 #include "platform/sdl/SdlX11.h"
 #include "platform/sdl/SdlXQueue.h"
 
@@ -30,6 +31,9 @@ struct Native {
     // while it holds the picture; not asked for again once the server has refused it.
     sdl::x11::SharedPicture* shared = nullptr;
     bool sharingRefused = false;
+    // The window's size changed lately: until settledAt every update is of the whole picture.
+    bool settling = false;
+    Uint32 settledAt = 0;
 };
 
 Native& NativeOf(WindowRecord& w)
@@ -44,6 +48,27 @@ const Native& NativeOf(const WindowRecord& w)
 bool OnScreen(const WindowRecord& w)
 {
     return w.visible && !w.minimised;
+}
+
+// A compositor that is switching a window's size can drop what the window puts meanwhile:
+// after full screen ended, mutter kept a piece of the old picture with the desktop through the
+// rest, and only the areas drawn later came on it. Until the size has held for this long,
+// every update sends the whole picture, and once it has, the whole picture goes once more.
+constexpr Uint32 kSettleMs = 250;
+
+void SizeChanging(WindowRecord& w)
+{
+    Native& n = NativeOf(w);
+    n.settling = true;
+    n.settledAt = SDL_GetTicks() + kSettleMs;
+}
+
+// Milliseconds until the window's size has settled; 0 once it has.
+Uint32 UntilSettled(const WindowRecord& w)
+{
+    const Native& n = NativeOf(w);
+    const Sint32 left = static_cast<Sint32>(n.settledAt - SDL_GetTicks());
+    return n.settling && left > 0 ? static_cast<Uint32>(left) : 0;
 }
 
 // ---- the renderer path
@@ -295,6 +320,23 @@ int32_t EventPoint(const WindowRecord* w, int x, int y)
     return PackPoint(x, y);
 }
 
+// Where a desktop moves windows itself, a press on a place the program calls a caption is
+// handed to it: on X11 to a window manager that says it carries such moves out, on Wayland to
+// the compositor, the only one that may move a window there. Without either the press comes
+// to the program as any other, which then moves the window itself.
+SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* at, void*)
+{
+    auto* w = static_cast<WindowRecord*>(SDL_GetWindowData(window, kRecordKey));
+    if (!w || !w->alive || w->fullScreen)
+        return SDL_HITTEST_NORMAL;
+    if (!sdl::DesktopPlacesWindows() && !sdl::x11::ManagerMovesWindows(window))
+        return SDL_HITTEST_NORMAL;
+    int x = 0, y = 0;
+    WindowToClient(*w, at->x, at->y, &x, &y);
+    return SendMessage(w, WM_NCHITTEST, 0, PackPoint(x, y)) == HTCAPTION ? SDL_HITTEST_DRAGGABLE
+                                                                         : SDL_HITTEST_NORMAL;
+}
+
 WindowRecord* RecordFor(uint32_t windowId)
 {
     SDL_Window* window = SDL_GetWindowFromID(windowId);
@@ -371,15 +413,16 @@ void WindowEvent(const SDL_WindowEvent& e)
     case SDL_WINDOWEVENT_LEAVE:
         Post(w, WM_MOUSELEAVE, 0, 0);
         break;
+    // Only these make the window minimised: a request the desktop did not carry out (a tiling
+    // window manager, or none) leaves it on screen, drawn as before.
     case SDL_WINDOWEVENT_MINIMIZED:
-        w->minimised = true;
+        core::SetMinimised(w, true);
         break;
     case SDL_WINDOWEVENT_RESTORED:
-        if (w->minimised)
-            core::Invalidate(w);
-        w->minimised = false;
+        core::SetMinimised(w, false);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        SizeChanging(*w);
         SizeChanged(*w, e.data1, e.data2);
         // Only a framed window is sized by the user; any other size is the program's own.
         if ((w->style & WS_THICKFRAME) && !w->fullScreen)
@@ -424,14 +467,45 @@ void Translate(const SDL_Event& e)
     }
 }
 
+// The last whole picture of a window whose size has just settled.
+void SendSettled()
+{
+    for (size_t slot = 0; slot < core::WindowSlots(); ++slot) {
+        WindowRecord* w = core::WindowInSlot(slot);
+        if (!w || !w->native || !NativeOf(*w).settling || UntilSettled(*w) > 0)
+            continue;
+        NativeOf(*w).settling = false;
+        if (!NativeOf(*w).renderer)
+            ShowFrame(*w);
+    }
+}
+
+// How long a sleep may last before a window's size settles and it is sent whole again.
+uint32_t UntilAnySettles(uint32_t timeoutMs)
+{
+    for (size_t slot = 0; slot < core::WindowSlots(); ++slot) {
+        WindowRecord* w = core::WindowInSlot(slot);
+        if (w && w->native && NativeOf(*w).settling)
+            timeoutMs = std::min<uint32_t>(timeoutMs, std::max<Uint32>(UntilSettled(*w), 1));
+    }
+    return timeoutMs;
+}
+
 }  // namespace
 
 // One read of the display for everything that has come: each SDL_PollEvent would read it again.
 void backend::Pump()
 {
-    if (!sdl::VideoReady() || !sdl::XQueueStirred())
+    if (!sdl::VideoReady())
+        return;
+    SendSettled();
+    if (!sdl::XQueueStirred())
         return;
     SDL_PumpEvents();
+    // A compositor that went away makes SDL ask for a quit, which would close as the player
+    // does; it ends as a lost X display does instead, before anything else uses the connection.
+    if (sdl::wayland::Broken())
+        sdl::LoseDisplay();
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
         Translate(e);
@@ -444,6 +518,7 @@ bool backend::Wait(uint32_t timeoutMs)
         return false;
     }
     sdl::RestAudio();
+    timeoutMs = UntilAnySettles(timeoutMs);
     bool waited = false;
     const bool stirred = sdl::WaitOnXQueue(timeoutMs, &waited);
     if (waited)
@@ -483,7 +558,10 @@ bool backend::CreateNative(WindowRecord& w)
         return false;
     }
     SDL_SetWindowData(n->window, kRecordKey, &w);
+    // Refused where SDL cannot hand a press to the desktop; the program's own move stays.
+    SDL_SetWindowHitTest(n->window, HitTest, nullptr);
     sdl::WatchXQueue(n->window);
+    sdl::wayland::Watch(n->window);
     SDL_GetWindowPosition(n->window, &w.x, &w.y);
     return true;
 }
@@ -516,9 +594,9 @@ void backend::ShowNative(WindowRecord& w)
     }
     if (!shown)
         SDL_ShowWindow(n.window);
-    if (w.minimised && !minimised)
+    if (w.minimiseAsked && !minimised)
         SDL_MinimizeWindow(n.window);
-    if (!w.minimised && minimised)
+    if (!w.minimiseAsked && minimised)
         SDL_RestoreWindow(n.window);
     if (!w.minimised)
         ShowFrame(w);
@@ -528,8 +606,22 @@ void backend::PlaceNative(WindowRecord& w)
 {
     Native& n = NativeOf(w);
     if (!w.fullScreen) {
+        int oldWidth = 0, oldHeight = 0;
+        SDL_GetWindowSize(n.window, &oldWidth, &oldHeight);
         SDL_SetWindowSize(n.window, std::max(w.width, 1), std::max(w.height, 1));
         SDL_SetWindowPosition(n.window, w.x, w.y);
+        // Where the desktop places windows itself it never moves one that grows: the intro's
+        // square grown into the game screen reached past the screen's edge. Shown again, the
+        // window is placed anew at its new size, as any new window is, whole on the screen.
+        const bool resized = oldWidth != std::max(w.width, 1) || oldHeight != std::max(w.height, 1);
+        if (resized)
+            SizeChanging(w);
+        if (resized && sdl::DesktopPlacesWindows() &&
+            (SDL_GetWindowFlags(n.window) & SDL_WINDOW_SHOWN)) {
+            TakeBack(w);
+            SDL_HideWindow(n.window);
+            SDL_ShowWindow(n.window);
+        }
     }
     if (n.renderer)
         MakeTexture(w);
@@ -538,7 +630,9 @@ void backend::PlaceNative(WindowRecord& w)
 void backend::Show(WindowRecord& w, const std::vector<Rect>& areas)
 {
     if (NativeOf(w).renderer)
-        ShowOnTexture(w, areas);
+        ShowOnTexture(w, areas);  // presents the whole texture every time
+    else if (UntilSettled(w) > 0)
+        ShowFrame(w);
     else
         ShowOnSurface(w, areas, false);
 }
@@ -574,7 +668,11 @@ void backend::TakeBackFrame(WindowRecord& w)
 
 bool backend::IsForeground(const WindowRecord& w)
 {
-    return SDL_GetWindowFlags(static_cast<Native*>(w.native)->window) & SDL_WINDOW_INPUT_FOCUS;
+    SDL_Window* window = static_cast<Native*>(w.native)->window;
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS)
+        return true;
+    bool keys = false;
+    return sdl::x11::HasKeyboard(window, &keys) && keys;
 }
 
 int backend::CharForKey(int key)
@@ -614,6 +712,7 @@ bool backend::SetFullScreen(WindowRecord& w, bool on)
 {
     Native& n = NativeOf(w);
     TakeBack(w);
+    SizeChanging(w);
     if (SDL_SetWindowFullscreen(n.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return false;
     if (on && !ReachedFullScreen(n.window)) {

@@ -2,12 +2,14 @@
 #include "platform/sdl/SdlX11.h"
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <vector>
 // The display's request buffer, which Xlib's public calls say nothing of; last, for its macros.
 #include <X11/Xlibint.h>
 
@@ -57,6 +59,85 @@ bool WindowSize(SDL_Window* window, int* width, int* height)
     return true;
 #else
     (void)window, (void)width, (void)height;
+    return false;
+#endif
+}
+
+// X gives the keys to the window under the pointer while the focus lies on the screen as a
+// whole (PointerRoot, or the root window itself, where it goes back to without a window
+// manager once a focused window closes). SDL hears of that focus only as an event it drops,
+// so it goes on thinking the window has none.
+bool HasKeyboard(SDL_Window* window, bool* has)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    ::Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!OnX11(window, &display, &xwindow))
+        return false;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const ::Window screen = DefaultRootWindow(display);
+    if (focus == xwindow) {
+        *has = true;
+        return true;
+    }
+    if (focus != PointerRoot && focus != screen) {
+        *has = false;
+        return true;
+    }
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    XWindowAttributes attributes;
+    *has = XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &x, &y, &mask) &&
+           XGetWindowAttributes(display, xwindow, &attributes) && x >= 0 && y >= 0 &&
+           x < attributes.width && y < attributes.height;
+    return true;
+#else
+    (void)window, (void)has;
+    return false;
+#endif
+}
+
+// A window manager that follows the desktop's conventions names itself on the root window
+// and lists what it carries out; a move started from the window's own press is one of them.
+bool ManagerMovesWindows(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    ::Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!OnX11(window, &display, &xwindow))
+        return false;
+    const ::Window screen = DefaultRootWindow(display);
+    auto property = [&](::Window on, const char* name, Atom type, long length,
+                        std::vector<unsigned long>* out) {
+        Atom actual = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool read =
+            XGetWindowProperty(display, on, XInternAtom(display, name, False), 0, length, False,
+                               type, &actual, &format, &count, &after, &data) == Success &&
+            data && format == 32;
+        if (read) {
+            const auto* values = reinterpret_cast<const unsigned long*>(data);
+            out->assign(values, values + count);
+        }
+        if (data)
+            XFree(data);
+        return read && !out->empty();
+    };
+    // The check window names itself too, so a manager that has gone leaves no stale claim.
+    std::vector<unsigned long> check, again, supported;
+    if (!property(screen, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, &check) ||
+        !property(check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, &again) ||
+        again[0] != check[0] || !property(screen, "_NET_SUPPORTED", XA_ATOM, 4096, &supported))
+        return false;
+    const Atom move = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+    return std::find(supported.begin(), supported.end(), move) != supported.end();
+#else
+    (void)window;
     return false;
 #endif
 }

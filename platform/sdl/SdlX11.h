@@ -12,6 +12,11 @@ namespace platform::sdl::x11 {
 // False when the window is not on X11 (or the server does not answer): ask SDL instead.
 bool PointerInWindow(SDL_Window* window, int* x, int* y);
 bool WindowSize(SDL_Window* window, int* width, int* height);
+// Whether the window takes the keys, which SDL does not know while the focus lies on the
+// screen as a whole and the pointer stands over the window.
+bool HasKeyboard(SDL_Window* window, bool* has);
+// Whether a window manager runs that moves a window when asked from the window's own press.
+bool ManagerMovesWindows(SDL_Window* window);
 // Whether Xlib holds requests it has not sent yet. A flush with nothing to send still reads the
 // connection for events, system calls for nothing when the caller is about to watch it anyway.
 bool RequestsUnsent(_XDisplay* display);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -33,6 +34,7 @@
 #include "platform/Keys.h"
 #include "platform/Messages.h"
 #include "platform/Platform.h"
+#include "platform/core/Core.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "storage/EncipheredFile.h"
@@ -319,9 +321,11 @@ TEST_F(Program, F4SwitchesFullScreenBothWaysF3MinimisesAndAltF4Ends)
 }
 
 // Full screen begun while the window was the intro's 400 x 400 shows the whole game screen
-// once it is on, and leaving it gives the window the game screen's size.
+// once it is on, and leaving it gives the window the game screen's size, centred on the
+// desktop (the display mode never changes, so the desktop's size is what it is centred on).
 TEST_F(Program, F4AtTheIntroShowsTheWholeGameScreenInFullScreen)
 {
+    hl::SetScreenSize(1280, 1024);
     CreateWindow();
     mainWindow.OnKeyDown(VK_F4, 0);  // also closes the intro
     ASSERT_TRUE(mainWindow.fullScreen);
@@ -337,8 +341,67 @@ TEST_F(Program, F4AtTheIntroShowsTheWholeGameScreenInFullScreen)
     EXPECT_NE(hl::Pixel(mainWindow.hwnd, x, y), 0x003300u);
     mainWindow.OnKeyDown(VK_F4, 0);
     EXPECT_FALSE(mainWindow.fullScreen);
-    const hl::Area last = hl::Placements().back();
-    EXPECT_EQ(last.width * 10000 + last.height, 8000600);
+    EXPECT_EQ(hl::Placements().back(), (hl::Area{240, 212, 800, 600}));
+    mainWindow.OnDestroy();
+}
+
+// A desktop that leaves a minimise undone (a tiling window manager, or none) leaves the window
+// on screen: F3 and the minimise button change nothing there, and the game goes on being drawn,
+// painted and played.
+TEST_F(Program, AMinimiseTheDesktopLeavesUndoneKeepsTheWindowDrawnAndPlaying)
+{
+    hl::SetCarriesOutMinimise(false);
+    CreateWindow();
+    PassTheIntro();
+    const std::function<void()> asks[] = {[] { mainWindow.OnKeyDown(VK_F3, 0); },
+                                          [] { ClickOn(battleField->minimiseButton); }};
+    for (const auto& ask : asks) {
+        ask();
+        EXPECT_FALSE(hl::StateOf(mainWindow.hwnd).minimised);
+        const size_t presents = hl::Presents().size();
+        Ticks(5);
+        EXPECT_GT(hl::Presents().size(), presents);
+        // A window the desktop asks to paint again still gets the paint message.
+        core::Invalidate(mainWindow.hwnd);
+        bool painted = false;
+        Message m;
+        while (PeekMessage(&m)) {
+            painted = painted || m.message == WM_PAINT;
+            DispatchMessage(m);
+        }
+        EXPECT_TRUE(painted);
+    }
+    // A right press pauses and a left press on the field resumes, as before.
+    mainWindow.OnRButtonDown(400, 300);
+    EXPECT_TRUE(battleField->Paused);
+    mainWindow.OnLButtonDown(400, 300);
+    mainWindow.OnLButtonUp(400, 300);
+    EXPECT_FALSE(battleField->Paused);
+    mainWindow.OnDestroy();
+}
+
+// Where the desktop carries the drag out, it asks the window what a press would press: the
+// game screen's drag strip moves the window, nothing else does, and no dialog or intro does.
+TEST_F(Program, TheDesktopIsToldThatOnlyTheGameScreensDragStripMovesTheWindow)
+{
+    const auto answer = [](int x, int y) {
+        return SendMessage(mainWindow.hwnd, WM_NCHITTEST, 0, Point(x, y));
+    };
+    CreateWindow();
+    EXPECT_EQ(answer(100, 5), HTCLIENT);  // the intro
+    PassTheIntro();
+    struct Case {
+        int x, y;
+        int32_t hit;
+    };
+    const Case cases[] = {{0, 0, HTCAPTION},   {297, 9, HTCAPTION}, {397, 0, HTCAPTION},
+                          {799, 5, HTCAPTION}, {298, 5, HTCLIENT},  {396, 5, HTCLIENT},
+                          {100, 10, HTCLIENT}, {400, 300, HTCLIENT}};
+    for (const Case& c : cases)
+        EXPECT_EQ(answer(c.x, c.y), c.hit) << c.x << "," << c.y;
+    ClickOn(battleField->helpButton);
+    ASSERT_NE(currentScreen, battleField);
+    EXPECT_EQ(answer(100, 5), HTCLIENT);
     mainWindow.OnDestroy();
 }
 

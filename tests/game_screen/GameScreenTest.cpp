@@ -495,8 +495,12 @@ TEST_F(GameScreen, ALinkWithoutABrowserSaysSoOncePerClick)
     Click(screen->linkButton2);
     const auto& boxes = platform::headless::MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
-    for (const auto& box : boxes)
+    // Each box belongs to the game window, so the desktop keeps it above the window that
+    // waits for it.
+    for (const auto& box : boxes) {
         EXPECT_NE(box.text.find(game_settings::kHomePage), std::string::npos) << box.text;
+        EXPECT_TRUE(box.hadOwner);
+    }
     EXPECT_EQ(currentScreen, screen.get());
     EXPECT_TRUE(platform::IsWindowAlive(window->hwnd));
 
@@ -789,6 +793,7 @@ TEST_F(GameScreen, AStateThatCannotBeWrittenIsReportedOncePerRun)
     ASSERT_EQ(boxes.size(), boxesBefore + 1);
     const std::string where = (fs::current_path() / "no_such_folder/pellra.dat").string();
     EXPECT_EQ(boxes.back().text, "Can't write " + where + ".\nScores and the game can't be saved.");
+    EXPECT_TRUE(boxes.back().hadOwner);
 
     fs::create_directory("no_such_folder");
     EXPECT_TRUE(screen->SaveState());

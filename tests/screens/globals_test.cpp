@@ -143,8 +143,13 @@ TEST_F(GlobalsTest, MessageIsFormattedIntoAnEmptyCaptionBox)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "Error: file clp/b1.clp not found!");
     EXPECT_EQ(boxes[0].caption, "");
-    EXPECT_FALSE(boxes[0].hadOwner);
     EXPECT_EQ(boxes[1].text, "100% sure %s %n");
+    // The boxes belong to the program's window while it exists, and to nothing once it is gone.
+    EXPECT_TRUE(boxes[0].hadOwner);
+    platform::DestroyWindow(window->hwnd);
+    ShowMessage("after");
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_FALSE(boxes[2].hadOwner);
 }
 
 TEST_F(GlobalsTest, LongMessageIsCutTo1023Characters)
