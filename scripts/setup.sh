@@ -2,8 +2,10 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev
-          libjpeg62-turbo-dev libpng-dev libgtest-dev googletest xvfb xauth libxtst-dev x11-utils
+          libjpeg62-turbo-dev libpng-dev libwayland-dev libgtest-dev googletest xvfb xauth libxtst-dev x11-utils
           openbox  # the window manager the smoke test enters full screen under
+          i3-wm  # a tiling window manager, which never minimises (tests/smoke/tiling.sh)
+          weston libegl-mesa0 libgl1-mesa-dri  # a Wayland desktop and its client side (wayland.sh)
           fonts-liberation2 fonts-dejavu-core
           clang-format  # scripts/check-format.sh
           clang libclang-rt-dev)  # clang and its libFuzzer, for scripts/fuzz.sh

@@ -9,32 +9,7 @@ set -u
 game=$1 probe=$2 seal=$3
 command -v Xvfb >/dev/null || { echo "Xvfb not installed"; exit 77; }
 
-work=$(mktemp -d)
-xvfb_pid="" game_pid=""
-stop() {
-  kill "$1" 2>/dev/null || return 0
-  for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  kill -9 "$1" 2>/dev/null
-}
-cleanup() {
-  [ -n "$game_pid" ] && stop "$game_pid"
-  [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb() {
-  rm -f "$work/display"
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  exec 3>&-
-  local display
-  display=$(head -n1 "$work/display")
-  [ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-  export DISPLAY=":$display"
-}
+source "$(dirname "$0")/common.sh"
 # Waits up to 5 s for the game to end; its exit code in $code.
 await_end() {
   for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
@@ -45,11 +20,6 @@ await_end() {
   game_pid=""
 }
 
-export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-run=$(dirname "$game")
-mkdir "$work/run"
-for data in clp wav pellra.cfg; do ln -s "$run/$data" "$work/run/$data"; done
 # Autosave on, game kind 3, so that the game in progress is what the state holds.
 printf 'Game = {\n\tOptions = {\n\t\tAutosave=1\n\t\tGameKind=3\n\t\tSound=0\n\t}\n\tScores = {\n\t\tTable=""\n\t}\n}\n' >"$work/options.txt"
 "$seal" seal state "$work/options.txt" "$work/run/pellra.dat" || exit 1
@@ -72,6 +42,7 @@ grep -q '^pt = {' "$work/state.txt" ||
   { echo "the saved state holds no game"; cat "$work/state.txt"; exit 1; }
 
 # The intro picture missing: its message waits for OK until the terminate request.
+run=$(dirname "$game")
 mkdir "$work/broken"
 mkdir "$work/broken/clp"
 for f in "$run"/clp/*.clp; do [ "$(basename "$f")" = i1.clp ] || ln -s "$f" "$work/broken/clp/"; done

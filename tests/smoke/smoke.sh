@@ -2,8 +2,10 @@
 # Runs the real game on the SDL backend under a private Xvfb: the window must show the intro
 # at 400 x 400, then the game screen at 800 x 600, and a window manager's close request must
 # end it with exit code 0 after it saved its state; before that, a drag by the top edge must
-# move the window by exactly the pointer's travel. Then, started again on game kind 7, the
-# gun at the foot of the field must follow the pointer moved with no button held. Last, F4
+# move the window by exactly the pointer's travel, and, once the focus has gone and come back
+# as it does without a window manager, a click must resume the game. Then, started again on
+# game kind 7, the gun at the foot of the field must follow the pointer moved with no button
+# held. Last, F4
 # while the intro shows: with no window manager full screen cannot happen and the game screen
 # comes up windowed as usual; under a window manager (openbox) the full-screen picture must
 # be the whole game screen, its close button at its scaled place. Every wait is bounded.
@@ -12,41 +14,8 @@ set -u
 game=$1 probe=$2 seal=$3
 command -v Xvfb >/dev/null || { echo "Xvfb not installed"; exit 77; }
 
-work=$(mktemp -d)
-xvfb_pid="" game_pid="" wm_pid=""
-# Ends a process, by force when it has not gone after 3 s.
-stop() {
-  kill "$1" 2>/dev/null || return 0
-  for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  kill -9 "$1" 2>/dev/null
-}
-cleanup() {
-  [ -n "$game_pid" ] && stop "$game_pid"
-  [ -n "$wm_pid" ] && stop "$wm_pid"
-  [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A display number nobody holds; Xvfb reports the one it took through -displayfd.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-exec 3>&-
-display=$(head -n1 "$work/display")
-[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
-# In a sanitizer build the session-bus library that SDL loads and unloads again leaves
-# blocks behind that no suppression can name, so leak checking is off for this one process;
-# every other sanitizer report still fails the test, and the headless tests check our leaks.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-# The game writes its saved state to the folder it runs in: a private one that sees the run
-# folder's data, so that the run folder keeps no state from the test.
-run=$(dirname "$game")
-mkdir "$work/run"
-for data in clp wav pellra.cfg; do ln -s "$run/$data" "$work/run/$data"; done
+source "$(dirname "$0")/common.sh"
+start_xvfb
 
 (cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
@@ -57,6 +26,12 @@ fi
 # The close button's corner, as the game screen shows it windowed.
 close_area="752 8 44 40"
 "$probe" Pellora snap "$work/close.txt" $close_area 5000 || { echo "could not read the window"; exit 1; }
+# Without a window manager the focus goes back to the screen as a whole once the window that
+# held it closes, and the keys go to the window under the pointer: the game, paused when the
+# focus went, must resume at a click on the field and stay resumed (the saved state says so).
+"$probe" Pellora focusaway || { echo "could not take the focus away"; exit 1; }
+"$probe" Pellora click 400 300 || { echo "could not click"; exit 1; }
+sleep 0.5
 # Pressed at (100, 5) on the top edge, left of the title.
 "$probe" Pellora drag 100 5 100 50 3000 || { echo "the window did not follow the drag"; exit 1; }
 "$probe" Pellora picture 800 600 30000 || exit 1
@@ -76,6 +51,7 @@ echo "exit code $code"
 
 # Game kind 7, not paused: the saved state says so at the next start.
 "$seal" open state "$work/run/pellra.dat" "$work/state.txt" || exit 1
+grep -q 'Paused=0' "$work/state.txt" || { echo "the click after the focus came back did not resume the game"; exit 1; }
 sed -i -e 's/^\([[:space:]]*GameKind=\)[0-9]*/\17/' -e 's/^\([[:space:]]*Paused=\)[0-9]*/\10/' "$work/state.txt"
 grep -q 'GameKind=7' "$work/state.txt" || { echo "no game kind in the saved state"; cat "$work/state.txt"; exit 1; }
 "$seal" seal state "$work/state.txt" "$work/run/pellra.dat" || exit 1

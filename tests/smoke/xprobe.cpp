@@ -22,6 +22,25 @@
 // waits (bounded) until the window is WIDTH x HEIGHT and shows the area saved in FILE (taken
 // at (X, Y) of the picture) where the picture scaled into the window with bars puts it, and
 // keeps showing it for a while. Exit 0 when it did.
+//   pellora_xprobe TITLE at X Y TIMEOUT_MS
+// waits (bounded) until the window's top-left corner stands at (X, Y) on the screen and stays.
+//   pellora_xprobe TITLE changes X Y W H TIMEOUT_MS
+// waits (bounded) until the window's area (X, Y, W x H) has shown three different pictures one
+// after another: a window that stopped being drawn shows one for ever.
+//   pellora_xprobe TITLE click X Y
+// clicks the left button at window point (X, Y), as a window manager lets through.
+//   pellora_xprobe TITLE focusaway
+// gives the focus to a window of its own and closes that again, so that the focus goes back to
+// the screen as a whole (the window under the pointer takes the keys), as it does without a
+// window manager; the pointer stands over the middle of the window meanwhile.
+//   pellora_xprobe TITLE find FILE TIMEOUT_MS
+// waits (bounded) until the area saved in FILE shows somewhere in the window, unscaled, and
+// prints "at X Y", where its top-left corner stands in the window. Exit 0 when found.
+//   pellora_xprobe TITLE boxabove X Y TIMEOUT_MS
+// waits (bounded) for a viewable dialog window (a message box) beside the window, clicks the
+// window at (X, Y) where the box does not lie, and after a moment the box must still stand
+// above the window in the screen's stacking order; then it asks the box to close. Exit 0 when
+// the box stood above.
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
@@ -45,12 +64,25 @@ int IgnoreErrors(Display*, XErrorEvent*)
     return 0;
 }  // a window may vanish while we look
 
+// By WM_NAME, or by _NET_WM_NAME where a window sets only that (weston's output window).
 bool HasTitle(Display* d, Window w, const char* title)
 {
     char* name = nullptr;
     bool match = XFetchName(d, w, &name) && name && std::strcmp(name, title) == 0;
     if (name)
         XFree(name);
+    if (match)
+        return true;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    match = XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 256, False,
+                               XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 8 && std::string(reinterpret_cast<char*>(data), count) == title;
+    if (data)
+        XFree(data);
     return match;
 }
 
@@ -254,8 +286,8 @@ bool StandsAt(Display* d, Window w, Point want, int timeoutMs)
     }
     if (seen == want)
         return true;
-    std::fprintf(stderr, "the window is at (%d, %d), the pointer's travel puts it at (%d, %d)\n",
-                 seen.x, seen.y, want.x, want.y);
+    std::fprintf(stderr, "the window is at (%d, %d), it should stand at (%d, %d)\n", seen.x, seen.y,
+                 want.x, want.y);
     return false;
 }
 
@@ -442,12 +474,202 @@ int TypeKey(Display* d, Window w, const char* keysym)
     return 0;
 }
 
-// The modes that act on a window found by title: drag, snap, key and scaled.
+// Whether the window says it is a dialog (_NET_WM_WINDOW_TYPE_DIALOG), as message boxes do.
+bool IsDialog(Display* d, Window w)
+{
+    const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dialog = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(d, w, type, 0, 8, False, XA_ATOM, &actual, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            found = found || atoms[i] == dialog;
+    }
+    if (data)
+        XFree(data);
+    return found;
+}
+
+Window FindDialog(Display* d, Window under)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, under, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        if (IsDialog(d, children[i]) && XGetWindowAttributes(d, children[i], &a) &&
+            a.map_state == IsViewable)
+            found = children[i];
+        else
+            found = FindDialog(d, children[i]);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The child of the root that holds the window: the window itself, or the frame a window
+// manager put it in. The root's children are listed bottom to top.
+Window TopLevelOf(Display* d, Window w)
+{
+    for (;;) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return w;
+        w = parent;
+    }
+}
+
+int StackingIndex(Display* d, Window topLevel)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    int index = -1;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count; ++i)
+            if (children[i] == topLevel)
+                index = static_cast<int>(i);
+    if (children)
+        XFree(children);
+    return index;
+}
+
+void Click(Display* d, Window w, Point at)
+{
+    const Point place = PlaceOf(d, w);
+    MovePointer(d, {place.x + at.x, place.y + at.y});
+    Sleep(100);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XFlush(d);
+    Sleep(50);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
+}
+
+int BoxAbove(Display* d, Window w, Point clickAt, int timeoutMs)
+{
+    auto start = Clock::now();
+    Window box = 0;
+    while (!(box = FindDialog(d, DefaultRootWindow(d))) && MsSince(start) < timeoutMs)
+        Sleep(50);
+    if (!box) {
+        std::fprintf(stderr, "no message box came up\n");
+        return 1;
+    }
+    Sleep(300);
+    Click(d, w, clickAt);
+    Sleep(700);
+    const int boxAt = StackingIndex(d, TopLevelOf(d, box)),
+              windowAt = StackingIndex(d, TopLevelOf(d, w));
+    std::printf("after a click on the window: the box is %d in the stack, the window %d\n", boxAt,
+                windowAt);
+    // Closed as its close button would, the box lets the program go on.
+    RequestClose(d, box);
+    return boxAt > windowAt ? 0 : 1;
+}
+
+void FocusAway(Display* d, Window w)
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(d, w, &a);
+    const Point place = PlaceOf(d, w);
+    MovePointer(d, {place.x + a.width / 2, place.y + a.height / 2});
+    Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 20, 20, 0, 0, 0);
+    XMapWindow(d, other);
+    XSync(d, False);
+    Sleep(100);
+    XSetInputFocus(d, other, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    Sleep(300);
+    XDestroyWindow(d, other);
+    XSync(d, False);
+    Sleep(300);
+}
+
+// Where the saved area shows in the shown picture, within a small difference per pixel; a
+// few pixels spread over the area turn most places down before the whole area is compared.
+bool FindIn(const Pixels& shown, const Pixels& saved, Point* at)
+{
+    constexpr int kClose = 24;
+    const auto near = [&](int x, int y, int col, int row) {
+        return Difference(shown.rgb[(y + row) * shown.width + x + col],
+                          saved.rgb[row * saved.width + col]) <= kClose;
+    };
+    for (int y = 0; y + saved.height <= shown.height; ++y)
+        for (int x = 0; x + saved.width <= shown.width; ++x) {
+            bool fits = true;
+            for (int row = 0; row < saved.height && fits; row += 7)
+                for (int col = 0; col < saved.width && fits; col += 5)
+                    fits = near(x, y, col, row);
+            long total = 0;
+            for (int row = 0; row < saved.height && fits; ++row)
+                for (int col = 0; col < saved.width; ++col)
+                    total += Difference(shown.rgb[(y + row) * shown.width + x + col],
+                                        saved.rgb[row * saved.width + col]);
+            if (fits && total <= static_cast<long>(kClose / 3) * saved.width * saved.height) {
+                *at = {x, y};
+                return true;
+            }
+        }
+    return false;
+}
+
+int Find(Display* d, Window w, const Pixels& saved, int timeoutMs)
+{
+    auto start = Clock::now();
+    while (MsSince(start) < timeoutMs) {
+        XWindowAttributes a;
+        Pixels shown;
+        Point at{0, 0};
+        if (XGetWindowAttributes(d, w, &a) && Grab(d, w, 0, 0, a.width, a.height, &shown) &&
+            FindIn(shown, saved, &at)) {
+            std::printf("at %d %d\n", at.x, at.y);
+            return 0;
+        }
+        Sleep(200);
+    }
+    std::fprintf(stderr, "the saved area does not show in the window\n");
+    return 1;
+}
+
+// Three different pictures of the area, each after the one before.
+int Changes(Display* d, Window w, Point at, int width, int height, int timeoutMs)
+{
+    auto start = Clock::now();
+    Pixels last;
+    int pictures = 0;
+    while (pictures < 3 && MsSince(start) < timeoutMs) {
+        Pixels now;
+        if (Grab(d, w, at.x, at.y, width, height, &now) && now.rgb != last.rgb) {
+            ++pictures;
+            last = now;
+        }
+        Sleep(100);
+    }
+    std::printf("the area showed %d different pictures in %d ms\n", pictures, MsSince(start));
+    return pictures >= 3 ? 0 : 1;
+}
+
+// The modes that act on a window found by title.
 int OnWindow(int argc, char** argv)
 {
     const std::string mode = argv[2];
     auto number = [&](int i) { return std::atoi(argv[i]); };
-    const int timeoutMs = mode == "key" ? 10000 : number(argc - 1);
+    const int timeoutMs =
+        mode == "key" || mode == "click" || mode == "focusaway" ? 10000 : number(argc - 1);
     Display* d = XOpenDisplay(nullptr);
     if (!d)
         return 1;
@@ -461,6 +683,22 @@ int OnWindow(int argc, char** argv)
         result = Snap(d, w, argv[3], {number(4), number(5)}, number(6), number(7), timeoutMs);
     } else if (mode == "key") {
         result = TypeKey(d, w, argv[3]);
+    } else if (mode == "at") {
+        result = StandsAt(d, w, {number(3), number(4)}, timeoutMs) ? 0 : 1;
+    } else if (mode == "changes") {
+        result = Changes(d, w, {number(3), number(4)}, number(5), number(6), timeoutMs);
+    } else if (mode == "click") {
+        Click(d, w, {number(3), number(4)});
+        result = 0;
+    } else if (mode == "find") {
+        Pixels saved;
+        if (Load(argv[3], &saved) && !Plain(saved))
+            result = Find(d, w, saved, timeoutMs);
+    } else if (mode == "focusaway") {
+        FocusAway(d, w);
+        result = 0;
+    } else if (mode == "boxabove") {
+        result = BoxAbove(d, w, {number(3), number(4)}, timeoutMs);
     } else if (mode == "scaled") {
         Pixels saved;
         if (Load(argv[3], &saved))
@@ -507,7 +745,13 @@ int main(int argc, char** argv)
     if ((argc == 8 && std::strcmp(argv[2], "drag") == 0) ||
         (argc == 9 && std::strcmp(argv[2], "snap") == 0) ||
         (argc == 4 && std::strcmp(argv[2], "key") == 0) ||
-        (argc == 9 && std::strcmp(argv[2], "scaled") == 0))
+        (argc == 9 && std::strcmp(argv[2], "scaled") == 0) ||
+        (argc == 6 && std::strcmp(argv[2], "at") == 0) ||
+        (argc == 8 && std::strcmp(argv[2], "changes") == 0) ||
+        (argc == 5 && std::strcmp(argv[2], "click") == 0) ||
+        (argc == 3 && std::strcmp(argv[2], "focusaway") == 0) ||
+        (argc == 5 && std::strcmp(argv[2], "find") == 0) ||
+        (argc == 6 && std::strcmp(argv[2], "boxabove") == 0))
         return OnWindow(argc, argv);
     if (argc == 11 && std::strcmp(argv[2], "follow") == 0) {
         XSetErrorHandler(IgnoreErrors);

@@ -1,0 +1,43 @@
+# What the smoke scripts share, sourced with the game's path in $game: a folder of their own
+# ($work) that goes with everything they started when they end, a private Xvfb on a display
+# number nobody holds, and a run folder that sees the build's data but keeps its own state.
+# A script that starts a window manager or compositor keeps its process in $wm_pid.
+work=$(mktemp -d)
+xvfb_pid="" game_pid="" wm_pid=""
+# Ends a process, by force when it has not gone after 3 s.
+stop() {
+  kill "$1" 2>/dev/null || return 0
+  for _ in $(seq 30); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null
+}
+cleanup() {
+  [ -n "$game_pid" ] && stop "$game_pid"
+  [ -n "$wm_pid" ] && stop "$wm_pid"
+  [ -n "$xvfb_pid" ] && stop "$xvfb_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# start_xvfb [WIDTHxHEIGHT]: Xvfb reports the display it took through -displayfd.
+start_xvfb() {
+  rm -f "$work/display"
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  exec 3>&-
+  local display
+  display=$(head -n1 "$work/display")
+  [ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+  export DISPLAY=":$display"
+}
+
+export SDL_AUDIODRIVER=dummy
+# In a sanitizer build the session-bus library that SDL loads and unloads again leaves
+# blocks behind that no suppression can name, so leak checking is off for the game's process;
+# every other sanitizer report still fails the test, and the headless tests check our leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# The game writes its saved state to the folder it runs in.
+mkdir "$work/run"
+for data in clp wav pellra.cfg; do ln -s "$(dirname "$game")/$data" "$work/run/$data"; done

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs the real game under i3 on a private 1280 x 1024 Xvfb: a tiling window manager, which
+# never minimises and floats the fixed-size window. F4 while the intro shows, then F4 again:
+# the game screen must come back windowed, centred on the desktop at (240, 212). A drag by the
+# top edge, carried out by i3, must move the window by the pointer's travel. F3, which i3
+# leaves undone, must leave the picture changing as the game plays on. Without a browser, the
+# message box that gives the address must stay above the game window after a click on the game;
+# closed, it lets the game go on, and a close request ends it with exit code 0. Every wait is
+# bounded. Exit 77 (skipped) when Xvfb or i3 is not installed.
+set -u
+game=$1 probe=$2
+command -v Xvfb >/dev/null || { echo "Xvfb not installed"; exit 77; }
+command -v i3 >/dev/null || { echo "i3 not installed"; exit 77; }
+
+source "$(dirname "$0")/common.sh"
+fail() { echo "$1"; echo "--- game output"; cat "$work/game.log"; echo "--- i3"; tail -20 "$work/wm.log"; exit 1; }
+
+start_xvfb 1280x1024
+
+printf '# i3 config file (v4)\nfont pango:DejaVu Sans Mono 8\nfocus_follows_mouse no\n' >"$work/i3.conf"
+HOME="$work" i3 -c "$work/i3.conf" >"$work/wm.log" 2>&1 &
+wm_pid=$!
+"$probe" - wm 10000 || fail "i3 did not start"
+
+mkdir "$work/nobrowser"
+# Nothing on the way to look for a browser in: opening the home page must fail.
+(cd "$work/run" && PATH="$work/nobrowser" exec "$game") >"$work/game.log" 2>&1 &
+game_pid=$!
+
+"$probe" Pellora picture 400 400 30000 keep || fail "no intro"
+"$probe" Pellora key F4 || fail "could not type F4"
+"$probe" Pellora picture 1280 1024 10000 keep || fail "F4 at the intro did not bring full screen"
+"$probe" Pellora key F4 || fail "could not type F4"
+"$probe" Pellora picture 800 600 10000 keep || fail "F4 again did not bring the game screen back windowed"
+"$probe" Pellora at 240 212 5000 || fail "the game screen did not come back centred on the desktop"
+
+"$probe" Pellora drag 100 5 100 50 3000 || fail "the window did not follow the drag"
+
+"$probe" Pellora key F3 || fail "could not type F3"
+# The field of the first game, whose balls grow as it plays.
+"$probe" Pellora changes 136 10 522 530 5000 || fail "after F3, which i3 leaves undone, the picture froze"
+
+# The home page button, then a click on the field beside the box.
+"$probe" Pellora click 733 457 || fail "could not click"
+"$probe" Pellora boxabove 300 300 10000 || fail "the message box went behind the game window"
+
+"$probe" Pellora changes 136 10 522 530 5000 || fail "the game did not go on after the box"
+"$probe" Pellora picture 800 600 10000 || fail "could not ask the game to close"
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 10 s of the close request"
+wait "$game_pid"; code=$?
+game_pid=""
+echo "exit code $code"
+[ "$code" -eq 0 ] || fail "the close request must end the game with 0"

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Runs the real game as a native Wayland client, under a weston nested on a private Xvfb (its
+# x11 backend, software rendering), whose output window the probe reads: the game screen must
+# show whole inside weston's output once the intro has handed over (weston places windows
+# itself, so the grown window is placed anew), a terminate request must end it with exit code 0
+# and a saved state that opens, and weston going away must end it as a lost display does: exit
+# code 1, the state saved. The picture to look for is the game screen's close button, taken
+# first from the game on the Xvfb itself. Exit 77 (skipped) when Xvfb or weston is missing.
+set -u
+game=$1 probe=$2 seal=$3
+command -v Xvfb >/dev/null || { echo "Xvfb not installed"; exit 77; }
+command -v weston >/dev/null || { echo "weston not installed"; exit 77; }
+
+source "$(dirname "$0")/common.sh"
+fail() { echo "$1"; echo "--- game output"; cat "$work/game.log"; echo "--- weston"; tail -20 "$work/weston.log"; exit 1; }
+
+start_xvfb
+
+# The close button's corner as the game screen draws it, from the game on X11; a click on the
+# intro hands over at once.
+(cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
+game_pid=$!
+"$probe" Pellora picture 400 400 30000 keep && "$probe" Pellora click 200 200 &&
+  "$probe" Pellora picture 800 600 30000 keep || fail "the game did not come up on X11"
+"$probe" Pellora snap "$work/close.txt" 752 8 44 40 5000 || fail "could not read the window"
+stop "$game_pid"
+game_pid=""
+rm -f "$work/run/pellra.dat"
+
+mkdir -m 700 "$work/xdg"
+socket="pellora-$$"
+XDG_RUNTIME_DIR="$work/xdg" weston --backend=x11-backend.so --use-pixman --width=1024 \
+  --height=768 --socket="$socket" --idle-time=0 --no-config >"$work/weston.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do [ -S "$work/xdg/$socket" ] && break; sleep 0.1; done
+[ -S "$work/xdg/$socket" ] || fail "weston did not start"
+output="Weston Compositor - screen0"
+
+start_on_wayland() {
+  (cd "$work/run" && SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" \
+     XDG_RUNTIME_DIR="$work/xdg" exec "$game") >"$work/game.log" 2>&1 &
+  game_pid=$!
+}
+# Waits up to 5 s for the game to end; its exit code in $code.
+await_end() {
+  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2>/dev/null && fail "$1: the game did not end within 5 s"
+  wait "$game_pid"; code=$?
+  game_pid=""
+}
+
+start_on_wayland
+# The intro hands over by itself after six seconds.
+found=$("$probe" "$output" find "$work/close.txt" 30000) || fail "the game screen's close button never showed whole"
+read -r _ x y <<<"$found"
+left=$((x - 752)) top=$((y - 8))
+echo "the game screen stands at ($left, $top) in weston's 1024 x 768"
+[ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ $((left + 800)) -le 1024 ] && [ $((top + 600)) -le 768 ] ||
+  fail "the game screen does not lie wholly on weston's output"
+kill -TERM "$game_pid"
+await_end "terminate request"
+echo "exit code $code after the terminate request"
+[ "$code" -eq 0 ] || fail "a terminate request must end the game with 0"
+"$seal" open state "$work/run/pellra.dat" - >/dev/null || fail "the state saved at exit does not open"
+
+rm -f "$work/run/pellra.dat"
+start_on_wayland
+"$probe" "$output" find "$work/close.txt" 30000 >/dev/null || fail "the game screen did not come up again"
+stop "$wm_pid"
+wm_pid=""
+await_end "the compositor gone"
+echo "exit code $code after the compositor went away"
+[ "$code" -eq 1 ] || fail "losing the compositor must end the game with 1"
+"$seal" open state "$work/run/pellra.dat" - >/dev/null || fail "no saved state after the compositor went away"
