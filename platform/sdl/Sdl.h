@@ -14,8 +14,6 @@ std::vector<uint32_t> DecodeUtf8(const char* text);
 std::string ToSingleBytes(const char* utf8);  // beyond 255: '?'
 bool ClientCursorPos(const WindowRecord& window, int* x, int* y);
 SDL_Window* NativeWindow(const WindowRecord* window);
-// Before the main thread sleeps: a sound device gone quiet stops its thread too.
-void RestAudio();
-// Before SDL is shut down, which waits for the sound device's thread.
-void WakeAudio();
+// SDL_AUDIODEVICEREMOVED: the sound device opens again when it was the program's.
+void AudioDeviceRemoved(uint32_t which);
 }  // namespace platform::sdl
