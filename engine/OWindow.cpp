@@ -112,11 +112,7 @@ int OWindow::Run()
                 break;
             if (slept) {
                 slept = false;
-                int32_t since = static_cast<int32_t>(TimeMs() - lastTick);
-                if (since >= tickPeriod) {
-                    lastTick += static_cast<uint32_t>(since);
-                    OnTick(since);
-                }
+                CatchUp();
             }
             TranslateMessage(msg);
             DispatchMessage(msg);
@@ -142,6 +138,18 @@ int OWindow::Run()
     DeleteBrush(backgroundBrush);
     backgroundBrush = nullptr;
     return static_cast<int>(msg.wParam);
+}
+
+// The periods that passed while the loop slept, as the ticks of every period would have
+// brought them before the message that woke it; the rest of a period goes to the next tick.
+void OWindow::CatchUp()
+{
+    const int32_t since = static_cast<int32_t>(TimeMs() - lastTick);
+    if (tickPeriod <= 0 || since < tickPeriod)
+        return;
+    const int32_t periods = since - since % tickPeriod;
+    lastTick += static_cast<uint32_t>(periods);
+    OnTick(periods);
 }
 
 // Milliseconds after the last tick at which the next is due, in whole periods, at least one;

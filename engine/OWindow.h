@@ -102,4 +102,5 @@ private:
     void Command(uint32_t wParam);
     void ReleaseFullScreen();
     int64_t NextTickAt();
+    void CatchUp();
 };
