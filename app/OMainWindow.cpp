@@ -163,6 +163,14 @@ void OMainWindow::OnTick(int elapsedMs)
         DeleteScreen(introWnd);
 }
 
+// The intro is deleted by the tick after it handed over.
+int OMainWindow::NextTickMs()
+{
+    if (!currentScreen || (introWnd && currentScreen != introWnd))
+        return kTickNow;
+    return currentScreen->NextTickMs();
+}
+
 void OMainWindow::OnPaint()
 {
     if (battleField)

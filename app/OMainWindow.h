@@ -14,6 +14,8 @@ public:
     bool OnCreate() override;
     void OnDestroy() override;
     void OnTick(int elapsedMs) override;
+    // The current screen's answer.
+    int NextTickMs() override;
     void OnPaint() override;
     void OnMouseMove(int x, int y) override;
     void OnMouseLeave() override;

@@ -30,6 +30,8 @@ public:
     void OnButtonClick(OClipButton* button) override;
     // Captures the border from the screen *current names, then pushes the dialog over it.
     void Show(OEngine** current) override;
+    // A dialog changes only by its clips' own timers and by input.
+    int NextTickMs() override { return BaseNextTickMs(); }
 
     // Once, right after construction. body, okButton and cancelButton must hold their
     // pictures by then: the screen takes no clip without one.

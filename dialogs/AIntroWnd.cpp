@@ -1,5 +1,7 @@
 #include "dialogs/AIntroWnd.h"
 
+#include <algorithm>
+
 #include "engine/OClip.h"
 #include "engine/OWindow.h"
 #include "engine/ShellServices.h"
@@ -70,6 +72,12 @@ void AIntroWnd::Tick(int elapsed)
         return;
     }
     OEngine::Tick(elapsed);
+}
+
+int AIntroWnd::NextTickMs()
+{
+    const int handOver = elapsedMs > kShowMs ? kTickNow : static_cast<int>(kShowMs - elapsedMs) + 1;
+    return std::min(handOver, BaseNextTickMs());
 }
 
 OClipControl* AIntroWnd::LButtonUp(int, int)

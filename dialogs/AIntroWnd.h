@@ -20,6 +20,8 @@ public:
 
     // Counts the time shown; past kShowMs it closes instead of drawing.
     void Tick(int elapsedMs) override;
+    // The hand-over, or sooner what the picture needs.
+    int NextTickMs() override;
     // Wherever the pointer is; returns no control.
     OClipControl* LButtonUp(int x, int y) override;
     int KeyDown(int key, int modifiers) override;

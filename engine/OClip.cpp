@@ -222,6 +222,43 @@ void OClip::Tick(int elapsedMs)
     elapsed = 0;
 }
 
+// Tick's own reckoning, read ahead: the life runs out at 0, and a frame's action runs once the
+// frame's period has gathered.
+int OClip::NextTickMs() const
+{
+    if (period == 0)
+        return kTickNever;
+    int due = life > 0 ? life : kTickNever;
+    if (frames.empty()) {
+        if (!subClips.empty() && subClip >= 0 && subClip < static_cast<int>(subClips.size()))
+            due = std::min(due, subClips[subClip]->NextTickMs());
+        return due;
+    }
+    if (boundsCheck && OutsideBounds())
+        return kTickNow;
+    const OBitmap* current = frames[(frame >= 0 && frame < frameCount) ? frame : 0];
+    if (FrameActionDoesNothing(current))
+        return due;
+    return std::min(due, std::max(period - elapsed, kTickNow));
+}
+
+// Stepping on a clip of one frame, or a stopped one, and stopping it again leave everything
+// as it was; every other action may change the picture or call out.
+bool OClip::FrameActionDoesNothing(const OBitmap* current) const
+{
+    const bool isStopped = parent != nullptr ? parent->stopped : stopped;
+    switch (current->frameAction) {
+    case kFrameNext:
+        return isStopped || frameCount < 2;
+    case kFrameStop:
+        return isStopped;
+    case kFrameJump:
+        return isStopped;
+    default:
+        return false;
+    }
+}
+
 void OClip::StepToNextFrame()
 {
     if (stopped || frameCount < 2)

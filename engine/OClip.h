@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/NextTick.h"
 #include "engine/OBitmap.h"
 
 // A waypoint of a clip's path: where to go and how fast.
@@ -42,6 +43,9 @@ public:
     virtual void OnExpired();
     virtual void Tick(int elapsedMs);
     virtual void OnFrameChanged();
+    // When Tick next changes something (a frame, the life running out, a frame action):
+    // kTickNow, a time, or kTickNever. A subclass with a Tick of its own answers for it.
+    virtual int NextTickMs() const;
 
     void Reset();
     void Clear();
@@ -160,4 +164,5 @@ private:
     void StepToNextFrame();
     void NotifyFrameChanged();
     bool OutsideBounds() const;
+    bool FrameActionDoesNothing(const OBitmap* current) const;
 };

@@ -281,6 +281,13 @@ int OClipEdit::CaretOffsetX()
     return w;
 }
 
+int OClipEdit::NextTickMs() const
+{
+    if (!caretBitmap->HasPixels())
+        return kTickNever;
+    return std::max(kBlinkPeriod + 1 - blinkElapsed, kTickNow);
+}
+
 void OClipEdit::Tick(int elapsedMs)
 {
     // The box's own frames and life stand still: only the caret lives.

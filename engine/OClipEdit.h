@@ -21,6 +21,8 @@ public:
     bool LoadFromFile(const char* path) override;
     void CopyFrom(const OClip* source) override;
     void Tick(int elapsedMs) override;
+    // The caret's next blink; nothing else of the box moves.
+    int NextTickMs() const override;
     bool MouseMove(int x, int y, bool buttonDown) override;
     void MouseLeave() override;
     bool MouseDown(int x, int y) override;

@@ -277,6 +277,29 @@ int OEngine::TickFactor(int elapsedMs, int tickPeriod)
     return std::min(elapsedMs / tickPeriod, kMaxTickFactor);
 }
 
+int OEngine::NextTickMs()
+{
+    return kTickNow;
+}
+
+int OEngine::BaseNextTickMs()
+{
+    if (skipNextDraw)
+        return kTickNow;
+    // Only a shown screen in a drawing mode draws what changed.
+    const bool draws =
+        backBitmap && (redrawMode == kRedrawWhole || redrawMode == kRedrawDirty) && !Unseen();
+    int due = kTickNever;
+    for (const OClip* clip : clips) {
+        if (clip->moving && (clip->vx != 0 || clip->vy != 0 || clip->vdepth != 0))
+            return kTickNow;
+        due = std::min(due, clip->NextTickMs());
+    }
+    if (due != kTickNow && draws && ChangedSinceDrawn())
+        return kTickNow;
+    return due;
+}
+
 void OEngine::Tick(int elapsedMs)
 {
     int factor = TickFactor(elapsedMs, window ? window->GetTickPeriod() : 0);
@@ -334,6 +357,12 @@ void OEngine::TickClips(int elapsedMs, int factor)
 
 void OEngine::Redraw()
 {
+    // Nothing is drawn for a window out of sight; it is painted whole when it comes back, so
+    // the areas waiting for a partial redraw would only pile up.
+    if (Unseen()) {
+        dirtyRects.clear();
+        return;
+    }
     // A whole redraw of an unchanged picture would copy the same pixels to the window again.
     if (redrawMode == kRedrawWhole && ChangedSinceDrawn())
         DrawAll();
@@ -606,10 +635,19 @@ bool OEngine::FirstDrawCoversOpaque(const tagRECT& area) const
     return false;
 }
 
+bool OEngine::Unseen() const
+{
+    return window && window->Unseen();
+}
+
 void OEngine::DrawAll()
 {
     if (!backBitmap)
         return;
+    if (Unseen()) {
+        dirtyRects.clear();
+        return;
+    }
     backBitmap->fillColour = backgroundColour;
     if (!FirstDrawCoversOpaque({0, 0, backBitmap->Width(), backBitmap->Height()}))
         backBitmap->Fill(nullptr);

@@ -47,6 +47,10 @@ public:
     virtual void OnClipPathEnd(OClip* clip, PointSpeed point);
     virtual void Show(OEngine** stack);
     virtual void Close(int result);
+    // When this screen next needs a tick (kTickNow, a time, kTickNever), asked by the main
+    // loop before it sleeps. A screen that cannot tell answers kTickNow, as this one does;
+    // one that knows its Tick adds nothing to the base's answers BaseNextTickMs.
+    virtual int NextTickMs();
 
     void Reset();
     int SetPlacement(int x, int y, int width, int height);
@@ -80,6 +84,11 @@ public:
 
     // How many whole tick periods an elapsed time stands for, at most five.
     static int TickFactor(int elapsedMs, int tickPeriod);
+
+    // When the base Tick next changes something: now while a clip moves or something waits
+    // to be drawn, else when the soonest clip's timer falls due. While the window is unseen
+    // nothing is drawn, and only the clips' timers count.
+    int BaseNextTickMs();
 
     // The draw list by depth and the controls in Tab order; AddClip, RemoveClip and the
     // sorting keep them, and the screen owns every clip in them.
@@ -122,6 +131,7 @@ private:
     void SetAside(OClip* clip);
     bool TakeFromSetAside(const OClip* clip);
     void GatherImages();
+    bool Unseen() const;
     void TickClips(int elapsedMs, int factor);
     void Redraw();
     // Whether a clip draws otherwise than the screen last drew it, or an area waits.

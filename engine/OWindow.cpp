@@ -94,31 +94,43 @@ void OWindow::Show()
     UpdateWindow(hwnd);
 }
 
-// One message at a time; a tick only when none waits and the period has passed, carrying all
-// the time since the last one. Between the two the loop sleeps in the system, but never past
-// the moment the next tick is due.
+// One message at a time; a tick only when none waits and the tick is due, carrying all the
+// time since the last one. A tick is due once a period has passed, or as many whole periods
+// as the window says nothing needs a tick for, so what waits for a time comes at the tick it
+// came at before; between the two the loop sleeps in the system, without a limit when
+// nothing needs a tick at all. When something wakes a loop that slept past a period, the
+// screen that slept gets its time first, as if the ticks had gone on, so that a screen that
+// comes up by the message does not get it.
 int OWindow::Run()
 {
     uint32_t minPeriod = 0, maxPeriod = 0;
     bool raised = GetTimerCaps(&minPeriod, &maxPeriod) && BeginTimerPeriod(minPeriod);
     lastTick = TimeMs();
     Message msg;
+    bool slept = false;
     for (;;) {
         if (PeekMessage(&msg)) {
             if (msg.message == WM_QUIT)
                 break;
+            if (slept) {
+                slept = false;
+                CatchUp();
+            }
             TranslateMessage(msg);
             DispatchMessage(msg);
             continue;
         }
         uint32_t now = TimeMs();
         int32_t since = static_cast<int32_t>(now - lastTick);
-        if (since >= tickPeriod) {
+        int64_t at = NextTickAt();
+        if (at >= 0 && since >= at) {
+            slept = false;
             lastTick = now;
             OnTick(since);
             continue;
         }
-        WaitMessage(static_cast<uint32_t>(static_cast<int64_t>(tickPeriod) - since));
+        slept = slept || at < 0 || at > tickPeriod;
+        WaitMessage(at < 0 ? kWaitForever : static_cast<uint32_t>(at - since));
     }
     if (raised)
         EndTimerPeriod(minPeriod);
@@ -128,6 +140,36 @@ int OWindow::Run()
     DeleteBrush(backgroundBrush);
     backgroundBrush = nullptr;
     return static_cast<int>(msg.wParam);
+}
+
+// The periods that passed while the loop slept, as the ticks of every period would have
+// brought them before the message that woke it; the rest of a period goes to the next tick.
+void OWindow::CatchUp()
+{
+    const int32_t since = static_cast<int32_t>(TimeMs() - lastTick);
+    if (tickPeriod <= 0 || since < tickPeriod)
+        return;
+    const int32_t periods = since - since % tickPeriod;
+    lastTick += static_cast<uint32_t>(periods);
+    OnTick(periods);
+}
+
+// Milliseconds after the last tick at which the next is due, in whole periods, at least one;
+// -1 when none is needed.
+int64_t OWindow::NextTickAt()
+{
+    const int due = NextTickMs();
+    if (due == kTickNever)
+        return -1;
+    if (tickPeriod <= 0 || due <= tickPeriod)
+        return tickPeriod;
+    const int64_t periods = (static_cast<int64_t>(due) + tickPeriod - 1) / tickPeriod;
+    return periods * tickPeriod;
+}
+
+bool OWindow::Unseen() const
+{
+    return hwnd && IsWindowUnseen(hwnd);
 }
 
 int32_t OWindow::WindowProc(Window window, uint32_t message, uint32_t wParam, int32_t lParam)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
+#include "engine/NextTick.h"
 #include "engine/OBitmap.h"
 #include "platform/Display.h"
 #include "platform/Window.h"
@@ -41,6 +42,9 @@ public:
     // Whether a left press at (x, y) moves the window rather than pressing anything; where
     // the desktop moves windows, it then carries the move out and the press never comes.
     virtual bool OnHitCaption(int x, int y) { return (void)x, (void)y, false; }
+    // When the next OnTick is needed, in ms from the last one (kTickNow, a time, kTickNever):
+    // the loop sleeps until then or until a message comes. By default every period.
+    virtual int NextTickMs() { return kTickNow; }
 
     bool Create(const char* title, const char* className, int width, int height, int showCommand);
     void Show();
@@ -54,6 +58,9 @@ public:
     void Close();
     void Blit(const OBitmap* bitmap, int x, int y, const tagRECT* part);
     int GetModifiers();
+    // Out of sight, minimised or taken off the desktop by the system: nothing needs drawing,
+    // and the window is painted whole when it comes back.
+    bool Unseen() const;
     void GetClipboardText(char* dst, int max);
     bool EnterFullScreen();
     bool LeaveFullScreen();
@@ -97,4 +104,6 @@ private:
     void Paint(platform::Window window);
     void Command(uint32_t wParam);
     void ReleaseFullScreen();
+    int64_t NextTickAt();
+    void CatchUp();
 };

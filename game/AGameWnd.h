@@ -42,6 +42,8 @@ public:
 
     ~AGameWnd() override;
     void Tick(int elapsedMs) override;
+    // Every period, but for a paused game out of sight.
+    int NextTickMs() override;
     int RButtonDown(int x, int y) override;
     OClipControl* LButtonDown(int x, int y) override;
     OClipControl* LButtonUp(int x, int y) override;

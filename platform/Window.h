@@ -70,12 +70,17 @@ void GdiFlush();
 // only its client area takes the new size.
 void PlaceWindow(Window window, int x, int y, int width, int height);
 bool IsForegroundWindow(Window window);
+// Out of sight: minimised by the system (or taken off the desktop), so nothing drawn into it
+// is seen; it is painted again when it comes back.
+bool IsWindowUnseen(Window window);
 // The window's icon for the desktop: width x height pixels 0xAARRGGBB, top row first, alpha 0
 // transparent and 255 opaque. The pixels are copied.
 void SetWindowIcon(Window window, const uint32_t* pixels, int width, int height);
 
 // The queue. PeekMessage removes one waiting message of any window; WM_PAINT comes only when
-// nothing else waits. WaitMessage blocks until a message waits or the timeout has passed.
+// nothing else waits. WaitMessage blocks until a message waits or the timeout has passed;
+// kWaitForever waits without a limit.
+constexpr uint32_t kWaitForever = UINT32_MAX;
 bool PeekMessage(Message* out);
 bool WaitMessage(uint32_t timeoutMs);
 // Key-down messages produce character messages behind them.

@@ -279,6 +279,11 @@ bool IsForegroundWindow(Window w)
     return core::Alive(w) && backend::IsForeground(*w);
 }
 
+bool IsWindowUnseen(Window w)
+{
+    return core::Alive(w) && w->minimised;
+}
+
 DrawContext GetDC(Window w)
 {
     return core::Alive(w) ? &w->dc : nullptr;

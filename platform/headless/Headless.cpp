@@ -44,6 +44,7 @@ struct System {
     std::vector<bool> cursorCalls;
     int cursorCount = 0;
     std::vector<uint32_t> periodsBegun, periodsEnded;
+    std::vector<headless::WaitRecord> waits;
 };
 
 System& Sys()
@@ -106,10 +107,15 @@ void backend::Pump()
     }
 }
 
+// A wait without a limit lasts until the next scripted message, or else until the runaway
+// limit.
 bool backend::Wait(uint32_t timeoutMs)
 {
     auto& s = Sys();
-    uint32_t until = s.clock + timeoutMs;
+    s.waits.push_back({s.clock, timeoutMs});
+    uint32_t until = timeoutMs == kWaitForever ? s.runawayLimit : s.clock + timeoutMs;
+    if (timeoutMs == kWaitForever && static_cast<int32_t>(until - s.clock) < 0)
+        until = s.clock;
     for (const Scripted& d : s.script)
         if (static_cast<int32_t>(d.at - until) < 0)
             until = d.at;
@@ -445,6 +451,11 @@ int CursorCount()
 {
     return Sys().cursorCount;
 }
+const std::vector<WaitRecord>& Waits()
+{
+    return Sys().waits;
+}
+
 const std::vector<uint32_t>& TimerPeriodsBegun()
 {
     return Sys().periodsBegun;

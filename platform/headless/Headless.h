@@ -92,6 +92,12 @@ const std::vector<MessageBoxRecord>& MessageBoxes();
 const std::vector<std::string>& OpenedAddresses();
 const std::vector<bool>& CursorCalls();  // each ShowCursor argument
 int CursorCount();
+// Every sleep of the program in the system: when it began and its limit (kWaitForever: none).
+struct WaitRecord {
+    uint32_t at, timeoutMs;
+    bool operator==(const WaitRecord&) const = default;
+};
+const std::vector<WaitRecord>& Waits();
 const std::vector<uint32_t>& TimerPeriodsBegun();
 const std::vector<uint32_t>& TimerPeriodsEnded();
 struct DisplayReport {

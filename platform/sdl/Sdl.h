@@ -19,8 +19,6 @@ SDL_Window* NativeWindow(const WindowRecord* window);
 // The connection to the desktop broke: the state is saved as a close saves it and the
 // program ends at once with kDisplayLostExitCode.
 [[noreturn]] void LoseDisplay();
-// Before the main thread sleeps: a sound device gone quiet stops its thread too.
-void RestAudio();
-// Before SDL is shut down, which waits for the sound device's thread.
-void WakeAudio();
+// SDL_AUDIODEVICEREMOVED: the sound device opens again when it was the program's.
+void AudioDeviceRemoved(uint32_t which);
 }  // namespace platform::sdl

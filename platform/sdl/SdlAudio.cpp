@@ -1,6 +1,6 @@
 // One SDL audio device for the whole program. SDL calls the mixer on its own thread
 // with the device locked; the main thread takes the same lock around every change
-// to the voices.
+// to the voices, and never longer.
 
 #include "platform/Audio.h"
 #include "platform/AudioMixer.h"
@@ -24,16 +24,7 @@ public:
         static bool registered = std::atexit(&SdlAudioDevice::CloseAtExit) == 0;
         if (!registered || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
-        SDL_AudioSpec want{};
-        want.freq = kMixRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = kMixChannels;
-        want.samples = 1024;
-        want.callback = &SdlAudioDevice::Pull;
-        want.userdata = this;
-        // No changes allowed: SDL converts the mix to whatever the hardware takes.
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        if (device_ == 0) {
+        if (!OpenDevice()) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
@@ -46,7 +37,6 @@ public:
     {
         if (device_ == 0)
             return;
-        LetGo();  // SDL waits for its thread, which must not be stopped at the lock
         SDL_CloseAudioDevice(device_);
         device_ = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -62,35 +52,42 @@ public:
         if (device_)
             SDL_UnlockAudioDevice(device_);
     }
-    // SDL's own thread skips its lock when it pauses the device from inside a pull. A paused
-    // device's thread still wakes every period to play silence; it stops altogether once the
-    // main thread holds the device's lock, which it takes on its way to sleep (Rest) and gives
-    // back with the next sound, so that the thread's next period is that sound's first.
+    // Paused, SDL's thread calls no mixer and hands the sound server silence every period, so
+    // the stream never runs dry and the next sound starts whole with the period after it. (A
+    // thread held at the device's lock instead stopped feeding the server: the sound after a
+    // silence lost its start to the server's catching up, and a close could hang.) SDL's own
+    // thread already holds the lock, which is taken again, when it pauses from inside a pull.
     void Sleep(bool asleep) override
     {
-        if (!device_)
-            return;
-        SDL_PauseAudioDevice(device_, asleep ? 1 : 0);
         quiet_ = asleep;
-        if (!asleep)
-            LetGo();
+        if (device_)
+            SDL_PauseAudioDevice(device_, asleep ? 1 : 0);
     }
 
-    // On the main thread.
-    void LetGo()
+    // The sound server went away (restarted, or the device was unplugged): SDL's device plays
+    // into nothing from then on, so a new one is opened in its place, asleep or awake as the
+    // old one was. On the main thread, outside the lock.
+    void Reopen()
     {
-        if (!held_)
+        if (device_ == 0)
             return;
-        held_ = false;
-        SDL_UnlockAudioDevice(device_);
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
+        if (OpenDevice() && !quiet_)
+            SDL_PauseAudioDevice(device_, 0);
     }
 
-    void Rest()
+    void Removed(uint32_t which)
     {
-        if (!device_ || held_ || !quiet_)
-            return;
-        SDL_LockAudioDevice(device_);
-        held_ = true;
+        if (device_ != 0 && which == device_)
+            Reopen();
+    }
+
+    // A lost device that no event has told of yet is found when a sound is to play.
+    void ReopenIfLost()
+    {
+        if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED)
+            Reopen();
     }
 
     AudioService* service = nullptr;
@@ -114,9 +111,22 @@ private:
                                                          size_t(length / kFrameBytes));
     }
 
+    bool OpenDevice()
+    {
+        SDL_AudioSpec want{};
+        want.freq = kMixRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = kMixChannels;
+        want.samples = 1024;
+        want.callback = &SdlAudioDevice::Pull;
+        want.userdata = this;
+        // No changes allowed: SDL converts the mix to whatever the hardware takes.
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        return device_ != 0;
+    }
+
     SDL_AudioDeviceID device_ = 0;
-    std::atomic<bool> quiet_ = false;  // paused by the thread, which the main thread may stop
-    bool held_ = false;                // the main thread holds the lock to stop the thread
+    std::atomic<bool> quiet_ = true;  // paused by the last Sleep, from either thread
 };
 
 SdlAudioDevice& Device()
@@ -134,13 +144,9 @@ AudioService& Service()
 
 }  // namespace
 
-void sdl::RestAudio()
+void sdl::AudioDeviceRemoved(uint32_t which)
 {
-    Device().Rest();
-}
-void sdl::WakeAudio()
-{
-    Device().LetGo();
+    Device().Removed(which);
 }
 
 bool OpenAudio()
@@ -165,6 +171,7 @@ void UnlockSoundBuffer(SoundBuffer buffer)
 }
 void PlaySoundBuffer(SoundBuffer buffer, bool restart)
 {
+    Device().ReopenIfLost();
     Service().Play(buffer, restart);
 }
 bool SoundBufferPlaying(SoundBuffer buffer)
@@ -177,6 +184,7 @@ void DestroySoundBuffer(SoundBuffer buffer)
 }
 bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, bool interrupt)
 {
+    Device().ReopenIfLost();
     return Service().PlayWave(format, samples, bytes, interrupt);
 }
 bool WavePlaying()

@@ -48,7 +48,6 @@ void QuitVideo()
     if (!videoReady)
         return;
     videoReady = false;
-    sdl::WakeAudio();
     SDL_Quit();
 }
 

@@ -20,6 +20,8 @@ namespace platform {
 namespace {
 
 constexpr const char* kRecordKey = "platform.record";
+// Without video no event can come; a wait without a limit still looks again now and then.
+constexpr uint32_t kNoVideoWaitMs = 1000;
 
 struct Native {
     SDL_Window* window = nullptr;
@@ -458,6 +460,10 @@ void Translate(const SDL_Event& e)
     case SDL_WINDOWEVENT:
         WindowEvent(e.window);
         break;
+    case SDL_AUDIODEVICEREMOVED:
+        if (!e.adevice.iscapture)
+            sdl::AudioDeviceRemoved(e.adevice.which);
+        break;
     case SDL_QUIT:  // the session or a signal asks the program to end: close as the user would
         for (Window w : core::LiveWindows())
             Post(w, WM_CLOSE, 0, 0);
@@ -514,15 +520,16 @@ void backend::Pump()
 bool backend::Wait(uint32_t timeoutMs)
 {
     if (!sdl::VideoReady()) {
-        SDL_Delay(timeoutMs);
+        SDL_Delay(timeoutMs == kWaitForever ? kNoVideoWaitMs : timeoutMs);
         return false;
     }
-    sdl::RestAudio();
     timeoutMs = UntilAnySettles(timeoutMs);
     bool waited = false;
     const bool stirred = sdl::WaitOnXQueue(timeoutMs, &waited);
     if (waited)
         return stirred;
+    if (timeoutMs == kWaitForever)
+        return SDL_WaitEvent(nullptr) == 1;
     return SDL_WaitEventTimeout(nullptr,
                                 static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX))) == 1;
 }

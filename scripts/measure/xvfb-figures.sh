@@ -4,9 +4,11 @@
 # 30 ms, the cheapest whole redraw SDL offers, so the game's CPU reads as a ratio to it however
 # busy the machine is. Prints start-up to the intro and to the game screen, then for each state
 # the CPU (% of one core, the mean of one-second samples), its ratio to the reference, screen
-# updates, audio pulls and wake-ups (sleeps of any thread) a second and resident memory: the
-# intro, the game screen without input, the game-over dialog, Auto Mode in games 0, 2, 4 and 7,
-# paused and the help dialog. Last, the same for a program that does nothing but sleep 30 ms at
+# updates, audio pulls and wake-ups a second (voluntary context switches: of any thread, and of
+# the main thread alone, whose loop it is) and resident memory: the intro once its picture is
+# up, the game screen without input, the game-over dialog without and with the name box, Auto
+# Mode in games 0, 2, 4 and 7, paused, the help dialog, the options dialog, the top ten, and the
+# window minimised by a window manager (openbox) with the game paused. Last, the same for a program that does nothing but sleep 30 ms at
 # a time holding as much memory as the game with the help dialog open: the least a screen that
 # changes nothing can cost on this machine, where waking a program costs more the more memory
 # it holds.
@@ -60,17 +62,20 @@ run=$work/run
 mkdir "$run"
 for data in clp wav pellra.cfg; do ln -s "$build/run/$data" "$run/$data"; done
 # A saved state that starts game KIND at its first level, not paused, with sound on; with
-# "lost", Attack with one ball of one colour and a second and a half left on its countdown.
+# "lost", Attack with one ball of one colour and a second and a half left on its countdown;
+# with "cleared", the same ball in the middle of the field, where it stays, and 20 s left: a
+# click on it clears the field with a score that asks for the player's name.
 state() {
-  local autosave=0 game=""
-  if [ "$1" = lost ]; then
-    autosave=1
+  local autosave=0 game="" kind=$1 x=300 y=200 left=1500
+  [ "$1" = cleared ] && x=388.5 y=266.5 left=20000
+  if [ "$1" = lost ] || [ "$1" = cleared ]; then
+    autosave=1 kind=0
     game='cm = {\n\tballs = {\n\t\tball0 = {\n\t\t\tVx=0.005\n\t\t\tVy=0.005\n\t\t\tVz=0\n\t\t\tcolor=0\n'
-    game+='\t\t\tdiameter=17\n\t\t\tgspeed=0.0002\n\t\t\tx=300\n\t\t\ty=200\n\t\t\tz=0\n\t\t}\n\t}\n'
+    game+="\t\t\tdiameter=17\n\t\t\tgspeed=0.0002\n\t\t\tx=$x\n\t\t\ty=$y\n\t\t\tz=0\n\t\t}\n\t}\n"
     game+='\tglobals = {\n\t\tborngrovspeedmax=0.0003\n\t\tborngrovspeedmin=0.0001\n\t\tcset=[0]\n'
-    game+='\t\ttimeremaining=1500\n\t}\n}\n'
+    game+="\t\ttimeremaining=$left\n\t}\n}\n"
   fi
-  printf "Game = {\n\tOptions = {\n\t\tAutosave=$autosave\n\t\tGameKind=${1/lost/0}\n\t\tGameSpeed=3\n" >"$work/state.txt"
+  printf "Game = {\n\tOptions = {\n\t\tAutosave=$autosave\n\t\tGameKind=$kind\n\t\tGameSpeed=3\n" >"$work/state.txt"
   printf '\t\tLevel=0\n\t\tNewGameNeeded=0\n\t\tPaused=0\n\t\tPlayerName=""\n\t\tScore=0\n\t\tSound=1\n\t}\n' >>"$work/state.txt"
   printf "\tScores = {\n\t\tTable=\"\"\n\t}\n}\n$game" >>"$work/state.txt"
   "$seal" seal state "$work/state.txt" "$run/pellra.dat" >/dev/null
@@ -89,23 +94,24 @@ ms() { echo $(( $(date +%s%N) / 1000000 )); }
 cpu_us() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s / 1000}'; }
 count() { od -An -tu8 -j "$1" -N 8 "$PELLORA_PRESENT_COUNT" 2>/dev/null | tr -d ' ' || echo 0; }
 wakes() { cat /proc/"$pid"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s + 0}'; }
+loop_wakes() { awk '/^voluntary_ctxt_switches/ {print $2}' /proc/"$pid"/task/"$pid"/status 2>/dev/null || echo 0; }
 # NAME [SAMPLES]: the mean CPU of one-second samples, updates, pulls and wake-ups a second and
 # the resident memory, one line of the results.
 measure() {
-  local n=${2:-$seconds} samples="" t t0 p0 a0 p1 a1 w0 w1
-  p0=$(count 0) a0=$(count 8) w0=$(wakes) t0=$(cpu_us)
+  local n=${2:-$seconds} samples="" t t0 p0 a0 p1 a1 w0 w1 l0 l1
+  p0=$(count 0) a0=$(count 8) w0=$(wakes) l0=$(loop_wakes) t0=$(cpu_us)
   for _ in $(seq "$n"); do
     sleep 1
     t=$(cpu_us)
     samples="$samples $((t - t0))"
     t0=$t
   done
-  p1=$(count 0) a1=$(count 8) w1=$(wakes)
+  p1=$(count 0) a1=$(count 8) w1=$(wakes) l1=$(loop_wakes)
   awk -v name="$1" -v samples="$samples" -v n="$n" \
-    -v p=$(( ${p1:-0} - ${p0:-0} )) -v a=$(( ${a1:-0} - ${a0:-0} )) -v w=$(( w1 - w0 )) \
+    -v p=$(( ${p1:-0} - ${p0:-0} )) -v a=$(( ${a1:-0} - ${a0:-0} )) -v w=$(( w1 - w0 )) -v l=$(( ${l1:-0} - ${l0:-0} )) \
     -v rss="$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")" 'BEGIN {
       k = split(samples, s, " "); sum = 0; for (i = 1; i <= k; ++i) sum += s[i]
-      printf "%s\t%.4f\t%.1f\t%.1f\t%.1f\t%.1f\n", name, sum * 100 / 1e6 / k, p / n, a / n, rss / 1024, w / n }' >>"$work/results"
+      printf "%s\t%.4f\t%.1f\t%.1f\t%.1f\t%.1f\t%.1f\n", name, sum * 100 / 1e6 / k, p / n, a / n, rss / 1024, w / n, l / n }' >>"$work/results"
 }
 # The reference is measured first and last; each state's ratio is to the mean of the two.
 report() {
@@ -114,8 +120,8 @@ report() {
       ref /= refs
       for (i = 1; i <= NR; ++i) {
         split(line[i], f, "\t")
-        printf "%-26s CPU %5.3f %%  %5.2f x ref  presents %5.1f /s  audio pulls %5.1f /s  wakes %5.1f /s  RSS %4.1f MB\n",
-               f[1], f[2], f[2] / ref, f[3], f[4], f[6], f[5]
+        printf "%-26s CPU %5.3f %%  %5.2f x ref  presents %5.1f /s  audio pulls %5.1f /s  wakes %5.1f /s  loop wakes %5.1f /s  RSS %4.1f MB\n",
+               f[1], f[2], f[2] / ref, f[3], f[4], f[6], f[7], f[5]
       }
     }' "$work/results"
 }
@@ -157,6 +163,36 @@ sleep 8
 measure "game-over dialog"
 finish
 
+state cleared
+start "$game"
+"$probe" Pellora picture 400 400 30000 keep >/dev/null
+"$work/xinput" key space
+"$probe" Pellora picture 800 600 30000 keep >/dev/null
+"$work/xinput" click $((ox + 397)) $((oy + 275))   # the one ball: the field is cleared
+sleep 8
+measure "game over, name box"
+finish
+
+# Minimised by a window manager, which only one that runs can do; the window goes where it
+# places it, and has the focus it gives.
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+sleep 1
+state 0
+start "$game"
+"$probe" Pellora picture 400 400 30000 keep >/dev/null
+"$work/xinput" key space
+"$probe" Pellora picture 800 600 30000 keep >/dev/null
+sleep 1
+"$work/xinput" key Escape   # paused
+sleep 1
+"$work/xinput" key F3
+sleep 2
+measure "minimised, paused"
+finish
+kill "$wm_pid" 2>/dev/null
+wait "$wm_pid" 2>/dev/null || true
+
 for kind in 0 2 4 7; do
   state "$kind"
   begin=$(ms)
@@ -182,6 +218,17 @@ for kind in 0 2 4 7; do
     "$work/xinput" key Escape F1
     sleep 1
     measure "help dialog open"
+    # Escape is each dialog's Cancel; a click on a button of the game screen opens the next.
+    "$work/xinput" key Escape
+    sleep 1
+    "$work/xinput" click $((ox + 733)) $((oy + 402))   # Options
+    sleep 1
+    measure "options dialog"
+    "$work/xinput" key Escape
+    sleep 1
+    "$work/xinput" click $((ox + 733)) $((oy + 517))   # Top ten
+    sleep 1
+    measure "top ten"
   fi
   finish
 done

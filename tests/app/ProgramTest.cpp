@@ -25,6 +25,7 @@
 #include "dialogs/DialogGlobals.h"
 #include "engine/OBitmap.h"
 #include "engine/OClipControl.h"
+#include "engine/OClipEdit.h"
 #include "engine/WindowIcon.h"
 #include "game/ClipTables.h"
 #include "game/Ball.h"
@@ -274,19 +275,180 @@ TEST_F(Program, RunsTheIntroThenTheGameAndSavesTheStateAtExit)
     EXPECT_EQ(currentScreen, nullptr);
 }
 
+// The waits of the loop that began from `from` on, before `to`.
+std::vector<hl::WaitRecord> WaitsBetween(uint32_t from, uint32_t to)
+{
+    std::vector<hl::WaitRecord> between;
+    for (const hl::WaitRecord& w : hl::Waits())
+        if (w.at >= from && w.at < to)
+            between.push_back(w);
+    return between;
+}
+
 TEST_F(Program, TheIntroHandsOverAfterSixSecondsOfTicks)
 {
     struct Case {
         uint32_t closeAt;
         std::vector<hl::Area> placements;
     };
-    const Case cases[] = {{5900, {kIntroPlace}}, {6200, {kIntroPlace, kGamePlace}}};
+    // The 201st tick of 30 ms is the first past 6000 ms; the loop sleeps until then.
+    const Case cases[] = {{5900, {kIntroPlace}},
+                          {6020, {kIntroPlace}},
+                          {6040, {kIntroPlace, kGamePlace}},
+                          {6200, {kIntroPlace, kGamePlace}}};
     for (const Case& c : cases) {
         hl::Reset();
         hl::ScriptMessage(c.closeAt, WM_CLOSE);
         EXPECT_EQ(WinMain(SW_SHOWDEFAULT), 0) << c.closeAt;
         EXPECT_EQ(hl::Placements(), c.placements) << c.closeAt;
+        EXPECT_LE(WaitsBetween(0, 6000).size(), 5u) << c.closeAt;
     }
+}
+
+// A still dialog lets the loop sleep without a limit until something comes, and what comes
+// is handled at once: from the key that closes the dialog on, the game screen ticks every
+// period again.
+TEST_F(Program, AStillDialogLetsTheLoopSleepUntilAKeyClosesIt)
+{
+    struct Case {
+        const char* name;
+        void (*open)();
+    };
+    const Case cases[] = {
+        {"help", [] { mainWindow.OnKeyDown(VK_F1, 0); }},
+        {"options", [] { ClickOn(battleField->optionsButton); }},
+        {"top ten", [] { ClickOn(battleField->topTenButton); }},
+        {"exit", [] { ClickOn(battleField->closeButton); }},
+        {"game over", [] { gameOverWnd->Show(&currentScreen); }},
+    };
+    for (const Case& c : cases) {
+        hl::Reset();
+        WriteOptions(0, false);
+        CreateWindow();
+        PassTheIntro();
+        c.open();
+        ASSERT_NE(currentScreen, battleField) << c.name;
+        const uint32_t opened = hl::Clock(), keyAt = opened + 5000;
+        hl::ScriptKey(keyAt, VK_ESCAPE, true);
+        hl::ScriptMessage(keyAt + 1000, WM_CLOSE);
+        mainWindow.Run();
+
+        // A few ticks for what the opening set going, then one wait without a limit.
+        const std::vector<hl::WaitRecord> asleep = WaitsBetween(opened, keyAt);
+        ASSERT_FALSE(asleep.empty()) << c.name;
+        EXPECT_LE(asleep.size(), 3u) << c.name;
+        EXPECT_EQ(asleep.back().timeoutMs, kWaitForever) << c.name;
+        EXPECT_LT(asleep.back().at, opened + 200) << c.name;
+        // The key closed the dialog as it came: the loop's next wait is for the next tick.
+        const std::vector<hl::WaitRecord> after = WaitsBetween(keyAt, keyAt + 1);
+        ASSERT_FALSE(after.empty()) << c.name;
+        EXPECT_LE(after.front().timeoutMs, uint32_t(kTick)) << c.name;
+    }
+}
+
+// The caret blinks every eleventh period, as with a tick every period, and the loop sleeps in
+// between; each blink draws the name box and nothing else.
+TEST_F(Program, TheCaretBlinksOnTimeWithTheLoopAsleepBetween)
+{
+    WriteOptions(0, false);
+    CreateWindow();
+    PassTheIntro();
+    battleField->Score = 100;
+    gameOverWnd->Show(&currentScreen);
+    const OClipEdit* box = gameOverWnd->nameEdit;
+    ASSERT_NE(box, nullptr);
+    // The dialog is gone once the loop has ended.
+    const int left = gameOverWnd->originX + int(box->x), top = gameOverWnd->originY + int(box->y),
+              right = left + box->width, bottom = top + box->height;
+    const size_t presentsBefore = hl::Presents().size();
+    const uint32_t opened = hl::Clock();
+    hl::ScriptMessage(opened + 3000, WM_CLOSE);
+    mainWindow.Run();
+
+    const std::vector<hl::WaitRecord> waits = WaitsBetween(opened, opened + 3000);
+    ASSERT_GE(waits.size(), 8u);
+    // Each wait begins after a tick; once the dialog's first clips have settled, the ticks
+    // are the blinks.
+    for (size_t i = waits.size() - 6; i < waits.size(); ++i)
+        EXPECT_EQ(waits[i].at - waits[i - 1].at, 11u * kTick) << i;
+    // Every blink draws the box again.
+    size_t boxPresents = 0;
+    for (size_t i = presentsBefore; i < hl::Presents().size(); ++i) {
+        const hl::Area& a = hl::Presents()[i];
+        if (a.x <= left && a.y <= top && a.x + a.width >= right && a.y + a.height >= bottom)
+            ++boxPresents;
+    }
+    EXPECT_GE(boxPresents, waits.size() - 2);
+}
+
+// The pointer coming onto a button of a sleeping dialog shows its hover picture within a
+// period, and the loop sleeps again.
+TEST_F(Program, AButtonsHoverPictureComesWithinAPeriodOfASleepingLoop)
+{
+    WriteOptions(0, false);
+    CreateWindow();
+    PassTheIntro();
+    ClickOn(battleField->optionsButton);
+    ASSERT_EQ(currentScreen, optionsWnd);
+    const OClipButton* ok = optionsWnd->okButton;
+    ASSERT_GE(ok->SubClips().size(), 3u);
+    const OBitmap* normal = ok->SubClips()[0]->Frames()[0];
+    const OBitmap* hover = ok->SubClips()[2]->Frames()[0];
+    // A pixel the two pictures draw differently, on both (the button's hit test is by pixel).
+    int u = -1, v = -1;
+    for (int y = 0; y < hover->Height() && u < 0; ++y)
+        for (int x = 0; x < hover->Width() && u < 0; ++x)
+            if (hover->GetPixel(x, y) != normal->GetPixel(x, y) &&
+                hover->GetPixel(x, y) != hover->colourKey &&
+                normal->GetPixel(x, y) != normal->colourKey)
+                u = x, v = y;
+    ASSERT_GE(u, 0);
+    const int x = optionsWnd->originX + int(ok->x) + hover->offsetX + u,
+              y = optionsWnd->originY + int(ok->y) + hover->offsetY + v;
+    const int hoverPixel = hover->GetPixel(u, v);
+    const uint32_t moveAt = hl::Clock() + 3000;
+    hl::ScriptMessage(moveAt, WM_MOUSEMOVE, 0, Point(x, y));
+    hl::ScriptMessage(moveAt + 2000, WM_CLOSE);
+    mainWindow.Run();
+
+    const std::vector<hl::WaitRecord> after = WaitsBetween(moveAt, moveAt + 2000);
+    // Drawn by the move itself or by the tick a period later, then asleep again.
+    ASSERT_FALSE(after.empty());
+    ASSERT_LE(after.size(), 2u);
+    EXPECT_LE(after.back().at, moveAt + kTick);
+    EXPECT_EQ(after.back().timeoutMs, kWaitForever);
+    EXPECT_EQ(hl::Pixel(mainWindow.hwnd, x, y), uint32_t(hoverPixel));
+}
+
+// Minimised, a paused game is ticked once a second and nothing is drawn; shown again, the
+// whole picture goes out first.
+TEST_F(Program, AMinimisedPausedGameWakesOnceASecondAndDrawsNothingUntilShown)
+{
+    WriteOptions(0, false);
+    CreateWindow();
+    PassTheIntro();
+    mainWindow.OnKeyDown(VK_ESCAPE, 0);
+    ASSERT_TRUE(battleField->Paused);
+    Ticks(3);
+    // Minimising takes the focus away.
+    hl::SetForeground(false);
+    mainWindow.OnKeyDown(VK_F3, 0);
+    ASSERT_TRUE(IsWindowUnseen(mainWindow.hwnd));
+    const size_t presentsBefore = hl::Presents().size(), showsBefore = hl::Shows().size();
+    const uint32_t minimised = hl::Clock(), restoreAt = minimised + 5000;
+    hl::ScriptMessage(restoreAt, WM_SYSCOMMAND, SC_RESTORE);
+    hl::ScriptMessage(restoreAt + 1000, WM_CLOSE);
+    mainWindow.Run();
+
+    const std::vector<hl::WaitRecord> waits = WaitsBetween(minimised + kTick, restoreAt);
+    ASSERT_GE(waits.size(), 3u);
+    EXPECT_LE(waits.size(), 6u);
+    for (const hl::WaitRecord& w : waits)
+        EXPECT_GE(w.timeoutMs, 900u) << w.at;
+    ASSERT_GT(hl::Presents().size(), presentsBefore);
+    EXPECT_EQ(hl::Presents()[presentsBefore], (hl::Area{0, 0, 800, 600}));
+    ASSERT_GT(hl::Shows().size(), showsBefore);
+    EXPECT_EQ(hl::Shows()[showsBefore], (std::vector<hl::Area>{{0, 0, 800, 600}}));
 }
 
 // A window that cannot be made is a failed start, never a normal end.
