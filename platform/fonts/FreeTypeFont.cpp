@@ -302,3 +302,20 @@ void BeginLoadingFonts()
 }
 
 }  // namespace platform::freetype
+
+// fontconfig keeps what it set up until the process ends (see ~FaceLibrary), which the leak
+// checker of a sanitizer build would report at every exit of a program that drew text. A
+// program with suppressions of its own has the last word; they must say the same.
+#if defined(__SANITIZE_ADDRESS__)
+#define PELLORA_LEAKS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELLORA_LEAKS_CHECKED 1
+#endif
+#endif
+#ifdef PELLORA_LEAKS_CHECKED
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif

@@ -79,7 +79,8 @@ const auto* const environment = ::testing::AddGlobalTestEnvironment(new XvfbEnvi
 }  // namespace
 
 // libdbus, which SDL loads, keeps a buffer that it never frees even after SDL_Quit; fontconfig,
-// which the real window's start-up reaches, keeps its configuration until the process ends.
+// which the real window's start-up reaches, keeps its configuration until the process ends
+// (the fonts' own suppression, which this one replaces, says so too).
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
