@@ -228,6 +228,7 @@ TEST_P(SoundBank, ALowRateWaveIsConvertedOnceAndOnePastTheBoundIsSilent)
         return w;
     };
     const size_t converted = hl::AudioConversions();
+    const size_t live = hl::LiveSoundBuffers() + hl::LiveWaves();
     ASSERT_TRUE(bank.AddWav(1, WriteWave("second", lowRate(1000)).c_str()));
     ASSERT_TRUE(bank.AddWav(2, WriteWave("bound", lowRate(30000)).c_str()));
     ASSERT_TRUE(bank.AddWav(3, WriteWave("past", lowRate(30001)).c_str()));
@@ -248,7 +249,7 @@ TEST_P(SoundBank, ALowRateWaveIsConvertedOnceAndOnePastTheBoundIsSilent)
     bank.Play(3, true);
     EXPECT_TRUE(hl::AudioEvents().empty());
     EXPECT_EQ(hl::RunAudio(10), std::vector<int16_t>(20, 0));
-    EXPECT_EQ(hl::LiveSoundBuffers() + hl::LiveWaves(), 2u);
+    EXPECT_EQ(hl::LiveSoundBuffers() + hl::LiveWaves(), live + 2);
     bank.Play(1, true);
     EXPECT_EQ(hl::RunAudio(1)[0], 2560);
 }
