@@ -56,13 +56,16 @@ Dialog* MakeDialog(OWindow* window, const DialogPlace& place, Extra&... extra)
 }
 
 // Auto Mode ends first, so that the game it interrupted is the one saved, with the options
-// from before it.
+// from before it. A score waiting at the name box is the player's: it is filed under the name
+// in the box before the save, whichever way the program ends.
 void SaveForExit()
 {
     if (!battleField)
         return;
     if (battleField->autoMode)
         battleField->StopAutoMode();
+    if (gameOverWnd)
+        gameOverWnd->FileScoreBeforeExit();
     battleField->SaveState();
 }
 

@@ -170,6 +170,14 @@ void AGameOverWnd::OnOk()
 // The top ten opens over the game screen, whose new game waits until the top ten closes.
 void AGameOverWnd::FileScore()
 {
+    AddRecordFromBox();
+    gameScreen.SaveState();
+    Close(0);
+    ShowTop10Wnd();
+}
+
+void AGameOverWnd::AddRecordFromBox()
+{
     std::string name = nameEdit->text.substr(0, kMaxNameLength);
     if (name.empty())
         name = kAnonymous;
@@ -178,16 +186,28 @@ void AGameOverWnd::FileScore()
     const std::tm* local = std::localtime(&now);
     gameScreen.scoresTable.AddLine(ScoreRecordLine(
         local ? *local : std::tm{}, name, ScoreCategoryText(gameScreen), gameScreen.Score));
-    gameScreen.SaveState();
-    Close(0);
-    ShowTop10Wnd();
 }
 
+// The dialog shows OK alone, so nothing tells the player that Escape would throw the score
+// away: it files it as OK does, then starts the next game at once without the top ten.
 void AGameOverWnd::OnCancel()
 {
+    if (nameEdit) {
+        AddRecordFromBox();
+        gameScreen.SaveState();
+    }
     RemoveNameBox();
     Close(1);
     gameScreen.NewGame();
+}
+
+// The box goes with the record, so a second save on the way out files nothing again.
+void AGameOverWnd::FileScoreBeforeExit()
+{
+    if (!nameEdit)
+        return;
+    AddRecordFromBox();
+    RemoveNameBox();
 }
 
 void AGameOverWnd::OnChildClosed(OEngine*, int result)

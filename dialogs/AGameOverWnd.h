@@ -2,7 +2,8 @@
 // The dialog that closes every finished game: it requests the next game, saves the state,
 // plays the win or loss sound and shows the final score. A score that makes the top ten of
 // its game and level also gets a box holding the last player name; OK then files the score
-// under that name and opens the top ten. Escape starts the next game at once, filing nothing.
+// under that name and opens the top ten. Escape files it too, then starts the next game at
+// once.
 
 #include <ctime>
 #include <string>
@@ -29,6 +30,9 @@ public:
     bool Init() override;
     void OnOk() override;
     void OnCancel() override;
+    // While the name box shows, files its score under the name in it, as OK does, for a
+    // program about to save and end; the caller saves.
+    void FileScoreBeforeExit();
 
     OClip* strip = nullptr;
     OClip* scoreBox = nullptr;
@@ -45,6 +49,7 @@ private:
     void AddNameBox();
     void RemoveNameBox();
     void FileScore();
+    void AddRecordFromBox();
 };
 
 // The line a score is filed under in the scores table: the day, month and year since 1900

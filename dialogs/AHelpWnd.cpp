@@ -22,7 +22,10 @@ constexpr int kPageButtonMargin = 15;
 constexpr int kNextY = 450;
 constexpr int kPrevY = 60;
 
-constexpr double kTextX = 70, kTextY = 60;
+// The well the body picture sinks the text into, in the dialog; the page buttons stand inside
+// it on the right.
+constexpr int kPanelLeft = 57, kPanelWidth = 496;
+constexpr double kTextY = 60;
 constexpr int kTextDepth = -8;
 constexpr int kTextWidth = 455;
 constexpr int kTextHeight = 430;
@@ -191,6 +194,10 @@ bool AHelpWnd::Init()
     AddControl(nextButton);
     ShowPage();
     lastPage = text->lastPage;
+    // Justified rows end short of the box, so the box at its own place leaves a wider margin
+    // on the right: the letters of the whole text, every page, are centred in the well.
+    textLeft = kPanelLeft + (kPanelWidth - text->widestRow) / 2;
+    Place(text, textLeft, kTextY, kTextDepth);
     AddClip(text);
     return true;
 }
@@ -198,7 +205,7 @@ bool AHelpWnd::Init()
 void AHelpWnd::ShowPage()
 {
     text->Clear();
-    Place(text, kTextX, kTextY, kTextDepth);
+    Place(text, textLeft, kTextY, kTextDepth);
     text->width = kTextWidth;
     text->height = kTextHeight;
     text->style = kTextStyle;

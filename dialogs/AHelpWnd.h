@@ -38,6 +38,8 @@ public:
 
 private:
     void TurnPage(int step);
+    // The text's x, centred in the body picture's well once Init has laid the text out.
+    int textLeft = 0;
     void ShowPageButtons();
 };
 

@@ -145,7 +145,21 @@ OSound::~OSound()
 {
     if (mode == 1)
         ReleaseDirectSound();
+    for (auto& [id, entry] : sounds)
+        platform::DestroyWave(entry.wave);
     sounds.clear();
+}
+
+void OSound::PrepareWave(WavInfoStruct& entry)
+{
+    if (entry.soundData) {
+        platform::DestroyWave(entry.wave);
+        entry.wave = 0;
+    } else if (!entry.wave) {
+        const uint8_t* file = entry.bytes.data();
+        entry.wave = platform::CreateWave(FormatOf(file + kFormatOffset), file + kSamplesOffset,
+                                          DataLength(file, entry.bytes.size()));
+    }
 }
 
 std::unique_ptr<OSoundData> OSound::CreateSoundData(const char* path)
@@ -175,14 +189,18 @@ bool OSound::SetMode(OWindow*, int newMode)
     if (mode == 1) {
         ReleaseDirectSound();
         mode = 0;
+        for (auto& [id, entry] : sounds)
+            PrepareWave(entry);
         return true;
     }
     mode = 0;
     if (!platform::OpenAudio())
         return false;
     directSound = true;
-    for (auto& [id, entry] : sounds)
+    for (auto& [id, entry] : sounds) {
         entry.soundData = CreateSoundData(entry.path.c_str());
+        PrepareWave(entry);
+    }
     mode = 1;
     return true;
 }
@@ -196,8 +214,11 @@ bool OSound::AddWav(int id, const char* path)
     entry.path = path;
     entry.bytes = std::move(bytes);
     entry.soundData.reset();
+    platform::DestroyWave(entry.wave);
+    entry.wave = 0;
     if (mode == 1)
         entry.soundData = CreateSoundData(path);
+    PrepareWave(entry);
     return true;
 }
 
@@ -211,7 +232,6 @@ void OSound::Play(int id, bool restart)
         entry.soundData->Play(restart);
         return;
     }
-    const uint8_t* file = entry.bytes.data();
-    platform::PlayWave(FormatOf(file + kFormatOffset), file + kSamplesOffset,
-                       DataLength(file, entry.bytes.size()), restart);
+    if (entry.wave)
+        platform::PlayWave(entry.wave, restart);
 }

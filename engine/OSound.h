@@ -1,7 +1,9 @@
 #pragma once
 // Sound banks: numbered sounds read from wave files. With the audio device held
 // (mode 1) every sound is a static buffer of the mixer, so sounds overlap; without it
-// (mode 0) they go through the simple wave player, one sound at a time.
+// (mode 0) they go through the simple wave player, one sound at a time. Either way each
+// sound is converted to the mix once, when the bank takes it (or changes mode), never as it
+// plays; a sound the mixer cannot hold stays silent.
 
 #include "platform/Audio.h"
 
@@ -45,6 +47,9 @@ public:
         std::string path;
         std::vector<uint8_t> bytes;             // the whole file, for the wave player
         std::unique_ptr<OSoundData> soundData;  // mode 1 only; null when it failed
+        // The wave player's form of the sound, while it has no buffer; 0 when the mixer
+        // cannot take it.
+        platform::WaveSound wave = 0;
     };
 
     OSound() = default;
@@ -57,6 +62,9 @@ public:
     void Play(int id, bool restart);
     void ReleaseDirectSound();
     std::unique_ptr<OSoundData> CreateSoundData(const char* path);
+    // Gives the sound its wave player form when it has no buffer, and takes it away when it
+    // has one.
+    static void PrepareWave(WavInfoStruct& entry);
 
     bool enabled = true;
     bool directSound = false;  // the bank holds the audio device

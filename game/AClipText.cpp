@@ -147,7 +147,7 @@ void AClipText::Clear()
     // The screen reads entry 0 as the picture to draw: it must not name a deleted image.
     drawList.assign(1, nullptr);
     frame = frameCount = subClip = subClipCount = 0;
-    textX = textY = lastPage = currentPage = 0;
+    textX = textY = lastPage = currentPage = widestRow = 0;
     ForceRedraw();
 }
 
@@ -379,7 +379,10 @@ void AClipText::DrawRow(Layout& layout, const std::string& paragraph, const Row&
             continue;
         if (currentPage == layout.page)
             Print(layout.image, token, layout.cursorX, layout.cursorY);
-        layout.cursorX += TextWidth(layout.image, token) + gap;
+        const int tokenWidth = TextWidth(layout.image, token);
+        if (token.find_first_not_of(' ') != std::string::npos)
+            widestRow = std::max(widestRow, layout.cursorX + tokenWidth);
+        layout.cursorX += tokenWidth + gap;
     }
 }
 

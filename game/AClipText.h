@@ -48,6 +48,9 @@ public:
     int lastPage = 0;
     // The page the layout is on; only rows of the requested page are drawn.
     int currentPage = 0;
+    // Where the letters of the widest word-wrapped row laid out since the last Clear end, on
+    // any page, drawn or not: justified rows fall short of the width by a varying amount.
+    int widestRow = 0;
 
 private:
     struct Layout;

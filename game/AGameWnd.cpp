@@ -671,10 +671,11 @@ void AGameWnd::LoadState()
     std::string text;
     bool readable = ReadEncipheredFile(stateFileName.c_str(), text, storage_settings::kStateKey,
                                        storage_settings::kKeyLength);
-    if (readable) {
-        savedState.LoadFromText(text.c_str());
+    // A text beyond what the store takes from any real one is damaged, not a short one.
+    if (readable)
+        readable = savedState.LoadFromText(text.c_str()) != OConfig::kBeyondBounds;
+    if (readable)
         ReadOptions();
-    }
     // Without the scores the file is not one this program finished writing.
     if (!readable || savedState.notFound) {
         KeepDamagedStateFile();

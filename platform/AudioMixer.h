@@ -35,13 +35,26 @@ inline int32_t SampleAt(const PcmFormat& f, const uint8_t* data, size_t frame, i
     return int16_t(uint16_t(data[2 * index] | (data[2 * index + 1] << 8)));
 }
 
+// How many mix frames the samples become, for a mixable format.
+inline uint64_t MixFrames(const PcmFormat& f, uint32_t bytes)
+{
+    const uint64_t frames = bytes / (uint64_t(f.channels) * uint64_t(f.bitsPerSample / 8));
+    const uint64_t rate = uint64_t(f.samplesPerSecond);
+    return (frames * kMixRate + rate - 1) / rate;
+}
+
+inline bool MixableSound(const PcmFormat& f, uint32_t bytes)
+{
+    return MixableFormat(f) && MixFrames(f, bytes) <= uint64_t(kMaxSoundSeconds) * kMixRate;
+}
+
 // The samples as mix frames, resampled linearly.
 inline std::vector<int16_t> ConvertToMix(const PcmFormat& f, const uint8_t* data, uint32_t bytes)
 {
     const size_t frameBytes = size_t(f.channels) * size_t(f.bitsPerSample / 8);
     const size_t frames = bytes / frameBytes;
     const uint64_t rate = uint64_t(f.samplesPerSecond);
-    const size_t outFrames = size_t((uint64_t(frames) * kMixRate + rate - 1) / rate);
+    const size_t outFrames = size_t(MixFrames(f, bytes));
     std::vector<int16_t> out(outFrames * kMixChannels);
     for (size_t j = 0; j < outFrames; ++j) {
         uint64_t source = uint64_t(j) * rate;
@@ -130,7 +143,7 @@ public:
 
     SoundBuffer Create(const PcmFormat& format, uint32_t bytes)
     {
-        if (holds_ == 0 || !MixableFormat(format))
+        if (holds_ == 0 || !MixableSound(format, bytes))
             return 0;
         Buffer buffer{format, std::vector<uint8_t>(bytes, Silence(format)), {}};
         Guard guard(device_);
@@ -151,7 +164,7 @@ public:
         if (!buffer)
             return;
         std::vector<int16_t> frames =
-            ConvertToMix(buffer->format, buffer->bytes.data(), uint32_t(buffer->bytes.size()));
+            Convert(buffer->format, buffer->bytes.data(), uint32_t(buffer->bytes.size()));
         Guard guard(device_);
         MixVoice& voice = buffer->voice;
         voice.frames.swap(frames);
@@ -186,9 +199,21 @@ public:
         buffers_.erase(id);
     }
 
-    bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, bool interrupt)
+    WaveSound CreateWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes)
     {
-        if (!MixableFormat(format) || !samples)
+        if (!samples || !MixableSound(format, bytes))
+            return 0;
+        MixVoice voice{Convert(format, samples, bytes)};
+        Guard guard(device_);
+        WaveSound id = nextWave_++;
+        waves_.emplace(id, std::move(voice));
+        return id;
+    }
+
+    bool PlayWave(WaveSound id, bool interrupt)
+    {
+        auto wave = waves_.find(id);
+        if (wave == waves_.end())
             return false;
         if (!interrupt && WavePlaying())
             return false;
@@ -197,12 +222,20 @@ public:
                 return false;
             waveHold_ = true;
         }
-        MixVoice voice{ConvertToMix(format, samples, bytes)};
         Guard guard(device_);
-        wave_ = std::move(voice);
-        wave_.Start(true);
-        WakeFor(wave_);
+        StopWave();
+        playingWave_ = id;
+        wave->second.Start(true);
+        WakeFor(wave->second);
         return true;
+    }
+
+    void DestroyWave(WaveSound id)
+    {
+        Guard guard(device_);
+        if (id == playingWave_)
+            StopWave();
+        waves_.erase(id);
     }
 
     // Stops the wave player and lets go of its hold on the device.
@@ -210,7 +243,7 @@ public:
     {
         {
             Guard guard(device_);
-            wave_ = {};
+            StopWave();
         }
         if (waveHold_ && holds_ == 0)
             device_.Close();
@@ -220,7 +253,8 @@ public:
     bool WavePlaying()
     {
         Guard guard(device_);
-        return wave_.playing;
+        const MixVoice* wave = PlayingWave();
+        return wave && wave->playing;
     }
 
     // Called by the device (under its lock): the next frames of the mix. The pull that
@@ -233,8 +267,10 @@ public:
             buffer.voice.MixInto(sums_.data(), frames);
             playing = playing || buffer.voice.playing;
         }
-        wave_.MixInto(sums_.data(), frames);
-        playing = playing || wave_.playing;
+        if (MixVoice* wave = PlayingWave()) {
+            wave->MixInto(sums_.data(), frames);
+            playing = playing || wave->playing;
+        }
         for (size_t k = 0; k < sums_.size(); ++k)
             out[k] = int16_t(std::clamp<int32_t>(sums_[k], -32768, 32767));
         if (!playing && !asleep_) {
@@ -249,8 +285,10 @@ public:
         auto it = buffers_.find(id);
         return it == buffers_.end() ? nullptr : &it->second.voice;
     }
-    const MixVoice& Wave() const { return wave_; }
     size_t BufferCount() const { return buffers_.size(); }
+    size_t WaveCount() const { return waves_.size(); }
+    // Sounds converted to the mix so far.
+    size_t Conversions() const { return conversions_; }
 
 private:
     struct Buffer {
@@ -287,6 +325,29 @@ private:
         device_.Sleep(false);
     }
 
+    std::vector<int16_t> Convert(const PcmFormat& format, const uint8_t* samples, uint32_t bytes)
+    {
+        ++conversions_;
+        return ConvertToMix(format, samples, bytes);
+    }
+
+    // Under the lock.
+    MixVoice* PlayingWave()
+    {
+        auto wave = waves_.find(playingWave_);
+        return wave == waves_.end() ? nullptr : &wave->second;
+    }
+
+    // Under the lock: the next start of the sound is from its beginning.
+    void StopWave()
+    {
+        if (MixVoice* wave = PlayingWave()) {
+            wave->playing = false;
+            wave->position = 0;
+        }
+        playingWave_ = 0;
+    }
+
     Buffer* Find(SoundBuffer id)
     {
         auto it = buffers_.find(id);
@@ -296,7 +357,10 @@ private:
     Device& device_;
     std::map<SoundBuffer, Buffer> buffers_;
     SoundBuffer nextId_ = 1;
-    MixVoice wave_;
+    std::map<WaveSound, MixVoice> waves_;
+    WaveSound nextWave_ = 1;
+    WaveSound playingWave_ = 0;  // under the lock
+    size_t conversions_ = 0;     // touched only by the program's thread
     std::vector<int32_t> sums_;  // touched only by Mix
     int32_t holds_ = 0;
     bool waveHold_ = false;  // the wave player keeps the device once it has used it

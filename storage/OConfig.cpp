@@ -385,14 +385,6 @@ void OConfig::Clear()
     entries.clear();
 }
 
-int OConfig::Parse(const std::string& text)
-{
-    entries.clear();
-    working = text;
-    position = 0;
-    return ParseItems();
-}
-
 int OConfig::LoadFromText(const char* text)
 {
     return Parse(text == nullptr ? std::string() : std::string(text));
@@ -504,38 +496,67 @@ std::string OConfig::ReadTableValue()
     return value + "}";
 }
 
+int OConfig::Parse(const std::string& text)
+{
+    entries.clear();
+    working = text;
+    position = 0;
+    const int result = ParseItems();
+    if (result == kBeyondBounds)
+        entries.clear();
+    return result;
+}
+
+// Every entry costs its key, its value and its place in the map, also when it replaces an
+// earlier one: the work of a parse stays within the budget as much as its memory.
 int OConfig::ParseItems()
 {
     std::string path;
+    size_t depth = 0;
+    const size_t budget = kStorePerTextByte * (working.size() + kEntryOverhead);
+    size_t spent = 0;
     while (!AtEnd()) {
         const std::string name = ReadName();
         if (name.empty())
-            return 0;
+            return kParsed;
         if (AtEnd())
-            return 1;
+            return kSyntaxError;
         if (name == "}") {
             if (path.empty())
-                return 1;
+                return kSyntaxError;
             path.pop_back();
             const size_t dot = path.find_last_of('.');
             path.erase(dot == std::string::npos ? 0 : dot + 1);
+            --depth;
             continue;
         }
+        // Before the name is cut at its dots, which for a long one would cost more than it. A
+        // name's dots nest its key as deep as blocks do, in the writer's text.
+        const size_t levels =
+            depth + static_cast<size_t>(std::count(name.begin(), name.end(), '.'));
+        if (path.size() + name.size() > kMaxKeyLength || levels > kMaxDepth)
+            return kBeyondBounds;
         if (!NameFits(name, path.empty()))
-            return 1;
+            return kSyntaxError;
         const int kind = ReadAssignment();
         if (kind == 3 || AtEnd())
-            return 1;
+            return kSyntaxError;
         if (kind == 0) {
+            depth = levels + 1;
+            if (depth > kMaxDepth)
+                return kBeyondBounds;
             path += name + ".";
             continue;
         }
         std::string value = kind == 1 ? ReadTableValue() : ReadValue();
         if (kind == 1 && AtEnd())
-            return 1;
+            return kSyntaxError;
+        spent += path.size() + name.size() + value.size() + kEntryOverhead;
+        if (spent > budget)
+            return kBeyondBounds;
         entries[path + name] = std::move(value);
     }
-    return 0;
+    return kParsed;
 }
 
 // An empty value ends only at a "}" or at the end of the text. Inside a block it is written

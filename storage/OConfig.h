@@ -37,8 +37,23 @@ public:
     void SetValueText(const char* key, const std::string& value);
     void Clear();
 
-    // Empty the store and fill it from the text form: 0, or 1 at the first syntax error, with every
-    // entry read before it kept. Parse reads the whole string; LoadFromText stops at the first NUL.
+    // What Parse gives back.
+    static constexpr int kParsed = 0;
+    static constexpr int kSyntaxError = 1;
+    // Nested deeper, with a longer key, or storing more than any text the program writes or
+    // reads would: a damaged text, of which nothing is kept.
+    static constexpr int kBeyondBounds = 2;
+    // The bounds: far above the three levels and thirty-odd bytes of the program's own keys,
+    // and, for the whole store, a multiple of the text's size above the ratio of any real one
+    // (under 6, each entry counted with what its place in the map costs).
+    static constexpr size_t kMaxDepth = 64;
+    static constexpr size_t kMaxKeyLength = 1024;
+    static constexpr size_t kEntryOverhead = 64;
+    static constexpr size_t kStorePerTextByte = 16;
+
+    // Empty the store and fill it from the text form: kParsed; or kSyntaxError at the first
+    // syntax error, with every entry read before it kept; or kBeyondBounds with the store empty.
+    // Parse reads the whole string; LoadFromText stops at the first NUL.
     int Parse(const std::string& text);
     int LoadFromText(const char* text);
     // The text form of the whole store, which Parse reads back into the same entries: every

@@ -62,10 +62,11 @@ void BattleField::BeginLoadingClips()
 {
     std::string text;
     // Unreadable, the file is reported where the start-up always reported it.
-    if (parametersRead || !ReadEncipheredFile(kParameterFile, text, storage_settings::kConfigKey,
-                                              storage_settings::kKeyLength))
+    if (parametersRead ||
+        !ReadEncipheredFile(kParameterFile, text, storage_settings::kConfigKey,
+                            storage_settings::kKeyLength) ||
+        !TakeParameters(text))
         return;
-    TakeParameters(text);
     parametersRead = true;
     clipBuilder = std::make_unique<GameClipBuilder>(SplinterBox());
 }
@@ -86,17 +87,19 @@ void BattleField::ReadParameters()
 {
     std::string text;
     if (!ReadEncipheredFile(kParameterFile, text, storage_settings::kConfigKey,
-                            storage_settings::kKeyLength)) {
+                            storage_settings::kKeyLength) ||
+        !TakeParameters(text)) {
         ExitWithMessage(kStartUpFailureExitCode,
                         "Error loading confiruration.\n Please reinstall.");
     }
-    TakeParameters(text);
 }
 
-void BattleField::TakeParameters(const std::string& text)
+bool BattleField::TakeParameters(const std::string& text)
 {
-    // A syntax error keeps what was read before it; the keys after it read as 0.
-    params.Parse(text);
+    // A syntax error keeps what was read before it; the keys after it read as 0. A text beyond
+    // the store's bounds is a damaged file, as one that does not decipher.
+    if (params.Parse(text) == OConfig::kBeyondBounds)
+        return false;
     // Only for the record: every new game takes its kind from GameKind.
     currentKind = params.GetInt("gamekind", 0);
     playLeft = ReadCheckedInt(params, "left", 0);
@@ -104,6 +107,7 @@ void BattleField::TakeParameters(const std::string& text)
     playWidth = ReadCheckedInt(params, "width", 0);
     playHeight = ReadCheckedInt(params, "height", 0);
     explosionSpeedMax = ReadCheckedDouble(params, "explosespeedmax", 0);
+    return true;
 }
 
 // A splinter is never larger than a ball; past the ball box its pictures would take memory

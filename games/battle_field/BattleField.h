@@ -42,8 +42,9 @@ public:
     // A new game of a kind (a row of kGameTable), built from what this screen hands every game.
     using GameMaker = GameEntry::Maker;
     static GameMaker MakerOf(int kind);
-    // The game parameters from their plain text, and the play area they give.
-    void TakeParameters(const std::string& text);
+    // The game parameters from their plain text, and the play area they give; false, with
+    // nothing taken, for a text beyond what the store takes.
+    bool TakeParameters(const std::string& text);
     // The ball, splinter and gun clips from clp/ in the current folder.
     void LoadGameClips();
     // Reads the parameters and starts building the ball and splinter clips on a thread of

@@ -2,6 +2,10 @@
 
 #include "platform/AudioMixer.h"
 
+#include <map>
+#include <tuple>
+#include <utility>
+
 namespace platform::headless {
 namespace {
 
@@ -28,6 +32,8 @@ struct AudioControl {
     HeadlessAudioDevice device;
     AudioService service{device};
     std::vector<AudioEvent> events;
+    // What each wave was made of, for the record of its plays.
+    std::map<WaveSound, std::pair<PcmFormat, uint32_t>> waves;
     bool failCreation = false;
     bool failLock = false;
 };
@@ -77,6 +83,16 @@ size_t AudioPulls()
 size_t LiveSoundBuffers()
 {
     return Control().service.BufferCount();
+}
+
+size_t LiveWaves()
+{
+    return Control().service.WaveCount();
+}
+
+size_t AudioConversions()
+{
+    return Control().service.Conversions();
 }
 
 size_t SoundBufferPosition(SoundBuffer buffer)
@@ -164,10 +180,23 @@ void DestroySoundBuffer(SoundBuffer buffer)
     headless::Control().service.Destroy(buffer);
 }
 
-bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, bool interrupt)
+WaveSound CreateWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes)
 {
-    bool played = headless::Control().service.PlayWave(format, samples, bytes, interrupt);
+    WaveSound wave = headless::Control().service.CreateWave(format, samples, bytes);
+    if (wave)
+        headless::Control().waves[wave] = {format, bytes};
+    return wave;
+}
+
+bool PlayWave(WaveSound wave, bool interrupt)
+{
+    bool played = headless::Control().service.PlayWave(wave, interrupt);
     AudioCall call = played ? AudioCall::PlayWave : AudioCall::WaveSkipped;
+    const auto made = headless::Control().waves.find(wave);
+    PcmFormat format;
+    uint32_t bytes = 0;
+    if (made != headless::Control().waves.end())
+        std::tie(format, bytes) = made->second;
     headless::Control().events.push_back({call, 0, interrupt, format, bytes});
     return played;
 }
@@ -175,6 +204,12 @@ bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, b
 bool WavePlaying()
 {
     return headless::Control().service.WavePlaying();
+}
+
+void DestroyWave(WaveSound wave)
+{
+    headless::Control().service.DestroyWave(wave);
+    headless::Control().waves.erase(wave);
 }
 
 }  // namespace platform

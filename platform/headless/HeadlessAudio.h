@@ -31,6 +31,8 @@ bool AudioDeviceOpen();
 bool AudioDeviceAsleep();
 size_t AudioPulls();  // pulls that reached the mixer since the last reset
 size_t LiveSoundBuffers();
+size_t LiveWaves();         // sounds made for the wave player and not destroyed
+size_t AudioConversions();  // sounds converted to the mix since the program began
 size_t SoundBufferPosition(SoundBuffer buffer);  // frames played of the current start
 size_t SoundBufferFrames(SoundBuffer buffer);    // its length in mix frames
 

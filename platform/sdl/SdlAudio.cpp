@@ -182,14 +182,22 @@ void DestroySoundBuffer(SoundBuffer buffer)
 {
     Service().Destroy(buffer);
 }
-bool PlayWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes, bool interrupt)
+WaveSound CreateWave(const PcmFormat& format, const uint8_t* samples, uint32_t bytes)
+{
+    return Service().CreateWave(format, samples, bytes);
+}
+bool PlayWave(WaveSound wave, bool interrupt)
 {
     Device().ReopenIfLost();
-    return Service().PlayWave(format, samples, bytes, interrupt);
+    return Service().PlayWave(wave, interrupt);
 }
 bool WavePlaying()
 {
     return Service().WavePlaying();
+}
+void DestroyWave(WaveSound wave)
+{
+    Service().DestroyWave(wave);
 }
 
 }  // namespace platform

@@ -106,6 +106,24 @@ protected:
         return false;
     }
 
+    // The top ten of a category in the game screen's table, best first, as "name score";
+    // the top-ten dialog's placeholders left out.
+    static std::vector<std::string> Listing(const std::string& category)
+    {
+        std::vector<std::string> rows;
+        for (const auto& [score, record] : battleField->scoresTable.Best(category, 10))
+            if (record->name != "NOBODY")
+                rows.push_back(record->name + " " + std::to_string(score));
+        return rows;
+    }
+
+    static std::string TakeString(char* text)
+    {
+        std::string result = text;
+        delete[] text;
+        return result;
+    }
+
     static void ScriptClick(uint32_t atMs, int x, int y)
     {
         hl::ScriptMessage(atMs, WM_LBUTTONDOWN, 0, Point(x, y));
@@ -727,6 +745,73 @@ TEST_F(Program, LosingTheDisplaySavesTheGameAsACloseDoes)
     EXPECT_FALSE(hl::LoseDisplay()) << "once only";
     mainWindow.OnDestroy();
     EXPECT_FALSE(hl::LoseDisplay()) << "nothing left to save";
+}
+
+// A score that makes the top ten is the player's whichever way the name box goes: Escape files
+// it under the name typed and starts the next game, Alt+F4 or the window's close button
+// files it and ends. The next start lists it in the top ten of its game and level.
+TEST_F(Program, AScoreAtTheNameBoxIsFiledByEscapeAndByAClose)
+{
+    struct Case {
+        const char* how;
+        uint32_t message;  // 0: Escape, then the close button at the game screen
+        uint32_t wParam;
+        int32_t lParam;
+        const char* name;
+        int score;
+    };
+    const Case cases[] = {
+        {"Escape", 0, 0, 0, "Esc", 1220},
+        {"Alt+F4", WM_SYSKEYDOWN, VK_F4, int32_t(KF_ALTDOWN), "Alt", 11540},
+        {"close button", WM_CLOSE, 0, 0, "Shut", 900},
+    };
+    WriteOptions(2, false);
+    std::vector<std::string> filed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        hl::Reset();
+        CreateWindow();
+        PassTheIntro();
+        Ticks(3);
+        // The records filed so far came back with the start.
+        EXPECT_EQ(Listing("200"), filed);
+        battleField->game->ResetScore();
+        battleField->game->AddScore(c.score);
+        battleField->game->gameOver = kGameLost;
+        Ticks(1);
+        ASSERT_EQ(currentScreen, gameOverWnd);
+        ASSERT_NE(gameOverWnd->nameEdit, nullptr);
+        mainWindow.OnKeyDown(VK_END, 0);
+        for (size_t i = gameOverWnd->nameEdit->text.size(); i > 0; --i)
+            mainWindow.OnChar(VK_BACK, 0);
+        for (const char* ch = c.name; *ch; ++ch)
+            mainWindow.OnChar(*ch, 0);
+        if (c.message == 0) {
+            mainWindow.OnKeyDown(VK_ESCAPE, 0);
+            EXPECT_EQ(currentScreen, battleField) << "the next game, not the top ten";
+            EXPECT_EQ(battleField->IsGameOver(), 0);
+            EXPECT_EQ(Listing("200").size(), filed.size() + 1);
+            SendMessage(mainWindow.hwnd, WM_CLOSE, 0, 0);
+        } else {
+            SendMessage(mainWindow.hwnd, c.message, c.wParam, c.lParam);
+        }
+        ASSERT_FALSE(IsWindowAlive(mainWindow.hwnd));
+        // The loop takes the quit the close left and ends as the program does.
+        EXPECT_EQ(mainWindow.Run(), 0);
+        ASSERT_EQ(battleField, nullptr);
+        filed.push_back(std::string(c.name) + " " + std::to_string(c.score));
+        std::sort(filed.begin(), filed.end(), [](const std::string& a, const std::string& b) {
+            return std::stoi(a.substr(a.find(' '))) > std::stoi(b.substr(b.find(' ')));
+        });
+        EXPECT_EQ(TakeString(Saved().GetString("Game.Options.PlayerName", "")), c.name);
+    }
+    hl::Reset();
+    CreateWindow();
+    PassTheIntro();
+    EXPECT_EQ(Listing("200"), filed);
+    ShowTop10Wnd();
+    EXPECT_EQ(currentScreen, top10Wnd);
+    mainWindow.OnDestroy();
 }
 
 // The icon comes from its clip file, its rounded corners clear; a file that is not there

@@ -486,6 +486,13 @@ TEST_F(BattleFieldDeathTest, UnreadableParameterFileEndsTheProgramWith255)
                                     storage_settings::kKeyLength));
     EXPECT_EXIT(StartAndReport(window.get()), ::testing::ExitedWithCode(255),
                 "text=\\[Error loading confiruration.\n Please reinstall.\\]");
+    // So does a text nested deeper than the store takes, after every parameter it needs.
+    std::string nested = kParameters;
+    for (int i = 0; i < 100; ++i)
+        nested += "z = {\nz=1\n";
+    WriteParameters(nested);
+    EXPECT_EXIT(StartAndReport(window.get()), ::testing::ExitedWithCode(255),
+                "text=\\[Error loading confiruration.\n Please reinstall.\\]");
 }
 
 TEST_F(BattleFieldDeathTest, AClipThatCannotBeBuiltEndsTheProgramWith255NamingIt)

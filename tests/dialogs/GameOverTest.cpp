@@ -315,26 +315,74 @@ TEST_F(GameOver, OkWithoutANameBoxLetsTheGameScreensNextTickStartTheNewGame)
     EXPECT_EQ(game->newGames, 1);
 }
 
-TEST_F(GameOver, EscapeStartsTheNewGameAtOnceWithoutARecord)
+// The dialog shows only OK, so Escape files the score as OK would, then starts the next game
+// at once instead of showing the top ten. Without a name box it files nothing.
+TEST_F(GameOver, EscapeFilesAScoreOfTheTopTenAndStartsTheNewGameAtOnce)
 {
-    game->PlayerName = "Zed";
-    EndGame(500);
-    const OClipEdit* edit = dialog->nameEdit;
-    ASSERT_NE(edit, nullptr);
-    Type("Bob");
-    dialog->KeyDown(platform::VK_ESCAPE, 0);
-    EXPECT_EQ(currentScreen, game.get());
-    ASSERT_EQ(game->closings.size(), 1u);
-    EXPECT_EQ(game->closings[0].result, 1);
-    EXPECT_EQ(game->newGames, 1);
-    EXPECT_FALSE(NewGameNeeded);
-    EXPECT_FALSE(game->gameOverShown);
-    EXPECT_EQ(game->Score, 0);
-    EXPECT_TRUE(game->scoresTable.records.empty());
-    EXPECT_EQ(game->saves.size(), 1u);
-    EXPECT_EQ(game->PlayerName, "Zed");
-    EXPECT_FALSE(HasControl(edit));
-    EXPECT_EQ(dialog->nameEdit, nullptr);
+    struct Case {
+        int score;
+        size_t records;
+        size_t saves;
+        const char* playerName;
+    };
+    for (const Case c : {Case{500, 1, 2, "Bob"}, Case{0, 0, 1, "Zed"}}) {
+        SCOPED_TRACE(c.score);
+        game->scoresTable.Clear();
+        game->saves.clear();
+        game->closings.clear();
+        game->newGames = 0;
+        game->PlayerName = "Zed";
+        EndGame(c.score, 5, 2);
+        const OClipEdit* edit = dialog->nameEdit;
+        if (c.records)
+            Type("Bob");
+        dialog->KeyDown(platform::VK_ESCAPE, 0);
+        EXPECT_EQ(currentScreen, game.get());
+        ASSERT_EQ(game->closings.size(), 1u);
+        EXPECT_EQ(game->closings[0].result, 1);
+        EXPECT_EQ(game->newGames, 1);
+        EXPECT_FALSE(NewGameNeeded);
+        EXPECT_FALSE(game->gameOverShown);
+        EXPECT_EQ(game->Score, 0);
+        ASSERT_EQ(game->scoresTable.records.size(), c.records);
+        ASSERT_EQ(game->saves.size(), c.saves);
+        EXPECT_EQ(game->PlayerName, c.playerName);
+        if (c.records) {
+            const auto& [score, record] = *game->scoresTable.records.begin();
+            EXPECT_EQ(score, 500);
+            EXPECT_EQ(record.name, "Bob");
+            EXPECT_EQ(record.category, "502");
+            EXPECT_EQ(game->saves[1].records, 1u) << "saved with the record";
+            EXPECT_FALSE(HasControl(edit));
+        }
+        EXPECT_EQ(dialog->nameEdit, nullptr);
+    }
+}
+
+// A program that ends at the name box files the score under the box's name before its last
+// save, once however often it saves on the way out, and leaves a plain dialog alone.
+TEST_F(GameOver, TheScoreInTheNameBoxIsFiledOnceBeforeTheProgramEnds)
+{
+    for (int score : {0, 700}) {
+        SCOPED_TRACE(score);
+        game->scoresTable.Clear();
+        game->saves.clear();
+        EndGame(score, 5, 2);
+        if (score)
+            Type("Eve");
+        dialog->FileScoreBeforeExit();
+        dialog->FileScoreBeforeExit();
+        EXPECT_EQ(game->scoresTable.records.size(), score ? 1u : 0u);
+        if (score) {
+            EXPECT_EQ(game->scoresTable.records.begin()->second.name, "Eve");
+            EXPECT_EQ(game->PlayerName, "Eve");
+        }
+        EXPECT_EQ(game->saves.size(), 1u) << "the caller saves";
+        EXPECT_EQ(currentScreen, dialog.get());
+        dialog->OnOk();
+        while (currentScreen != game.get())
+            currentScreen->Close(0);
+    }
 }
 
 TEST(ScoreRecordLine, JoinsDateNameCategoryAndTheScoreInSevenPlaces)

@@ -1,6 +1,8 @@
 #include "dialogs/AHelpWnd.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,13 +85,52 @@ TEST_F(Help, StandsInItsBoxWithBothPageButtonsAtTheNextButtonsX)
     EXPECT_DOUBLE_EQ(help->prevButton->x, pageX);
     EXPECT_DOUBLE_EQ(help->nextButton->y, 450);
     EXPECT_DOUBLE_EQ(help->prevButton->y, 60);
-    EXPECT_DOUBLE_EQ(help->text->x, 70);
     EXPECT_DOUBLE_EQ(help->text->y, 60);
     // No letter reaches under the page buttons, whatever the width of their pictures.
     EXPECT_GT(Ink(help->text), 0);
     EXPECT_EQ(Ink(help->text, static_cast<int>(help->nextButton->x - help->text->x)), 0);
     EXPECT_EQ(help->text->style.textColour, 0x323232);
     EXPECT_EQ(help->text->style.pointSize, 11);
+}
+
+// The letters of all the pages together stand in the middle of the well the body picture sinks
+// them into, the same margin on the left and on the right.
+TEST_F(Help, TheTextIsCentredInItsPanel)
+{
+    // The well's edge is the darkest pixel of a row through its middle on either side, inside
+    // the body's own frame.
+    const OBitmap* body = help->body->Frames()[0];
+    const int row = body->Height() / 2;
+    auto darkness = [&](int x) {
+        const uint32_t c = static_cast<uint32_t>(body->GetPixel(x, row));
+        return 3 * 255 - int((c >> 16) & 255) - int((c >> 8) & 255) - int(c & 255);
+    };
+    auto darkest = [&](int from, int to) {
+        int found = from;
+        for (int x = from; x <= to; ++x)
+            if (darkness(x) > darkness(found))
+                found = x;
+        return found;
+    };
+    const int panelLeft = int(help->body->x) + darkest(1, body->Width() / 2);
+    const int panelRight = int(help->body->x) + darkest(body->Width() / 2, body->Width() - 2);
+
+    int inkLeft = INT_MAX, inkRight = INT_MIN;
+    for (int page = 0; page <= help->lastPage; ++page) {
+        help->page = page;
+        help->ShowPage();
+        const OBitmap* picture = help->text->Frames().back();
+        for (int y = 0; y < picture->Height(); ++y)
+            for (int x = 0; x < picture->Width(); ++x)
+                if (picture->GetPixel(x, y) != 0xC3C3C3) {
+                    inkLeft = std::min(inkLeft, int(help->text->x) + x);
+                    inkRight = std::max(inkRight, int(help->text->x) + x + 1);
+                }
+    }
+    ASSERT_LT(panelLeft, inkLeft);
+    ASSERT_LT(inkRight, panelRight);
+    EXPECT_NEAR(inkLeft - panelLeft, panelRight - inkRight, 2)
+        << "ink " << inkLeft << " to " << inkRight << " in " << panelLeft << " to " << panelRight;
 }
 
 TEST_F(Help, ThePageCountIsTheIndexOfTheLastPageThatHoldsText)

@@ -746,19 +746,29 @@ TEST_F(GameScreen, AStateFileThatCannotBeUsedIsKeptAsDamagedBeforeTheFirstSave)
     OConfig usable = noScores;
     usable.SetString("Game.Scores.Table", "");
     auto garbage = [] { std::ofstream("pellra.dat", std::ios::binary) << "no saved state"; };
+    // Whole options and scores first, then blocks nested far deeper than any state is.
+    auto nested = [&] {
+        std::string text = usable.ToText();
+        for (int i = 0; i < 2000; ++i)
+            text += "z = {\nz=1\n";
+        ASSERT_TRUE(WriteEncipheredFile("pellra.dat", text, storage_settings::kStateKey,
+                                        storage_settings::kKeyLength));
+    };
     struct Case {
         const char* name;
         std::function<void()> write;
         bool keptAside;
         bool throughLink;
+        int level;
     };
     const Case cases[] = {
-        {"garbage", garbage, true, false},
-        {"another key", [&] { WriteState(usable, storage_settings::kConfigKey); }, true, false},
-        {"no scores", [&] { WriteState(noScores); }, true, false},
-        {"usable", [&] { WriteState(usable); }, false, false},
-        {"none", [] {}, false, false},
-        {"garbage through a link", garbage, true, true},
+        {"garbage", garbage, true, false, 0},
+        {"another key", [&] { WriteState(usable, storage_settings::kConfigKey); }, true, false, 0},
+        {"no scores", [&] { WriteState(noScores); }, true, false, 0},
+        {"usable", [&] { WriteState(usable); }, false, false, 2},
+        {"none", [] {}, false, false, 0},
+        {"garbage through a link", garbage, true, true, 0},
+        {"nested beyond the text's bounds", nested, true, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -769,6 +779,7 @@ TEST_F(GameScreen, AStateFileThatCannotBeUsedIsKeptAsDamagedBeforeTheFirstSave)
         c.write();
         const std::string before = FileBytes("pellra.dat");
         std::unique_ptr<TestGameWnd> loaded = MakeScreen();
+        EXPECT_EQ(loaded->Level, c.level);
         ASSERT_TRUE(loaded->SaveState());
         EXPECT_EQ(fs::exists("pellra.dat.damaged"), c.keptAside);
         if (c.keptAside) {

@@ -192,6 +192,10 @@ protected:
     void TearDown() override
     {
         uiSound.SetMode(nullptr, 0);
+        // Back in mode 0 the sounds hold the wave player's forms, which the bank would give
+        // back only at its end.
+        for (auto& [id, sound] : uiSound.sounds)
+            platform::DestroyWave(sound.wave);
         uiSound.sounds.clear();
         uiSound.enabled = true;
         platform::headless::ResetAudio();

@@ -213,6 +213,47 @@ TEST_P(SoundBank, DamagedWaveFilesStaySilentAsMissingOnes)
     EXPECT_EQ(hl::LiveSoundBuffers(), 0u);
 }
 
+// An 8-bit mono wave at 1,000 Hz takes 176 times its bytes in the mix. It is converted once,
+// when the bank takes it, however often it plays; one whose mixed form would pass 30 seconds
+// stays silent, as a wave the mixer cannot play, and the bank plays on.
+TEST_P(SoundBank, ALowRateWaveIsConvertedOnceAndOnePastTheBoundIsSilent)
+{
+    OSound bank;
+    if (GetParam() == 1) {
+        ASSERT_TRUE(bank.SetMode(nullptr, 1));
+    }
+    auto lowRate = [](size_t samples) {
+        Wave w = Flat8(samples, 138);
+        w.rate = 1000;
+        return w;
+    };
+    const size_t converted = hl::AudioConversions();
+    const size_t live = hl::LiveSoundBuffers() + hl::LiveWaves();
+    ASSERT_TRUE(bank.AddWav(1, WriteWave("second", lowRate(1000)).c_str()));
+    ASSERT_TRUE(bank.AddWav(2, WriteWave("bound", lowRate(30000)).c_str()));
+    ASSERT_TRUE(bank.AddWav(3, WriteWave("past", lowRate(30001)).c_str()));
+    EXPECT_EQ(hl::AudioConversions(), converted + 2);
+    for (int round = 0; round < 3; ++round) {
+        bank.Play(1, true);
+        EXPECT_EQ(hl::RunAudio(1)[0], 2560);
+    }
+    hl::RunAudio(kMixRate);
+    bank.Play(2, true);
+    const std::vector<int16_t> bound = hl::RunAudio(30 * kMixRate + 1);
+    EXPECT_EQ(bound[0], 2560);
+    EXPECT_EQ(bound[2 * (30 * kMixRate - 1)], 2560) << "the whole 30 seconds";
+    EXPECT_EQ(bound[2 * 30 * kMixRate], 0);
+    EXPECT_EQ(hl::AudioConversions(), converted + 2) << "converted again to play";
+
+    hl::ClearAudioEvents();
+    bank.Play(3, true);
+    EXPECT_TRUE(hl::AudioEvents().empty());
+    EXPECT_EQ(hl::RunAudio(10), std::vector<int16_t>(20, 0));
+    EXPECT_EQ(hl::LiveSoundBuffers() + hl::LiveWaves(), live + 2);
+    bank.Play(1, true);
+    EXPECT_EQ(hl::RunAudio(1)[0], 2560);
+}
+
 TEST_F(SoundBank, WavePlayerSkipsASoundWhileAnotherPlays)
 {
     OSound bank;

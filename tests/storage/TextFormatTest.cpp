@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "storage/OConfig.h"
 
@@ -67,6 +68,70 @@ TEST(TextFormatTest, Grammar)
         store.SetInt("left.over", 1);
         EXPECT_EQ(store.Parse(c.text), c.result) << c.text;
         EXPECT_EQ(store.GetEntries(), c.entries) << c.text;
+    }
+}
+
+std::string Repeat(const std::string& piece, size_t times)
+{
+    std::string text;
+    for (size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// The saved state that once stopped every start: 20,000 blocks nested in one another, each
+// with an entry of its own name, so that the keys grow with the depth and the store with its
+// square. It is a damaged text, and nothing of it is kept.
+TEST(TextFormatTest, BlocksNestedThousandsDeepAreADamagedTextOfWhichNothingIsKept)
+{
+    OConfig store;
+    store.SetInt("left.over", 1);
+    EXPECT_EQ(store.Parse(Repeat("z = {\nz=1\n", 20000)), OConfig::kBeyondBounds);
+    EXPECT_TRUE(store.GetEntries().empty());
+    EXPECT_EQ(store.LoadFromText(Repeat("z = {\nz=1\n", 20000).c_str()), OConfig::kBeyondBounds);
+    EXPECT_TRUE(store.GetEntries().empty());
+}
+
+// The program's keys are three levels and some thirty bytes deep; the bounds stand far above
+// them: 64 levels, whether blocks or a name's dots make them, 1,024 bytes of key, and a store
+// of 16 times the text's size, each entry counted with its place in the map.
+TEST(TextFormatTest, NestingKeyLengthAndTheWholeStoreAreBounded)
+{
+    auto nest = [](size_t levels) { return Repeat("b = {\n", levels); };
+    const std::string block(1000, 'n');  // with its dot, 1,001 bytes of every key in it
+    // The same entry again and again: each store costs, also one that replaces.
+    const std::string costly = block + " = {\n" + Repeat("x=1\n", 100);
+    struct Case {
+        const char* what;
+        std::string text;
+        int result;
+        size_t entries;
+    };
+    const Case cases[] = {
+        {"64 blocks", nest(64) + "x=1\n", OConfig::kParsed, 1},
+        {"65 blocks", nest(65) + "x=1\n", OConfig::kBeyondBounds, 0},
+        {"a name's dot as the 64th level", nest(63) + "a.x=1\n", OConfig::kParsed, 1},
+        {"a name's dot as the 65th level", nest(64) + "a.x=1\n", OConfig::kBeyondBounds, 0},
+        {"a block of two levels to 64", nest(62) + "a.b = {\nx=1\n", OConfig::kParsed, 1},
+        {"a block of two levels to 65", nest(63) + "a.b = {\nx=1\n", OConfig::kBeyondBounds, 0},
+        {"65 blocks without an entry", nest(65), OConfig::kBeyondBounds, 0},
+        {"a key of 1,024 bytes", std::string(1024, 'k') + "=1\n", OConfig::kParsed, 1},
+        {"a key of 1,025 bytes", std::string(1025, 'k') + "=1\n", OConfig::kBeyondBounds, 0},
+        {"1,024 bytes in a block", block + " = {\n" + std::string(23, 'k') + "=1\n",
+         OConfig::kParsed, 1},
+        {"1,025 bytes in a block", block + " = {\n" + std::string(24, 'k') + "=1\n",
+         OConfig::kBeyondBounds, 0},
+        {"a long key stored 100 times", costly, OConfig::kBeyondBounds, 0},
+        {"the same in a text long enough", costly + "//" + std::string(6000, 'c'), OConfig::kParsed,
+         1},
+        {"a syntax error after the bounds", nest(65) + "x", OConfig::kBeyondBounds, 0},
+        {"a syntax error within them", nest(64) + "x=1\ny\n", OConfig::kSyntaxError, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OConfig store;
+        EXPECT_EQ(store.Parse(c.text), c.result);
+        EXPECT_EQ(store.GetEntries().size(), c.entries);
     }
 }
 

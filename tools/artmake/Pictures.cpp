@@ -143,8 +143,8 @@ bool MakeSpare(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 bool MakeHelp(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas c = DialogBody(entry.width, entry.height, entry.Text("title"));
-    // The text box of the dialog is 455 x 430 at (65, 55) here; the page buttons stand
-    // at x 520 on its right.
+    // The dialog centres its text in this well, from y 55 here, and its page buttons stand
+    // in it at x 520 on the right.
     Well(c, 52, 48, 496, 436, 10, 0xD3D7DB);
     Finish(entry, context, design, c);
     return true;
