@@ -74,7 +74,7 @@ TEST(BotMove, AttackClicksTheLargestGroupOnItsLargestBall)
     ExpectMove(BotMove(kAttack, sight), 300, 100, "two pairs: the first found");
 }
 
-TEST(BotMove, ShootersFireAReadyMissileAtTheNearestBallOfItsColour)
+TEST(BotMove, EscapeAndBlackHoleFireAReadyMissileAtTheNearestBallOfItsColour)
 {
     Sight sight = Field();
     sight.missile = At(397, 520, 20, 2);
@@ -82,7 +82,7 @@ TEST(BotMove, ShootersFireAReadyMissileAtTheNearestBallOfItsColour)
     sight.balls = {At(397, 400, 30, 1),   // nearest, another colour
                    At(200, 100, 30, 2),   // of its colour, far
                    At(450, 300, 30, 2)};  // of its colour, nearer
-    for (int kind : {kEscape, kBlackHole, kBackStrike}) {
+    for (int kind : {kEscape, kBlackHole}) {
         ExpectMove(BotMove(kind, sight), 450, 300, "kind " + std::to_string(kind));
         Sight flying = sight;
         flying.missileReady = false;
@@ -91,6 +91,33 @@ TEST(BotMove, ShootersFireAReadyMissileAtTheNearestBallOfItsColour)
         none.balls = {At(397, 400, 30, 1), At(200, 100, 30, 3)};
         ExpectMove(BotMove(kind, none), 397, 400, "none of its colour: the nearest ball");
     }
+}
+
+// Back Strike's balls stand still, so the bot sees which ball a shot meets first: a missile
+// that meets another colour first would only add a ball.
+TEST(BotMove, BackStrikeFiresWhereTheFirstBallOnTheWayIsOfTheMissilesColour)
+{
+    Sight sight = Field();
+    sight.missile = At(397, 520, 20, 2);
+    sight.missileReady = true;
+    sight.balls = {At(397, 400, 30, 1),   // straight above, another colour
+                   At(397, 300, 30, 2),   // its colour, nearest, but behind the other
+                   At(200, 300, 30, 2)};  // its colour, in the open
+    ExpectMove(BotMove(kBackStrike, sight), 200, 300, "past the ball in the way");
+
+    // A pair of its colour, both in the open, beats a lone ball: the nearer of the two.
+    sight.balls.push_back(At(560, 250, 30, 2));
+    sight.balls.push_back(At(600, 250, 30, 2));
+    ExpectMove(BotMove(kBackStrike, sight), 560, 250, "the larger group");
+
+    // None of its colour: the ball it adds goes as far from the missile as a line reaches.
+    Sight none = sight;
+    none.missile->colour = 3;
+    ExpectMove(BotMove(kBackStrike, none), 600, 250, "none of its colour: the farthest");
+
+    Sight flying = sight;
+    flying.missileReady = false;
+    EXPECT_FALSE(BotMove(kBackStrike, flying)) << "a missile in flight cannot be fired";
 }
 
 TEST(BotMove, ImpactFiresTheGunUnderTheLowestFallingBallElseUnderTheLowestGreyBall)

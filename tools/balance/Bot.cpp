@@ -71,39 +71,63 @@ const SeenBall* GunNear(const Sight& sight, double x)
     return nearest;
 }
 
-// Attack: the largest group of one colour, clicked on its largest ball. A group spreads from
-// a ball to every ball of its colour within its own diameter, half the other's and the space.
-std::optional<Bot::Move> LargestGroup(const Sight& sight)
+// The groups of one colour: for each ball the number of its group, counted from 0. A group
+// spreads from a ball to every ball of its colour within its own diameter, half the other's
+// and the space.
+std::vector<size_t> Groups(const Sight& sight, size_t* count)
 {
     const std::vector<SeenBall>& balls = sight.balls;
-    std::vector<bool> grouped(balls.size(), false);
-    std::vector<size_t> group;
-    size_t bestSize = 0;
-    const SeenBall* bestBall = nullptr;
+    constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    std::vector<size_t> groupOf(balls.size(), kNone);
+    std::vector<size_t> members;
+    size_t groups = 0;
     for (size_t first = 0; first < balls.size(); ++first) {
-        if (grouped[first])
+        if (groupOf[first] != kNone)
             continue;
-        group.assign(1, first);
-        grouped[first] = true;
-        for (size_t at = 0; at < group.size(); ++at) {
-            const SeenBall& ball = balls[group[at]];
+        members.assign(1, first);
+        groupOf[first] = groups;
+        for (size_t at = 0; at < members.size(); ++at) {
+            const SeenBall& ball = balls[members[at]];
             for (size_t k = 0; k < balls.size(); ++k) {
                 const SeenBall& other = balls[k];
-                if (grouped[k] || other.colour != ball.colour)
+                if (groupOf[k] != kNone || other.colour != ball.colour)
                     continue;
                 const double reach = ball.diameter + other.diameter * 0.5 + sight.groupSpace;
                 if (reach * reach >= Distance2(ball.x, ball.y, other.x, other.y)) {
-                    grouped[k] = true;
-                    group.push_back(k);
+                    groupOf[k] = groups;
+                    members.push_back(k);
                 }
             }
         }
-        if (group.size() > bestSize) {
-            bestSize = group.size();
-            bestBall = &balls[group[0]];
-            for (size_t k : group)
-                if (balls[k].diameter > bestBall->diameter)
-                    bestBall = &balls[k];
+        ++groups;
+    }
+    *count = groups;
+    return groupOf;
+}
+
+std::vector<size_t> GroupSizes(const std::vector<size_t>& groupOf, size_t count)
+{
+    std::vector<size_t> sizes(count, 0);
+    for (size_t group : groupOf)
+        ++sizes[group];
+    return sizes;
+}
+
+// Attack: the largest group of one colour, clicked on its largest ball.
+std::optional<Bot::Move> LargestGroup(const Sight& sight)
+{
+    const std::vector<SeenBall>& balls = sight.balls;
+    size_t count = 0;
+    const std::vector<size_t> groupOf = Groups(sight, &count);
+    const std::vector<size_t> sizes = GroupSizes(groupOf, count);
+    const SeenBall* bestBall = nullptr;
+    size_t bestGroup = 0;
+    for (size_t k = 0; k < balls.size(); ++k) {
+        const size_t group = groupOf[k];
+        if (bestBall == nullptr || sizes[group] > sizes[bestGroup] ||
+            (group == bestGroup && balls[k].diameter > bestBall->diameter)) {
+            bestBall = &balls[k];
+            bestGroup = group;
         }
     }
     if (bestBall == nullptr)
@@ -111,8 +135,8 @@ std::optional<Bot::Move> LargestGroup(const Sight& sight)
     return Inside(sight, bestBall->x, bestBall->y);
 }
 
-// Escape, Black Hole and Back Strike: a ready missile fired at the nearest ball of its
-// colour, or at the nearest ball when none of its colour shows.
+// Escape and Black Hole: a ready missile fired at the nearest ball of its colour, or at the
+// nearest ball when none of its colour shows.
 std::optional<Bot::Move> NearestOfMissileColour(const Sight& sight)
 {
     if (!sight.missile || !sight.missileReady)
@@ -134,6 +158,81 @@ std::optional<Bot::Move> NearestOfMissileColour(const Sight& sight)
         }
     }
     const SeenBall* target = nearest != nullptr ? nearest : nearestAny;
+    if (target == nullptr)
+        return std::nullopt;
+    return Inside(sight, target->x, target->y);
+}
+
+// The ball a missile fired from `from` towards `to` touches first, and how far it flies to
+// touch it; none when the line passes every ball.
+struct FirstTouch {
+    size_t ball = 0;
+    double flight = 0;
+};
+
+std::optional<FirstTouch> FirstBallOnLine(const Sight& sight, const SeenBall& from, double toX,
+                                          double toY)
+{
+    const double length = std::sqrt(Distance2(from.x, from.y, toX, toY));
+    if (length == 0)
+        return std::nullopt;
+    const double ux = (toX - from.x) / length;
+    const double uy = (toY - from.y) / length;
+    std::optional<FirstTouch> first;
+    for (size_t k = 0; k < sight.balls.size(); ++k) {
+        const SeenBall& ball = sight.balls[k];
+        const double along = (ball.x - from.x) * ux + (ball.y - from.y) * uy;
+        if (along <= 0)
+            continue;
+        const double acrossX = ball.x - from.x - along * ux;
+        const double acrossY = ball.y - from.y - along * uy;
+        const double reach = (ball.diameter + from.diameter) / 2;
+        const double across2 = acrossX * acrossX + acrossY * acrossY;
+        if (across2 >= reach * reach)
+            continue;
+        const double flight = along - std::sqrt(reach * reach - across2);
+        if (!first || flight < first->flight)
+            first = FirstTouch{k, flight};
+    }
+    return first;
+}
+
+// Escape, Black Hole and Back Strike: a missile sticks to, or bursts with, the first ball it
+// touches, and one of another colour stays as one more ball. So a ready missile is fired where
+// the first ball on its way is of its colour, at the largest such group, the nearest of those;
+// when no ball of its colour can be reached, it goes where the ball it adds lies farthest away.
+std::optional<Bot::Move> ClearShotAtMissileColour(const Sight& sight)
+{
+    if (!sight.missile || !sight.missileReady)
+        return std::nullopt;
+    const SeenBall& missile = *sight.missile;
+    size_t count = 0;
+    const std::vector<size_t> groupOf = Groups(sight, &count);
+    const std::vector<size_t> sizes = GroupSizes(groupOf, count);
+    const SeenBall* best = nullptr;
+    size_t bestSize = 0;
+    double bestFlight = 0;
+    const SeenBall* away = nullptr;
+    double awayFlight = 0;
+    for (const SeenBall& aim : sight.balls) {
+        const std::optional<FirstTouch> touch = FirstBallOnLine(sight, missile, aim.x, aim.y);
+        if (!touch)
+            continue;
+        const SeenBall& hit = sight.balls[touch->ball];
+        if (hit.colour == missile.colour) {
+            const size_t size = sizes[groupOf[touch->ball]];
+            if (best == nullptr || size > bestSize ||
+                (size == bestSize && touch->flight < bestFlight)) {
+                best = &aim;
+                bestSize = size;
+                bestFlight = touch->flight;
+            }
+        } else if (away == nullptr || touch->flight > awayFlight) {
+            away = &aim;
+            awayFlight = touch->flight;
+        }
+    }
+    const SeenBall* target = best != nullptr ? best : away;
     if (target == nullptr)
         return std::nullopt;
     return Inside(sight, target->x, target->y);
@@ -230,8 +329,9 @@ std::optional<Bot::Move> BotMove(int kind, const Sight& sight)
         return LargestGroup(sight);
     case kEscape:
     case kBlackHole:
-    case kBackStrike:
         return NearestOfMissileColour(sight);
+    case kBackStrike:
+        return ClearShotAtMissileColour(sight);
     case kImpact:
         return GunUnderLowest(sight);
     case kParatroopers:

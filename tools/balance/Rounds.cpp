@@ -36,6 +36,10 @@ Round PlayOwn(BalanceScreen& screen, const RoundSpec& spec)
     std::optional<Bot> bot;
     if (spec.player == Player::Bot)
         bot.emplace(spec.kind);
+    if (spec.player == Player::Wall) {
+        const PointerRest rest = RestingPoint(spec.player, game.Look());
+        game.PointAt(rest.x, rest.y);
+    }
     Round round;
     EmptyWatch empty;
     while (round.ticks < spec.capTicks) {
@@ -113,6 +117,16 @@ double Rank(const std::vector<double>& sorted, double p)
 Round PlayRound(BalanceScreen& screen, const RoundSpec& spec)
 {
     return spec.player == Player::Auto ? PlayAuto(screen, spec) : PlayOwn(screen, spec);
+}
+
+PointerRest RestingPoint(Player player, const Sight& field)
+{
+    const int halfway = field.top + field.height / 2;
+    // One pixel inside, where a press would still count; a gun that follows the pointer waits
+    // against the wall.
+    if (player == Player::Wall)
+        return {field.left + 1, halfway};
+    return {field.left + field.width / 2, halfway};
 }
 
 Quartiles QuartilesOf(std::vector<double> values)

@@ -6,10 +6,12 @@
 #include <vector>
 
 class BalanceScreen;
+struct Sight;
 
 enum class Player {
     Auto,  // the game's own Auto Mode
     Idle,  // never clicks; the pointer rests over the middle of the field
+    Wall,  // never clicks; the pointer rests at the field's left edge, halfway down
     Bot,   // plays each game its plain way, with a person's limits (Bot.h)
 };
 
@@ -36,6 +38,13 @@ struct RoundSpec {
 };
 
 Round PlayRound(BalanceScreen& screen, const RoundSpec& spec);
+
+// Where a player who never clicks keeps the pointer on a field; the bot moves it itself.
+struct PointerRest {
+    int x = 0;
+    int y = 0;
+};
+PointerRest RestingPoint(Player player, const Sight& field);
 
 // First quartile, median and third quartile, interpolated between ranks.
 struct Quartiles {

@@ -1,11 +1,12 @@
 // balance [options] [pellra.txt]: plays rounds of each game at each level headless, from fixed
-// seeds, in Auto Mode, for a player who never clicks and for the bot player, and prints per
+// seeds, in Auto Mode, for a player who never clicks (its pointer over the middle of the field
+// or, for the wall player, at its left edge) and for the bot player, and prints per
 // game, level and player the quartiles of round length (game time at the default game speed)
 // and score and how the rounds ended.
 //   --rounds N      rounds per game, level and player (default 50)
 //   --games LIST    game kinds, comma separated (default 0,1,2,3,4,5,6,7)
 //   --levels LIST   0 novice, 1 expert, 2 master (default 0,1,2)
-//   --players LIST  auto, idle, bot (default all three)
+//   --players LIST  auto, idle, wall, bot (default auto, idle, bot)
 //   --cap SECONDS   game time after which a round is cut (default 600)
 //   --run DIR       the run folder whose clips the games use (default the build's)
 #include <cstdio>
@@ -37,7 +38,7 @@ struct Options {
 int Usage()
 {
     std::cerr << "usage: balance [--rounds N] [--games 0,1,...] [--levels 0,1,2]"
-                 " [--players auto,idle,bot] [--cap SECONDS] [--run DIR] [pellra.txt]\n";
+                 " [--players auto,idle,wall,bot] [--cap SECONDS] [--run DIR] [pellra.txt]\n";
     return 2;
 }
 
@@ -51,6 +52,8 @@ bool ParsePlayers(const std::string& text, std::vector<Player>& out)
             out.push_back(Player::Auto);
         else if (item == "idle")
             out.push_back(Player::Idle);
+        else if (item == "wall")
+            out.push_back(Player::Wall);
         else if (item == "bot")
             out.push_back(Player::Bot);
         else
@@ -126,6 +129,8 @@ const char* PlayerName(Player player)
         return "auto";
     case Player::Idle:
         return "idle";
+    case Player::Wall:
+        return "wall";
     case Player::Bot:
         return "bot";
     }
