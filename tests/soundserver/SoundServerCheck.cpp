@@ -26,7 +26,7 @@ namespace {
 constexpr int kRate = platform::kMixRate;
 constexpr int kCompared = kRate / 20;  // 50 ms
 // Silences before each sound: a long one lets the device go, a short one only pauses it.
-constexpr int kGapsMs[] = {1600, 300, 1600, 300, 1600, 300, 1600, 300};
+constexpr int kGapsMs[] = {1600, 450, 1600, 450, 1600, 450, 1600, 450};
 
 // 200 ms of a 440 Hz tone reaching full strength within 5 ms: a start cut by even a fraction
 // of a millisecond begins with a step that the sound's own rise never makes.
@@ -46,7 +46,8 @@ double NowMs()
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// SDL's playback thread, while the device is open.
+// SDL's playback threads (its own, and a sound server's loop where the driver keeps one for
+// the device), while the device is open; a driver's thread that watches for devices stays.
 int AudioThreads()
 {
     int threads = 0;
@@ -59,7 +60,7 @@ int AudioThreads()
         std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
         std::string name;
         std::getline(comm, name);
-        threads += name.rfind("SDLAudio", 0) == 0;
+        threads += name.rfind("SDLAudioP", 0) == 0;
     }
     closedir(tasks);
     return threads;
@@ -141,7 +142,7 @@ int Compare(const char* rawPath, const char* timesPath)
     while (sound[first] == 0)
         ++first;
 
-    // Each sound's onset: the first sample off silence after a silence of 100 ms.
+    // Each sound's onset: the first sample off silence after a silence of 50 ms.
     std::vector<size_t> onsets;
     size_t quiet = 0;
     for (size_t i = 0; i < left.size(); ++i) {
@@ -149,7 +150,7 @@ int Compare(const char* rawPath, const char* timesPath)
             ++quiet;
             continue;
         }
-        if (quiet >= size_t(kRate / 10))
+        if (quiet >= size_t(kRate / 20))
             onsets.push_back(i);
         quiet = 0;
     }

@@ -39,7 +39,7 @@ sleep 0.5
 status=0
 SDL_AUDIODRIVER=pulseaudio timeout 60 "$check" play "$work/times" || status=$?
 if [ "$status" = 124 ]; then echo "FAIL: the program did not end"; exit 1; fi
-sleep 0.3
+sleep 1
 kill "$recorder"; wait "$recorder" 2>/dev/null; recorder=""
 "$check" compare "$work/recorded.raw" "$work/times" || status=1
 exit "$status"
