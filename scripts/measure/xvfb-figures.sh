@@ -142,7 +142,9 @@ start "$game"
 cpu_ms() { awk -v hz="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / hz)}' "/proc/$pid/stat"; }
 "$probe" Pellora picture 400 400 30000 keep >/dev/null
 intro=$(( $(ms) - begin )) intro_cpu=$(cpu_ms)
-sleep 0.5
+# A still screen is measured once the sound device has had its second of silence and closed:
+# a thread that ends while a state is measured drops out of the sums.
+sleep 1.2
 measure "intro" 4
 "$work/xinput" key space
 "$probe" Pellora picture 800 600 30000 keep >/dev/null
@@ -216,18 +218,18 @@ for kind in 0 2 4 7; do
     sleep 1
     measure "paused"
     "$work/xinput" key Escape F1
-    sleep 1
+    sleep 2
     measure "help dialog open"
     # Escape is each dialog's Cancel; a click on a button of the game screen opens the next.
     "$work/xinput" key Escape
     sleep 1
     "$work/xinput" click $((ox + 733)) $((oy + 402))   # Options
-    sleep 1
+    sleep 2
     measure "options dialog"
     "$work/xinput" key Escape
     sleep 1
     "$work/xinput" click $((ox + 733)) $((oy + 517))   # Top ten
-    sleep 1
+    sleep 2
     measure "top ten"
   fi
   finish
