@@ -36,6 +36,11 @@ parecord --device=recorded.monitor --raw --format=s16le --rate=44100 --channels=
   --latency-msec=10 "$work/recorded.raw" &
 recorder=$!
 sleep 0.5
+# SDL's thread that watches the server for devices asks about the sink on every change the
+# server tells of (a stream made or ended) and never lets go of libpulse's record of the
+# question, about 90 bytes each time: a sanitizer build would report them at the exit.
+printf 'leak:libpulse.so\n' >"$work/leaks.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
 status=0
 SDL_AUDIODRIVER=pulseaudio timeout 60 "$check" play "$work/times" || status=$?
 if [ "$status" = 124 ]; then echo "FAIL: the program did not end"; exit 1; fi
