@@ -44,8 +44,6 @@ constexpr int kDragGapRight = 396;
 
 constexpr int kOverlayPulseStep = 20;
 constexpr int kOverlayOpaque = 255;
-// How often a paused game out of sight is ticked.
-constexpr int kUnseenPausedTickMs = 1000;
 
 static_assert(ARadioGroup::kFirstItemClip + AGameWnd::kKindCount - 1 == kButtonKind7,
               "every game kind has its item clip");
@@ -238,12 +236,13 @@ void AGameWnd::Tick(int elapsedMs)
 }
 
 // A game running, in Auto Mode or paused (its overlays pulse) ticks every period. Out of sight,
-// a paused game only pulses and lets its splinters fly where nobody sees them; a look once a
-// second still finds a new game asked for.
+// a paused game would only pulse and let its splinters fly where nobody sees them: it needs no
+// tick until something comes (a restore, a key, a new game asked for), and the loop asks again
+// after every message.
 int AGameWnd::NextTickMs()
 {
     if (Paused && !autoMode && !dragging && !NewGameNeeded && window && window->Unseen())
-        return kUnseenPausedTickMs;
+        return kTickNever;
     return kTickNow;
 }
 

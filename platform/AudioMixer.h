@@ -5,11 +5,16 @@
 // outside it so that the device never waits for it.
 // The device sleeps while no voice plays: it is put to sleep by the pull in which the
 // last voice ends, and woken by the start of the next, so it pulls nothing while the
-// program is silent and the next sound begins with the device's next period.
+// program is silent and the next sound begins with the device's next period. A device
+// asleep still keeps a thread that hands the sound server silence every period; once the
+// program has been silent for kRestMs the backend's wait lets go of it (Rest), and the next
+// sound opens it again before it starts, so that it plays from its first frame.
 
 #include "platform/Audio.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -19,6 +24,13 @@ namespace platform {
 
 constexpr int32_t kMixRate = 44100;  // frames per second of the mix
 constexpr int32_t kMixChannels = 2;  // interleaved signed 16-bit stereo
+constexpr uint32_t kRestMs = 1000;   // silence after which the device is let go
+// Silence that a device opened again plays before its first sound. A sound server mixes a new
+// stream in at once by rewriting what it had already mixed ahead, and what left it before
+// that (a few milliseconds) is lost: here it is silence, not the start of the sound. A stream
+// kept awake has more than this queued ahead of any sound, so the sound is not later for it.
+constexpr size_t kReopenLeadFrames = kMixRate / 50;
+constexpr uint32_t kNoRestLook = UINT32_MAX;
 
 inline bool MixableFormat(const PcmFormat& f)
 {
@@ -110,6 +122,10 @@ public:
         virtual void Unlock() = 0;
         // Under the lock, from either thread: a device asleep pulls nothing and plays silence.
         virtual void Sleep(bool asleep) = 0;
+        // On the main thread, outside the lock: Suspend lets go of the device's stream and
+        // thread while the service stays open; Resume opens them again, asleep.
+        virtual void Suspend() = 0;
+        virtual bool Resume() = 0;
     };
 
     explicit AudioService(Device& device) : device_(device) {}
@@ -127,19 +143,47 @@ public:
         if (holds_ == 0)
             return;
         if (--holds_ == 0 && !waveHold_)
-            device_.Close();
+            CloseNow();
     }
 
     // Closes the device whoever holds it, at the end of the program.
     void CloseDevice()
     {
         if (IsOpen())
-            device_.Close();
+            CloseNow();
         holds_ = 0;
         waveHold_ = false;
     }
 
     bool IsOpen() const { return holds_ > 0 || waveHold_; }
+    bool Resting() const { return resting_; }
+
+    // On the main thread, from the backend's wait: a device asleep for kRestMs is let go. The
+    // answer is how long the wait may last before it should look again (kNoRestLook: no need).
+    uint32_t Rest(uint32_t now)
+    {
+        if (!IsOpen() || resting_)
+            return kNoRestLook;
+        if (lookSet_ && static_cast<int32_t>(nextLook_ - now) > 0)
+            return nextLook_ - now;
+        {
+            Guard guard(device_);
+            lookSet_ = true;
+            if (!asleep_) {
+                // Playing: not before the longest voice has played out and been quiet.
+                nextLook_ = now + PlayingMs() + kRestMs;
+                return nextLook_ - now;
+            }
+            if (now - asleepAt_ < kRestMs) {
+                nextLook_ = asleepAt_ + kRestMs;
+                return nextLook_ - now;
+            }
+        }
+        // Asleep, nothing can wake the device's thread but the next start on this thread.
+        device_.Suspend();
+        resting_ = true;
+        return kNoRestLook;
+    }
 
     SoundBuffer Create(const PcmFormat& format, uint32_t bytes)
     {
@@ -177,7 +221,7 @@ public:
     void Play(SoundBuffer id, bool restart)
     {
         Buffer* buffer = Find(id);
-        if (!buffer)
+        if (!buffer || !WakeFromRest())
             return;
         Guard guard(device_);
         buffer->voice.Start(restart);
@@ -222,6 +266,8 @@ public:
                 return false;
             waveHold_ = true;
         }
+        if (!WakeFromRest())
+            return false;
         Guard guard(device_);
         StopWave();
         playingWave_ = id;
@@ -246,7 +292,7 @@ public:
             StopWave();
         }
         if (waveHold_ && holds_ == 0)
-            device_.Close();
+            CloseNow();
         waveHold_ = false;
     }
 
@@ -262,19 +308,23 @@ public:
     void Mix(int16_t* out, size_t frames)
     {
         sums_.assign(frames * kMixChannels, 0);
+        const size_t lead = std::min(frames, lead_);
+        lead_ -= lead;
+        int32_t* const from = sums_.data() + lead * kMixChannels;
         bool playing = false;
         for (auto& [id, buffer] : buffers_) {
-            buffer.voice.MixInto(sums_.data(), frames);
+            buffer.voice.MixInto(from, frames - lead);
             playing = playing || buffer.voice.playing;
         }
         if (MixVoice* wave = PlayingWave()) {
-            wave->MixInto(sums_.data(), frames);
+            wave->MixInto(from, frames - lead);
             playing = playing || wave->playing;
         }
         for (size_t k = 0; k < sums_.size(); ++k)
             out[k] = int16_t(std::clamp<int32_t>(sums_[k], -32768, 32767));
         if (!playing && !asleep_) {
             asleep_ = true;
+            asleepAt_ = TimeMs();
             device_.Sleep(true);
         }
     }
@@ -313,7 +363,45 @@ private:
     bool OpenDevice()
     {
         asleep_ = true;
+        asleepAt_ = TimeMs();
+        resting_ = lookSet_ = false;
         return device_.Open();
+    }
+
+    void CloseNow()
+    {
+        device_.Close();
+        resting_ = lookSet_ = false;
+    }
+
+    // Before a start: a device let go opens again, asleep, and the sound starts after the
+    // lead in its first period. Without it the sound is not started, as nothing would ever play it
+    // out.
+    bool WakeFromRest()
+    {
+        lookSet_ = false;
+        if (!resting_)
+            return true;
+        lead_ = kReopenLeadFrames;  // no pull before the device is woken under the lock
+        if (!device_.Resume())
+            return false;
+        resting_ = false;
+        asleep_ = true;
+        asleepAt_ = TimeMs();
+        return true;
+    }
+
+    // Under the lock: how long the longest voice still plays, rounded up.
+    uint32_t PlayingMs() const
+    {
+        const auto wave = waves_.find(playingWave_);
+        size_t frames = wave != waves_.end() && wave->second.playing
+                            ? wave->second.FrameCount() - wave->second.position
+                            : 0;
+        for (const auto& [id, buffer] : buffers_)
+            if (buffer.voice.playing)
+                frames = std::max(frames, buffer.voice.FrameCount() - buffer.voice.position);
+        return static_cast<uint32_t>((uint64_t(frames) * 1000 + kMixRate - 1) / kMixRate);
     }
 
     // Under the lock.
@@ -365,6 +453,11 @@ private:
     int32_t holds_ = 0;
     bool waveHold_ = false;  // the wave player keeps the device once it has used it
     bool asleep_ = true;     // under the lock
+    uint32_t asleepAt_ = 0;  // under the lock: when the last voice ended
+    bool resting_ = false;   // the device let go while the service is open
+    size_t lead_ = 0;        // under the lock: silent frames before the voices
+    bool lookSet_ = false;   // nextLook_ holds; a start clears it
+    uint32_t nextLook_ = 0;
 };
 
 }  // namespace platform

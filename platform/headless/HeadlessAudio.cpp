@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessAudio.h"
 
 #include "platform/AudioMixer.h"
+#include "platform/Clock.h"
 
 #include <map>
 #include <tuple>
@@ -21,11 +22,18 @@ public:
     void Lock() override {}
     void Unlock() override {}
     void Sleep(bool sleep) override { asleep = sleep; }
+    void Suspend() override
+    {
+        open = false;
+        ++suspends;
+    }
+    bool Resume() override { return Open(); }
 
     bool available = true;
     bool open = false;
     bool asleep = true;
     size_t pulls = 0;
+    size_t suspends = 0;
 };
 
 struct AudioControl {
@@ -79,6 +87,14 @@ size_t AudioPulls()
 {
     return Control().device.pulls;
 }
+size_t AudioDeviceSuspends()
+{
+    return Control().device.suspends;
+}
+uint32_t RestAudio()
+{
+    return Control().service.Rest(TimeMs());
+}
 
 size_t LiveSoundBuffers()
 {
@@ -126,7 +142,7 @@ void ResetAudio()
     control.events.clear();
     control.failCreation = control.failLock = false;
     control.device.available = true;
-    control.device.pulls = 0;
+    control.device.pulls = control.device.suspends = 0;
     // Buffers belong to the banks that made them; the wave player is the system's.
     control.service.ReleaseWave();
 }

@@ -5,6 +5,7 @@
 #include "platform/Audio.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace platform::headless {
@@ -29,7 +30,11 @@ std::vector<int16_t> RunAudio(size_t frames);
 
 bool AudioDeviceOpen();
 bool AudioDeviceAsleep();
-size_t AudioPulls();  // pulls that reached the mixer since the last reset
+size_t AudioPulls();           // pulls that reached the mixer since the last reset
+size_t AudioDeviceSuspends();  // times the device was let go while open, since the last reset
+// The look the SDL backend's wait takes at the device (at the headless clock): a device silent
+// for kRestMs is let go. The time until the next look is due.
+uint32_t RestAudio();
 size_t LiveSoundBuffers();
 size_t LiveWaves();         // sounds made for the wave player and not destroyed
 size_t AudioConversions();  // sounds converted to the mix since the program began

@@ -21,4 +21,7 @@ SDL_Window* NativeWindow(const WindowRecord* window);
 [[noreturn]] void LoseDisplay();
 // SDL_AUDIODEVICEREMOVED: the sound device opens again when it was the program's.
 void AudioDeviceRemoved(uint32_t which);
+// For the wait: lets go of a sound device silent a while; how long the wait may last before
+// the next look (UINT32_MAX: no need).
+uint32_t RestAudio();
 }  // namespace platform::sdl

@@ -28,19 +28,29 @@ public:
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        // A device opens paused, and stays so until the first sound starts.
-        quiet_ = true;
+        subsystem_ = true;
         return true;
     }
 
     void Close() override
     {
+        Suspend();
+        if (subsystem_)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystem_ = false;
+    }
+
+    // Paused, SDL's thread still wakes every period to hand the server silence; closed, the
+    // thread ends and the server's stream goes with it. Opening again takes a few milliseconds
+    // on the main thread, and the new stream starts from its first frame.
+    void Suspend() override
+    {
         if (device_ == 0)
             return;
         SDL_CloseAudioDevice(device_);
         device_ = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    bool Resume() override { return device_ != 0 || OpenDevice(); }
 
     void Lock() override
     {
@@ -71,10 +81,13 @@ public:
     {
         if (device_ == 0)
             return;
+        const bool quiet = quiet_;
         SDL_CloseAudioDevice(device_);
         device_ = 0;
-        if (OpenDevice() && !quiet_)
+        if (OpenDevice() && !quiet) {
+            quiet_ = false;
             SDL_PauseAudioDevice(device_, 0);
+        }
     }
 
     void Removed(uint32_t which)
@@ -111,8 +124,10 @@ private:
                                                          size_t(length / kFrameBytes));
     }
 
+    // A device opens paused, and stays so until the first sound starts.
     bool OpenDevice()
     {
+        quiet_ = true;
         SDL_AudioSpec want{};
         want.freq = kMixRate;
         want.format = AUDIO_S16SYS;
@@ -125,7 +140,8 @@ private:
         return device_ != 0;
     }
 
-    SDL_AudioDeviceID device_ = 0;
+    SDL_AudioDeviceID device_ = 0;  // 0 while closed or let go
+    bool subsystem_ = false;
     std::atomic<bool> quiet_ = true;  // paused by the last Sleep, from either thread
 };
 
@@ -147,6 +163,11 @@ AudioService& Service()
 void sdl::AudioDeviceRemoved(uint32_t which)
 {
     Device().Removed(which);
+}
+
+uint32_t sdl::RestAudio()
+{
+    return Service().Rest(SDL_GetTicks());
 }
 
 bool OpenAudio()

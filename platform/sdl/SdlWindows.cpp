@@ -519,6 +519,7 @@ void backend::Pump()
 
 bool backend::Wait(uint32_t timeoutMs)
 {
+    timeoutMs = std::min(timeoutMs, sdl::RestAudio());
     if (!sdl::VideoReady()) {
         SDL_Delay(timeoutMs == kWaitForever ? kNoVideoWaitMs : timeoutMs);
         return false;

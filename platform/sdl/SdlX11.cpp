@@ -27,6 +27,14 @@ bool OnX11(SDL_Window* window, ::Display** display, ::Window* xwindow)
     *xwindow = info.info.x11.window;
     return *display && *xwindow;
 }
+
+bool readFailed = false;
+
+int NoteFailedRead(::Display*, XErrorEvent*)
+{
+    readFailed = true;
+    return 0;
+}
 #endif
 
 }  // namespace
@@ -116,10 +124,16 @@ bool ManagerMovesWindows(SDL_Window* window)
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
-        const bool read =
+        // A manager that went away leaves the root window naming a check window that is gone:
+        // the server answers its read with an error, which would end the program.
+        XSync(display, False);
+        readFailed = false;
+        auto* previous = XSetErrorHandler(NoteFailedRead);
+        const int status =
             XGetWindowProperty(display, on, XInternAtom(display, name, False), 0, length, False,
-                               type, &actual, &format, &count, &after, &data) == Success &&
-            data && format == 32;
+                               type, &actual, &format, &count, &after, &data);
+        XSetErrorHandler(previous);
+        const bool read = status == Success && !readFailed && data && format == 32;
         if (read) {
             const auto* values = reinterpret_cast<const unsigned long*>(data);
             out->assign(values, values + count);

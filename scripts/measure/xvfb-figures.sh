@@ -63,12 +63,12 @@ mkdir "$run"
 for data in clp wav pellra.cfg; do ln -s "$build/run/$data" "$run/$data"; done
 # A saved state that starts game KIND at its first level, not paused, with sound on; with
 # "lost", Attack with one ball of one colour and a second and a half left on its countdown;
-# with "cleared", the same ball in the middle of the field, where it stays, and 20 s left: a
-# click on it clears the field with a score that asks for the player's name.
+# with "named", the same with a score of 500, which the empty top ten takes, so that the game
+# over asks for the player's name.
 state() {
-  local autosave=0 game="" kind=$1 x=300 y=200 left=1500
-  [ "$1" = cleared ] && x=388.5 y=266.5 left=20000
-  if [ "$1" = lost ] || [ "$1" = cleared ]; then
+  local autosave=0 game="" kind=$1 x=300 y=200 left=1500 score=0
+  [ "$1" = named ] && score=500
+  if [ "$1" = lost ] || [ "$1" = named ]; then
     autosave=1 kind=0
     game='cm = {\n\tballs = {\n\t\tball0 = {\n\t\t\tVx=0.005\n\t\t\tVy=0.005\n\t\t\tVz=0\n\t\t\tcolor=0\n'
     game+="\t\t\tdiameter=17\n\t\t\tgspeed=0.0002\n\t\t\tx=$x\n\t\t\ty=$y\n\t\t\tz=0\n\t\t}\n\t}\n"
@@ -76,7 +76,7 @@ state() {
     game+="\t\ttimeremaining=$left\n\t}\n}\n"
   fi
   printf "Game = {\n\tOptions = {\n\t\tAutosave=$autosave\n\t\tGameKind=$kind\n\t\tGameSpeed=3\n" >"$work/state.txt"
-  printf '\t\tLevel=0\n\t\tNewGameNeeded=0\n\t\tPaused=0\n\t\tPlayerName=""\n\t\tScore=0\n\t\tSound=1\n\t}\n' >>"$work/state.txt"
+  printf '\t\tLevel=0\n\t\tNewGameNeeded=0\n\t\tPaused=0\n\t\tPlayerName=""\n\t\tScore=%d\n\t\tSound=1\n\t}\n' "$score" >>"$work/state.txt"
   printf "\tScores = {\n\t\tTable=\"\"\n\t}\n}\n$game" >>"$work/state.txt"
   "$seal" seal state "$work/state.txt" "$run/pellra.dat" >/dev/null
 }
@@ -142,7 +142,9 @@ start "$game"
 cpu_ms() { awk -v hz="$(getconf CLK_TCK)" '{print int(($14 + $15) * 1000 / hz)}' "/proc/$pid/stat"; }
 "$probe" Pellora picture 400 400 30000 keep >/dev/null
 intro=$(( $(ms) - begin )) intro_cpu=$(cpu_ms)
-sleep 0.5
+# A still screen is measured once the sound device has had its second of silence and closed:
+# a thread that ends while a state is measured drops out of the sums.
+sleep 1.2
 measure "intro" 4
 "$work/xinput" key space
 "$probe" Pellora picture 800 600 30000 keep >/dev/null
@@ -163,12 +165,12 @@ sleep 8
 measure "game-over dialog"
 finish
 
-state cleared
+state named
 start "$game"
 "$probe" Pellora picture 400 400 30000 keep >/dev/null
 "$work/xinput" key space
 "$probe" Pellora picture 800 600 30000 keep >/dev/null
-"$work/xinput" click $((ox + 397)) $((oy + 275))   # the one ball: the field is cleared
+pointer_home
 sleep 8
 measure "game over, name box"
 finish
@@ -216,18 +218,18 @@ for kind in 0 2 4 7; do
     sleep 1
     measure "paused"
     "$work/xinput" key Escape F1
-    sleep 1
+    sleep 2
     measure "help dialog open"
     # Escape is each dialog's Cancel; a click on a button of the game screen opens the next.
     "$work/xinput" key Escape
     sleep 1
     "$work/xinput" click $((ox + 733)) $((oy + 402))   # Options
-    sleep 1
+    sleep 2
     measure "options dialog"
     "$work/xinput" key Escape
     sleep 1
     "$work/xinput" click $((ox + 733)) $((oy + 517))   # Top ten
-    sleep 1
+    sleep 2
     measure "top ten"
   fi
   finish

@@ -438,9 +438,9 @@ TEST_F(Program, AButtonsHoverPictureComesWithinAPeriodOfASleepingLoop)
     EXPECT_EQ(hl::Pixel(mainWindow.hwnd, x, y), uint32_t(hoverPixel));
 }
 
-// Minimised, a paused game is ticked once a second and nothing is drawn; shown again, the
-// whole picture goes out first.
-TEST_F(Program, AMinimisedPausedGameWakesOnceASecondAndDrawsNothingUntilShown)
+// Minimised, a paused game sleeps without a limit and nothing is drawn; shown again, the whole
+// picture goes out first.
+TEST_F(Program, AMinimisedPausedGameSleepsUntilShownAndDrawsNothingMeanwhile)
 {
     WriteOptions(0, false);
     CreateWindow();
@@ -458,11 +458,12 @@ TEST_F(Program, AMinimisedPausedGameWakesOnceASecondAndDrawsNothingUntilShown)
     hl::ScriptMessage(restoreAt + 1000, WM_CLOSE);
     mainWindow.Run();
 
+    // The first tick finds the focus gone and pauses again; then nothing is due.
     const std::vector<hl::WaitRecord> waits = WaitsBetween(minimised + kTick, restoreAt);
-    ASSERT_GE(waits.size(), 3u);
-    EXPECT_LE(waits.size(), 6u);
+    ASSERT_FALSE(waits.empty());
+    EXPECT_LE(waits.size(), 2u);
     for (const hl::WaitRecord& w : waits)
-        EXPECT_GE(w.timeoutMs, 900u) << w.at;
+        EXPECT_EQ(w.timeoutMs, kWaitForever) << w.at;
     ASSERT_GT(hl::Presents().size(), presentsBefore);
     EXPECT_EQ(hl::Presents()[presentsBefore], (hl::Area{0, 0, 800, 600}));
     ASSERT_GT(hl::Shows().size(), showsBefore);

@@ -88,6 +88,17 @@ bool AnnounceWindowManager()
     return true;
 }
 
+// A manager that ended without tidying up: the root window still names its check window, which
+// is gone.
+void AbandonWindowManager()
+{
+    if (!manager || !check)
+        return;
+    XDestroyWindow(manager, check);
+    check = 0;
+    XSync(manager, False);
+}
+
 void WithdrawWindowManager()
 {
     if (!manager)
@@ -95,7 +106,9 @@ void WithdrawWindowManager()
     const ::Window root = DefaultRootWindow(manager);
     XDeleteProperty(manager, root, AtomOf("_NET_SUPPORTING_WM_CHECK"));
     XDeleteProperty(manager, root, AtomOf("_NET_SUPPORTED"));
-    XDestroyWindow(manager, check);
+    if (check)
+        XDestroyWindow(manager, check);
+    check = 0;
     XCloseDisplay(manager);
     manager = nullptr;
 }

@@ -1,7 +1,7 @@
 // What the real backend leaves to the desktop and what it sends it: a press on a place the
 // window calls its caption is handed to a window manager that moves windows, and kept where
-// none runs; after the window's size changes the whole picture goes out until the size has
-// held a while.
+// none runs or one left only its stale claim; after the window's size changes the whole picture
+// goes out until the size has held a while.
 
 #include "platform/Platform.h"
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 bool AnnounceWindowManager();  // FakeManager.cpp
+void AbandonWindowManager();
 void WithdrawWindowManager();
 int MoveRequestsHeard(int waitMs, int* x, int* y);
 bool ClickFromAnotherClient(int x, int y);
@@ -120,6 +121,18 @@ TEST_F(RealDesktop, APressOnTheCaptionIsHandedToTheWindowManager)
 // which moves the window itself.
 TEST_F(RealDesktop, WithoutAWindowManagerThePressOnTheCaptionComesToTheProgram)
 {
+    ASSERT_TRUE(ClickFromAnotherClient(kX + 50, kY + 5));
+    EXPECT_EQ(Count(Drain(300), WM_LBUTTONDOWN), 1);
+}
+
+// A window manager that ended without tidying up leaves the root window naming a check window
+// that is gone, whose read the server answers with an error: the program carries on as without
+// a manager.
+TEST_F(RealDesktop, AManagerGoneWithoutTidyingUpLeavesThePressOnTheCaptionToTheProgram)
+{
+    if (!AnnounceWindowManager())
+        GTEST_SKIP() << "a window manager runs on this display already";
+    AbandonWindowManager();
     ASSERT_TRUE(ClickFromAnotherClient(kX + 50, kY + 5));
     EXPECT_EQ(Count(Drain(300), WM_LBUTTONDOWN), 1);
 }

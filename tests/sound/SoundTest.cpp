@@ -3,6 +3,7 @@
 
 #include "engine/OSound.h"
 #include "platform/AudioMixer.h"
+#include "platform/headless/Headless.h"
 #include "platform/headless/HeadlessAudio.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,59 @@ TEST_P(SoundBank, TheDeviceSleepsWhileNothingPlays)
     EXPECT_FALSE(hl::AudioDeviceAsleep());
     EXPECT_EQ(hl::RunAudio(1)[0], 1000);
     EXPECT_EQ(hl::AudioPulls(), pulls + 1);
+    platform::CloseAudio();
+}
+
+// Silent for a while, the device is let go (its thread would wake every period to hand the
+// server silence); the next sound opens it again and is heard from its first frame. A sound
+// still playing keeps it however long the wait between looks.
+TEST_P(SoundBank, ASilentDeviceIsLetGoAndTheNextSoundOpensItAgainAndPlaysWhole)
+{
+    OSound bank;
+    Load(bank, GetParam());
+    Wave ramp;
+    for (int i = 1; i <= 50; ++i)
+        ramp.samples.push_back(uint8_t(128 + i));
+    ASSERT_TRUE(bank.AddWav(3, WriteWave("ramp", ramp).c_str()));
+    ASSERT_TRUE(platform::OpenAudio());
+
+    bank.Play(1, true);  // A: 1000 frames
+    EXPECT_EQ(hl::RunAudio(1)[0], 2560);
+    hl::AdvanceClock(5000);  // the main thread slept long while A plays
+    EXPECT_GT(hl::RestAudio(), 0u);
+    EXPECT_TRUE(hl::AudioDeviceOpen());
+    EXPECT_EQ(hl::RunAudio(999), std::vector<int16_t>(1998, 2560)) << "A plays out whole";
+    ASSERT_TRUE(hl::AudioDeviceAsleep());
+
+    // Let go once quiet for the whole stretch, at the latest when the look the wait was told of
+    // comes (the look taken while A played allowed for all of A and the stretch after it).
+    const uint32_t quietFrom = hl::Clock();
+    hl::AdvanceClock(platform::kRestMs - 1);
+    const uint32_t next = hl::RestAudio();
+    EXPECT_GT(next, 0u);
+    EXPECT_LE(next, 30u);
+    EXPECT_TRUE(hl::AudioDeviceOpen());
+    hl::AdvanceClock(next);
+    EXPECT_EQ(hl::RestAudio(), platform::kNoRestLook);
+    EXPECT_GE(hl::Clock() - quietFrom, platform::kRestMs);
+    EXPECT_FALSE(hl::AudioDeviceOpen());
+    EXPECT_EQ(hl::AudioDeviceSuspends(), 1u);
+    const size_t pulls = hl::AudioPulls();
+    EXPECT_EQ(hl::RunAudio(100), std::vector<int16_t>(200, 0));
+    EXPECT_EQ(hl::AudioPulls(), pulls);
+    EXPECT_EQ(hl::RestAudio(), platform::kNoRestLook) << "let go, it needs no more looks";
+
+    // Opened again, the device plays a short silence that a sound server may cut, then the
+    // whole sound.
+    bank.Play(3, true);
+    EXPECT_TRUE(hl::AudioDeviceOpen());
+    EXPECT_FALSE(hl::AudioDeviceAsleep());
+    const size_t lead = platform::kReopenLeadFrames;
+    std::vector<int16_t> expected(2 * lead, 0);
+    expected.insert(expected.end(), {256, 256, 512, 512, 768, 768, 1024, 1024});
+    EXPECT_EQ(hl::RunAudio(lead + 4), expected);
+    EXPECT_GT(hl::RestAudio(), 0u);
+    EXPECT_TRUE(hl::AudioDeviceOpen());
     platform::CloseAudio();
 }
 
