@@ -251,7 +251,6 @@ bool OClip::FrameActionDoesNothing(const OBitmap* current) const
     case kFrameNext:
         return isStopped || frameCount < 2;
     case kFrameStop:
-        return isStopped;
     case kFrameJump:
         return isStopped;
     default:

@@ -105,7 +105,6 @@ bool sdl::EnsureVideo()
     }
     // Without a desktop SDL falls back to drawing nowhere; a game nobody can see or close
     // must not start unless that was asked for.
-
     bool invisible =
         driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (invisible && !std::getenv("SDL_VIDEODRIVER")) {

@@ -616,12 +616,13 @@ void backend::PlaceNative(WindowRecord& w)
     if (!w.fullScreen) {
         int oldWidth = 0, oldHeight = 0;
         SDL_GetWindowSize(n.window, &oldWidth, &oldHeight);
-        SDL_SetWindowSize(n.window, std::max(w.width, 1), std::max(w.height, 1));
+        const int width = std::max(w.width, 1), height = std::max(w.height, 1);
+        SDL_SetWindowSize(n.window, width, height);
         SDL_SetWindowPosition(n.window, w.x, w.y);
         // Where the desktop places windows itself it never moves one that grows: the intro's
         // square grown into the game screen reached past the screen's edge. Shown again, the
         // window is placed anew at its new size, as any new window is, whole on the screen.
-        const bool resized = oldWidth != std::max(w.width, 1) || oldHeight != std::max(w.height, 1);
+        const bool resized = oldWidth != width || oldHeight != height;
         if (resized)
             SizeChanging(w);
         if (resized && sdl::DesktopPlacesWindows() &&

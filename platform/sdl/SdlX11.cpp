@@ -27,15 +27,30 @@ bool OnX11(SDL_Window* window, ::Display** display, ::Window* xwindow)
     *xwindow = info.info.x11.window;
     return *display && *xwindow;
 }
+#endif
 
-bool readFailed = false;
+bool errorSeen = false;
 
-int NoteFailedRead(::Display*, XErrorEvent*)
+int NoteError(::Display*, XErrorEvent*)
 {
-    readFailed = true;
+    errorSeen = true;
     return 0;
 }
-#endif
+
+// Runs the requests of `call` and waits for the server's answer to them; false when it answered
+// any with an error, which Xlib reports only as an error event, and which its default handler
+// would end the program on.
+template <class Call>
+bool WithoutError(::Display* display, Call call)
+{
+    XSync(display, False);
+    errorSeen = false;
+    auto* previous = XSetErrorHandler(NoteError);
+    const bool made = call();
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return made && !errorSeen;
+}
 
 }  // namespace
 
@@ -94,13 +109,9 @@ bool HasKeyboard(SDL_Window* window, bool* has)
         *has = false;
         return true;
     }
-    ::Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, x = 0, y = 0;
-    unsigned mask = 0;
-    XWindowAttributes attributes;
-    *has = XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &x, &y, &mask) &&
-           XGetWindowAttributes(display, xwindow, &attributes) && x >= 0 && y >= 0 &&
-           x < attributes.width && y < attributes.height;
+    int x = 0, y = 0, width = 0, height = 0;
+    *has = PointerInWindow(window, &x, &y) && WindowSize(window, &width, &height) && x >= 0 &&
+           y >= 0 && x < width && y < height;
     return true;
 #else
     (void)window, (void)has;
@@ -125,15 +136,13 @@ bool ManagerMovesWindows(SDL_Window* window)
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         // A manager that went away leaves the root window naming a check window that is gone:
-        // the server answers its read with an error, which would end the program.
-        XSync(display, False);
-        readFailed = false;
-        auto* previous = XSetErrorHandler(NoteFailedRead);
-        const int status =
-            XGetWindowProperty(display, on, XInternAtom(display, name, False), 0, length, False,
-                               type, &actual, &format, &count, &after, &data);
-        XSetErrorHandler(previous);
-        const bool read = status == Success && !readFailed && data && format == 32;
+        // the server answers its read with an error.
+        const bool read = WithoutError(display, [&] {
+            return XGetWindowProperty(display, on, XInternAtom(display, name, False), 0, length,
+                                      False, type, &actual, &format, &count, &after,
+                                      &data) == Success &&
+                   data && format == 32;
+        });
         if (read) {
             const auto* values = reinterpret_cast<const unsigned long*>(data);
             out->assign(values, values + count);
@@ -178,25 +187,10 @@ struct SharedPicture {
 
 namespace {
 
-bool attachRefused = false;
-
-int NoteRefusal(::Display*, XErrorEvent*)
-{
-    attachRefused = true;
-    return 0;
-}
-
-// A server elsewhere cannot reach our memory and refuses the attach, which Xlib reports
-// only as an error event: it is caught while the attach is waited for.
+// A server elsewhere cannot reach our memory and refuses the attach.
 bool Attach(::Display* display, XShmSegmentInfo* segment)
 {
-    XSync(display, False);
-    attachRefused = false;
-    auto* previous = XSetErrorHandler(NoteRefusal);
-    const bool sent = XShmAttach(display, segment);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    return sent && !attachRefused;
+    return WithoutError(display, [&] { return XShmAttach(display, segment) != 0; });
 }
 
 bool PlainPixels(const XImage* image, const Visual* visual)

@@ -154,26 +154,21 @@ sleep 1
 measure "game screen, no input"
 finish
 
-state lost
-start "$game"
-"$probe" Pellora picture 400 400 30000 keep >/dev/null
-"$work/xinput" key space
-"$probe" Pellora picture 800 600 30000 keep >/dev/null
-pointer_home
-# The ball clips are still being built behind the game screen for a while after it shows.
-sleep 8
-measure "game-over dialog"
-finish
-
-state named
-start "$game"
-"$probe" Pellora picture 400 400 30000 keep >/dev/null
-"$work/xinput" key space
-"$probe" Pellora picture 800 600 30000 keep >/dev/null
-pointer_home
-sleep 8
-measure "game over, name box"
-finish
+# STATE NAME: the game over that the saved state STATE comes to, measured as NAME.
+game_over() {
+  state "$1"
+  start "$game"
+  "$probe" Pellora picture 400 400 30000 keep >/dev/null
+  "$work/xinput" key space
+  "$probe" Pellora picture 800 600 30000 keep >/dev/null
+  pointer_home
+  # The ball clips are still being built behind the game screen for a while after it shows.
+  sleep 8
+  measure "$2"
+  finish
+}
+game_over lost "game-over dialog"
+game_over named "game over, name box"
 
 # Minimised by a window manager, which only one that runs can do; the window goes where it
 # places it, and has the focus it gives.
