@@ -360,6 +360,9 @@ bool OWindow::EnterFullScreen()
         return false;
     fullScreen = false;
     pendingPlacement.reset();
+    // Full screen gives the window back where it stands now, which is where the program put it
+    // or where the window manager has moved it since (a drag it carried out).
+    GetWindowPosition(hwnd, &x, &y);
     primarySurface = backBuffer = nullptr;
     Display first = CreateDisplay();
     if (!first)

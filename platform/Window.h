@@ -70,6 +70,9 @@ void GdiFlush();
 // only its client area takes the new size.
 void PlaceWindow(Window window, int x, int y, int width, int height);
 bool IsForegroundWindow(Window window);
+// Where the window's client area stands on the desktop: where it was last placed, or where the
+// desktop has moved it since (a drag the window manager carried out).
+bool GetWindowPosition(Window window, int* x, int* y);
 // Out of sight: minimised by the system (or taken off the desktop), so nothing drawn into it
 // is seen; it is painted again when it comes back.
 bool IsWindowUnseen(Window window);

@@ -279,6 +279,15 @@ bool IsForegroundWindow(Window w)
     return core::Alive(w) && backend::IsForeground(*w);
 }
 
+bool GetWindowPosition(Window w, int* x, int* y)
+{
+    if (!core::Alive(w))
+        return false;
+    *x = w->x;
+    *y = w->y;
+    return true;
+}
+
 bool IsWindowUnseen(Window w)
 {
     return core::Alive(w) && w->minimised;

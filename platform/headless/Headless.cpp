@@ -344,6 +344,14 @@ void SetSystemVersion(int major, int minor)
     Sys().versionMinor = minor;
 }
 
+void MoveByDesktop(Window w, int x, int y)
+{
+    if (!IsWindowAlive(w))
+        return;
+    w->x = x;
+    w->y = y;
+}
+
 void SetCarriesOutMinimise(bool carries)
 {
     Sys().carriesOutMinimise = carries;

@@ -29,6 +29,8 @@ Window NewestWindow();
 void SetScreenSize(int width, int height);    // default 1024 x 768
 void SetSystemVersion(int major, int minor);  // default 10.0
 void SetForeground(bool foreground);          // default true
+// The window manager moves the window (a drag it carries out) to client position x, y.
+void MoveByDesktop(Window window, int x, int y);
 // False: the desktop leaves a minimise request undone, as a tiling window manager does.
 void SetCarriesOutMinimise(bool carries);  // default true
 // The pointer stays where it is on the desktop, given against the newest window's place now.

@@ -408,6 +408,14 @@ void WindowEvent(const SDL_WindowEvent& e)
     case SDL_WINDOWEVENT_CLOSE:
         Post(w, WM_CLOSE, 0, 0);
         break;
+    // The window manager moved the window (a drag it carried out, or its own placing): the
+    // record follows, so that full screen, once left, puts the window back where it stood.
+    case SDL_WINDOWEVENT_MOVED:
+        if (!w->fullScreen) {
+            w->x = e.data1;
+            w->y = e.data2;
+        }
+        break;
     case SDL_WINDOWEVENT_EXPOSED:
         core::Invalidate(w);
         ShowFrame(*w);

@@ -526,6 +526,20 @@ TEST_F(Program, F4AtTheIntroShowsTheWholeGameScreenInFullScreen)
     mainWindow.OnDestroy();
 }
 
+// A window the window manager moved (a drag it carried out) comes back from full screen where
+// the window manager left it, as one the game screen moved itself does.
+TEST_F(Program, FullScreenGivesTheWindowBackWhereTheWindowManagerMovedIt)
+{
+    CreateWindow();
+    PassTheIntro();
+    hl::MoveByDesktop(mainWindow.hwnd, 300, 200);
+    mainWindow.OnKeyDown(VK_F4, 0);
+    ASSERT_TRUE(mainWindow.fullScreen);
+    mainWindow.OnKeyDown(VK_F4, 0);
+    EXPECT_EQ(hl::Placements().back(), (hl::Area{300, 200, 800, 600}));
+    mainWindow.OnDestroy();
+}
+
 // A desktop that leaves a minimise undone (a tiling window manager, or none) leaves the window
 // on screen: F3 and the minimise button change nothing there, and the game goes on being drawn,
 // painted and played.

@@ -2,7 +2,8 @@
 # Runs the real game under i3 on a private 1280 x 1024 Xvfb: a tiling window manager, which
 # never minimises and floats the fixed-size window. F4 while the intro shows, then F4 again:
 # the game screen must come back windowed, centred on the desktop at (240, 212). A drag by the
-# top edge, carried out by i3, must move the window by the pointer's travel. F3, which i3
+# top edge, carried out by i3, must move the window by the pointer's travel, and full screen and
+# back must give the window back where the drag left it. F3, which i3
 # leaves undone, must leave the picture changing as the game plays on. Without a browser, the
 # message box that gives the address must stay above the game window after a click on the game;
 # closed, it lets the game go on, and a close request ends it with exit code 0. Every wait is
@@ -35,6 +36,12 @@ game_pid=$!
 "$probe" Pellora at 240 212 5000 || fail "the game screen did not come back centred on the desktop"
 
 "$probe" Pellora drag 100 5 100 50 3000 || fail "the window did not follow the drag"
+# Full screen and back gives the window back where i3 left it after the drag.
+"$probe" Pellora key F4 || fail "could not type F4"
+"$probe" Pellora picture 1280 1024 10000 keep || fail "F4 on the game screen did not bring full screen"
+"$probe" Pellora key F4 || fail "could not type F4"
+"$probe" Pellora picture 800 600 10000 keep || fail "F4 again did not bring the game screen back windowed"
+"$probe" Pellora at 344 262 5000 || fail "the window did not come back where the drag left it"
 
 "$probe" Pellora key F3 || fail "could not type F3"
 # The field of the first game, whose balls grow as it plays.
