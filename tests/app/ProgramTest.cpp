@@ -594,6 +594,7 @@ TEST_F(Program, LateReportsOfTheProgramsOwnSwitchesAreNotTakenForTheDesktops)
     mainWindow.OnKeyDown(VK_F4, 0);
     hl::SetFullScreenByDesktop(mainWindow.hwnd, true);
     DispatchAfter(100);
+    EXPECT_FALSE(mainWindow.fullScreen);
     hl::SetFullScreenByDesktop(mainWindow.hwnd, false);
     DispatchAfter(2000);
     EXPECT_FALSE(mainWindow.fullScreen);
