@@ -4,15 +4,16 @@
 # - i3 on a 1280 x 1024 Xvfb: its own full screen (i3-msg fullscreen enable): the window's size,
 #   whether it shows the game screen scaled as F4 scales it, whether a click where the scaled
 #   Help button is drawn opens the help; F4, F3, F4: whether the second F4 brings full screen.
-# - openbox on a 1024 x 768 Xvfb: the full screen another program asks for (wmctrl -b
-#   add,fullscreen): the window's size and whether it shows the game screen scaled.
+# - openbox on a 1024 x 768 Xvfb, and kwin (without compositing) on a 1280 x 1024 one: the full
+#   screen another program asks for (wmctrl -b add,fullscreen): the window's size and whether it
+#   shows the game screen scaled; then the window after wmctrl -b remove,fullscreen.
 # - weston with Xwayland (a weston nested on an Xvfb, 1024 x 768 output): the window's place
 #   on the X screen at the intro and after each F4 of F4 x 2 three times, after F4 at the intro
 #   and back, and after a drag and F4 x 2; and where a window stands that asks to be moved.
 #   scripts/measure/desktop-figures.sh GAME PROBE
 # GAME is the game binary beside its data (build/run/pellora), PROBE the smoke tests' probe
 # (build/tests/smoke/pellora_xprobe). Needs Xvfb, i3, openbox, wmctrl, weston and Xwayland
-# (apt-get install i3-wm openbox wmctrl weston xwayland); a desktop whose tool is missing is
+# (apt-get install i3-wm openbox wmctrl weston xwayland; kwin-x11 for kwin); a desktop whose tool is missing is
 # left out.
 set -u
 game=$(realpath "$1") probe=$(realpath "$2")
@@ -76,21 +77,31 @@ if command -v i3 >/dev/null && command -v i3-msg >/dev/null; then
   stop_game
 fi
 
-if command -v openbox >/dev/null && command -v wmctrl >/dev/null; then
-  start_xvfb 1024x768
-  HOME="$work" openbox --sm-disable >/dev/null 2>&1 &
+# requested_full_screen NAME WIDTH HEIGHT WM...: the full screen another program asks for under
+# the window manager WM, on a WIDTH x HEIGHT Xvfb.
+requested_full_screen() {
+  local name=$1 width=$2 height=$3
+  shift 3
+  start_xvfb "${width}x$height"
+  HOME="$work" "$@" >/dev/null 2>&1 &
   pids+=($!)
   p - wm 10000
+  # kwin names itself some seconds before it manages windows.
+  for _ in $(seq 100); do wmctrl -l >/dev/null 2>&1 && break; sleep 0.2; done
   start_game
   p picture 400 400 30000 keep && p click 200 200 && p picture 800 600 30000 keep
   p snap "$work/close.txt" 752 8 44 40 5000
   wmctrl -r Pellora -b add,fullscreen
   sleep 1.5
-  echo "openbox wmctrl add,fullscreen: window $(size) at $(place), game screen scaled as F4: $(yesno p scaled "$work/close.txt" 752 8 1024 768 3000)"
+  echo "$name wmctrl add,fullscreen: window $(size) at $(place), game screen scaled as F4: $(yesno p scaled "$work/close.txt" 752 8 "$width" "$height" 3000)"
   wmctrl -r Pellora -b remove,fullscreen
   sleep 1.5
-  echo "openbox wmctrl remove,fullscreen: window $(size) at $(place)"
+  echo "$name wmctrl remove,fullscreen: window $(size) at $(place)"
   stop_game
+}
+if command -v wmctrl >/dev/null; then
+  command -v openbox >/dev/null && requested_full_screen openbox 1024 768 openbox --sm-disable
+  command -v kwin_x11 >/dev/null && KWIN_COMPOSE=N requested_full_screen kwin 1280 1024 kwin_x11
 fi
 
 if command -v weston >/dev/null && command -v Xwayland >/dev/null; then
