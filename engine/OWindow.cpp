@@ -227,6 +227,14 @@ int32_t OWindow::HandleMessage(Window window, uint32_t message, uint32_t wParam,
         break;
     case WM_NCHITTEST:
         return OnHitCaption(LowWord(lParam), HighWord(lParam)) ? HTCAPTION : HTCLIENT;
+    // The desktop switched full screen on its own: the program's switch follows it, as if the
+    // full-screen key had been pressed, so that the key then switches back.
+    case WM_DESKTOPFULLSCREEN:
+        if (wParam && !fullScreen)
+            EnterFullScreen();
+        else if (!wParam && fullScreen)
+            LeaveFullScreen();
+        break;
     default:
         return DefWindowProc(window, message, wParam, lParam);
     }

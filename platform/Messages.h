@@ -33,6 +33,12 @@ constexpr uint32_t WM_MOUSELEAVE = 0x02A3;
 constexpr uint32_t WM_NCHITTEST = 0x0084;
 constexpr int32_t HTCLIENT = 1;
 constexpr int32_t HTCAPTION = 2;
+// Posted when the desktop has put the window in full screen (wParam 1) or taken it out of it
+// (0) on its own: the window manager's own full-screen key, another program's request, a
+// minimise it left undone after the full screen was let go for it. Not posted for the
+// program's own switch. Until the window follows, its picture is scaled into whatever size the
+// desktop gave it; the default handling does nothing more.
+constexpr uint32_t WM_DESKTOPFULLSCREEN = 0x0401;
 
 // wParam of WM_SYSCOMMAND
 constexpr uint32_t SC_SIZE = 0xF000;

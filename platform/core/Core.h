@@ -38,6 +38,15 @@ struct WindowRecord {
     bool minimised = false;  // as the desktop reports it
     bool needsPaint = false;
     bool fullScreen = false;  // shown over the whole desktop, picture scaled
+    // What the desktop shows, whoever switched it: it differs from fullScreen while the
+    // program's own switch is on its way, and when the desktop switched on its own.
+    bool desktopFullScreen = false;
+    bool desktopToldFullScreen = false;  // the desktop's state the window was last told of
+    uint32_t switchedAt = 0;             // the program's last full-screen switch (TimeMs)
+    bool switched = false;               // whether it ever switched
+    uint32_t desktopChangedAt = 0;
+    bool desktopCheckDue = false;  // the desktop's state is to be looked at again, at:
+    uint32_t desktopCheckAt = 0;
     // width x height pixels, 0xRRGGBB, top row first; behind while the backend lends its own
     std::vector<uint32_t> frame;
     Rect changed;               // drawn since the context was taken
@@ -82,6 +91,15 @@ void Invalidate(Window window);
 void Resize(Window window, int width, int height);
 // The desktop minimised the window or gave it back; given back, it paints again.
 void SetMinimised(Window window, bool minimised);
+// The desktop shows the window full screen, or no longer does. Where that is not the program's
+// own switch on its way, the window is told (WM_DESKTOPFULLSCREEN).
+void SetDesktopFullScreen(Window window, bool on);
+// The window took a key or a click: it is on the screen, whatever a minimise asked for.
+void TookInput(Window window);
+// The program switches full screen through the backend (SetFullScreen), noting when.
+bool SwitchFullScreen(WindowRecord& window, bool on);
+// Looks again at the desktop's state where that is due; ms until the next look is due.
+uint32_t CheckDesktopStates();
 std::vector<Window> LiveWindows();
 // The live windows one by one, for the queue's every pass, which a list would cost an
 // allocation each: slot i holds a window or, once it is gone, null.

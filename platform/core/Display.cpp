@@ -44,7 +44,7 @@ void RestoreMode(Display d)
     s.modeWidth = s.modeHeight = s.modeBits = 0;
     if (core::Alive(d->exclusive)) {
         d->exclusive->fullScreen = false;
-        backend::SetFullScreen(*d->exclusive, false);
+        core::SwitchFullScreen(*d->exclusive, false);
     }
 }
 
@@ -116,7 +116,7 @@ bool SetDisplayMode(Display d, int width, int height, int bitsPerPixel)
         return false;
     if (!backend::AllowDisplayStep(DisplayStep::DisplayMode))
         return false;
-    if (!backend::SetFullScreen(*d->exclusive, true))
+    if (!core::SwitchFullScreen(*d->exclusive, true))
         return false;
     d->exclusive->fullScreen = true;
     d->modeSet = true;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <deque>
 #include "platform/Keys.h"
 #include "platform/Messages.h"
@@ -97,6 +98,7 @@ void core::ResetQueue()
 bool PeekMessage(Message* out)
 {
     backend::Pump();
+    core::CheckDesktopStates();
     auto& s = State();
     if (!s.posted.empty()) {
         *out = s.posted.front();
@@ -124,8 +126,11 @@ bool WaitMessage(uint32_t timeoutMs)
     if (Available())
         return true;
     core::ShowPending();
-    if (backend::Wait(timeoutMs))
+    // A look at the desktop's state that falls due ends the sleep.
+    const uint32_t check = core::CheckDesktopStates();
+    if (backend::Wait(std::min(timeoutMs, check)))
         backend::Pump();
+    core::CheckDesktopStates();
     return Available();
 }
 

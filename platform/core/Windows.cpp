@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include "platform/Clock.h"
 #include "platform/Messages.h"
 #include "platform/core/Core.h"
 
@@ -112,6 +113,43 @@ void AddUnshown(WindowRecord& w, Rect area)
     for (const Rect& r : w.unshown)
         all = Union(all, r);
     w.unshown.assign(1, all);
+}
+
+// How long the desktop may take to carry out the program's own full-screen switch, and to
+// minimise a window after letting its full screen go for the minimise (SDL leaves full screen
+// before it asks): a change of the desktop's state within it is not yet its own.
+constexpr uint32_t kDesktopAnswerMs = 600;
+
+uint32_t Since(uint32_t at)
+{
+    return TimeMs() - at;
+}
+
+// Tells the window when the desktop's full screen is neither the program's switch nor on its
+// way: not while the program's switch may still be carried out, nor while a minimise asked for
+// may still take the window off the screen. A minimised window is told only once it is back,
+// where the system may have gone back to full screen by itself.
+void FollowDesktop(WindowRecord& w, bool onScreen)
+{
+    w.desktopCheckDue = false;
+    if (w.desktopFullScreen == w.fullScreen) {
+        w.desktopToldFullScreen = w.fullScreen;
+        return;
+    }
+    if (w.desktopFullScreen == w.desktopToldFullScreen || w.minimised)
+        return;
+    uint32_t wait = 0;
+    if (w.switched && Since(w.switchedAt) < kDesktopAnswerMs)
+        wait = kDesktopAnswerMs - Since(w.switchedAt);
+    if (!onScreen && w.minimiseAsked && Since(w.desktopChangedAt) < kDesktopAnswerMs)
+        wait = std::max(wait, kDesktopAnswerMs - Since(w.desktopChangedAt));
+    if (wait > 0) {
+        w.desktopCheckDue = true;
+        w.desktopCheckAt = TimeMs() + wait;
+        return;
+    }
+    w.desktopToldFullScreen = w.desktopFullScreen;
+    core::Post({&w, WM_DESKTOPFULLSCREEN, w.desktopFullScreen ? 1u : 0u, 0});
 }
 
 void FlushChanged(WindowRecord& w)
@@ -360,9 +398,59 @@ void core::SetMinimised(Window w, bool minimised)
 {
     if (!core::Alive(w))
         return;
-    if (w->minimised && !minimised)
+    const bool givenBack = w->minimised && !minimised;
+    if (givenBack)
         w->needsPaint = true;
+    // A window given back in full screen has it again from the system as from a switch of the
+    // program's own (SDL leaves full screen for a minimise, and enters it again after).
+    if (givenBack && w->fullScreen) {
+        w->switched = true;
+        w->switchedAt = TimeMs();
+    }
     w->minimised = w->minimiseAsked = minimised;
+    FollowDesktop(*w, false);
+}
+
+void core::SetDesktopFullScreen(Window w, bool on)
+{
+    if (!core::Alive(w) || w->desktopFullScreen == on)
+        return;
+    w->desktopFullScreen = on;
+    w->desktopChangedAt = TimeMs();
+    FollowDesktop(*w, false);
+}
+
+void core::TookInput(Window w)
+{
+    if (core::Alive(w) && w->desktopCheckDue)
+        FollowDesktop(*w, true);
+}
+
+bool core::SwitchFullScreen(WindowRecord& w, bool on)
+{
+    w.switched = true;
+    w.switchedAt = TimeMs();
+    const bool done = backend::SetFullScreen(w, on);
+    if (done)
+        w.fullScreen = on;
+    FollowDesktop(w, false);
+    return done;
+}
+
+uint32_t core::CheckDesktopStates()
+{
+    uint32_t next = kWaitForever;
+    for (size_t slot = 0; slot < core::WindowSlots(); ++slot) {
+        Window w = core::WindowInSlot(slot);
+        if (!w || !w->desktopCheckDue)
+            continue;
+        const int32_t left = static_cast<int32_t>(w->desktopCheckAt - TimeMs());
+        if (left <= 0)
+            FollowDesktop(*w, false);
+        else
+            next = std::min(next, static_cast<uint32_t>(left));
+    }
+    return next;
 }
 
 void core::Resize(Window w, int width, int height)

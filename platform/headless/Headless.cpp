@@ -70,10 +70,18 @@ bool Due(const Scripted& s)
     return static_cast<int32_t>(Sys().clock - s.at) >= 0;
 }
 
+bool IsInput(uint32_t message)
+{
+    return (message >= WM_KEYDOWN && message <= WM_SYSCHAR) ||
+           (message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP);
+}
+
 void Deliver(Message m)
 {
     if (m.message != WM_QUIT)
         m.window = headless::NewestWindow();
+    if (m.window && IsInput(m.message))
+        core::TookInput(m.window);
     if (m.message == WM_QUIT || m.window)
         core::Post(m);
 }
@@ -133,11 +141,19 @@ bool backend::CreateNative(WindowRecord&)
     return !Fails(headless::Failure::CreateWindow);
 }
 void backend::DestroyNative(WindowRecord&) {}
-// The desktop minimises and gives back at once, or, like a tiling window manager, never.
+// The desktop minimises and gives back at once, or, like a tiling window manager, never. As
+// on the real system, full screen is let go before the minimise is asked for, and taken again
+// when the window is given back.
 void backend::ShowNative(WindowRecord& w)
 {
-    if (Sys().carriesOutMinimise && w.minimiseAsked != w.minimised)
+    if (w.minimiseAsked && !w.minimised && w.desktopFullScreen)
+        core::SetDesktopFullScreen(&w, false);
+    if (Sys().carriesOutMinimise && w.minimiseAsked != w.minimised) {
+        const bool givenBack = w.minimised;
         core::SetMinimised(&w, w.minimiseAsked);
+        if (givenBack && w.fullScreen)
+            core::SetDesktopFullScreen(&w, true);
+    }
 }
 
 // In full screen the window covers the desktop whatever its picture's size.
@@ -180,8 +196,10 @@ bool backend::AllowDisplayStep(DisplayStep step)
 {
     return !Fails(kStepFailures.at(step));
 }
-bool backend::SetFullScreen(WindowRecord&, bool)
+// The desktop carries the switch out at once.
+bool backend::SetFullScreen(WindowRecord& w, bool on)
 {
+    core::SetDesktopFullScreen(&w, on);
     return true;
 }
 
@@ -352,6 +370,11 @@ void MoveByDesktop(Window w, int x, int y)
     w->y = y;
 }
 
+void SetFullScreenByDesktop(Window w, bool on)
+{
+    core::SetDesktopFullScreen(w, on);
+}
+
 void SetCarriesOutMinimise(bool carries)
 {
     Sys().carriesOutMinimise = carries;
@@ -427,8 +450,8 @@ uint32_t Pixel(Window w, int x, int y)
 
 WindowState StateOf(Window w)
 {
-    return {w->visible, w->minimised, w->fullScreen, w->x,    w->y,
-            w->width,   w->height,    w->title,      w->style};
+    return {w->visible, w->minimised, w->fullScreen, w->desktopFullScreen, w->x, w->y, w->width,
+            w->height,  w->title,     w->style};
 }
 
 const std::vector<Area>& Placements()

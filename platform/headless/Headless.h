@@ -31,6 +31,9 @@ void SetSystemVersion(int major, int minor);  // default 10.0
 void SetForeground(bool foreground);          // default true
 // The window manager moves the window (a drag it carries out) to client position x, y.
 void MoveByDesktop(Window window, int x, int y);
+// The window manager makes the window full screen, or ends it, on its own (its own key, or
+// another program's request).
+void SetFullScreenByDesktop(Window window, bool on);
 // False: the desktop leaves a minimise request undone, as a tiling window manager does.
 void SetCarriesOutMinimise(bool carries);  // default true
 // The pointer stays where it is on the desktop, given against the newest window's place now.
@@ -82,6 +85,7 @@ struct MessageBoxRecord {
 };
 struct WindowState {
     bool visible, minimised, fullScreen;
+    bool desktopFullScreen;  // as the desktop shows it
     int x, y, width, height;
     std::string title;
     uint32_t style;

@@ -52,6 +52,21 @@ bool OnScreen(const WindowRecord& w)
     return w.visible && !w.minimised;
 }
 
+// Whether the window stands at its picture's size, as the program made it: full screen, or a
+// size the desktop forced on it (a tiling layout, a maximise, its own full screen), shows the
+// picture scaled to fit with bars, the mouse mapped back through the same fit.
+bool AtPictureSize(const WindowRecord& w, int width, int height)
+{
+    return !w.fullScreen && width == w.width && height == w.height;
+}
+
+bool AtPictureSize(const WindowRecord& w)
+{
+    int width = 0, height = 0;
+    SDL_GetWindowSize(NativeOf(w).window, &width, &height);
+    return AtPictureSize(w, width, height);
+}
+
 // A compositor that is switching a window's size can drop what the window puts meanwhile:
 // after full screen ended, mutter kept a piece of the old picture with the desktop through the
 // rest, and only the areas drawn later came on it. Until the size has held for this long,
@@ -121,7 +136,7 @@ void ShowOnTexture(WindowRecord& w, const std::vector<Rect>& areas)
 
 core::Letterbox BoxOn(const WindowRecord& w, const SDL_Surface* surface)
 {
-    if (w.fullScreen)
+    if (!AtPictureSize(w, surface->w, surface->h))
         return core::FitInto(w.width, w.height, surface->w, surface->h);
     return {{0, 0, w.width, w.height}, 1.0f};
 }
@@ -132,8 +147,7 @@ bool DirectFormat(const SDL_Surface* surface)
            surface->format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
-// Windowed, the pixels go across unchanged; a window whose surface has not yet followed a
-// change of size shows what fits.
+// At the picture's size, the pixels go across unchanged.
 Rect CopyArea(const WindowRecord& w, SDL_Surface* surface, const Rect& a)
 {
     int x1 = std::min({a.x + a.width, w.width, surface->w}),
@@ -222,7 +236,7 @@ void SizeChanged(WindowRecord& w, int width, int height)
 bool Shared(WindowRecord& w)
 {
     Native& n = NativeOf(w);
-    if (!n.shared && !n.lent && !n.renderer && !w.fullScreen && !n.sharingRefused) {
+    if (!n.shared && !n.lent && !n.renderer && !n.sharingRefused && AtPictureSize(w)) {
         n.shared = sdl::x11::SharePixels(n.window, w.width, w.height);
         n.sharingRefused = !n.shared;
         if (n.shared)
@@ -268,11 +282,12 @@ void ShowOnSurface(WindowRecord& w, const std::vector<Rect>& areas, bool whole)
     if (!surface || SDL_LockSurface(surface) != 0)
         return;
     core::Letterbox box = BoxOn(w, surface);
-    if (whole && w.fullScreen)
+    const bool scaled = !AtPictureSize(w, surface->w, surface->h);
+    if (whole && scaled)
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     std::vector<SDL_Rect> updated;
     for (const Rect& a : areas) {
-        Rect r = w.fullScreen ? ScaleArea(w, surface, box, a) : CopyArea(w, surface, a);
+        Rect r = scaled ? ScaleArea(w, surface, box, a) : CopyArea(w, surface, a);
         if (!r.Empty())
             updated.push_back({r.x, r.y, r.width, r.height});
     }
@@ -304,13 +319,13 @@ void WindowToClient(const WindowRecord& w, int wx, int wy, int* x, int* y)
         *y = static_cast<int>(std::floor(ly));
         return;
     }
-    if (!w.fullScreen) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(n.window, &width, &height);
+    if (AtPictureSize(w, width, height)) {
         *x = wx;
         *y = wy;
         return;
     }
-    int width = 0, height = 0;
-    SDL_GetWindowSize(n.window, &width, &height);
     core::TargetToSource(core::FitInto(w.width, w.height, width, height), wx, wy, x, y);
 }
 
@@ -373,7 +388,9 @@ void KeyEvent(const SDL_KeyboardEvent& e)
         system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
     uint32_t flags = 1 | ((e.keysym.scancode & 0xFF) << 16) | (alt && down ? KF_ALTDOWN : 0) |
                      (e.repeat ? KF_REPEAT : 0) | (down ? 0 : KF_REPEAT | KF_UP);
-    Post(RecordFor(e.windowID), message, static_cast<uint32_t>(vk), static_cast<int32_t>(flags));
+    WindowRecord* w = RecordFor(e.windowID);
+    core::TookInput(w);
+    Post(w, message, static_cast<uint32_t>(vk), static_cast<int32_t>(flags));
 }
 
 // Typed text arrives as UTF-8; the program knows single-byte characters only.
@@ -395,6 +412,7 @@ void ButtonEvent(const SDL_MouseButtonEvent& e)
     if (e.button == SDL_BUTTON_RIGHT)
         message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
     WindowRecord* w = RecordFor(e.windowID);
+    core::TookInput(w);
     if (message)
         Post(w, message, MouseFlags(SDL_GetMouseState(nullptr, nullptr)), EventPoint(w, e.x, e.y));
 }
@@ -409,9 +427,10 @@ void WindowEvent(const SDL_WindowEvent& e)
         Post(w, WM_CLOSE, 0, 0);
         break;
     // The window manager moved the window (a drag it carried out, or its own placing): the
-    // record follows, so that full screen, once left, puts the window back where it stood.
+    // record follows, so that full screen, once left, puts the window back where it stood. A
+    // place in a full screen or a size the desktop forced is not where the window stands.
     case SDL_WINDOWEVENT_MOVED:
-        if (!w->fullScreen) {
+        if (!w->desktopFullScreen && AtPictureSize(*w)) {
             w->x = e.data1;
             w->y = e.data2;
         }
@@ -434,6 +453,9 @@ void WindowEvent(const SDL_WindowEvent& e)
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         SizeChanging(*w);
         SizeChanged(*w, e.data1, e.data2);
+        // The shared pixels are the picture's size: a window of another size shows it scaled.
+        if (NativeOf(*w).shared && !AtPictureSize(*w, e.data1, e.data2))
+            TakeBack(*w);
         // Only a framed window is sized by the user; any other size is the program's own.
         if ((w->style & WS_THICKFRAME) && !w->fullScreen)
             core::Resize(w, e.data1, e.data2);
@@ -444,6 +466,33 @@ void WindowEvent(const SDL_WindowEvent& e)
     default:
         break;
     }
+}
+
+// The window manager's word on the windows' state changed: the one that matters here is its
+// full screen, which SDL follows only where it asked for it.
+void DesktopStateChanged()
+{
+    for (Window w : core::LiveWindows()) {
+        bool on = false;
+        if (w->native && sdl::x11::ShownFullScreen(NativeOf(*w).window, &on))
+            core::SetDesktopFullScreen(w, on);
+    }
+}
+
+// Of the events SDL passes on from the X server only the changes of a window's state are kept.
+int KeepEvent(void*, SDL_Event* e)
+{
+    return e->type != SDL_SYSWMEVENT || sdl::x11::IsStateChange(e->syswm.msg);
+}
+
+void WatchDesktopStates()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    watching = true;
+    SDL_SetEventFilter(KeepEvent, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 void Translate(const SDL_Event& e)
@@ -467,6 +516,9 @@ void Translate(const SDL_Event& e)
         break;
     case SDL_WINDOWEVENT:
         WindowEvent(e.window);
+        break;
+    case SDL_SYSWMEVENT:
+        DesktopStateChanged();
         break;
     case SDL_AUDIODEVICEREMOVED:
         if (!e.adevice.iscapture)
@@ -578,6 +630,7 @@ bool backend::CreateNative(WindowRecord& w)
     SDL_SetWindowHitTest(n->window, HitTest, nullptr);
     sdl::WatchXQueue(n->window);
     sdl::wayland::Watch(n->window);
+    WatchDesktopStates();
     SDL_GetWindowPosition(n->window, &w.x, &w.y);
     return true;
 }
@@ -664,7 +717,7 @@ PixelTarget backend::TargetFor(WindowRecord& w)
     Native& n = NativeOf(w);
     if (Shared(w))
         return {sdl::x11::PixelsOf(n.shared), sdl::x11::PitchOf(n.shared)};
-    if (!n.lent && !n.renderer && !w.fullScreen) {
+    if (!n.lent && !n.renderer && AtPictureSize(w)) {
         SDL_Surface* surface = SDL_GetWindowSurface(n.window);
         if (surface && DirectFormat(surface) && surface->w == w.width && surface->h == w.height) {
             CopyPicture(w, w.frame.data(), w.width, static_cast<uint32_t*>(surface->pixels),
@@ -738,6 +791,10 @@ bool backend::SetFullScreen(WindowRecord& w, bool on)
         return false;
     }
     w.fullScreen = on;  // the picture is scaled from now on, whoever records the switch
+    // SDL goes back to the place it heard of last while it did not count the window full
+    // screen, which is the screen's corner when the desktop made it full screen first.
+    if (on)
+        SDL_SetWindowPosition(n.window, w.x, w.y);
     ShowFrame(w);
     return true;
 }

@@ -86,6 +86,49 @@ bool WindowSize(SDL_Window* window, int* width, int* height)
 #endif
 }
 
+bool ShownFullScreen(SDL_Window* window, bool* on)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    ::Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!OnX11(window, &display, &xwindow))
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool read =
+        XGetWindowProperty(display, xwindow, XInternAtom(display, "_NET_WM_STATE", False), 0, 64,
+                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success;
+    const Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    *on = false;
+    if (read && data && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        *on = std::find(atoms, atoms + count, full) != atoms + count;
+    }
+    if (data)
+        XFree(data);
+    return read;
+#else
+    (void)window, (void)on;
+    return false;
+#endif
+}
+
+bool IsStateChange(const SDL_SysWMmsg* message)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!message || message->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& e = message->msg.x11.event;
+    return e.type == PropertyNotify &&
+           e.xproperty.atom == XInternAtom(e.xproperty.display, "_NET_WM_STATE", False);
+#else
+    (void)message;
+    return false;
+#endif
+}
+
 // X gives the keys to the window under the pointer while the focus lies on the screen as a
 // whole (PointerRoot, or the root window itself, where it goes back to without a window
 // manager once a focused window closes). SDL hears of that focus only as an event it drops,

@@ -5,6 +5,7 @@
 // full screen was to give the window, whether or not anything carried it out. Nor does it
 // report a broken connection.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 struct _XDisplay;
 
@@ -12,6 +13,12 @@ namespace platform::sdl::x11 {
 // False when the window is not on X11 (or the server does not answer): ask SDL instead.
 bool PointerInWindow(SDL_Window* window, int* x, int* y);
 bool WindowSize(SDL_Window* window, int* width, int* height);
+// Whether the window manager shows the window full screen (_NET_WM_STATE), which SDL counts
+// only when it asked for it itself.
+bool ShownFullScreen(SDL_Window* window, bool* on);
+// Whether an event SDL passes on from the X server (SDL_SYSWMEVENT) is a change of a window's
+// state as the window manager tells it.
+bool IsStateChange(const SDL_SysWMmsg* message);
 // Whether the window takes the keys, which SDL does not know while the focus lies on the
 // screen as a whole and the pointer stands over the window.
 bool HasKeyboard(SDL_Window* window, bool* has);

@@ -540,6 +540,98 @@ TEST_F(Program, FullScreenGivesTheWindowBackWhereTheWindowManagerMovedIt)
     mainWindow.OnDestroy();
 }
 
+// Handles what the queue holds, as the loop does between ticks, after the time given.
+void DispatchAfter(uint32_t ms)
+{
+    hl::AdvanceClock(ms);
+    Message m;
+    while (PeekMessage(&m))
+        DispatchMessage(m);
+}
+
+// The window manager's own full screen (its key, another program's request) is the program's,
+// as if F4 had been pressed: F4 then leaves it and gives the window back where it stood; ended
+// by the window manager, the program follows as well, so that the next F4 enters full screen.
+TEST_F(Program, TheWindowManagersOwnFullScreenIsTheProgramsBothWays)
+{
+    CreateWindow();
+    PassTheIntro();
+    hl::MoveByDesktop(mainWindow.hwnd, 300, 200);
+    const hl::Area stood{300, 200, 800, 600};
+    hl::SetFullScreenByDesktop(mainWindow.hwnd, true);
+    DispatchAfter(0);
+    EXPECT_TRUE(mainWindow.fullScreen);
+    EXPECT_TRUE(hl::Display().exclusive);
+    mainWindow.OnKeyDown(VK_F4, 0);
+    EXPECT_FALSE(mainWindow.fullScreen);
+    EXPECT_FALSE(hl::StateOf(mainWindow.hwnd).desktopFullScreen);
+    EXPECT_EQ(hl::Placements().back(), stood);
+
+    DispatchAfter(1000);
+    hl::SetFullScreenByDesktop(mainWindow.hwnd, true);
+    DispatchAfter(0);
+    ASSERT_TRUE(mainWindow.fullScreen);
+    DispatchAfter(1000);
+    hl::SetFullScreenByDesktop(mainWindow.hwnd, false);
+    DispatchAfter(0);
+    EXPECT_FALSE(mainWindow.fullScreen);
+    EXPECT_FALSE(hl::Display().exclusive);
+    EXPECT_EQ(hl::Placements().back(), stood);
+    mainWindow.OnKeyDown(VK_F4, 0);
+    EXPECT_TRUE(mainWindow.fullScreen);
+    EXPECT_TRUE(hl::StateOf(mainWindow.hwnd).desktopFullScreen);
+    mainWindow.OnDestroy();
+}
+
+// The desktop reports the program's own switches late: F4 twice in quick succession, and only
+// then the window manager saying it made the window full screen and then that it ended it.
+// Neither report is the desktop's own doing, and the window stays as the program left it.
+TEST_F(Program, LateReportsOfTheProgramsOwnSwitchesAreNotTakenForTheDesktops)
+{
+    CreateWindow();
+    PassTheIntro();
+    mainWindow.OnKeyDown(VK_F4, 0);
+    mainWindow.OnKeyDown(VK_F4, 0);
+    hl::SetFullScreenByDesktop(mainWindow.hwnd, true);
+    DispatchAfter(100);
+    EXPECT_FALSE(mainWindow.fullScreen);
+    hl::SetFullScreenByDesktop(mainWindow.hwnd, false);
+    DispatchAfter(2000);
+    EXPECT_FALSE(mainWindow.fullScreen);
+    EXPECT_EQ(hl::Display().liveDisplays, 0);
+    mainWindow.OnDestroy();
+}
+
+// F3 in full screen: the system lets full screen go before it asks for the minimise. Where the
+// desktop minimises, giving the window back brings full screen back with it; where it leaves
+// the minimise undone (i3), the window is windowed as the desktop shows it, and the first F4
+// brings full screen again, also when it comes before the desktop's answer was awaited.
+TEST_F(Program, F3InFullScreenLeavesTheProgramAsTheDesktopShowsTheWindow)
+{
+    struct Case {
+        bool carriesOutMinimise;
+        uint32_t f4AfterMs;
+        bool fullScreenAfterF3;
+    };
+    for (const Case c : {Case{true, 2000, true}, Case{false, 2000, false}, Case{false, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << c.carriesOutMinimise << " " << c.f4AfterMs);
+        hl::Reset();
+        hl::SetCarriesOutMinimise(c.carriesOutMinimise);
+        CreateWindow();
+        PassTheIntro();
+        mainWindow.OnKeyDown(VK_F4, 0);
+        DispatchAfter(1000);
+        mainWindow.OnKeyDown(VK_F3, 0);
+        if (c.carriesOutMinimise)
+            ShowWindow(mainWindow.hwnd, SW_RESTORE);
+        hl::ScriptKey(hl::Clock() + c.f4AfterMs, VK_F4, true);
+        DispatchAfter(c.f4AfterMs);
+        EXPECT_NE(mainWindow.fullScreen, c.fullScreenAfterF3);
+        EXPECT_EQ(hl::StateOf(mainWindow.hwnd).desktopFullScreen, mainWindow.fullScreen);
+        mainWindow.OnDestroy();
+    }
+}
+
 // A desktop that leaves a minimise undone (a tiling window manager, or none) leaves the window
 // on screen: F3 and the minimise button change nothing there, and the game goes on being drawn,
 // painted and played.
