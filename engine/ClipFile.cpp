@@ -28,13 +28,11 @@ public:
             return;
         if (std::fseek(file_.get(), 0, SEEK_END) == 0)
             remaining_ = std::ftell(file_.get());
-        size_ = remaining_;
         if (remaining_ < 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0)
             file_.reset();
     }
 
     bool IsOpen() const { return file_ != nullptr; }
-    int64_t Size() const { return size_; }
     bool Holds(int64_t bytes) const { return bytes >= 0 && bytes <= remaining_; }
 
     bool Read(void* destination, int64_t bytes)
@@ -64,7 +62,6 @@ private:
     static constexpr int kMostInts = 8;
     std::unique_ptr<FILE, FileCloser> file_;
     int64_t remaining_ = -1;
-    int64_t size_ = 0;
 };
 
 // The images of a file until frames take them; whatever no frame took is freed with the table.
@@ -90,24 +87,29 @@ bool ValidSide(int32_t side)
     return side >= 1 && side <= clipfile::kMaxSide;
 }
 
-// The pixels the file may still declare: no more than its bytes on disk can carry, and no more
-// than the cap, so a damaged header cannot make the reader allocate what the file does not hold.
+// The pixels the file may still declare: every record's count against the file's cap (a raw
+// record's bytes must be in the file as well), a JPEG record's against the smaller JPEG cap too,
+// whatever its bytes.
 class PixelBudget {
 public:
-    explicit PixelBudget(int64_t fileBytes)
-        : left_(std::min(clipfile::kMaxFilePixels,
-                         std::max<int64_t>(fileBytes, 0) * clipfile::kMaxJpegPixelsPerByte))
-    {}
     bool Take(int64_t pixels)
     {
-        if (pixels > left_)
+        if (pixels > clipfile::kMaxFilePixels - all_)
             return false;
-        left_ -= pixels;
+        all_ += pixels;
+        return true;
+    }
+    bool TakeJpeg(int64_t pixels)
+    {
+        if (pixels > clipfile::kMaxFileJpegPixels - jpeg_ || !Take(pixels))
+            return false;
+        jpeg_ += pixels;
         return true;
     }
 
 private:
-    int64_t left_;
+    int64_t all_ = 0;
+    int64_t jpeg_ = 0;
 };
 
 // The least a raw record of this kind and size occupies after its head.
@@ -156,16 +158,17 @@ bool ReadAlpha(ClipFileInput& in, OBitmap& image)
 }
 
 // What a record whose data does not decode may cost: a white image of its declared size while
-// that is no more pixels than the bytes it stores, otherwise one white pixel. A damaged record
-// that claims a large picture then holds no memory it did not bring with it.
-bool WhiteAtDeclaredSize(int64_t pixels, int32_t stored)
+// that is no more pixels than the bytes that count for it, otherwise one white pixel. A damaged
+// record that claims a large picture then holds no memory it did not bring with it.
+bool WhiteAtDeclaredSize(int64_t pixels, int64_t counted)
 {
-    return pixels <= stored;
+    return pixels <= counted;
 }
 
 // The decoded picture, or a white stand-in when the data does not decipher to its plain length
 // or libjpeg rejects it; only a record whose data cannot be bounded, or that declares more pixels
-// than its data could carry or the file's budget holds, fails the load.
+// than its data could carry or the file's budget holds, fails the load. Of data that deciphers,
+// only the bytes the decoder reads count: what follows the end marker carries nothing.
 std::unique_ptr<OBitmap> ReadJpeg(ClipFileInput& in, int32_t width, int32_t height,
                                   PixelBudget& budget)
 {
@@ -176,24 +179,29 @@ std::unique_ptr<OBitmap> ReadJpeg(ClipFileInput& in, int32_t width, int32_t heig
     const int32_t stored = lengths[1];
     const int64_t pixels = int64_t{width} * height;
     if (!in.Holds(stored) || pixels > clipfile::kMaxJpegPixelsPerByte * stored ||
-        !budget.Take(pixels))
+        !budget.TakeJpeg(pixels))
         return nullptr;
     std::vector<unsigned char> cipher(static_cast<size_t>(stored));
     if (!in.Read(cipher.data(), stored))
         return nullptr;
-    auto image = std::make_unique<OBitmap>();
-    bool decoded = false;
+    std::vector<unsigned char> text;
+    int64_t counted = stored;
     if (plain >= 1 && plain <= stored) {
-        std::vector<unsigned char> text(static_cast<size_t>(stored) + 10);
+        text.resize(static_cast<size_t>(stored) + 10);
         const int length =
             DesDecryptBuffer(cipher.data(), stored, text.data(), storage_settings::kClipKey,
                              storage_settings::kKeyLength);
         if (length == plain)
-            decoded = LoadJpegToBitmap(image.get(), text.data(), plain, pixels);
+            counted = JpegReadLength(text.data(), plain);
+        else
+            text.clear();
     }
-    if (decoded)
+    if (pixels > clipfile::kMaxJpegPixelsPerByte * counted)
+        return nullptr;
+    auto image = std::make_unique<OBitmap>();
+    if (!text.empty() && LoadJpegToBitmap(image.get(), text.data(), plain, pixels))
         return image;
-    if (!WhiteAtDeclaredSize(pixels, stored)) {
+    if (!WhiteAtDeclaredSize(pixels, counted)) {
         return image->Create(1, 1, -1) ? std::move(image) : nullptr;
     }
     // Made only now, so a picture that decodes is allocated and filled once; one that failed
@@ -311,7 +319,7 @@ bool OClip::LoadFromFile(const char* path)
     if (imageCount > clipfile::kMaxImages)
         return false;
     ImageTable table;
-    PixelBudget budget(in.Size());
+    PixelBudget budget;
     for (int32_t i = 0; i < imageCount; ++i)
         if (!ReadImage(in, table, budget))
             return false;

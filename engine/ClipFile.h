@@ -13,9 +13,15 @@ inline constexpr int kFrameRecordSize = 28;  // offsets, image, key, action, two
 inline constexpr int kMaxImages = 1000;
 inline constexpr int kMaxSide = 8192;
 // The pixels of all the images of one file together: as many as one image of the largest size.
+// Raw pixels are carried by the file's own bytes, three or four a pixel.
 inline constexpr int64_t kMaxFilePixels = int64_t{kMaxSide} * kMaxSide;
-// A JPEG record may declare this many pixels per stored byte. Huffman-coded JPEG needs at least
-// one bit per 8 x 8 block and component, 512 pixels a byte; the pictures we make hold about 20.
+// The JPEG pictures of one file together: as many pixels as the program's 800 x 600 window shows
+// at once. The decoder makes a picture of any size out of a few hundred bytes (arithmetic
+// coding needs far less than a bit per block, and data that runs out is decoded as zeros), so
+// no count of bytes bounds what a JPEG costs; this does, whatever its coding.
+inline constexpr int64_t kMaxFileJpegPixels = 800 * 600;
+// A JPEG record may declare no more than this many pixels per byte of its data up to its end
+// marker (the bytes the decoder reads); the pictures we make hold about 20.
 inline constexpr int64_t kMaxJpegPixelsPerByte = 1024;
 
 inline constexpr int32_t kKindRaw = 0;

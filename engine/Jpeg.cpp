@@ -13,6 +13,7 @@ namespace {
 // for gigabytes.
 constexpr JDIMENSION kMaxSide = clipfile::kMaxSide;
 constexpr int kRgbComponents = 3;
+constexpr uint8_t kStuffedZero = 0x00, kTem = 0x01, kStartOfImage = 0xD8;
 
 JpegMemorySource* SourceOf(j_decompress_ptr cinfo)
 {
@@ -102,6 +103,38 @@ void JpegErrorExit(j_common_ptr cinfo)
 {
     (*cinfo->err->output_message)(cinfo);
     longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+}
+
+int JpegReadLength(const void* data, int size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (bytes == nullptr || size <= 0)
+        return 0;
+    int at = 0;
+    while (at < size) {
+        // Coded data, or bytes the decoder passes over while it looks for a marker.
+        if (bytes[at++] != 0xFF)
+            continue;
+        while (at < size && bytes[at] == 0xFF)
+            ++at;
+        if (at == size)
+            break;
+        const uint8_t marker = bytes[at++];
+        if (marker == JPEG_EOI)
+            return at;
+        // A stuffed zero in coded data, the start marker, the restart markers and TEM stand
+        // alone; every other marker gives the length of its segment, its two bytes included.
+        if (marker == kStuffedZero || marker == kTem || marker == kStartOfImage ||
+            (marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7))
+            continue;
+        if (size - at < 2)
+            break;
+        const int length = bytes[at] << 8 | bytes[at + 1];
+        if (length > size - at)
+            break;
+        at += std::max(length, 2);
+    }
+    return size;
 }
 
 // Everything between setjmp and the end lives in plain C structures: a longjmp out of

@@ -11,3 +11,8 @@ class OBitmap;
 // colour (in both cases the image is left as it was).
 bool LoadJpegToBitmap(OBitmap* image, const void* data, int size,
                       int64_t maxPixels = std::numeric_limits<int64_t>::max());
+
+// How many of the bytes the decoder reads: those up to and including the first end-of-image
+// marker, found as the decoder finds it (passing over marker segments by their length and over
+// coded data, where 0xFF is followed by 0 or a restart marker); all of them without one.
+int JpegReadLength(const void* data, int size);

@@ -271,6 +271,27 @@ std::vector<std::unique_ptr<OBitmap>> BuildFrames(OBitmap* onBlack, OBitmap* onW
     return frames;
 }
 
+// Every frame is a pass over the whole picture, so a picture longer on a side than twice the
+// box, and than 256 pixels (the game's pictures are 128), is first shrunk to that once, with its
+// fill colour. A side within the bound keeps its length. Null when nothing needs shrinking, or
+// the copy cannot be made: the frames then come from the picture itself.
+OBitmap* Bounded(const OBitmap& picture, int toSize)
+{
+    constexpr int kLeastBound = 256;
+    const int bound = std::max(kLeastBound, 2 * std::min(toSize, 0x7FFF));
+    const int width = std::min(picture.Width(), bound);
+    const int height = std::min(picture.Height(), bound);
+    if (!picture.HasPixels() || (width == picture.Width() && height == picture.Height()))
+        return nullptr;
+    auto bounded = std::make_unique<OBitmap>();
+    if (!bounded->Create(width, height, picture.fillColour))
+        return nullptr;
+    ShrinkPixels(picture.pixels->bits, static_cast<uint16_t>(picture.Width()),
+                 static_cast<uint16_t>(picture.Height()), bounded->Bits(),
+                 static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    return bounded.release();
+}
+
 }  // namespace
 
 OClip* BuildGrowingClip(const char* clipPath, int fromSize, int toSize, int step)
@@ -295,6 +316,12 @@ OClip* BuildGrowingClip(OClip* pictures, int fromSize, int toSize, int step)
     OBitmap* onWhite = pictures->Frames()[1];
     onBlack->fillColour = 0x000000;
     onWhite->fillColour = 0xFFFFFF;
+    const std::unique_ptr<OBitmap> boundedBlack(Bounded(*onBlack, toSize));
+    const std::unique_ptr<OBitmap> boundedWhite(Bounded(*onWhite, toSize));
+    if (boundedBlack)
+        onBlack = boundedBlack.get();
+    if (boundedWhite)
+        onWhite = boundedWhite.get();
 
     constexpr uint32_t kSmallestPicture = 8;
     std::vector<int> sizes;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -144,6 +145,43 @@ TEST(ClipFileReader, TwoAnimationsBecomeSubClips)
     EXPECT_EQ(clip.width, 6);
     EXPECT_EQ(clip.CurrentImage(), clip.SubClips()[1]->Frames()[0])
         << "the last sub-clip's first frame until a select";
+}
+
+// A flat picture arithmetic-coded at full colour resolution, a scan for each component: the
+// costliest form for its bytes, which are a few hundred whatever its size.
+std::vector<uint8_t> CheapJpeg(int width, int height)
+{
+    return clipwriter::EncodeJpeg(
+        Picture::Filled(width, height, 0x336699),
+        {.quality = 90, .arithmetic = true, .scanPerComponent = true, .fullColour = true});
+}
+
+size_t BytesToCarry(int64_t pixels)
+{
+    return static_cast<size_t>((pixels + clipfile::kMaxJpegPixelsPerByte - 1) /
+                               clipfile::kMaxJpegPixelsPerByte);
+}
+
+// The picture with a comment after its start marker, of end-marker bytes, that brings it to
+// the bytes that may carry `pixels`: the decoder reads every one of them.
+std::vector<uint8_t> Carried(std::vector<uint8_t> jpeg, int64_t pixels)
+{
+    const size_t wanted = BytesToCarry(pixels);
+    if (jpeg.size() + 4 >= wanted)
+        return jpeg;
+    const size_t text = wanted - jpeg.size() - 4;
+    std::vector<uint8_t> comment = {0xFF, 0xFE, uint8_t((text + 2) >> 8), uint8_t(text + 2)};
+    for (size_t i = 0; i < text; ++i)
+        comment.push_back(i % 2 == 0 ? 0xFF : 0xD9);
+    jpeg.insert(jpeg.begin() + 2, comment.begin(), comment.end());
+    return jpeg;
+}
+
+// The same number of bytes after the end marker, where the decoder never looks.
+std::vector<uint8_t> Padded(std::vector<uint8_t> jpeg, int64_t pixels)
+{
+    jpeg.resize(std::max(jpeg.size(), BytesToCarry(pixels)), 0x5A);
+    return jpeg;
 }
 
 struct KeyCase {
@@ -512,27 +550,28 @@ TEST(ClipFileJpeg, AStreamLargerThanItsRecordIsNotDecoded)
     EXPECT_EQ(image.Width(), 2);
 }
 
-// However many bytes a file has, its images together hold no more than the cap: five 4096 x 4096
-// records, each within what its bytes may carry, pass it on the fifth.
-TEST(ClipFileReader, ThePixelsOfAFileAreCapped)
+// However many bytes a file has, its JPEG images together hold no more than the window's pixels:
+// five records of a quarter of it, each within what its bytes may carry, pass it on the fifth.
+TEST(ClipFileReader, TheJpegPixelsOfAFileAreCapped)
 {
-    const int32_t side = 4096;
-    const int32_t stored =
-        static_cast<int32_t>(int64_t{side} * side / clipfile::kMaxJpegPixelsPerByte);
+    const int32_t width = 400, height = 300;
+    static_assert(int64_t{width} * height * 4 == clipfile::kMaxFileJpegPixels);
+    const int32_t stored = static_cast<int32_t>(BytesToCarry(int64_t{width} * height));
     std::vector<uint8_t> data = Int(8);
     const std::vector<uint8_t> s = Int(stored);
     data.insert(data.end(), s.begin(), s.end());
     data.resize(8 + static_cast<size_t>(stored), 0x5A);
     ClipWriter writer;
     for (int i = 0; i < 4; ++i)
-        writer.AddRecord(side, side, 10, data);
+        writer.AddRecord(width, height, 10, data);
     EXPECT_TRUE(LoadBytes(writer.Bytes(), "capped.clp"));
-    writer.AddRecord(side, side, 10, data);
+    writer.AddRecord(width, height, 10, data);
     EXPECT_FALSE(LoadBytes(writer.Bytes(), "past-the-cap.clp"));
 }
 
 // A record that does not decode holds no picture of the size it claims beyond the bytes it
-// brought: 8192 x 8192 over 65,536 bytes that do not decipher once made a white image of 268 MB.
+// brought: 8192 x 8192 over 65,536 bytes that do not decipher once made a white image of 268 MB;
+// the window's pixels over as many bytes make one white pixel.
 TEST(ClipFileJpeg, ARecordThatDoesNotDecodeCostsNoMoreThanItsBytes)
 {
     const std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(Picture::Filled(8, 8, 0x000000));
@@ -555,8 +594,7 @@ TEST(ClipFileJpeg, ARecordThatDoesNotDecodeCostsNoMoreThanItsBytes)
             whole.begin() + clipfile::kHeaderSize + clipfile::kImageHeadSize, whole.end());
     };
     const Case cases[] = {
-        {"8192 squared over bytes that do not decipher (a file of 65,616 bytes)", 8192, 8192,
-         undeciphered, 1, 1},
+        {"800 x 600 over 65,536 bytes that do not decipher", 800, 600, undeciphered, 1, 1},
         {"more pixels than stored bytes, wrong plain length", 64, 64, jpegRecord(jpegStored + 1), 1,
          1},
         {"no more pixels than stored bytes", 8, 8, jpegRecord(jpegStored + 1), 8, 8},
@@ -571,6 +609,55 @@ TEST(ClipFileJpeg, ARecordThatDoesNotDecodeCostsNoMoreThanItsBytes)
         EXPECT_EQ(clip.Frames()[0]->Width(), c.expectedWidth) << c.name;
         EXPECT_EQ(clip.Frames()[0]->Height(), c.expectedHeight) << c.name;
         EXPECT_EQ(clip.Frames()[0]->GetPixel(0, 0), 0xFFFFFF) << c.name;
+    }
+}
+
+// What the decoder can make of a few bytes has no bound of its own, so the JPEG pictures of a
+// file are bounded by what the window shows at once, and only the bytes up to a picture's end
+// marker count as the bytes that carry it.
+TEST(ClipFileJpeg, PicturesAreBoundedByTheWindowAndTheBytesTheDecoderReads)
+{
+    struct Record {
+        int32_t width, height;
+        std::vector<uint8_t> jpeg;
+    };
+    auto carried = [](int32_t w, int32_t h) {
+        return Record{w, h, Carried(CheapJpeg(w, h), int64_t{w} * h)};
+    };
+    const int64_t window = 800 * 600;
+    const std::vector<uint8_t> windowJpeg = CheapJpeg(800, 600);
+    ASSERT_LT(windowJpeg.size(), BytesToCarry(window)) << "the picture needs its padding";
+    struct Case {
+        const char* name;
+        std::vector<Record> records;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"the window's pixels", {carried(800, 600)}, true},
+        {"one row more", {carried(800, 601)}, false},
+        {"two halves of the window", {carried(800, 300), carried(800, 300)}, true},
+        {"two halves and one pixel", {carried(800, 300), carried(800, 300), carried(1, 1)}, false},
+        {"the window's pixels padded after the end marker",
+         {{800, 600, Padded(windowJpeg, window)}},
+         false},
+    };
+    for (const Case& c : cases) {
+        ClipWriter writer;
+        for (const Record& r : c.records)
+            writer.AddJpegData(r.width, r.height, r.jpeg);
+        OClip clip;
+        testing::internal::CaptureStderr();
+        const bool loaded = Load(clip, writer, "bounded.clp");
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(loaded, c.loads) << c.name;
+        if (!loaded || !c.loads)
+            continue;
+        ASSERT_EQ(clip.frameCount, static_cast<int>(c.records.size())) << c.name;
+        for (size_t i = 0; i < c.records.size(); ++i) {
+            EXPECT_EQ(clip.Frames()[i]->Width(), c.records[i].width) << c.name;
+            EXPECT_EQ(clip.Frames()[i]->Height(), c.records[i].height) << c.name;
+            ExpectClose(clip.Frames()[i]->GetPixel(7, 7), 0x336699, 4);
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "clips/ClipTestFiles.h"
 #include "engine/OBitmap.h"
@@ -219,16 +221,16 @@ uint32_t NextNoise(uint32_t& state)
     return state >> 8;
 }
 
-// A soft disc with noise inside, on black and on white, in a picture of side `side`.
-std::string SoftBallClip(int side)
+// A soft disc with noise inside, on black and on white, in a picture of width x height.
+std::pair<Picture, Picture> SoftBall(int width, int height)
 {
-    Picture onBlack = Picture::Filled(side, side, 0);
-    Picture onWhite = Picture::Filled(side, side, 0xFFFFFF);
+    Picture onBlack = Picture::Filled(width, height, 0);
+    Picture onWhite = Picture::Filled(width, height, 0xFFFFFF);
     uint32_t noise = 7;
-    const double r = side / 2.0;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const double d = std::hypot(x + 0.5 - r, y + 0.5 - r);
+    const double r = std::min(width, height) / 2.0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double d = std::hypot(x + 0.5 - width / 2.0, y + 0.5 - height / 2.0);
             const int cover = static_cast<int>(std::clamp((r - d) * 96.0, 0.0, 255.0));
             const uint32_t n = NextNoise(noise);
             const int c[3] = {static_cast<int>(n & 0xFF), static_cast<int>((n >> 8) & 0xFF), 0x80};
@@ -240,10 +242,28 @@ std::string SoftBallClip(int side)
             onBlack.At(x, y) = black;
             onWhite.At(x, y) = white;
         }
+    return {onBlack, onWhite};
+}
+
+std::string SaveBall(const std::pair<Picture, Picture>& pictures, const std::string& name)
+{
     clipwriter::ClipWriter writer;
-    writer.AddRaw(onBlack);
-    writer.AddRaw(onWhite);
-    return SaveClip(writer, "soft-ball-" + std::to_string(side) + ".clp");
+    writer.AddRaw(pictures.first);
+    writer.AddRaw(pictures.second);
+    return SaveClip(writer, name);
+}
+
+std::string SoftBallClip(int side)
+{
+    return SaveBall(SoftBall(side, side), "soft-ball-" + std::to_string(side) + ".clp");
+}
+
+uint64_t FramesDigest(const OClip& clip)
+{
+    Digest digest;
+    for (const OBitmap* frame : clip.Frames())
+        digest.AddImage(*frame);
+    return digest.value;
 }
 
 // The digests were taken from the frames as the one-frame-at-a-time builder made them, so a
@@ -257,17 +277,60 @@ TEST(GrowingClip, FramesAreTheBytesTheyHaveAlwaysBeen)
     const Case cases[] = {
         {64, 1, 100, 0x37afb5d92b90b9ccull},
         {23, 3, 40, 0xf8aadbbdcf7012e4ull},
+        // The size of the ball pictures made for the game, in its ball and splinter boxes.
+        {128, 1, 100, 0xbe61b6cabb90441bull},
+        {128, 1, 14, 0xc392ae90c9935e37ull},
     };
     for (const Case& c : cases) {
         std::unique_ptr<OClip> clip(
             BuildGrowingClip(SoftBallClip(c.side).c_str(), c.from, c.to, 1));
         ASSERT_NE(clip, nullptr);
         ASSERT_EQ(clip->frameCount, c.to - c.from);
-        Digest digest;
-        for (const OBitmap* frame : clip->Frames())
-            digest.AddImage(*frame);
-        EXPECT_EQ(digest.value, c.digest)
-            << std::hex << digest.value << " side " << std::dec << c.side;
+        const uint64_t digest = FramesDigest(*clip);
+        EXPECT_EQ(digest, c.digest) << std::hex << digest << " side " << std::dec << c.side;
+    }
+}
+
+Picture Shrunk(const Picture& picture, int width, int height)
+{
+    OBitmap source(picture.width, picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            source.SetPixel(x, y, static_cast<int>(picture.At(x, y)));
+    auto out = Resampled(source, width, height, false);
+    Picture shrunk = Picture::Filled(width, height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            shrunk.At(x, y) = static_cast<uint32_t>(out->GetPixel(x, y));
+    return shrunk;
+}
+
+// Every frame costs a pass over the whole picture, so a picture longer than twice its box and
+// than 256 pixels on a side is shrunk to that once, and the frames are made from the copy.
+TEST(GrowingClip, APictureFarLargerThanItsBoxIsShrunkOnceFirst)
+{
+    struct Case {
+        int width, height, from, to;
+        int boundedWidth, boundedHeight;
+    };
+    const Case cases[] = {
+        {320, 320, 1, 100, 256, 256},  // the ball box
+        {1000, 40, 1, 14, 256, 40},    // a splinter box; the short side stays
+        {30, 700, 1, 200, 30, 400},    // a box that asks for more than 256
+    };
+    for (const Case& c : cases) {
+        const auto pictures = SoftBall(c.width, c.height);
+        const std::pair<Picture, Picture> bounded = {
+            Shrunk(pictures.first, c.boundedWidth, c.boundedHeight),
+            Shrunk(pictures.second, c.boundedWidth, c.boundedHeight)};
+        std::unique_ptr<OClip> clip(
+            BuildGrowingClip(SaveBall(pictures, "large-ball.clp").c_str(), c.from, c.to, 1));
+        std::unique_ptr<OClip> expected(
+            BuildGrowingClip(SaveBall(bounded, "bounded-ball.clp").c_str(), c.from, c.to, 1));
+        ASSERT_NE(clip, nullptr);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_EQ(clip->frameCount, c.to - c.from);
+        EXPECT_EQ(FramesDigest(*clip), FramesDigest(*expected)) << c.width << "x" << c.height;
     }
 }
 

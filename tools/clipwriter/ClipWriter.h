@@ -34,7 +34,19 @@ struct FrameRecord {
     int32_t param2 = 0;
 };
 
-// A baseline JFIF of the picture; greyscale codes one component from the green channel.
+// How a picture is coded: a baseline Huffman-coded JFIF unless asked otherwise; greyscale codes
+// one component from the green channel; scanPerComponent codes each component in a scan of its
+// own (the decoder then keeps every coefficient of the picture until the last scan);
+// fullColour keeps both colour components at full resolution.
+struct JpegCoding {
+    int quality = 90;
+    bool greyscale = false;
+    bool arithmetic = false;
+    bool scanPerComponent = false;
+    bool fullColour = false;
+};
+
+std::vector<uint8_t> EncodeJpeg(const Picture& picture, const JpegCoding& coding);
 std::vector<uint8_t> EncodeJpeg(const Picture& picture, int quality = 90, bool greyscale = false);
 // The JPEG bytes as a clip file stores them: enciphered under the clip-frame key.
 std::vector<uint8_t> EncipherClipData(const std::vector<uint8_t>& plain);

@@ -1,0 +1,84 @@
+// Writes clip files shaped to cost the clip reader and the growing-clip builder as much as their
+// bytes allow, for clip-costs.sh:
+//   clip-shapes picture OUT WIDTH HEIGHT after|comment [BYTES]   one flat JPEG picture
+//   clip-shapes ball OUT WIDTH HEIGHT after|comment [BYTES]      the same picture twice: a ball
+//                                                         on black and on white, every image a
+//                                                         frame
+//   clip-shapes rawball OUT WIDTH HEIGHT                  a ball of two raw flat pictures
+// Each JPEG picture is one colour, arithmetic-coded with both colour components at full
+// resolution and each component in a scan of its own (the decoder then keeps every coefficient
+// of the picture until the last scan), about 250 bytes whatever its size, brought to BYTES (at
+// least, and by default, one byte per 1024 pixels) by padding after its end marker ("after") or
+// by comments after its start marker, which the decoder reads ("comment").
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/ClipFile.h"
+#include "tools/clipwriter/ClipWriter.h"
+
+namespace {
+
+std::vector<uint8_t> FlatJpeg(int width, int height, bool comment, size_t bytes)
+{
+    std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(
+        clipwriter::Picture::Filled(width, height, 0x336699),
+        {.quality = 90, .arithmetic = true, .scanPerComponent = true, .fullColour = true});
+    const size_t carried = std::max(
+        bytes, static_cast<size_t>((int64_t{width} * height + clipfile::kMaxJpegPixelsPerByte - 1) /
+                                   clipfile::kMaxJpegPixelsPerByte));
+    if (!comment) {
+        jpeg.resize(std::max(jpeg.size(), carried), 0);
+        return jpeg;
+    }
+    std::vector<uint8_t> comments;
+    while (jpeg.size() + comments.size() < carried) {
+        const size_t text = std::min<size_t>(carried - jpeg.size() - comments.size(), 65533);
+        const uint8_t head[4] = {0xFF, 0xFE, uint8_t((text + 2) >> 8), uint8_t(text + 2)};
+        comments.insert(comments.end(), head, head + 4);
+        comments.resize(comments.size() + text, 'x');
+    }
+    jpeg.insert(jpeg.begin() + 2, comments.begin(), comments.end());
+    return jpeg;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 5) {
+        std::fprintf(stderr,
+                     "usage: %s picture|ball|rawball OUT WIDTH HEIGHT [after|comment [BYTES]]\n",
+                     argv[0]);
+        return 2;
+    }
+    const std::string shape = argv[1];
+    const std::string padding = argc > 5 ? argv[5] : "";
+    const int width = std::atoi(argv[3]);
+    const int height = std::atoi(argv[4]);
+    const size_t bytes = argc > 6 ? std::strtoul(argv[6], nullptr, 10) : 0;
+    const bool jpeg = shape == "picture" || shape == "ball";
+    if ((!jpeg && shape != "rawball") || (jpeg && padding != "after" && padding != "comment") ||
+        width < 1 || height < 1) {
+        std::fprintf(stderr, "%s: bad arguments\n", argv[0]);
+        return 2;
+    }
+    clipwriter::ClipWriter writer;
+    if (jpeg) {
+        const std::vector<uint8_t> data = FlatJpeg(width, height, padding == "comment", bytes);
+        for (int i = 0; i < (shape == "ball" ? 2 : 1); ++i)
+            writer.AddJpegData(width, height, data);
+    } else {
+        const clipwriter::Picture flat = clipwriter::Picture::Filled(width, height, 0x336699);
+        writer.AddRaw(flat);
+        writer.AddRaw(flat);
+    }
+    if (!writer.Save(argv[2])) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
+        return 1;
+    }
+    return 0;
+}
