@@ -342,8 +342,9 @@ TEST_F(GameOver, EscapeStartsTheNewGameAtOnceWithoutARecord)
         EXPECT_TRUE(game->scoresTable.records.empty());
         EXPECT_EQ(game->saves.size(), 1u);
         EXPECT_EQ(game->PlayerName, "Zed");
-        if (edit)
+        if (edit) {
             EXPECT_FALSE(HasControl(edit));
+        }
         EXPECT_EQ(dialog->nameEdit, nullptr);
         dialog->FileScoreBeforeExit();
         EXPECT_TRUE(game->scoresTable.records.empty()) << "a close after Escape files nothing";
