@@ -188,20 +188,17 @@ void AGameOverWnd::AddRecordFromBox()
         local ? *local : std::tm{}, name, ScoreCategoryText(gameScreen), gameScreen.Score));
 }
 
-// The dialog shows OK alone, so nothing tells the player that Escape would throw the score
-// away: it files it as OK does, then starts the next game at once without the top ten.
+// Escape is the player's way to drop the score: nothing is filed, nothing saved again, and
+// the name stays what it was when the box showed.
 void AGameOverWnd::OnCancel()
 {
-    if (nameEdit) {
-        AddRecordFromBox();
-        gameScreen.SaveState();
-    }
     RemoveNameBox();
     Close(1);
     gameScreen.NewGame();
 }
 
-// The box goes with the record, so a second save on the way out files nothing again.
+// A program that ends at the name box was not told to drop the score, so it is filed. The box
+// goes with the record, so a second save on the way out files nothing again.
 void AGameOverWnd::FileScoreBeforeExit()
 {
     if (!nameEdit)

@@ -2,8 +2,8 @@
 // The dialog that closes every finished game: it requests the next game, saves the state,
 // plays the win or loss sound and shows the final score. A score that makes the top ten of
 // its game and level also gets a box holding the last player name; OK then files the score
-// under that name and opens the top ten. Escape files it too, then starts the next game at
-// once.
+// under that name and opens the top ten. Escape files nothing and starts the next game at
+// once; a program that ends while the box shows files the score first.
 
 #include <ctime>
 #include <string>

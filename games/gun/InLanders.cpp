@@ -246,13 +246,33 @@ void InLanders::WallPass()
                 ++i;
         }
         if (w == kTopWall)
-            ExplodeAtWall(bullets, wall);
+            BulletsAtTop(wall);
         ExplodeAtWall(crazyBalls, wall);
         if (w != kBottomWall)
             continue;
         for (size_t i = 0; i < balls.size(); ++i)
             if (CollideWithWall(balls[i], wall))
                 EndGame(kGameLost);
+    }
+}
+
+// A bullet touches the top wall while its centre is within its radius of it; one that moves
+// further in a sub-step than its own diameter can step over that band and would fly on above
+// the field for ever, holding a place of maxbullets. It leaves as one that touched the wall
+// does, from the edge of the band it stepped over.
+void InLanders::BulletsAtTop(const OSegment* wall)
+{
+    ExplodeAtWall(bullets, wall);
+    for (size_t i = 0; i < bullets.size();) {
+        Ball* bullet = bullets[i];
+        const OVector c = bullet->Centre();
+        if (c.y >= top) {
+            ++i;
+            continue;
+        }
+        bullet->SetCentre(c.x, top - bullet->Diameter() / 2, 0);
+        Explode(bullet);
+        RemoveAt(bullets, i);
     }
 }
 

@@ -116,6 +116,8 @@ private:
     void BounceBlock();
     void SubStep(int elapsedMs);
     void WallPass() override;
+    // Every bullet that touches the top wall or has passed above it explodes and is gone.
+    void BulletsAtTop(const OSegment* wall);
     void ParatroopersAtGun();
     void ShotsAtInvaders();
     void SpeedUp(size_t destroyed);

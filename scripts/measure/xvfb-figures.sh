@@ -174,7 +174,7 @@ game_over named "game over, name box"
 # places it, and has the focus it gives.
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
-sleep 1
+"$probe" - wm 30000
 state 0
 start "$game"
 "$probe" Pellora picture 400 400 30000 keep >/dev/null

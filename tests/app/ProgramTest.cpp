@@ -854,23 +854,27 @@ TEST_F(Program, LosingTheDisplaySavesTheGameAsACloseDoes)
     EXPECT_FALSE(hl::LoseDisplay()) << "nothing left to save";
 }
 
-// A score that makes the top ten is the player's whichever way the name box goes: Escape files
-// it under the name typed and starts the next game, Alt+F4 or the window's close button
-// files it and ends. The next start lists it in the top ten of its game and level.
-TEST_F(Program, AScoreAtTheNameBoxIsFiledByEscapeAndByAClose)
+// Escape at the name box drops the score: nothing is filed, the name stays the one the box
+// showed, and the next game starts. Every way the program ends while the box shows (Alt+F4,
+// the window's close button, the display going away) files it under the name typed. The next
+// start lists what was filed in the top ten of its game and level.
+TEST_F(Program, AScoreAtTheNameBoxIsFiledByACloseAndNotByEscape)
 {
+    enum class Way { kEscape, kMessage, kDisplayLost };
     struct Case {
         const char* how;
-        uint32_t message;  // 0: Escape, then the close button at the game screen
+        Way way;
+        uint32_t message;
         uint32_t wParam;
         int32_t lParam;
         const char* name;
         int score;
     };
     const Case cases[] = {
-        {"Escape", 0, 0, 0, "Esc", 1220},
-        {"Alt+F4", WM_SYSKEYDOWN, VK_F4, int32_t(KF_ALTDOWN), "Alt", 11540},
-        {"close button", WM_CLOSE, 0, 0, "Shut", 900},
+        {"Alt+F4", Way::kMessage, WM_SYSKEYDOWN, VK_F4, int32_t(KF_ALTDOWN), "Alt", 11540},
+        {"Escape", Way::kEscape, 0, 0, 0, "Esc", 1220},
+        {"close button", Way::kMessage, WM_CLOSE, 0, 0, "Shut", 900},
+        {"display lost", Way::kDisplayLost, 0, 0, 0, "Gone", 700},
     };
     WriteOptions(2, false);
     std::vector<std::string> filed;
@@ -888,29 +892,44 @@ TEST_F(Program, AScoreAtTheNameBoxIsFiledByEscapeAndByAClose)
         Ticks(1);
         ASSERT_EQ(currentScreen, gameOverWnd);
         ASSERT_NE(gameOverWnd->nameEdit, nullptr);
+        const std::string shownName = battleField->PlayerName;
         mainWindow.OnKeyDown(VK_END, 0);
         for (size_t i = gameOverWnd->nameEdit->text.size(); i > 0; --i)
             mainWindow.OnChar(VK_BACK, 0);
         for (const char* ch = c.name; *ch; ++ch)
             mainWindow.OnChar(*ch, 0);
-        if (c.message == 0) {
+        switch (c.way) {
+        case Way::kEscape:
             mainWindow.OnKeyDown(VK_ESCAPE, 0);
             EXPECT_EQ(currentScreen, battleField) << "the next game, not the top ten";
             EXPECT_EQ(battleField->IsGameOver(), 0);
-            EXPECT_EQ(Listing("200").size(), filed.size() + 1);
+            EXPECT_EQ(Listing("200"), filed);
             SendMessage(mainWindow.hwnd, WM_CLOSE, 0, 0);
-        } else {
+            break;
+        case Way::kMessage:
             SendMessage(mainWindow.hwnd, c.message, c.wParam, c.lParam);
+            break;
+        case Way::kDisplayLost:
+            ASSERT_TRUE(hl::LoseDisplay());
+            // The real system ends the program here; the file holds what it leaves.
+            EXPECT_EQ(TakeString(Saved().GetString("Game.Options.PlayerName", "")), c.name);
+            mainWindow.OnDestroy();
+            break;
         }
-        ASSERT_FALSE(IsWindowAlive(mainWindow.hwnd));
-        // The loop takes the quit the close left and ends as the program does.
-        EXPECT_EQ(mainWindow.Run(), 0);
+        if (c.way != Way::kDisplayLost) {
+            ASSERT_FALSE(IsWindowAlive(mainWindow.hwnd));
+            // The loop takes the quit the close left and ends as the program does.
+            EXPECT_EQ(mainWindow.Run(), 0);
+        }
         ASSERT_EQ(battleField, nullptr);
-        filed.push_back(std::string(c.name) + " " + std::to_string(c.score));
-        std::sort(filed.begin(), filed.end(), [](const std::string& a, const std::string& b) {
-            return std::stoi(a.substr(a.find(' '))) > std::stoi(b.substr(b.find(' ')));
-        });
-        EXPECT_EQ(TakeString(Saved().GetString("Game.Options.PlayerName", "")), c.name);
+        if (c.way != Way::kEscape) {
+            filed.push_back(std::string(c.name) + " " + std::to_string(c.score));
+            std::sort(filed.begin(), filed.end(), [](const std::string& a, const std::string& b) {
+                return std::stoi(a.substr(a.find(' '))) > std::stoi(b.substr(b.find(' ')));
+            });
+        }
+        EXPECT_EQ(TakeString(Saved().GetString("Game.Options.PlayerName", "")),
+                  c.way == Way::kEscape ? shownName : std::string(c.name));
     }
     hl::Reset();
     CreateWindow();

@@ -315,26 +315,21 @@ TEST_F(GameOver, OkWithoutANameBoxLetsTheGameScreensNextTickStartTheNewGame)
     EXPECT_EQ(game->newGames, 1);
 }
 
-// The dialog shows only OK, so Escape files the score as OK would, then starts the next game
-// at once instead of showing the top ten. Without a name box it files nothing.
-TEST_F(GameOver, EscapeFilesAScoreOfTheTopTenAndStartsTheNewGameAtOnce)
+// Escape starts the next game at once and files nothing, with the name box or without: no
+// record, no second save, the player name as it was, and nothing left for a save on the way out.
+TEST_F(GameOver, EscapeStartsTheNewGameAtOnceWithoutARecord)
 {
-    struct Case {
-        int score;
-        size_t records;
-        size_t saves;
-        const char* playerName;
-    };
-    for (const Case c : {Case{500, 1, 2, "Bob"}, Case{0, 0, 1, "Zed"}}) {
-        SCOPED_TRACE(c.score);
+    for (const int score : {500, 0}) {
+        SCOPED_TRACE(score);
         game->scoresTable.Clear();
         game->saves.clear();
         game->closings.clear();
         game->newGames = 0;
         game->PlayerName = "Zed";
-        EndGame(c.score, 5, 2);
+        EndGame(score, 5, 2);
         const OClipEdit* edit = dialog->nameEdit;
-        if (c.records)
+        ASSERT_EQ(edit != nullptr, score != 0);
+        if (edit)
             Type("Bob");
         dialog->KeyDown(platform::VK_ESCAPE, 0);
         EXPECT_EQ(currentScreen, game.get());
@@ -344,18 +339,15 @@ TEST_F(GameOver, EscapeFilesAScoreOfTheTopTenAndStartsTheNewGameAtOnce)
         EXPECT_FALSE(NewGameNeeded);
         EXPECT_FALSE(game->gameOverShown);
         EXPECT_EQ(game->Score, 0);
-        ASSERT_EQ(game->scoresTable.records.size(), c.records);
-        ASSERT_EQ(game->saves.size(), c.saves);
-        EXPECT_EQ(game->PlayerName, c.playerName);
-        if (c.records) {
-            const auto& [score, record] = *game->scoresTable.records.begin();
-            EXPECT_EQ(score, 500);
-            EXPECT_EQ(record.name, "Bob");
-            EXPECT_EQ(record.category, "502");
-            EXPECT_EQ(game->saves[1].records, 1u) << "saved with the record";
+        EXPECT_TRUE(game->scoresTable.records.empty());
+        EXPECT_EQ(game->saves.size(), 1u);
+        EXPECT_EQ(game->PlayerName, "Zed");
+        if (edit) {
             EXPECT_FALSE(HasControl(edit));
         }
         EXPECT_EQ(dialog->nameEdit, nullptr);
+        dialog->FileScoreBeforeExit();
+        EXPECT_TRUE(game->scoresTable.records.empty()) << "a close after Escape files nothing";
     }
 }
 

@@ -187,6 +187,48 @@ TEST_F(InLandersTest, ABulletDestroysOneInvaderAndTheLossesSpeedTheBlockUp)
     EXPECT_EQ(game.Score(), 60);
 }
 
+// A bullet touches the top wall while its centre is within its radius of it, a band of one
+// diameter; a faster bullet can step over it in a sub-step. At every speed and from heights
+// spread over one step, each bullet leaves at the top as one that touched it does, its three
+// splinters in the band, and the gun, refused while they fly, fires again.
+TEST_F(InLandersTest, BulletsLeaveAtTheTopWhateverTheirSpeed)
+{
+    InLanders& game = Make();
+    // The bullets are 4 across: up to 0.4 a sub-step covers at most the band.
+    for (const double speed : {0.2, 0.4, 0.5, 0.68, 0.8, 1.2, 3.0}) {
+        SCOPED_TRACE(speed);
+        Stage();
+        game.waveTimer = 0;
+        constexpr int kBullets = 10;
+        const double step = speed * GameField::kBallSubStepLength;
+        for (int k = 0; k < kBullets; ++k)
+            Put(game.bullets, 6, 4, 60 + 22 * k, 150 + step * k / kBullets, 0, -speed);
+        game.fireTimer = 1000;
+        game.Fire(0, 0);
+        ASSERT_EQ(game.bullets.size(), size_t{kBullets}) << "the bullet limit holds the gun";
+        // The splinters of the case before gone; the game alone then, so that the new ones
+        // stay where they were made.
+        screen->Tick(1000);
+        const int ticks = static_cast<int>((150 + step - kTop) / (3 * step)) + 2;
+        for (int t = 0; t < ticks; ++t)
+            game.Tick(kTickMs);
+        EXPECT_TRUE(game.bullets.empty());
+        int splinters = 0;
+        for (const OClip* clip : screen->Clips()) {
+            const auto* splinter = dynamic_cast<const Ball*>(clip);
+            if (!splinter || !splinter->moving)
+                continue;
+            EXPECT_GE(splinter->Centre().y, kTop - 2);
+            EXPECT_LE(splinter->Centre().y, kTop + 2);
+            ++splinters;
+        }
+        EXPECT_EQ(splinters, 3 * kBullets);
+        game.fireTimer = 1000;
+        game.Fire(0, 0);
+        EXPECT_EQ(game.bullets.size(), 1u);
+    }
+}
+
 TEST_F(InLandersTest, AClearedWaveIsFollowedByTheNextLevelAfterThePause)
 {
     InLanders& game = Make();

@@ -84,5 +84,7 @@ full_screen_from_intro 800 600 || { echo "F4 without a window manager: the game 
 command -v openbox >/dev/null || { echo "openbox not installed: full screen not checked"; exit 77; }
 HOME="$work" openbox --sm-disable >"$work/wm.log" 2>&1 &
 wm_pid=$!
-"$probe" - wm 10000 || { cat "$work/wm.log"; exit 1; }
+# Ready once it has mapped a window of the probe's, which on a busy machine can be a while
+# after it announced itself; a window mapped before that could wait unanswered.
+"$probe" - wm 30000 || { cat "$work/wm.log"; exit 1; }
 full_screen_from_intro 1024 768 || { echo "full screen does not show the whole game screen"; exit 1; }

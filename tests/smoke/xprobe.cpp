@@ -17,7 +17,8 @@
 //   pellora_xprobe TITLE key KEYSYM
 // gives the window the focus and types the key.
 //   pellora_xprobe - wm TIMEOUT_MS
-// waits (bounded) until a window manager has announced itself on the display.
+// waits (bounded) until a window manager has announced itself on the display and then mapped
+// a window of the probe's own, which it destroys again.
 //   pellora_xprobe TITLE scaled FILE X Y WIDTH HEIGHT TIMEOUT_MS
 // waits (bounded) until the window is WIDTH x HEIGHT and shows the area saved in FILE (taken
 // at (X, Y) of the picture) where the picture scaled into the window with bars puts it, and
@@ -708,6 +709,50 @@ int OnWindow(int argc, char** argv)
     return result;
 }
 
+bool Announced(Display* d)
+{
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &after, &data) == Success &&
+                       count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+// A window manager announces itself before it has finished starting. openbox, slowed down by a
+// busy machine, then leaves a map request that reached it meanwhile unanswered until some other
+// event comes, and a program whose window is never mapped waits for ever (SDL waits for the
+// map). The manager is ready once it has mapped a window of ours; a property changed on the
+// root now and then is such an event, for our own request come too early.
+bool MapsWindows(Display* d, Clock::time_point start, int timeoutMs)
+{
+    const Window root = DefaultRootWindow(d);
+    const Window w = XCreateSimpleWindow(d, root, 0, 0, 16, 16, 0, 0, 0);
+    XStoreName(d, w, "pellora_xprobe");
+    XMapWindow(d, w);
+    const Atom wake = XInternAtom(d, "_PELLORA_XPROBE_WAKE", False);
+    bool mapped = false;
+    while (!mapped && MsSince(start) < timeoutMs) {
+        XWindowAttributes a;
+        mapped = XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+        if (mapped)
+            break;
+        const unsigned char nothing = 0;
+        XChangeProperty(d, root, wake, XA_INTEGER, 8, PropModeReplace, &nothing, 1);
+        XFlush(d);
+        Sleep(100);
+    }
+    XDestroyWindow(d, w);
+    XDeleteProperty(d, root, wake);
+    XSync(d, False);
+    return mapped;
+}
+
 }  // namespace
 
 int WaitForWindowManager(int timeoutMs)
@@ -715,26 +760,19 @@ int WaitForWindowManager(int timeoutMs)
     Display* d = XOpenDisplay(nullptr);
     if (!d)
         return 1;
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
     auto start = Clock::now();
-    bool found = false;
+    bool found = Announced(d);
     while (!found && MsSince(start) < timeoutMs) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
-                                   &format, &count, &after, &data) == Success &&
-                count == 1;
-        if (data)
-            XFree(data);
-        if (!found)
-            Sleep(50);
+        Sleep(50);
+        found = Announced(d);
     }
+    const bool ready = found && MapsWindows(d, start, timeoutMs);
     XCloseDisplay(d);
     if (!found)
         std::fprintf(stderr, "no window manager announced itself\n");
-    return found ? 0 : 1;
+    else if (!ready)
+        std::fprintf(stderr, "the window manager announced itself but mapped no window\n");
+    return ready ? 0 : 1;
 }
 
 int main(int argc, char** argv)
