@@ -98,13 +98,7 @@ for desktop in none openbox i3; do
 done
 
 start_xvfb
-mkdir -m 700 "$work/xdg"
-socket="pellora-$$"
-XDG_RUNTIME_DIR="$work/xdg" weston --backend=x11-backend.so --use-pixman --width=1024 \
-  --height=768 --socket="$socket" --idle-time=0 --no-config >"$work/weston.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do [ -S "$work/xdg/$socket" ] && break; sleep 0.1; done
-output="Weston Compositor - screen0"
+start_weston || { echo "weston did not start"; exit 1; }
 (cd "$work/run" && PATH="$work/nothing" SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" \
    XDG_RUNTIME_DIR="$work/xdg" exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
