@@ -39,7 +39,7 @@ struct Box {
     int stride = 0;
     Rect ok;  // in the panel
     bool pressing = false, pressed = false;
-    Box* under = nullptr;  // a box shown while this one was up
+    Box* under = nullptr;  // the box that was up when this one came
 };
 
 Box* shownBox = nullptr;

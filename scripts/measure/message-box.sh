@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a player finds of the message box on each desktop, for the real game under a private
-# Xvfb: no window manager, openbox, i3, and the game as a native Wayland client of a nested
-# weston. On each, the home page button without a browser (and without any helper program on
+# Xvfb: no window manager, openbox, icewm, fluxbox, i3 (those installed), and the game
+# as a native Wayland client of a nested weston. On each, the home page button without a browser (and without any helper program on
 # PATH) brings up the box that gives the address; then a click on the game beside the box, and
 # 1.5 s later:
 #   in window  the box shows in the game's window on the screen (pellora_xprobe boxshows)
@@ -41,7 +41,7 @@ measure() {
   sleep 1
   "$probe" "$title" click $((left + 150)) $((top + 100))
   sleep 1.5
-  if found=$("$probe" "$title" boxshows 500); then
+  if found=$("$probe" "$title" boxshows 500 2>/dev/null); then
     in_window=yes
     read -r _ bx by <<<"$found"
     "$probe" "$title" click "$bx" "$by"
@@ -77,18 +77,22 @@ start_x_game() {
 }
 
 row desktop "in window" "own window" "goes on" SIGTERM state
-for desktop in none openbox i3; do
+for desktop in none openbox icewm fluxbox i3; do
+  [ "$desktop" = none ] || command -v "$desktop" >/dev/null || { row "$desktop" "not installed"; continue; }
   start_xvfb 1280x1024
   case $desktop in
-  openbox) openbox >"$work/wm.log" 2>&1 & wm_pid=$! ;;
+  openbox | icewm | fluxbox) "$desktop" >"$work/wm.log" 2>&1 & wm_pid=$! ;;
   i3)
     printf '# i3 config file (v4)\nfont pango:DejaVu Sans Mono 8\nfocus_follows_mouse no\n' >"$work/i3.conf"
     HOME="$work" i3 -c "$work/i3.conf" >"$work/wm.log" 2>&1 &
     wm_pid=$!
     ;;
   esac
-  [ "$desktop" = none ] || "$probe" - wm 10000 || { echo "$desktop did not start"; exit 1; }
-  start_x_game && measure "$desktop" Pellora 0 0 || row "$desktop" "no game screen"
+  if [ "$desktop" = none ] || "$probe" - wm 10000 2>/dev/null; then
+    start_x_game && measure "$desktop" Pellora 0 0 || row "$desktop" "no game screen"
+  else
+    row "$desktop" "did not start"
+  fi
   [ -n "$game_pid" ] && stop "$game_pid"
   game_pid=""
   [ -n "$wm_pid" ] && stop "$wm_pid"
