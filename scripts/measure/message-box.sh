@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # What a player finds of the message box on each desktop, for the real game under a private
-# Xvfb: no window manager, openbox, icewm, fluxbox, i3 (those installed), and the game
-# as a native Wayland client of a nested weston. On each, the home page button without a browser (and without any helper program on
-# PATH) brings up the box that gives the address; then a click on the game beside the box, and
-# 1.5 s later:
+# Xvfb: no window manager, openbox, icewm, fluxbox, i3 (those installed), and the game as a
+# native Wayland client of a nested weston. On each, the home page button without a browser
+# (and without any helper program on PATH) brings up the box that gives the address; then a
+# click on the game's score strip, and 1.5 s later:
 #   in window  the box shows in the game's window on the screen (pellora_xprobe boxshows)
-#   own window a dialog window of its own is mapped on the X display
+#   own window a dialog window of its own is mapped on the X display, and whether it stands
+#              above the game window in the stacking order
 #   goes on    once answered (its button clicked when it is in the window, else closed as its
 #              close button would), the game's field changes again within 5 s
 # and with the box up again, a terminate request:
@@ -31,7 +32,7 @@ game_pid=""
 stop "$xvfb_pid"
 xvfb_pid=""
 
-row() { printf '%-8s | %-9s | %-10s | %-8s | %-22s | %s\n' "$@"; }
+row() { printf '%-8s | %-9s | %-12s | %-8s | %-22s | %s\n' "$@"; }
 
 # measure DESKTOP TITLE LEFT TOP: the game is up; TITLE is the X window holding its picture,
 # (LEFT, TOP) where the game screen stands in it.
@@ -39,7 +40,7 @@ measure() {
   local desktop=$1 title=$2 left=$3 top=$4 in_window=no own=no goes_on=no ended state=no found
   "$probe" "$title" click $((left + 733)) $((top + 457)) || return
   sleep 1
-  "$probe" "$title" click $((left + 150)) $((top + 100))
+  "$probe" "$title" click $((left + 300)) $((top + 570))
   sleep 1.5
   if found=$("$probe" "$title" boxshows 500 2>/dev/null); then
     in_window=yes
@@ -47,8 +48,10 @@ measure() {
     "$probe" "$title" click "$bx" "$by"
     "$probe" "$title" boxgone 3000 >/dev/null || true
   fi
-  if "$probe" - dialog 300 >/dev/null 2>&1; then
-    own=yes
+  if own=$("$probe" "$title" dialog 300 2>/dev/null); then
+    own="yes, $own"
+  else
+    own=no
   fi
   "$probe" "$title" changes $((left + 136)) $((top + 10)) 522 520 5000 >/dev/null && goes_on=yes
   "$probe" "$title" click $((left + 733)) $((top + 457))

@@ -5,11 +5,12 @@
 # top edge, carried out by i3, must move the window by the pointer's travel, and full screen and
 # back must give the window back where the drag left it. F3, which i3
 # leaves undone, must leave the picture changing as the game plays on. Without a browser, the
-# message box that gives the address shows in the game's window: after a click on the game,
-# which i3 answers by raising the window, the box must still show there 1.5 s later and its
-# button must answer it, and the game goes on; shown again, Return answers it; shown a third
-# time, a terminate request must end the game within 3 s with exit code 0 and a saved state
-# that opens. Every wait is bounded. Exit 77 (skipped) when Xvfb or i3 is not installed.
+# message box that gives the address shows in the game's window: after a click on the game's
+# score strip, which i3 answers by raising the window, the box must still show there 1.5 s
+# later and its button must answer it, and the game goes on; shown again, Return answers it;
+# shown a third time, a terminate request must end the game within 3 s with exit code 0 and a
+# saved state that opens. Every wait is bounded. Exit 77 (skipped) when Xvfb or i3 is not
+# installed.
 set -u
 game=$1 probe=$2 seal=$3
 command -v Xvfb >/dev/null || { echo "Xvfb not installed"; exit 77; }
@@ -49,14 +50,15 @@ game_pid=$!
 # The field of the first game, whose balls grow as it plays.
 "$probe" Pellora changes 136 10 522 530 5000 || fail "after F3, which i3 leaves undone, the picture froze"
 
-# The home page button, with no browser to start, then a click on the field beside the box.
+# The home page button, with no browser to start.
 home_page_box() {
   "$probe" Pellora click 733 457 || fail "could not click"
   found=$("$probe" Pellora boxshows 10000) || fail "$1: no message box showed in the game window"
   read -r _ button_x button_y <<<"$found"
 }
 home_page_box "the first box"
-"$probe" Pellora click 150 100 || fail "could not click"
+# The score strip: i3 raised the window above a box of its own at this click.
+"$probe" Pellora click 300 570 || fail "could not click"
 sleep 1.5
 again=$("$probe" Pellora boxshows 1000) || fail "1.5 s after a click on the game the box no longer showed"
 [ "$again" = "$found" ] || fail "the box moved after a click on the game: $found, then $again"

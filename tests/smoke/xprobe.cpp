@@ -36,10 +36,11 @@
 //   pellora_xprobe TITLE find FILE TIMEOUT_MS
 // waits (bounded) until the area saved in FILE shows somewhere in the window, unscaled, and
 // prints "at X Y", where its top-left corner stands in the window. Exit 0 when found.
-//   pellora_xprobe - dialog TIMEOUT_MS
+//   pellora_xprobe TITLE dialog TIMEOUT_MS
 // waits (bounded) for a viewable dialog window of its own on the display (a message box the
-// desktop shows apart from the game), then asks it to close as its close button would. Exit 0
-// when there was one.
+// desktop shows apart from the game), prints "above" or "below": where it stands against the
+// window in the screen's stacking order, then asks it to close as its close button would.
+// Exit 0 when there was one.
 //   pellora_xprobe TITLE boxshows TIMEOUT_MS
 // waits (bounded) until the screen, where the window lies, shows the program's message box
 // drawn in the window (its OK button: a row of at least 60 pixels of 0xD2D2D2 under its frame
@@ -522,6 +523,37 @@ Window FindDialog(Display* d, Window under)
     return found;
 }
 
+// The child of the root that holds the window: the window itself, or the frame a window
+// manager put it in. The root's children are listed bottom to top.
+Window TopLevelOf(Display* d, Window w)
+{
+    for (;;) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return w;
+        w = parent;
+    }
+}
+
+int StackingIndex(Display* d, Window topLevel)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    int index = -1;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count; ++i)
+            if (children[i] == topLevel)
+                index = static_cast<int>(i);
+    if (children)
+        XFree(children);
+    return index;
+}
+
 void Click(Display* d, Window w, Point at)
 {
     const Point place = PlaceOf(d, w);
@@ -534,21 +566,22 @@ void Click(Display* d, Window w, Point at)
     XFlush(d);
 }
 
-int CloseDialog(int timeoutMs)
+// Says whether the dialog stands above the window in the screen's stacking order, then
+// closes it.
+int CloseDialog(Display* d, Window w, int timeoutMs)
 {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return 1;
     auto start = Clock::now();
     Window box = 0;
     while (!(box = FindDialog(d, DefaultRootWindow(d))) && MsSince(start) < timeoutMs)
         Sleep(50);
-    if (box)
-        RequestClose(d, box);
-    else
+    if (!box) {
         std::fprintf(stderr, "no dialog window came up\n");
-    XCloseDisplay(d);
-    return box ? 0 : 1;
+        return 1;
+    }
+    const bool above = StackingIndex(d, TopLevelOf(d, box)) > StackingIndex(d, TopLevelOf(d, w));
+    std::printf("%s\n", above ? "above" : "below");
+    RequestClose(d, box);
+    return 0;
 }
 
 // The window's area as the screen shows it, cut to the screen.
@@ -733,6 +766,8 @@ int OnWindow(int argc, char** argv)
     } else if (mode == "focusaway") {
         FocusAway(d, w);
         result = 0;
+    } else if (mode == "dialog") {
+        result = CloseDialog(d, w, timeoutMs);
     } else if (mode == "boxshows" || mode == "boxgone") {
         result = BoxShows(d, w, mode == "boxshows", timeoutMs);
     } else if (mode == "scaled") {
@@ -778,8 +813,6 @@ int main(int argc, char** argv)
     XSetErrorHandler(IgnoreErrors);
     if (argc == 4 && std::strcmp(argv[2], "wm") == 0)
         return WaitForWindowManager(std::atoi(argv[3]));
-    if (argc == 4 && std::strcmp(argv[2], "dialog") == 0)
-        return CloseDialog(std::atoi(argv[3]));
     if ((argc == 8 && std::strcmp(argv[2], "drag") == 0) ||
         (argc == 9 && std::strcmp(argv[2], "snap") == 0) ||
         (argc == 4 && std::strcmp(argv[2], "key") == 0) ||
@@ -790,7 +823,8 @@ int main(int argc, char** argv)
         (argc == 3 && std::strcmp(argv[2], "focusaway") == 0) ||
         (argc == 5 && std::strcmp(argv[2], "find") == 0) ||
         (argc == 4 &&
-         (std::strcmp(argv[2], "boxshows") == 0 || std::strcmp(argv[2], "boxgone") == 0)))
+         (std::strcmp(argv[2], "boxshows") == 0 || std::strcmp(argv[2], "boxgone") == 0 ||
+          std::strcmp(argv[2], "dialog") == 0)))
         return OnWindow(argc, argv);
     if (argc == 11 && std::strcmp(argv[2], "follow") == 0) {
         XSetErrorHandler(IgnoreErrors);
