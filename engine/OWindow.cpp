@@ -41,6 +41,7 @@ int ClampToInt(int64_t v)
 
 OWindow::~OWindow()
 {
+    ReleaseMessageOwner(this);
     for (OControl* c : controls)
         delete c;
     ReleaseFullScreen();
@@ -77,7 +78,7 @@ bool OWindow::Create(const char* titleText, const char* className, int w, int h,
         return false;
     }
     SetWindowUserData(hwnd, this);
-    SetMessageOwner(hwnd);
+    SetMessageOwner(this);
     std::strncpy(title, titleText ? titleText : "", kTitleSize - 1);
     title[kTitleSize - 1] = '\0';
     GetClientSize(hwnd, &width, &height);
@@ -140,6 +141,11 @@ int OWindow::Run()
     DeleteBrush(backgroundBrush);
     backgroundBrush = nullptr;
     return static_cast<int>(msg.wParam);
+}
+
+void OWindow::RestartTicks()
+{
+    lastTick = TimeMs();
 }
 
 // The periods that passed while the loop slept, as the ticks of every period would have

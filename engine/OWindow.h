@@ -51,6 +51,9 @@ public:
     int Run();
     void SetTickPeriod(int ms) { tickPeriod = ms; }
     int GetTickPeriod() const { return tickPeriod; }
+    // The next tick counts its time from now: what happened meanwhile (a message box waiting
+    // for its answer) stood outside the game's time.
+    void RestartTicks();
     int SetPosition(int x, int y, int width, int height);
     void GetCursorPos(int* x, int* y);
     void GetScreenSize(int* width, int* height);

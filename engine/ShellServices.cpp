@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/OWindow.h"
 #include "platform/Shell.h"
 
 namespace {
@@ -11,24 +12,36 @@ namespace {
 // The longest message text, with its terminator.
 constexpr int kMessageBufferSize = 1024;
 
-platform::Window messageOwner = nullptr;
+OWindow* messageOwner = nullptr;
 
 void ShowFormatted(const char* format, va_list args)
 {
     char text[kMessageBufferSize] = {};
     if (format)
         std::vsnprintf(text, sizeof text, format, args);
-    // A box without an owner is one more window to the desktop, which a click on the game
-    // window would put behind it, out of reach, with the game waiting for it.
-    platform::Window owner = platform::IsWindowAlive(messageOwner) ? messageOwner : nullptr;
+    // Given the window, the box is drawn in it while it is on screen: a box of its own is one
+    // more window to the desktop, which a click on the game window may put behind it, out of
+    // reach, with the game waiting for it.
+    OWindow* window = messageOwner;
+    platform::Window owner =
+        window && platform::IsWindowAlive(window->hwnd) ? window->hwnd : nullptr;
     platform::MessageBox(owner, text, "", platform::MB_OK);
+    // The game beneath stood still, as under a dialog: the box's time is not its to catch up.
+    if (owner && platform::IsWindowAlive(owner))
+        window->RestartTicks();
 }
 
 }  // namespace
 
-void SetMessageOwner(platform::Window owner)
+void SetMessageOwner(OWindow* owner)
 {
     messageOwner = owner;
+}
+
+void ReleaseMessageOwner(const OWindow* owner)
+{
+    if (messageOwner == owner)
+        messageOwner = nullptr;
 }
 
 void ShowMessage(const char* format, ...)

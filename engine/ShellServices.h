@@ -1,15 +1,21 @@
 #pragma once
 // The message box and browser services every layer above the engine may use, and the one
 // way the program ends when a file it cannot run without is missing or damaged.
-#include "platform/Window.h"
 
-// A message box with an empty caption and an OK button; returns when it is closed. While the
-// program's window exists the box belongs to it, so the desktop keeps the box above the window
-// that waits for it. The format is always the program's own text: data goes in through "%s".
+class OWindow;
+
+// A message box with an empty caption and an OK button; returns when it is answered. While the
+// program's window is on screen the box is drawn in it, over its picture, and takes its input;
+// the window goes on being painted meanwhile, and a close or a terminate request ends the
+// program as it would without the box (the box returns, and the window's loop ends). The
+// screens are not ticked while it is up, and the time it was up goes to none of them. The
+// format is always the program's own text: data goes in through "%s".
 void ShowMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The window the boxes belong to from now on; null for none.
-void SetMessageOwner(platform::Window owner);
+// The window the boxes belong to from now on; null for none. A window going away that is the
+// owner releases it.
+void SetMessageOwner(OWindow* owner);
+void ReleaseMessageOwner(const OWindow* owner);
 
 // The exit code of every start-up that fails: a file the program cannot run without, or a
 // window it cannot create. 0 is kept for a normal end, so a launcher can tell the two apart.

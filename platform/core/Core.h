@@ -125,6 +125,17 @@ void ConvertRow(const uint8_t* bgr, uint32_t* out, int64_t count);
 // The queue calls it whenever it runs dry, so a tick's many copies make one update.
 void ShowPending();
 
+// A message box drawn inside the window, centred over its picture: the text (with the caption
+// above it, when there is one) and an OK button, answered by a click on the button, Enter or
+// Escape. Until then the window's input goes to the box alone and its other messages are
+// handled as usual; returns IDOK once answered or once the window is gone or the program is
+// asked to quit (the quit message stays queued). Only for a window that CanHoldBox: alive
+// and visible.
+bool CanHoldBox(Window window);
+int RunWindowBox(Window owner, const char* text, const char* caption);
+// Whether a box is up in the window.
+bool BoxShownIn(Window window);
+
 // Where a picture of `source` size lands, scaled and centred with bars, on a `target`.
 struct Letterbox {
     Rect view;        // in the target

@@ -165,6 +165,9 @@ int32_t SendMessage(Window w, uint32_t message, uint32_t wParam, int32_t lParam)
 {
     if (!core::Alive(w))
         return 0;
+    // Under a message box no press moves the window: the screen beneath takes no input.
+    if (message == WM_NCHITTEST && core::BoxShownIn(w))
+        return HTCLIENT;
     return w->proc(w, message, wParam, lParam);
 }
 

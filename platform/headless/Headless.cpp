@@ -1,5 +1,6 @@
 #include "platform/headless/Headless.h"
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include "platform/Clock.h"
@@ -15,7 +16,8 @@ namespace {
 struct Scripted {
     uint32_t at;
     uint64_t order;
-    Message message;  // window filled in on delivery
+    Message message;                  // window filled in on delivery
+    std::function<void()> call = {};  // instead of a message, when given
 };
 
 struct System {
@@ -34,6 +36,7 @@ struct System {
     bool clipboardOpenFails = false;
     bool noBrowser = false;
     DisplayLostHandler displayLost = nullptr;
+    bool displayGone = false;
     std::optional<int> terminateExitCode;
     std::map<Window, headless::Icon> icons;
     std::set<headless::Failure> failures;
@@ -76,8 +79,21 @@ bool IsInput(uint32_t message)
            (message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP);
 }
 
+// What the desktop does rather than a message of its own, scripted with these ids.
+constexpr uint32_t kExposeMark = 0xFFFF0001u, kTerminateMark = 0xFFFF0002u;
+
 void Deliver(Message m)
 {
+    if (m.message == kExposeMark) {
+        core::Invalidate(headless::NewestWindow());
+        return;
+    }
+    // As the SDL backend passes on a terminate signal: every window is asked to close.
+    if (m.message == kTerminateMark) {
+        for (Window w : core::LiveWindows())
+            core::Post({w, WM_CLOSE, 0, 0});
+        return;
+    }
     if (m.message != WM_QUIT)
         m.window = headless::NewestWindow();
     if (m.window && IsInput(m.message))
@@ -108,7 +124,7 @@ void backend::Pump()
     std::vector<Scripted> due(s.script.begin(), firstLater);
     s.script.erase(s.script.begin(), firstLater);
     for (const Scripted& d : due)
-        Deliver(d.message);
+        d.call ? d.call() : Deliver(d.message);
     if (!s.runawayQuitSent && static_cast<int32_t>(s.clock - s.runawayLimit) >= 0) {
         s.runawayQuitSent = true;
         PostQuitMessage(-1);
@@ -270,6 +286,8 @@ bool GetClipboardText(Window, std::string* text)
 int MessageBox(Window owner, const char* text, const char* caption, uint32_t flags)
 {
     Sys().boxes.push_back({text ? text : "", caption ? caption : "", flags, owner != nullptr});
+    if (!Sys().displayGone && core::CanHoldBox(owner))
+        return core::RunWindowBox(owner, text ? text : "", caption ? caption : "");
     return IDOK;
 }
 
@@ -334,6 +352,21 @@ void SetRunawayLimit(uint32_t ms)
 void ScriptMessage(uint32_t atMs, uint32_t message, uint32_t wParam, int32_t lParam)
 {
     Sys().script.push_back({atMs, Sys().nextOrder++, {nullptr, message, wParam, lParam}});
+}
+
+void ScriptCall(uint32_t atMs, std::function<void()> call)
+{
+    Sys().script.push_back({atMs, Sys().nextOrder++, {}, std::move(call)});
+}
+
+void ScriptExpose(uint32_t atMs)
+{
+    ScriptMessage(atMs, kExposeMark);
+}
+
+void ScriptTerminateRequest(uint32_t atMs)
+{
+    ScriptMessage(atMs, kTerminateMark);
 }
 
 void ScriptKey(uint32_t atMs, int key, bool down, bool altHeld)
@@ -417,6 +450,7 @@ bool LoseDisplay()
     if (!handler)
         return false;
     Sys().displayLost = nullptr;
+    Sys().displayGone = true;
     handler();
     return true;
 }

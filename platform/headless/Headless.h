@@ -2,6 +2,7 @@
 // Control of the headless backend, for tests: what the "system" reports, the messages it
 // delivers and when, the failures it injects, and what the program did to it.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ void ScriptMessage(uint32_t atMs, uint32_t message, uint32_t wParam = 0, int32_t
 // A key as the keyboard makes it: with altHeld the system-key messages.
 void ScriptKey(uint32_t atMs, int virtualKey, bool down, bool altHeld = false);
 Window NewestWindow();
+// Runs the call once the clock reaches atMs, from inside whichever loop reads the messages
+// then (a test looks at the window while a message box waits there).
+void ScriptCall(uint32_t atMs, std::function<void()> call);
+// The desktop uncovers the newest window: it must be painted again.
+void ScriptExpose(uint32_t atMs);
+// A terminate request (SIGTERM), which the desktop turns into a close request to every window.
+void ScriptTerminateRequest(uint32_t atMs);
 
 void SetScreenSize(int width, int height);    // default 1024 x 768
 void SetSystemVersion(int major, int minor);  // default 10.0
@@ -60,7 +68,8 @@ enum class Failure {
 void Fail(Failure failure, bool fails = true);
 
 // The display goes away: runs the program's display-lost handler, where the real system would
-// then end the program. False when the program set none.
+// then end the program; a message box from then on is recorded only. False when the program
+// set none.
 bool LoseDisplay();
 // The icon the program gave the window; null when it gave none.
 struct Icon {
@@ -78,6 +87,9 @@ struct Area {
     int x, y, width, height;
     bool operator==(const Area&) const = default;
 };
+// Every box asked for. One whose owner is on screen is drawn in the window and waits for
+// its answer there (a click on its button, Enter or Escape) as on the real system; the
+// others return at once.
 struct MessageBoxRecord {
     std::string text, caption;
     uint32_t flags;

@@ -24,12 +24,14 @@ int cursorCount = 0;
 DisplayLostHandler displayLostHandler = nullptr;
 volatile sig_atomic_t terminateExitCode = 0;
 
+// Once the display is lost nothing may use its connection again, a message box neither.
+bool displayLost = false;
+
 // Runs at most once: a second break, from inside the handler, ends the program straight away.
 [[noreturn]] void DisplayLost()
 {
-    static bool lost = false;
-    if (!lost) {
-        lost = true;
+    if (!displayLost) {
+        displayLost = true;
         std::fprintf(stderr, "pellora: the connection to the display is lost\n");
         if (displayLostHandler)
             displayLostHandler();
@@ -221,21 +223,33 @@ bool GetClipboardText(Window, std::string* text)
     return true;
 }
 
+namespace {
+// A box nobody can see: its words go to stderr.
+void PrintMessage(const char* caption, const char* body)
+{
+    const bool captioned = caption && *caption;
+    std::fprintf(stderr, "%s%s%s\n", captioned ? caption : "", captioned ? ": " : "", body);
+}
+}  // namespace
+
 int MessageBox(Window owner, const char* text, const char* caption, uint32_t flags)
 {
     uint32_t kind = (flags & 0xF0) == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
                     : (flags & 0xF0) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
                                                        : SDL_MESSAGEBOX_INFORMATION;
     const char* body = text ? text : "";
+    if (displayLost) {
+        PrintMessage(caption, body);
+        return IDOK;
+    }
+    // In the window the box is seen and answered whatever the desktop does with its windows.
+    if (core::CanHoldBox(owner) && sdl::NativeWindow(owner))
+        return core::RunWindowBox(owner, body, caption);
+    // No window on screen (before the window shows, after it is gone): the desktop's own box,
+    // belonging to no window, since a window not on screen would take it out of sight with it.
     core::ShowPending();  // the box waits for the user: what was drawn before it shows first
-    // Given its window, the desktop keeps the box above it (on X11, WM_TRANSIENT_FOR); a window
-    // not yet on screen would take the box out of sight with it.
-    SDL_Window* parent = sdl::NativeWindow(owner);
-    if (parent && !(SDL_GetWindowFlags(parent) & SDL_WINDOW_SHOWN))
-        parent = nullptr;
-    if (SDL_ShowSimpleMessageBox(kind, caption ? caption : "", body, parent) != 0)
-        std::fprintf(stderr, "%s%s%s\n", caption && *caption ? caption : "",
-                     caption && *caption ? ": " : "", body);
+    if (SDL_ShowSimpleMessageBox(kind, caption ? caption : "", body, nullptr) != 0)
+        PrintMessage(caption, body);
     return IDOK;
 }
 

@@ -467,6 +467,8 @@ void StartAndReport(OWindow* window)
     // leak to the sanitizer's count.
     std::atexit(FreeClipTables);
     std::atexit(ReportAtExit);
+    // The message waits in the window for its answer.
+    platform::headless::ScriptKey(platform::headless::Clock(), platform::VK_RETURN, true);
     // Left to the system, as the program does when it ends here.
     auto* field = new BattleField(window, 0, 0, 800, 600);
     field->StartUp();

@@ -11,6 +11,8 @@
 #include "dialogs/DialogGlobals.h"
 #include "dialogs/ATop10Wnd.h"
 #include "dialogs/DialogSettings.h"
+#include "platform/Keys.h"
+#include "platform/headless/Headless.h"
 
 namespace {
 
@@ -161,6 +163,8 @@ TEST_F(Submit, WithoutABrowserAMessageGivesTheAddressAndTheDialogCloses)
     game->GameKind = 4;
     game->Level = 1;
     dialog->Show(&currentScreen);
+    // The box waits in the window for its answer.
+    platform::headless::ScriptKey(platform::headless::Clock(), platform::VK_RETURN, true);
     Click(*dialog, dialog->submitButton);
     const auto& boxes = platform::headless::MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);

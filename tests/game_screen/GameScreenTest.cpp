@@ -491,12 +491,16 @@ TEST_F(GameScreen, ALinkWithoutABrowserSaysSoOncePerClick)
 {
     Start();
     platform::headless::SetNoBrowser(true);
+    // Each box waits in the game window for its answer.
+    const uint32_t now = platform::headless::Clock();
+    platform::headless::ScriptKey(now + 100, platform::VK_RETURN, true);
+    platform::headless::ScriptKey(now + 200, platform::VK_ESCAPE, true);
     Click(screen->linkButton);
+    EXPECT_EQ(platform::headless::Clock(), now + 100);
     Click(screen->linkButton2);
+    EXPECT_EQ(platform::headless::Clock(), now + 200);
     const auto& boxes = platform::headless::MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
-    // Each box belongs to the game window, so the desktop keeps it above the window that
-    // waits for it.
     for (const auto& box : boxes) {
         EXPECT_NE(box.text.find(game_settings::kHomePage), std::string::npos) << box.text;
         EXPECT_TRUE(box.hadOwner);
@@ -798,6 +802,7 @@ TEST_F(GameScreen, AStateThatCannotBeWrittenIsReportedOncePerRun)
     Start();
     const size_t boxesBefore = platform::headless::MessageBoxes().size();
     screen->stateFileName = "no_such_folder/pellra.dat";
+    platform::headless::ScriptKey(platform::headless::Clock(), platform::VK_RETURN, true);
     EXPECT_FALSE(screen->SaveState());
     EXPECT_FALSE(screen->SaveState());
     const auto& boxes = platform::headless::MessageBoxes();

@@ -12,6 +12,7 @@
 
 #include "clips/ClipTestFiles.h"
 #include "engine/OEngine.h"
+#include "platform/Keys.h"
 #include "screens/ScreenTestSupport.h"
 #include "storage/Random.h"
 
@@ -249,6 +250,8 @@ void ReportMessageAtExit()
 void BuildFromMissingFile(OEngine* owner, const std::string& path)
 {
     std::atexit(ReportMessageAtExit);
+    // The message waits in the window for its answer.
+    platform::headless::ScriptKey(platform::headless::Clock(), platform::VK_RETURN, true);
     AClipNum number(owner, path.c_str(), 0, 4, 0, 0, 0, 0);
     std::fprintf(stderr, "constructed\n");
 }

@@ -17,6 +17,7 @@
 #include "engine/OEngine.h"
 #include "engine/ShellServices.h"
 #include "game/AGameWnd.h"
+#include "platform/Keys.h"
 #include "screens/ScreenTestSupport.h"
 
 using namespace screentest;
@@ -137,6 +138,9 @@ TEST_F(GlobalsTest, ADialogOnTopIsNotShownAgain)
 
 TEST_F(GlobalsTest, MessageIsFormattedIntoAnEmptyCaptionBox)
 {
+    // Each box waits in the window for its answer.
+    platform::headless::ScriptKey(0, platform::VK_RETURN, true);
+    platform::headless::ScriptKey(0, platform::VK_RETURN, true);
     ShowMessage("Error: file %s not found!", "clp/b1.clp");
     ShowMessage("%s", "100% sure %s %n");
     const auto& boxes = platform::headless::MessageBoxes();
@@ -155,6 +159,7 @@ TEST_F(GlobalsTest, MessageIsFormattedIntoAnEmptyCaptionBox)
 TEST_F(GlobalsTest, LongMessageIsCutTo1023Characters)
 {
     std::string text(1500, 'm');
+    platform::headless::ScriptKey(0, platform::VK_RETURN, true);
     ShowMessage("%s", text.c_str());
     ASSERT_EQ(platform::headless::MessageBoxes().size(), 1u);
     EXPECT_EQ(platform::headless::MessageBoxes()[0].text, text.substr(0, 1023));

@@ -32,6 +32,20 @@ start_xvfb() {
   export DISPLAY=":$display"
 }
 
+# start_weston: a weston nested on the Xvfb (its x11 backend, software rendering), 1024 x 768,
+# with a private runtime folder ($work/xdg) and socket ($socket); its output window is titled
+# $output. False when its socket did not come within 10 s.
+start_weston() {
+  mkdir -p -m 700 "$work/xdg"
+  socket="pellora-$$"
+  output="Weston Compositor - screen0"
+  XDG_RUNTIME_DIR="$work/xdg" weston --backend=x11-backend.so --use-pixman --width=1024 \
+    --height=768 --socket="$socket" --idle-time=0 --no-config >"$work/weston.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do [ -S "$work/xdg/$socket" ] && return 0; sleep 0.1; done
+  return 1
+}
+
 export SDL_AUDIODRIVER=dummy
 # In a sanitizer build the session-bus library that SDL loads and unloads again leaves
 # blocks behind that no suppression can name, so leak checking is off for the game's process;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real game on the SDL backend under a private Xvfb and takes the display away from
-# it. The window carries its 32 x 32 icon. With the game screen up and Autosave on, the X
-# server ends: the game must be gone within
-# 5 s, with a non-zero exit code, leaving a whole saved state that holds the game. Then, with
+# it. The window carries its 32 x 32 icon. With the game screen up, Autosave on and a message
+# box waiting in the window (the home page without a browser), the X server ends: the game must
+# be gone within 5 s, with a non-zero exit code, leaving a whole saved state that holds the game. Then, with
 # the intro picture missing, the start-up message waits for OK; a terminate request must end
 # the program there within 5 s. Exit 77 (skipped) when Xvfb is not installed.
 set -u
@@ -25,13 +25,19 @@ printf 'Game = {\n\tOptions = {\n\t\tAutosave=1\n\t\tGameKind=3\n\t\tSound=0\n\t
 "$seal" seal state "$work/options.txt" "$work/run/pellra.dat" || exit 1
 
 start_xvfb
-(cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
+mkdir "$work/nothing"
+(cd "$work/run" && PATH="$work/nothing" exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
 if ! "$probe" Pellora picture 400 400 30000 keep || ! "$probe" Pellora picture 800 600 30000 keep; then
   echo "--- game output"; cat "$work/game.log"; exit 1
 fi
 xprop -name Pellora _NET_WM_ICON | grep -q 'Icon (32 x 32)' ||
   { echo "the window has no icon of 32 x 32"; xprop -name Pellora _NET_WM_ICON | head -c 200; exit 1; }
+# A state without a game comes up with the game over, which Return answers.
+"$probe" Pellora key Return || { echo "could not type Return"; exit 1; }
+sleep 0.5
+"$probe" Pellora click 733 457 || { echo "could not click"; exit 1; }
+"$probe" Pellora boxshows 10000 || { echo "no message box showed in the game window"; cat "$work/game.log"; exit 1; }
 sleep 0.5
 kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
 await_end "display gone"

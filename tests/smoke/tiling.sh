@@ -7,11 +7,14 @@
 # game's: scaled as F4 scales it, a click on the scaled Help button opening the help, F4 ending
 # it; i3 ending it must leave the game windowed, and so must F3 in full screen. F3, which i3
 # leaves undone, must leave the picture changing as the game plays on. Without a browser, the
-# message box that gives the address must stay above the game window after a click on the game;
-# closed, it lets the game go on, and a close request ends it with exit code 0. Every wait is
-# bounded. Exit 77 (skipped) when Xvfb or i3 is not installed.
+# message box that gives the address shows in the game's window: after a click on the game's
+# score strip, which i3 answers by raising the window, the box must still show there 1.5 s
+# later and its button must answer it, and the game goes on; shown again, Return answers it;
+# shown a third time, a terminate request must end the game within 3 s with exit code 0 and a
+# saved state that opens. Every wait is bounded. Exit 77 (skipped) when Xvfb or i3 is not
+# installed.
 set -u
-game=$1 probe=$2
+game=$1 probe=$2 seal=$3
 command -v Xvfb >/dev/null || { echo "Xvfb not installed"; exit 77; }
 command -v i3 >/dev/null || { echo "i3 not installed"; exit 77; }
 
@@ -82,15 +85,33 @@ i3_full disable
 # The field of the first game, whose balls grow as it plays.
 "$probe" Pellora changes 136 10 522 530 5000 || fail "after F3, which i3 leaves undone, the picture froze"
 
-# The home page button, then a click on the field beside the box.
-"$probe" Pellora click 733 457 || fail "could not click"
-"$probe" Pellora boxabove 300 300 10000 || fail "the message box went behind the game window"
-
+# The home page button, with no browser to start.
+home_page_box() {
+  "$probe" Pellora click 733 457 || fail "could not click"
+  found=$("$probe" Pellora boxshows 10000) || fail "$1: no message box showed in the game window"
+  read -r _ button_x button_y <<<"$found"
+}
+home_page_box "the first box"
+# The score strip: i3 raised the window above a box of its own at this click.
+"$probe" Pellora click 300 570 || fail "could not click"
+sleep 1.5
+again=$("$probe" Pellora boxshows 1000) || fail "1.5 s after a click on the game the box no longer showed"
+[ "$again" = "$found" ] || fail "the box moved after a click on the game: $found, then $again"
+"$probe" Pellora click "$button_x" "$button_y" || fail "could not click"
+"$probe" Pellora boxgone 3000 || fail "a click on the box's button did not answer it"
 "$probe" Pellora changes 136 10 522 530 5000 || fail "the game did not go on after the box"
-"$probe" Pellora picture 800 600 10000 || fail "could not ask the game to close"
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 10 s of the close request"
+
+home_page_box "the second box"
+"$probe" Pellora key Return || fail "could not type Return"
+"$probe" Pellora boxgone 3000 || fail "Return did not answer the box"
+
+home_page_box "the third box"
+rm -f "$work/run/pellra.dat"
+kill -TERM "$game_pid"
+for _ in $(seq 30); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 3 s of the terminate request under the box"
 wait "$game_pid"; code=$?
 game_pid=""
 echo "exit code $code"
-[ "$code" -eq 0 ] || fail "the close request must end the game with 0"
+[ "$code" -eq 0 ] || fail "the terminate request must end the game with 0"
+"$seal" open state "$work/run/pellra.dat" - >/dev/null || fail "the state saved at the terminate request does not open"

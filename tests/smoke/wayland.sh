@@ -2,10 +2,13 @@
 # Runs the real game as a native Wayland client, under a weston nested on a private Xvfb (its
 # x11 backend, software rendering), whose output window the probe reads: the game screen must
 # show whole inside weston's output once the intro has handed over (weston places windows
-# itself, so the grown window is placed anew), a terminate request must end it with exit code 0
-# and a saved state that opens, and weston going away must end it as a lost display does: exit
-# code 1, the state saved. The picture to look for is the game screen's close button, taken
-# first from the game on the Xvfb itself. Exit 77 (skipped) when Xvfb or weston is missing.
+# itself, so the grown window is placed anew). Without a browser, and without any helper
+# program to show boxes with, the message box that gives the address must show in the game's
+# window and Return must answer it; shown again, a terminate request must end the game with
+# exit code 0 and a saved state that opens; and, started again with the box up, weston going
+# away must end it as a lost display does: exit code 1, the state saved. The picture to look
+# for is the game screen's close button, taken first from the game on the Xvfb itself. Exit 77
+# (skipped) when Xvfb or weston is missing.
 set -u
 game=$1 probe=$2 seal=$3
 command -v Xvfb >/dev/null || { echo "Xvfb not installed"; exit 77; }
@@ -27,17 +30,12 @@ stop "$game_pid"
 game_pid=""
 rm -f "$work/run/pellra.dat"
 
-mkdir -m 700 "$work/xdg"
-socket="pellora-$$"
-XDG_RUNTIME_DIR="$work/xdg" weston --backend=x11-backend.so --use-pixman --width=1024 \
-  --height=768 --socket="$socket" --idle-time=0 --no-config >"$work/weston.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do [ -S "$work/xdg/$socket" ] && break; sleep 0.1; done
-[ -S "$work/xdg/$socket" ] || fail "weston did not start"
-output="Weston Compositor - screen0"
+start_weston || fail "weston did not start"
 
+# Nothing on the way to look for a browser or a box helper in.
+mkdir "$work/nothing"
 start_on_wayland() {
-  (cd "$work/run" && SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" \
+  (cd "$work/run" && PATH="$work/nothing" SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" \
      XDG_RUNTIME_DIR="$work/xdg" exec "$game") >"$work/game.log" 2>&1 &
   game_pid=$!
 }
@@ -57,15 +55,27 @@ left=$((x - 752)) top=$((y - 8))
 echo "the game screen stands at ($left, $top) in weston's 1024 x 768"
 [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ $((left + 800)) -le 1024 ] && [ $((top + 600)) -le 768 ] ||
   fail "the game screen does not lie wholly on weston's output"
+# The home page button, in weston's output.
+home_page_box() {
+  "$probe" "$output" click $((left + 733)) $((top + 457)) || fail "could not click"
+  "$probe" "$output" boxshows 10000 >/dev/null || fail "$1: no message box showed in the game window"
+}
+home_page_box "the first box"
+"$probe" "$output" key Return || fail "could not type Return"
+"$probe" "$output" boxgone 3000 || fail "Return did not answer the box"
+home_page_box "the second box"
 kill -TERM "$game_pid"
 await_end "terminate request"
-echo "exit code $code after the terminate request"
+echo "exit code $code after the terminate request under the box"
 [ "$code" -eq 0 ] || fail "a terminate request must end the game with 0"
 "$seal" open state "$work/run/pellra.dat" - >/dev/null || fail "the state saved at exit does not open"
 
 rm -f "$work/run/pellra.dat"
 start_on_wayland
-"$probe" "$output" find "$work/close.txt" 30000 >/dev/null || fail "the game screen did not come up again"
+found=$("$probe" "$output" find "$work/close.txt" 30000) || fail "the game screen did not come up again"
+read -r _ x y <<<"$found"
+left=$((x - 752)) top=$((y - 8))
+home_page_box "the box before the compositor went"
 stop "$wm_pid"
 wm_pid=""
 await_end "the compositor gone"

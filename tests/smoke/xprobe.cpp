@@ -37,11 +37,18 @@
 //   pellora_xprobe TITLE find FILE TIMEOUT_MS
 // waits (bounded) until the area saved in FILE shows somewhere in the window, unscaled, and
 // prints "at X Y", where its top-left corner stands in the window. Exit 0 when found.
-//   pellora_xprobe TITLE boxabove X Y TIMEOUT_MS
-// waits (bounded) for a viewable dialog window (a message box) beside the window, clicks the
-// window at (X, Y) where the box does not lie, and after a moment the box must still stand
-// above the window in the screen's stacking order; then it asks the box to close. Exit 0 when
-// the box stood above.
+//   pellora_xprobe TITLE dialog TIMEOUT_MS
+// waits (bounded) for a viewable dialog window of its own on the display (a message box the
+// desktop shows apart from the game), prints "above" or "below": where it stands against the
+// window in the screen's stacking order, then asks it to close as its close button would.
+// Exit 0 when there was one.
+//   pellora_xprobe TITLE boxshows TIMEOUT_MS
+// waits (bounded) until the screen, where the window lies, shows the program's message box
+// drawn in the window (its OK button: a row of at least 60 pixels of 0xD2D2D2 under its frame
+// of 0x404040), and prints "button X Y", the button's middle in window coordinates. What the
+// screen shows counts, so a window stacked above the box hides it. Exit 0 when it shows.
+//   pellora_xprobe TITLE boxgone TIMEOUT_MS
+// waits (bounded) until the screen no longer shows such a box where the window lies.
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
@@ -560,26 +567,88 @@ void Click(Display* d, Window w, Point at)
     XFlush(d);
 }
 
-int BoxAbove(Display* d, Window w, Point clickAt, int timeoutMs)
+// Says whether the dialog stands above the window in the screen's stacking order, then
+// closes it.
+int CloseDialog(Display* d, Window w, int timeoutMs)
 {
     auto start = Clock::now();
     Window box = 0;
     while (!(box = FindDialog(d, DefaultRootWindow(d))) && MsSince(start) < timeoutMs)
         Sleep(50);
     if (!box) {
-        std::fprintf(stderr, "no message box came up\n");
+        std::fprintf(stderr, "no dialog window came up\n");
         return 1;
     }
-    Sleep(300);
-    Click(d, w, clickAt);
-    Sleep(700);
-    const int boxAt = StackingIndex(d, TopLevelOf(d, box)),
-              windowAt = StackingIndex(d, TopLevelOf(d, w));
-    std::printf("after a click on the window: the box is %d in the stack, the window %d\n", boxAt,
-                windowAt);
-    // Closed as its close button would, the box lets the program go on.
+    const bool above = StackingIndex(d, TopLevelOf(d, box)) > StackingIndex(d, TopLevelOf(d, w));
+    std::printf("%s\n", above ? "above" : "below");
     RequestClose(d, box);
-    return boxAt > windowAt ? 0 : 1;
+    return 0;
+}
+
+// The window's area as the screen shows it, cut to the screen.
+bool GrabOnScreen(Display* d, Window w, Pixels* out)
+{
+    XWindowAttributes a, root;
+    if (!XGetWindowAttributes(d, w, &a) || !XGetWindowAttributes(d, DefaultRootWindow(d), &root))
+        return false;
+    const Point at = PlaceOf(d, w);
+    const int left = std::max(at.x, 0), top = std::max(at.y, 0);
+    const int right = std::min(at.x + a.width, root.width),
+              bottom = std::min(at.y + a.height, root.height);
+    if (right <= left || bottom <= top)
+        return false;
+    Pixels part;
+    if (!Grab(d, DefaultRootWindow(d), left, top, right - left, bottom - top, &part))
+        return false;
+    // Kept in window coordinates: what lies off the screen stays black.
+    out->width = a.width;
+    out->height = a.height;
+    out->rgb.assign(static_cast<size_t>(a.width) * a.height, 0);
+    for (int row = 0; row < part.height; ++row)
+        std::copy_n(part.rgb.begin() + row * part.width, part.width,
+                    out->rgb.begin() + (top - at.y + row) * a.width + (left - at.x));
+    return true;
+}
+
+// The message box's button: a row of its face colour, long enough, with the button's frame
+// right above its middle.
+bool FindBoxButton(const Pixels& p, Point* middle)
+{
+    constexpr unsigned long kFace = 0xD2D2D2, kFrame = 0x404040;
+    constexpr int kLeast = 60;
+    for (int y = 1; y < p.height; ++y)
+        for (int x = 0, run = 0; x < p.width; ++x) {
+            run = p.rgb[y * p.width + x] == kFace ? run + 1 : 0;
+            const bool ends =
+                run >= kLeast && (x + 1 == p.width || p.rgb[y * p.width + x + 1] != kFace);
+            if (!ends || p.rgb[(y - 1) * p.width + x - run / 2] != kFrame)
+                continue;
+            int bottom = y;
+            while (bottom + 1 < p.height && p.rgb[(bottom + 1) * p.width + x - run / 2] != kFrame)
+                ++bottom;
+            *middle = {x - run / 2, (y + bottom) / 2};
+            return true;
+        }
+    return false;
+}
+
+int BoxShows(Display* d, Window w, bool wanted, int timeoutMs)
+{
+    auto start = Clock::now();
+    while (MsSince(start) < timeoutMs) {
+        Pixels shown;
+        Point button{0, 0};
+        const bool found = GrabOnScreen(d, w, &shown) && FindBoxButton(shown, &button);
+        if (found == wanted) {
+            if (found)
+                std::printf("button %d %d\n", button.x, button.y);
+            return 0;
+        }
+        Sleep(100);
+    }
+    std::fprintf(stderr, wanted ? "no message box shows in the window\n"
+                                : "the message box still shows in the window\n");
+    return 1;
 }
 
 void FocusAway(Display* d, Window w)
@@ -698,8 +767,10 @@ int OnWindow(int argc, char** argv)
     } else if (mode == "focusaway") {
         FocusAway(d, w);
         result = 0;
-    } else if (mode == "boxabove") {
-        result = BoxAbove(d, w, {number(3), number(4)}, timeoutMs);
+    } else if (mode == "dialog") {
+        result = CloseDialog(d, w, timeoutMs);
+    } else if (mode == "boxshows" || mode == "boxgone") {
+        result = BoxShows(d, w, mode == "boxshows", timeoutMs);
     } else if (mode == "scaled") {
         Pixels saved;
         if (Load(argv[3], &saved))
@@ -789,7 +860,9 @@ int main(int argc, char** argv)
         (argc == 5 && std::strcmp(argv[2], "click") == 0) ||
         (argc == 3 && std::strcmp(argv[2], "focusaway") == 0) ||
         (argc == 5 && std::strcmp(argv[2], "find") == 0) ||
-        (argc == 6 && std::strcmp(argv[2], "boxabove") == 0))
+        (argc == 4 &&
+         (std::strcmp(argv[2], "boxshows") == 0 || std::strcmp(argv[2], "boxgone") == 0 ||
+          std::strcmp(argv[2], "dialog") == 0)))
         return OnWindow(argc, argv);
     if (argc == 11 && std::strcmp(argv[2], "follow") == 0) {
         XSetErrorHandler(IgnoreErrors);

@@ -1,10 +1,12 @@
 // OWindow over the headless backend: the main loop's timing, the message table, blits,
-// clipboard, creation and the full-screen switch.
+// clipboard, creation, the full-screen switch and the message box drawn in the window.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "engine/OBitmap.h"
 #include "engine/OWindow.h"
+#include "engine/ShellServices.h"
 #include "platform/Platform.h"
 #include "platform/headless/Headless.h"
 
@@ -564,6 +566,155 @@ TEST_F(WindowTest, DesktopDisplayComesBackWhenTheProgramEnds)
         ASSERT_TRUE(other.EnterFullScreen());
     }
     ExpectDesktop();
+}
+
+// ---- the message box in the window ----
+
+constexpr uint32_t kPainted = 0x2050A0;
+
+// F2 shows a message box, as the home page button does without a browser; every paint covers
+// the window with one colour.
+class BoxRecorder : public Recorder {
+public:
+    void OnKeyDown(int key, int mods) override
+    {
+        Recorder::OnKeyDown(key, mods);
+        if (key != VK_F2)
+            return;
+        ShowMessage("Can't start the web browser.\nThe address is:\n%s",
+                    "http://example.invalid/a/rather/long/address/that/needs/a/second/row");
+        events.push_back("box answered");
+    }
+    void OnPaint() override
+    {
+        Recorder::OnPaint();
+        OBitmap cover;
+        cover.Create(width, height, kPainted);
+        Blit(&cover, 0, 0, nullptr);
+    }
+};
+
+// The box's button, by the colour of its face: the smallest area holding every such pixel.
+hl::Area ButtonIn(Window window, int width, int height)
+{
+    constexpr uint32_t kButtonFace = 0xD2D2D2;
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (hl::Pixel(window, x, y) == kButtonFace) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+class BoxTest : public WindowTest {
+protected:
+    void Make(BoxRecorder& w)
+    {
+        WindowTest::Make(w, 400, 300);
+        hl::ScriptKey(0, VK_F2, true);
+        hl::ScriptKey(5, VK_F2, false);
+        // While the box is up: it stands in the middle of the painted window.
+        hl::ScriptCall(50, [&w, this] {
+            EXPECT_EQ(hl::Pixel(w.hwnd, 2, 2), kPainted);
+            EXPECT_NE(hl::Pixel(w.hwnd, 200, 150), kPainted);
+            button = ButtonIn(w.hwnd, w.width, w.height);
+            paints = Paints(w);
+        });
+    }
+    static long Paints(const BoxRecorder& w)
+    {
+        return std::count(w.events.begin(), w.events.end(), "paint");
+    }
+    hl::Area button{};
+    long paints = 0;
+};
+
+TEST_F(BoxTest, ABoxInTheWindowTakesItsInputUntilAnsweredAndTheGameStandsStill)
+{
+    enum class Answer { Enter, Escape, Click };
+    for (Answer answer : {Answer::Enter, Answer::Escape, Answer::Click}) {
+        hl::Reset();
+        BoxRecorder w;
+        Make(w);
+        // A click on the window beside the box, keys and moves: all the box's.
+        hl::ScriptMessage(40, WM_LBUTTONDOWN, MK_LBUTTON, PackPoint(2, 2));
+        hl::ScriptMessage(40, WM_LBUTTONUP, 0, PackPoint(2, 2));
+        hl::ScriptKey(45, 'X', true);
+        hl::ScriptMessage(45, WM_MOUSEMOVE, 0, PackPoint(3, 3));
+        hl::ScriptCall(99, [&] {
+            ASSERT_GT(button.width, 20);
+            const int32_t on = PackPoint(button.x + button.width / 2, button.y + 5);
+            switch (answer) {
+            case Answer::Enter:
+                hl::ScriptKey(100, VK_RETURN, true);
+                break;
+            case Answer::Escape:
+                hl::ScriptKey(100, VK_ESCAPE, true);
+                break;
+            case Answer::Click:
+                // A press beside the button and released on it answers nothing; one on it does.
+                hl::ScriptMessage(99, WM_LBUTTONDOWN, MK_LBUTTON, PackPoint(button.x - 3, 2));
+                hl::ScriptMessage(99, WM_LBUTTONUP, 0, on);
+                hl::ScriptMessage(100, WM_LBUTTONDOWN, MK_LBUTTON, on);
+                hl::ScriptMessage(100, WM_LBUTTONUP, 0, on);
+                break;
+            }
+        });
+        hl::ScriptKey(110, VK_F1, true);
+        // Answered, the box is gone and the window has painted where it stood.
+        hl::ScriptCall(150, [&w] { EXPECT_EQ(hl::Pixel(w.hwnd, 200, 150), kPainted); });
+        hl::ScriptMessage(200, WM_CLOSE);
+        EXPECT_EQ(w.Run(), 0);
+        const int which = static_cast<int>(answer);
+        EXPECT_EQ(w.Input(),
+                  (std::vector<std::string>{"key 113 0", "box answered", "key 112 0", "destroy"}))
+            << which;
+        // No tick while the box was up, and none after it counts the box's time.
+        EXPECT_EQ(w.ticks, (std::vector<Tick>{{130, 30}, {160, 30}, {190, 30}})) << which;
+        ASSERT_EQ(hl::MessageBoxes().size(), 1u);
+        EXPECT_EQ(hl::MessageBoxes()[0].text,
+                  "Can't start the web browser.\nThe address is:\n"
+                  "http://example.invalid/a/rather/long/address/that/needs/a/second/row");
+    }
+}
+
+TEST_F(BoxTest, AWindowUnderABoxIsPaintedAgainAndEndsAsWithoutTheBox)
+{
+    enum class End { CloseRequest, TerminateRequest, AltF4 };
+    for (End end : {End::CloseRequest, End::TerminateRequest, End::AltF4}) {
+        hl::Reset();
+        BoxRecorder w;
+        Make(w);
+        hl::ScriptExpose(60);
+        // Painted again, with the box over the new picture.
+        hl::ScriptCall(70, [&w, this] {
+            EXPECT_EQ(Paints(w), paints + 1);
+            EXPECT_EQ(hl::Pixel(w.hwnd, 2, 2), kPainted);
+            EXPECT_NE(hl::Pixel(w.hwnd, 200, 150), kPainted);
+        });
+        switch (end) {
+        case End::CloseRequest:
+            hl::ScriptMessage(100, WM_CLOSE);
+            break;
+        case End::TerminateRequest:
+            hl::ScriptTerminateRequest(100);
+            break;
+        case End::AltF4:
+            hl::ScriptKey(100, VK_MENU, true, true);
+            hl::ScriptKey(100, VK_F4, true, true);
+            break;
+        }
+        hl::ScriptMessage(500, WM_QUIT, 9);  // not reached
+        EXPECT_EQ(w.Run(), 0);
+        const int which = static_cast<int>(end);
+        EXPECT_FALSE(IsWindowAlive(w.hwnd)) << which;
+        EXPECT_EQ(hl::Clock(), 100u) << which;
+        EXPECT_EQ(w.Input(), (std::vector<std::string>{"key 113 0", "box answered", "destroy"}))
+            << which;
+        EXPECT_TRUE(w.ticks.empty()) << which;
+    }
 }
 
 }  // namespace
