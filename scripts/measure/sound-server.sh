@@ -2,8 +2,9 @@
 # Measures the sound device against a real sound server, a private PulseAudio with a null sink
 # (its own runtime folder, nothing of the system's):
 #  - Escape in Auto Mode under a private Xvfb for SECONDS: the longest gap between two screen
-#    updates, the median one, the gaps of more than two ticks (60 ms), and how often the sound
-#    device was let go (SDL's closes) in that time;
+#    updates, the median one, the gaps of more than two ticks (60 ms), how often the sound
+#    device was let go (SDL's closes) in that time, and the longest and median gap in which a
+#    close began (a busy machine makes long gaps of its own: those are the close's);
 #  - the end of the program just after a sound opened the device again (the sound-server check's
 #    quit, ROUNDS times each 0, 50, 100, 200 and 400 ms after the open): the longest and median
 #    time from the return of main to the end of the exit's work.
@@ -69,14 +70,18 @@ sleep "$seconds"
 to=$(wc -l <"$work/frames")
 stop "$pid"
 pid=""
-sed -n "$((from + 1)),${to}p" "$work/frames" | awk -v s="$seconds" '
-  $1 == "c" { closes++ }
-  $1 == "u" { if (last) { g = ($2 - last) / 1000; gaps[++n] = g; if (g > worst) worst = g; if (g > 60) long++ } last = $2 }
-  END {
-    asort(gaps)
-    printf "Escape, Auto Mode, %d s: %d updates, longest gap %.1f ms, median %.1f ms, %d gaps over 60 ms; device let go %d times (%.2f a second)\n",
-           s, n + 1, worst, gaps[int((n + 1) / 2)], long, closes, closes / s
-  }'
+sed -n "$((from + 1)),${to}p" "$work/frames" >"$work/measured"
+closes=$(grep -c '^c' "$work/measured" || true)
+# The longest gap in which a close began, and the median of those gaps.
+awk '$1 == "c" { closing = 1 } $1 == "u" { if (last && closing) print ($2 - last) / 1000; closing = 0; last = $2 }' \
+  "$work/measured" | sort -n | awk '{ g[NR] = $1 } END {
+    if (NR) printf "gaps in which the device was let go: longest %.1f ms, median %.1f ms\n", g[NR], g[int((NR + 1) / 2)] }'
+awk '$1 == "u" { if (last) print ($2 - last) / 1000; last = $2 }' "$work/measured" | sort -n |
+  awk -v s="$seconds" -v closes="$closes" '{ g[NR] = $1; if ($1 > 60) long++ }
+    END {
+      printf "Escape, Auto Mode, %d s: %d updates, longest gap %.1f ms, median %.1f ms, %d gaps over 60 ms; device let go %d times (%.2f a second)\n",
+             s, NR + 1, g[NR], g[int((NR + 1) / 2)], long, closes, closes / s
+    }'
 
 for _ in $(seq "$rounds"); do
   for ms in 0 50 100 200 400; do

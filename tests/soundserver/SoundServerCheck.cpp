@@ -4,17 +4,20 @@
 //   pellora_soundserver_check compare RAW TIMES
 //   pellora_soundserver_check opens COUNT TIMES  COUNT sounds, each opening the device again
 //   pellora_soundserver_check restart TIMES DIR
-//   pellora_soundserver_check compare-restart RAW TIMES
+//   pellora_soundserver_check compare-restart RAW TIMES LEAD
 //   pellora_soundserver_check quit [MS]       the end MS (50) after a sound opened the device
 // RAW is the sink's monitor as raw 16-bit stereo at the mix rate. A sound whose start the
 // server cut shows as samples missing before the recorded onset and as a step from silence
-// larger than any step of the sound itself. While it plays, no wait of the main loop may
-// outlast its timeout by more than kLongestOverrunMs: letting the device go must not hold the
-// loop.
+// larger than any step of the sound itself. While it plays, no wait of the main loop may be
+// held asleep past its timeout by more than kLongestOverrunMs: letting the device go must not
+// hold the loop.
 // restart sounds a click every kClickMs while the server is stopped and started again: it
 // creates DIR/clicking once it clicks, the server is stopped after that and DIR/up appears once
 // it is back; it ends kAfterReturnMs after that. compare-restart takes the recording made from
-// the server's return on and expects every click from kHeardFromMs after the return to be there.
+// the server's return on (begun LEAD ms before DIR/up) and expects every click from
+// kHeardFromMs to kHeardToMs after the return to be there. (The monitor of a server started
+// anew misses the last second or so before the program ends, the same with or without the
+// clicks that went before: those are not counted.)
 
 #include "platform/Audio.h"
 #include "platform/AudioMixer.h"
@@ -44,7 +47,7 @@ constexpr double kLongestOverrunMs = 20;
 constexpr double kLargestJumpMs = 0.1;
 constexpr double kLargestStretchError = 0.3;
 constexpr int kClickMs = 500;
-constexpr double kHeardFromMs = 2000, kAfterReturnMs = 12500;
+constexpr double kHeardFromMs = 2000, kHeardToMs = 10000, kAfterReturnMs = 12500;
 constexpr double kLongestEndMs = 200;  // from the return of main to the end of the exit's work
 
 // 200 ms of a 440 Hz tone reaching full strength within 5 ms: a start cut by even a fraction
@@ -219,7 +222,11 @@ int Restart(const char* timesPath, const std::string& dir)
         }
         platform::PlaySoundBuffer(buffer, true);
         std::fprintf(times, "%.3f %.3f\n", at, returned < 0 ? -1.0 : at - returned);
-        Idle(kClickMs - (NowMs() - at));
+        for (double left; (left = kClickMs - (NowMs() - at)) > 0;) {
+            Idle(std::min(left, 20.0));
+            if (returned < 0 && Exists(dir + "/up"))
+                returned = NowMs();
+        }
     }
     std::fclose(times);
     Idle(600);
@@ -417,18 +424,14 @@ int Compare(const char* rawPath, const char* timesPath)
     return failures == 0 ? 0 : 1;
 }
 
-// RAW was recorded from the server's return on: every click from kHeardFromMs after it is
-// there, and none is there twice. (A start cut here is told of, not counted: the sounds after a
-// silence are checked by compare.)
-int CompareRestart(const char* rawPath, const char* timesPath)
+// RAW was recorded from the server's return on, its recording begun LEAD ms before DIR/up was
+// made: every click from kHeardFromMs to kHeardToMs after the return is there, at its place within
+// kPlaceMs, and no more sounds than clicks. (A start cut here is told of, not counted: the sounds
+// after a silence are checked by compare.)
+int CompareRestart(const char* rawPath, const char* timesPath, double leadMs)
 {
+    constexpr double kPlaceMs = 200;
     const std::vector<int16_t> left = ReadRecording(rawPath);
-    int afterReturn = 0, expected = 0;
-    std::ifstream times(timesPath);
-    for (double at, sinceReturn; times >> at >> sinceReturn;) {
-        afterReturn += sinceReturn >= 0;
-        expected += sinceReturn >= kHeardFromMs;
-    }
     const StartCheck check;
     const std::vector<size_t> onsets = Onsets(left);
     for (size_t k = 0; k < onsets.size(); ++k) {
@@ -441,12 +444,37 @@ int CompareRestart(const char* rawPath, const char* timesPath)
                         "from silence %d, mismatch %.4f over 50 ms\n",
                         k + 1, missingMs, step, mismatch);
     }
-    const bool heard = int(onsets.size()) >= expected && int(onsets.size()) <= afterReturn;
-    std::printf("%s %zu clicks heard after the server's return; %d clicked after it, %d of them "
-                "%.0f s or more after it\n",
-                heard ? "ok:  " : "FAIL:", onsets.size(), afterReturn, expected,
-                kHeardFromMs / 1000);
-    return heard ? 0 : 1;
+    // Each click is looked for where the one heard last puts it, so that a recording that
+    // drifts a little from the program's clock still finds it.
+    double heardAt = leadMs, heardSince = 0;  // in the recording, and after the return
+    int afterReturn = 0, expected = 0, heard = 0;
+    std::ifstream times(timesPath);
+    for (double at, sinceReturn; times >> at >> sinceReturn;) {
+        if (sinceReturn < 0)
+            continue;
+        ++afterReturn;
+        const double place = heardAt + sinceReturn - heardSince;
+        const auto found = std::find_if(onsets.begin(), onsets.end(), [&](size_t onset) {
+            return std::abs(double(onset) * 1000 / kRate - place) <= kPlaceMs;
+        });
+        const bool there = found != onsets.end();
+        if (there) {
+            heardAt = double(*found) * 1000 / kRate;
+            heardSince = sinceReturn;
+        }
+        if (sinceReturn >= kHeardFromMs && sinceReturn <= kHeardToMs) {
+            ++expected;
+            heard += there;
+        }
+        std::printf("click %.2f s after the return: %s\n", sinceReturn / 1000,
+                    there ? "heard" : "not heard");
+    }
+    const bool all = heard == expected && int(onsets.size()) <= afterReturn;
+    std::printf("%s %d of the %d clicks %.0f-%.0f s after the server's return heard; %zu sounds "
+                "recorded for %d clicks after it\n",
+                all ? "ok:  " : "FAIL:", heard, expected, kHeardFromMs / 1000, kHeardToMs / 1000,
+                onsets.size(), afterReturn);
+    return all ? 0 : 1;
 }
 
 }  // namespace
@@ -461,14 +489,14 @@ int main(int argc, char** argv)
         return Opens(std::atoi(argv[2]), argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "restart") == 0)
         return Restart(argv[2], argv[3]);
-    if (argc == 4 && std::strcmp(argv[1], "compare-restart") == 0)
-        return CompareRestart(argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "compare-restart") == 0)
+        return CompareRestart(argv[2], argv[3], std::atof(argv[4]));
     if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "quit") == 0)
         return Quit(argc == 3 ? std::atoi(argv[2]) : 50);
     std::fprintf(
         stderr,
         "usage: %s play TIMES | compare RAW TIMES | opens COUNT TIMES | restart TIMES DIR | "
-        "compare-restart RAW TIMES | quit [MS]\n",
+        "compare-restart RAW TIMES LEAD | quit [MS]\n",
         argv[0]);
     return 2;
 }

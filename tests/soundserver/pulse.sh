@@ -66,9 +66,10 @@ record "$work/returned.raw"
 touch "$work/restart/up"
 wait "$player" || { echo "FAIL: the clicks did not end as they should"; status=1; }
 player=""
-sleep 1
+# The recording runs on a while after the clicks, so that the last of them is in it.
+sleep 2.5
 stop_recording
-"$check" compare-restart "$work/returned.raw" "$work/restart-times" || status=1
+"$check" compare-restart "$work/returned.raw" "$work/restart-times" 500 || status=1
 
 SDL_AUDIODRIVER=pulseaudio timeout 30 "$check" quit || status=1
 exit "$status"
