@@ -11,7 +11,8 @@
 // sound opens it again before it starts, so that it plays from its first frame.
 // A device the sound server took away (it stopped or restarted) ends every voice at once, as
 // nothing will pull them any more; the next sounds try to open a device again, no more often
-// than every kRetryMs, and are dropped while none opens.
+// than every kRetryMs, and are dropped while none opens. So does the wave player while it has
+// no device.
 
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -290,7 +291,7 @@ public:
         if (!interrupt && WavePlaying())
             return false;
         if (!waveHold_) {
-            if (holds_ == 0 && !OpenDevice())
+            if (holds_ == 0 && !TryOpen([this] { return OpenDevice(); }))
                 return false;
             waveHold_ = true;
         }
@@ -402,26 +403,32 @@ private:
         resting_ = lookSet_ = retrySet_ = false;
     }
 
+    // For a sound to start: opens through open, but not within kRetryMs of a try that failed.
+    template <class Open>
+    bool TryOpen(Open open)
+    {
+        const uint32_t now = TimeMs();
+        if (retrySet_ && static_cast<int32_t>(retryAt_ - now) > 0)
+            return false;
+        retrySet_ = !open();
+        retryAt_ = now + kRetryMs;
+        return !retrySet_;
+    }
+
     // Before a start: a device let go opens again, asleep, and the sound starts after the
     // lead in its first period. Without it the sound is not started, as nothing would ever play
-    // it out; after a failed open the next try waits kRetryMs.
+    // it out.
     bool WakeFromRest()
     {
         lookSet_ = false;
         if (!resting_)
             return true;
-        const uint32_t now = TimeMs();
-        if (retrySet_ && static_cast<int32_t>(retryAt_ - now) > 0)
-            return false;
         lead_ = kReopenLeadFrames;  // no pull before the device is woken under the lock
-        if (!device_.Resume()) {
-            retrySet_ = true;
-            retryAt_ = now + kRetryMs;
+        if (!TryOpen([this] { return device_.Resume(); }))
             return false;
-        }
-        resting_ = retrySet_ = false;
+        resting_ = false;
         asleep_ = true;
-        asleepAt_ = now;
+        asleepAt_ = TimeMs();
         return true;
     }
 

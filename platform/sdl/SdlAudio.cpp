@@ -47,6 +47,11 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, longest, [this] { return queue_.empty(); });
     }
+    bool Idle()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return queue_.empty();
+    }
     void WaitIdle()
     {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -91,7 +96,8 @@ private:
 
 // How long the end of the program waits for a device still closing: about two periods, what a
 // close takes when the server answers as usual. A close that takes longer is left to end with
-// the process (its device is paused and calls nothing of the program).
+// the process (its device is paused and calls nothing of the program), and SDL is not shut
+// down under it (sdl::AudioDeviceClosing).
 constexpr std::chrono::milliseconds kExitCloseWait{60};
 
 class SdlAudioDevice final : public AudioService::Device {
@@ -193,6 +199,8 @@ public:
             Reopen();
     }
 
+    bool Closing() { return !closer_.Idle(); }
+
     AudioService* service = nullptr;
 
 private:
@@ -256,6 +264,11 @@ AudioService& Service()
 void sdl::AudioDeviceRemoved(uint32_t which)
 {
     Device().Removed(which);
+}
+
+bool sdl::AudioDeviceClosing()
+{
+    return Device().Closing();
 }
 
 uint32_t sdl::RestAudio()

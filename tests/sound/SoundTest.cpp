@@ -456,6 +456,29 @@ TEST_F(SoundBank, WithoutADeviceTheWavePlayerPlays)
     EXPECT_EQ(hl::AudioEvents()[0].call, hl::AudioCall::PlayWave);
 }
 
+// Without any device the wave player tries to open one for a sound no oftener than every
+// kRetryMs, and plays once one opens.
+TEST_F(SoundBank, WithoutADeviceTheWavePlayerTriesAgainAtAPace)
+{
+    hl::SetAudioDeviceAvailable(false);
+    OSound bank;
+    Load(bank, 0);
+    const size_t tries = hl::AudioDeviceOpens();
+    for (int click = 0; click < 5; ++click) {
+        hl::AdvanceClock(platform::kRetryMs / 5);
+        bank.Play(1, true);
+    }
+    EXPECT_EQ(hl::AudioDeviceOpens() - tries, 1u);
+    hl::SetAudioDeviceAvailable(true);
+    bank.Play(1, true);
+    EXPECT_FALSE(hl::AudioDeviceOpen()) << "within kRetryMs of the last try";
+    hl::AdvanceClock(platform::kRetryMs);
+    bank.Play(1, true);
+    EXPECT_TRUE(hl::AudioDeviceOpen());
+    EXPECT_EQ(Calls().back(), hl::AudioCall::PlayWave);
+    EXPECT_EQ(hl::RunAudio(1)[0], 2560);
+}
+
 TEST_F(SoundBank, ABufferThatCannotBeMadePlaysThroughTheWavePlayer)
 {
     OSound bank;

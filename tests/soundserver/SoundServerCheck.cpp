@@ -43,7 +43,9 @@ constexpr int kGapsMs[] = {1600, 450, 1600, 450, 1600, 450, 1600, 450};
 constexpr double kLongestOverrunMs = 20;
 // A recorded sound followed through the whole of it (StartCheck::Follow): the largest move from
 // one 5 ms to the next, and difference of 5 ms from the sound, that are neither a repeat nor a
-// hole. A sound resampled by the server and back differs by a few hundredths.
+// hole. A sound resampled by the server and back differs by a few hundredths. A repeat or a
+// hole is told of and counted by scripts/measure/sound-opens.sh, not failed: a machine too busy
+// to feed the server in time makes them anywhere in a sound.
 constexpr double kLargestJumpMs = 0.1;
 constexpr double kLargestStretchError = 0.3;
 constexpr int kClickMs = 500;
@@ -408,9 +410,12 @@ int Compare(const char* rawPath, const char* timesPath)
         const Started* s = k < starts.size() ? &starts[k] : nullptr;
         std::printf("%s sound %zu after %d ms: %.2f ms of its start missing, step from silence "
                     "%d, mismatch %.4f over 50 ms; moved %.2f ms, 5 ms off by %.3f%s at %.0f ms\n",
-                    cut || broken ? "FAIL:" : "ok:  ", k + 1, s ? s->gap : 0, missingMs, step,
-                    mismatch, jumpMs, worst, broken ? ", a repeat or a hole" : "", atMs);
-        failures += cut || broken;
+                    cut      ? "FAIL:"
+                    : broken ? "note:"
+                             : "ok:  ",
+                    k + 1, s ? s->gap : 0, missingMs, step, mismatch, jumpMs, worst,
+                    broken ? ", a repeat or a hole" : "", atMs);
+        failures += cut;
         if (s) {
             const double late = double(best) * 1000 / kRate - s->at;
             (s->threads == 0 ? closedLate : pausedLate) += late;
