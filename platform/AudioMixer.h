@@ -9,6 +9,10 @@
 // asleep still keeps a thread that hands the sound server silence every period; once the
 // program has been silent for kRestMs the backend's wait lets go of it (Rest), and the next
 // sound opens it again before it starts, so that it plays from its first frame.
+// A device the sound server took away (it stopped or restarted) ends every voice at once, as
+// nothing will pull them any more; the next sounds try to open a device again, no more often
+// than every kRetryMs, and are dropped while none opens. So does the wave player while it has
+// no device.
 
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -22,14 +26,19 @@
 
 namespace platform {
 
-constexpr int32_t kMixRate = 44100;  // frames per second of the mix
-constexpr int32_t kMixChannels = 2;  // interleaved signed 16-bit stereo
-constexpr uint32_t kRestMs = 1000;   // silence after which the device is let go
+constexpr int32_t kMixRate = 44100;     // frames per second of the mix
+constexpr int32_t kMixChannels = 2;     // interleaved signed 16-bit stereo
+constexpr uint32_t kRestMs = 1000;      // silence after which the device is let go
+constexpr uint32_t kRetryMs = 500;      // between tries to open a device while none opens
+constexpr size_t kDeviceFrames = 1024;  // one period of the device: the frames of one pull
 // Silence that a device opened again plays before its first sound. A sound server mixes a new
 // stream in at once by rewriting what it had already mixed ahead, and what left it before
-// that (a few milliseconds) is lost: here it is silence, not the start of the sound. A stream
-// kept awake has more than this queued ahead of any sound, so the sound is not later for it.
-constexpr size_t kReopenLeadFrames = kMixRate / 50;
+// that (a few milliseconds) is lost; the first cycles of a new stream may also come late, so
+// that a server repeats or skips part of them. Here all of that is silence, not the sound:
+// the lead fills the device's first period, and a cycle of a server's graph (1024 frames at
+// 48 kHz, 941 of the mix). A stream kept awake has as much queued ahead of any sound.
+constexpr size_t kServerCycleFrames = (1024 * size_t(kMixRate) + 47999) / 48000;
+constexpr size_t kReopenLeadFrames = std::max(kDeviceFrames, kServerCycleFrames);
 constexpr uint32_t kNoRestLook = UINT32_MAX;
 
 inline bool MixableFormat(const PcmFormat& f)
@@ -123,7 +132,8 @@ public:
         // Under the lock, from either thread: a device asleep pulls nothing and plays silence.
         virtual void Sleep(bool asleep) = 0;
         // On the main thread, outside the lock: Suspend lets go of the device's stream and
-        // thread while the service stays open; Resume opens them again, asleep.
+        // thread while the service stays open, without waiting for them to end; Resume opens
+        // them again, asleep.
         virtual void Suspend() = 0;
         virtual bool Resume() = 0;
     };
@@ -183,6 +193,25 @@ public:
         device_.Suspend();
         resting_ = true;
         return kNoRestLook;
+    }
+
+    // On the main thread, outside the lock: the backend's device was taken away and none
+    // opened in its place. Every voice ends, as no pull will play it out, and the device is
+    // tried again by the next sound, after kRetryMs.
+    void Lost()
+    {
+        if (!IsOpen())
+            return;
+        Guard guard(device_);
+        for (auto& [id, buffer] : buffers_) {
+            buffer.voice.playing = false;
+            buffer.voice.position = 0;
+        }
+        StopWave();
+        asleep_ = resting_ = true;
+        lookSet_ = false;
+        retrySet_ = true;
+        retryAt_ = TimeMs() + kRetryMs;
     }
 
     SoundBuffer Create(const PcmFormat& format, uint32_t bytes)
@@ -262,7 +291,7 @@ public:
         if (!interrupt && WavePlaying())
             return false;
         if (!waveHold_) {
-            if (holds_ == 0 && !OpenDevice())
+            if (holds_ == 0 && !TryOpen([this] { return OpenDevice(); }))
                 return false;
             waveHold_ = true;
         }
@@ -364,26 +393,38 @@ private:
     {
         asleep_ = true;
         asleepAt_ = TimeMs();
-        resting_ = lookSet_ = false;
+        resting_ = lookSet_ = retrySet_ = false;
         return device_.Open();
     }
 
     void CloseNow()
     {
         device_.Close();
-        resting_ = lookSet_ = false;
+        resting_ = lookSet_ = retrySet_ = false;
+    }
+
+    // For a sound to start: opens through open, but not within kRetryMs of a try that failed.
+    template <class Open>
+    bool TryOpen(Open open)
+    {
+        const uint32_t now = TimeMs();
+        if (retrySet_ && static_cast<int32_t>(retryAt_ - now) > 0)
+            return false;
+        retrySet_ = !open();
+        retryAt_ = now + kRetryMs;
+        return !retrySet_;
     }
 
     // Before a start: a device let go opens again, asleep, and the sound starts after the
-    // lead in its first period. Without it the sound is not started, as nothing would ever play it
-    // out.
+    // lead in its first period. Without it the sound is not started, as nothing would ever play
+    // it out.
     bool WakeFromRest()
     {
         lookSet_ = false;
         if (!resting_)
             return true;
         lead_ = kReopenLeadFrames;  // no pull before the device is woken under the lock
-        if (!device_.Resume())
+        if (!TryOpen([this] { return device_.Resume(); }))
             return false;
         resting_ = false;
         asleep_ = true;
@@ -458,6 +499,8 @@ private:
     size_t lead_ = 0;        // under the lock: silent frames before the voices
     bool lookSet_ = false;   // nextLook_ holds; a start clears it
     uint32_t nextLook_ = 0;
+    bool retrySet_ = false;  // an open failed: retryAt_ holds
+    uint32_t retryAt_ = 0;   // no try to open before it
 };
 
 }  // namespace platform

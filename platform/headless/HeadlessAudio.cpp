@@ -14,6 +14,7 @@ class HeadlessAudioDevice final : public AudioService::Device {
 public:
     bool Open() override
     {
+        ++opens;
         open = available;
         asleep = true;
         return open;
@@ -34,6 +35,7 @@ public:
     bool asleep = true;
     size_t pulls = 0;
     size_t suspends = 0;
+    size_t opens = 0;  // tries, whether they opened or not
 };
 
 struct AudioControl {
@@ -91,9 +93,26 @@ size_t AudioDeviceSuspends()
 {
     return Control().device.suspends;
 }
+size_t AudioDeviceOpens()
+{
+    return Control().device.opens;
+}
 uint32_t RestAudio()
 {
     return Control().service.Rest(TimeMs());
+}
+
+void LoseAudioDevice()
+{
+    HeadlessAudioDevice& device = Control().device;
+    if (!device.open)
+        return;
+    const bool asleep = device.asleep;
+    device.open = false;
+    if (device.Open())
+        device.asleep = asleep;
+    else
+        Control().service.Lost();
 }
 
 size_t LiveSoundBuffers()
@@ -142,7 +161,7 @@ void ResetAudio()
     control.events.clear();
     control.failCreation = control.failLock = false;
     control.device.available = true;
-    control.device.pulls = control.device.suspends = 0;
+    control.device.pulls = control.device.suspends = control.device.opens = 0;
     // Buffers belong to the banks that made them; the wave player is the system's.
     control.service.ReleaseWave();
 }

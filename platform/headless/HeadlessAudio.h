@@ -32,6 +32,7 @@ bool AudioDeviceOpen();
 bool AudioDeviceAsleep();
 size_t AudioPulls();           // pulls that reached the mixer since the last reset
 size_t AudioDeviceSuspends();  // times the device was let go while open, since the last reset
+size_t AudioDeviceOpens();     // tries to open the device, since the last reset
 // The look the SDL backend's wait takes at the device (at the headless clock): a device silent
 // for kRestMs is let go. The time until the next look is due.
 uint32_t RestAudio();
@@ -43,6 +44,10 @@ size_t SoundBufferFrames(SoundBuffer buffer);    // its length in mix frames
 
 // Faults to provoke: no device at all, buffers that cannot be made or written.
 void SetAudioDeviceAvailable(bool available);
+// The sound server takes the open device away, as the SDL backend learns of it: another opens
+// in its place, asleep or awake as the old one was, or, while none is available, the mixer is
+// told that it has none.
+void LoseAudioDevice();
 void FailBufferCreation(bool fail);
 void FailBufferLock(bool fail);
 

@@ -8,7 +8,12 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "platform/sdl/Sdl.h"
 
@@ -16,6 +21,84 @@ namespace platform {
 namespace {
 
 AudioService& Service();
+class SdlAudioDevice;
+SdlAudioDevice& Device();
+
+// Closes the devices let go, one after the other, on a thread of its own. SDL's close waits
+// for the device's thread to end, and that thread first waits for the sound server: a period
+// or two, and up to two seconds for a stream opened just before on a PulseAudio null sink. No
+// frame waits for it. The thread starts with the first close and sleeps between closes.
+class DeviceCloser {
+public:
+    // Paused first, under the device's lock, so that its thread calls the mixer no more.
+    void Close(SDL_AudioDeviceID device)
+    {
+        SDL_PauseAudioDevice(device, 1);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!thread_.joinable())
+            thread_ = std::thread(&DeviceCloser::Run, this);
+        queue_.push_back(device);
+        changed_.notify_all();
+    }
+
+    // Whether every device handed over has closed, waiting for them at most that long.
+    bool IdleWithin(std::chrono::milliseconds longest)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, longest, [this] { return queue_.empty(); });
+    }
+    bool Idle()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return queue_.empty();
+    }
+    void WaitIdle()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return queue_.empty(); });
+    }
+
+    // Once idle: the thread ends, so that none runs on at the exit.
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+            changed_.notify_all();
+        }
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return !queue_.empty() || stop_; });
+            if (queue_.empty())
+                return;
+            const SDL_AudioDeviceID device = queue_.front();
+            lock.unlock();
+            SDL_CloseAudioDevice(device);
+            lock.lock();
+            queue_.pop_front();
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<SDL_AudioDeviceID> queue_;  // the front one is closing
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// How long the end of the program waits for a device still closing: about two periods, what a
+// close takes when the server answers as usual. A close that takes longer is left to end with
+// the process (its device is paused and calls nothing of the program), and SDL is not shut
+// down under it (sdl::AudioDeviceClosing).
+constexpr std::chrono::milliseconds kExitCloseWait{60};
 
 class SdlAudioDevice final : public AudioService::Device {
 public:
@@ -32,22 +115,31 @@ public:
         return true;
     }
 
+    // The subsystem ends once every close has: at the end of the program only when they end
+    // within kExitCloseWait.
     void Close() override
     {
         Suspend();
+        if (exiting_) {
+            if (!closer_.IdleWithin(kExitCloseWait))
+                return;
+            closer_.Stop();
+        }
+        closer_.WaitIdle();
         if (subsystem_)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystem_ = false;
     }
 
     // Paused, SDL's thread still wakes every period to hand the server silence; closed, the
-    // thread ends and the server's stream goes with it. Opening again takes a few milliseconds
-    // on the main thread, and the new stream starts from its first frame.
+    // thread ends and the server's stream goes with it. The close goes on on the closer's
+    // thread; opening again takes a few milliseconds on the main thread, and the new stream
+    // starts from its first frame.
     void Suspend() override
     {
         if (device_ == 0)
             return;
-        SDL_CloseAudioDevice(device_);
+        closer_.Close(device_);
         device_ = 0;
     }
     bool Resume() override { return device_ != 0 || OpenDevice(); }
@@ -76,15 +168,19 @@ public:
 
     // The sound server went away (restarted, or the device was unplugged): SDL's device plays
     // into nothing from then on, so a new one is opened in its place, asleep or awake as the
-    // old one was. On the main thread, outside the lock.
+    // old one was. While the server is away none opens: the mixer is told, and the next sounds
+    // try again. On the main thread, outside the lock.
     void Reopen()
     {
         if (device_ == 0)
             return;
         const bool quiet = quiet_;
-        SDL_CloseAudioDevice(device_);
-        device_ = 0;
-        if (OpenDevice() && !quiet) {
+        Suspend();
+        if (!OpenDevice()) {
+            service->Lost();
+            return;
+        }
+        if (!quiet) {
             quiet_ = false;
             SDL_PauseAudioDevice(device_, 0);
         }
@@ -103,6 +199,8 @@ public:
             Reopen();
     }
 
+    bool Closing() { return !closer_.Idle(); }
+
     AudioService* service = nullptr;
 
 private:
@@ -112,6 +210,7 @@ private:
     // it runs here when sound was the last SDL still in use.
     static void CloseAtExit()
     {
+        platform::Device().exiting_ = true;
         Service().CloseDevice();
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
             SDL_Quit();
@@ -132,7 +231,7 @@ private:
         want.freq = kMixRate;
         want.format = AUDIO_S16SYS;
         want.channels = kMixChannels;
-        want.samples = 1024;
+        want.samples = Uint16(kDeviceFrames);
         want.callback = &SdlAudioDevice::Pull;
         want.userdata = this;
         // No changes allowed: SDL converts the mix to whatever the hardware takes.
@@ -141,7 +240,9 @@ private:
     }
 
     SDL_AudioDeviceID device_ = 0;  // 0 while closed or let go
+    DeviceCloser closer_;
     bool subsystem_ = false;
+    bool exiting_ = false;  // the program ends: its close waits no longer than kExitCloseWait
     std::atomic<bool> quiet_ = true;  // paused by the last Sleep, from either thread
 };
 
@@ -163,6 +264,11 @@ AudioService& Service()
 void sdl::AudioDeviceRemoved(uint32_t which)
 {
     Device().Removed(which);
+}
+
+bool sdl::AudioDeviceClosing()
+{
+    return Device().Closing();
 }
 
 uint32_t sdl::RestAudio()

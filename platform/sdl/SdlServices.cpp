@@ -50,7 +50,11 @@ void QuitVideo()
     if (!videoReady)
         return;
     videoReady = false;
-    SDL_Quit();
+    // SDL_Quit would close the sound device a second time under the thread closing it.
+    if (sdl::AudioDeviceClosing())
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    else
+        SDL_Quit();
 }
 
 }  // namespace

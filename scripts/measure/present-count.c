@@ -2,11 +2,14 @@
 // LD_PRELOAD, it passes every SDL present and window-surface update on, every put of the
 // window's shared pixels (the puts of one update, sent together, count once) and every call of
 // an audio device's callback, and keeps their counts in the file named by PELLORA_PRESENT_COUNT
-// (two 64-bit counters, updates then pulls, read while the program runs).
+// (two 64-bit counters, updates then pulls, read while the program runs). With
+// PELLORA_FRAME_LOG it also writes a line for every update ("u" and the monotonic clock in
+// microseconds) and every close of an audio device ("c" and the same) to that file.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <time.h>
@@ -39,9 +42,29 @@ static int64_t NowMs(void)
 
 static int64_t lastCountMs = -1000;
 
+// Lines of one write each, so that the threads' lines never mix.
+static void Log(char what)
+{
+    static int fd = -2;
+    if (fd == -2) {
+        const char* path = getenv("PELLORA_FRAME_LOG");
+        fd = path ? open(path, O_WRONLY | O_CREAT | O_APPEND, 0644) : -1;
+    }
+    if (fd < 0)
+        return;
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    char line[48];
+    int n = snprintf(line, sizeof line, "%c %lld\n", what,
+                     (long long)now.tv_sec * 1000000 + now.tv_nsec / 1000);
+    if (write(fd, line, (size_t)n) != n)
+        fd = -1;
+}
+
 static void Count(void)
 {
     CountAt(0);
+    Log('u');
     lastCountMs = NowMs();
 }
 
@@ -115,4 +138,13 @@ uint32_t SDL_OpenAudioDevice(const char* device, int capture, const AudioSpec* d
         spec.callback = CountingCallback;
     }
     return next(device, capture, &spec, obtained, changes);
+}
+
+void SDL_CloseAudioDevice(uint32_t device)
+{
+    static void (*next)(uint32_t);
+    if (!next)
+        *(void**)&next = dlsym(RTLD_NEXT, "SDL_CloseAudioDevice");
+    Log('c');
+    next(device);
 }

@@ -30,13 +30,7 @@ build=$(realpath "$build")
 game=$build/run/pellora probe=$build/tests/smoke/pellora_xprobe seal=$build/tools/seal/pellora-seal
 work=$(mktemp -d)
 xvfb_pid="" pid=""
-# The game answers a polite end by asking whether to leave; nobody answers it here.
-stop() {
-  kill "$1" 2>/dev/null || return 0
-  for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
+. "$here/common.sh"
 cleanup() {
   [ -n "$pid" ] && stop "$pid"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -48,12 +42,8 @@ cc -O2 -shared -fPIC -o "$work/present-count.so" "$here/present-count.c" -ldl
 cc -O2 -o "$work/reference" "$here/reference.c" $(pkg-config --cflags --libs sdl2)
 cc -O2 -o "$work/xinput" "$here/xinput.c" $(pkg-config --cflags --libs x11 xtst)
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-exec 3>&-
-export DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=dummy
+start_xvfb "$work"
+export SDL_AUDIODRIVER=dummy
 export PELLORA_PRESENT_COUNT="$work/counts" PELLORA_PROBE_POLL_MS=2
 pin=()
 [ -n "${PELLORA_PIN:-}" ] && pin=(taskset -c "$PELLORA_PIN")

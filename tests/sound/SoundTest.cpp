@@ -10,6 +10,7 @@
 
 #include "TestPath.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -222,6 +223,79 @@ TEST_P(SoundBank, ASilentDeviceIsLetGoAndTheNextSoundOpensItAgainAndPlaysWhole)
     platform::CloseAudio();
 }
 
+// A device opened again plays its whole first period (1024 frames) silent, which also covers a
+// cycle of a sound server's graph at 48 kHz (1024 frames there, 941 of the mix): a server that
+// repeats or drops part of a new stream's first cycles repeats or drops silence, not the sound.
+TEST_P(SoundBank, ADeviceOpenedAgainPlaysItsFirstPeriodSilent)
+{
+    OSound bank;
+    Load(bank, GetParam());
+    ASSERT_TRUE(platform::OpenAudio());
+    bank.Play(2, true);  // B: 400 frames
+    hl::RunAudio(400);
+    hl::AdvanceClock(platform::kRestMs);
+    EXPECT_EQ(hl::RestAudio(), platform::kNoRestLook);
+    ASSERT_FALSE(hl::AudioDeviceOpen());
+
+    bank.Play(1, true);
+    EXPECT_EQ(hl::RunAudio(1024), std::vector<int16_t>(2048, 0));
+    const std::vector<int16_t> next = hl::RunAudio(1024);
+    const size_t onset = size_t(std::find(next.begin(), next.end(), 2560) - next.begin()) / 2;
+    EXPECT_LT(onset, 1024u) << "the sound follows within the next period";
+    platform::CloseAudio();
+}
+
+// A sound server that goes away takes the device with it. What played ends at once, as nothing
+// will pull it any more; sounds started while no device opens are dropped, and the device is
+// tried again no oftener than every kRetryMs, each try by a sound, never by the main loop's
+// wait; the first sound after the server is back plays whole.
+TEST_P(SoundBank, SoundComesBackAfterTheSoundServerDoes)
+{
+    OSound bank;
+    Load(bank, GetParam());
+    ASSERT_TRUE(platform::OpenAudio());
+    auto playing = [&] {
+        return GetParam() == 1 ? platform::SoundBufferPlaying(bank.sounds[1].soundData->buffer)
+                               : platform::WavePlaying();
+    };
+    bank.Play(1, true);  // A: 1000 frames
+    EXPECT_EQ(hl::RunAudio(10)[0], 2560);
+
+    hl::SetAudioDeviceAvailable(false);
+    hl::LoseAudioDevice();
+    EXPECT_FALSE(hl::AudioDeviceOpen());
+    EXPECT_FALSE(playing()) << "nothing pulls the sound any more: it has ended";
+    EXPECT_EQ(hl::RestAudio(), platform::kNoRestLook) << "no look of the wait while it is away";
+    const size_t tries = hl::AudioDeviceOpens();
+    for (int click = 0; click < 10; ++click) {
+        hl::AdvanceClock(platform::kRetryMs / 5);
+        bank.Play(1, true);
+        EXPECT_FALSE(playing()) << "click " << click;
+    }
+    EXPECT_EQ(hl::AudioDeviceOpens() - tries, 2u) << "two tries in 2 * kRetryMs";
+    EXPECT_EQ(hl::RestAudio(), platform::kNoRestLook);
+
+    hl::SetAudioDeviceAvailable(true);
+    hl::AdvanceClock(platform::kRetryMs / 5);
+    bank.Play(2, true);  // within kRetryMs of the last try: dropped
+    EXPECT_FALSE(hl::AudioDeviceOpen());
+    hl::AdvanceClock(platform::kRetryMs);
+    bank.Play(2, true);
+    EXPECT_TRUE(hl::AudioDeviceOpen());
+    std::vector<int16_t> expected(2 * platform::kReopenLeadFrames, 0);
+    expected.insert(expected.end(), {1000, 1000});
+    EXPECT_EQ(hl::RunAudio(platform::kReopenLeadFrames + 1), expected);
+    EXPECT_EQ(hl::RunAudio(399), std::vector<int16_t>(798, 1000)) << "B plays out whole";
+    EXPECT_TRUE(hl::AudioDeviceAsleep());
+
+    // Lost while nothing plays and another device opens in its place: nothing is dropped.
+    hl::LoseAudioDevice();
+    EXPECT_TRUE(hl::AudioDeviceOpen());
+    bank.Play(1, true);
+    EXPECT_EQ(hl::RunAudio(1)[0], 2560);
+    platform::CloseAudio();
+}
+
 struct DamagedWave {
     const char* what;
     Wave wave;
@@ -380,6 +454,29 @@ TEST_F(SoundBank, WithoutADeviceTheWavePlayerPlays)
     bank.Play(1, true);
     ASSERT_EQ(hl::AudioEvents().size(), 1u);
     EXPECT_EQ(hl::AudioEvents()[0].call, hl::AudioCall::PlayWave);
+}
+
+// Without any device the wave player tries to open one for a sound no oftener than every
+// kRetryMs, and plays once one opens.
+TEST_F(SoundBank, WithoutADeviceTheWavePlayerTriesAgainAtAPace)
+{
+    hl::SetAudioDeviceAvailable(false);
+    OSound bank;
+    Load(bank, 0);
+    const size_t tries = hl::AudioDeviceOpens();
+    for (int click = 0; click < 5; ++click) {
+        hl::AdvanceClock(platform::kRetryMs / 5);
+        bank.Play(1, true);
+    }
+    EXPECT_EQ(hl::AudioDeviceOpens() - tries, 1u);
+    hl::SetAudioDeviceAvailable(true);
+    bank.Play(1, true);
+    EXPECT_FALSE(hl::AudioDeviceOpen()) << "within kRetryMs of the last try";
+    hl::AdvanceClock(platform::kRetryMs);
+    bank.Play(1, true);
+    EXPECT_TRUE(hl::AudioDeviceOpen());
+    EXPECT_EQ(Calls().back(), hl::AudioCall::PlayWave);
+    EXPECT_EQ(hl::RunAudio(1)[0], 2560);
 }
 
 TEST_F(SoundBank, ABufferThatCannotBeMadePlaysThroughTheWavePlayer)

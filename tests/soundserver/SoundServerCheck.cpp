@@ -2,9 +2,22 @@
 // to be paused, or let go, and compares what the sound server's sink recorded with it:
 //   pellora_soundserver_check play TIMES      plays, and writes when each sound was started
 //   pellora_soundserver_check compare RAW TIMES
+//   pellora_soundserver_check opens COUNT TIMES  COUNT sounds, each opening the device again
+//   pellora_soundserver_check restart TIMES DIR
+//   pellora_soundserver_check compare-restart RAW TIMES LEAD
+//   pellora_soundserver_check quit [MS]       the end MS (50) after a sound opened the device
 // RAW is the sink's monitor as raw 16-bit stereo at the mix rate. A sound whose start the
 // server cut shows as samples missing before the recorded onset and as a step from silence
-// larger than any step of the sound itself.
+// larger than any step of the sound itself. While it plays, no wait of the main loop may be
+// held asleep past its timeout by more than kLongestOverrunMs: letting the device go must not
+// hold the loop.
+// restart sounds a click every kClickMs while the server is stopped and started again: it
+// creates DIR/clicking once it clicks, the server is stopped after that and DIR/up appears once
+// it is back; it ends kAfterReturnMs after that. compare-restart takes the recording made from
+// the server's return on (begun LEAD ms before DIR/up) and expects every click from
+// kHeardFromMs to kHeardToMs after the return to be there. (The monitor of a server started
+// anew misses the last second or so before the program ends, the same with or without the
+// clicks that went before: those are not counted.)
 
 #include "platform/Audio.h"
 #include "platform/AudioMixer.h"
@@ -27,6 +40,17 @@ constexpr int kRate = platform::kMixRate;
 constexpr int kCompared = kRate / 20;  // 50 ms
 // Silences before each sound: a long one lets the device go, a short one only pauses it.
 constexpr int kGapsMs[] = {1600, 450, 1600, 450, 1600, 450, 1600, 450};
+constexpr double kLongestOverrunMs = 20;
+// A recorded sound followed through the whole of it (StartCheck::Follow): the largest move from
+// one 5 ms to the next, and difference of 5 ms from the sound, that are neither a repeat nor a
+// hole. A sound resampled by the server and back differs by a few hundredths. A repeat or a
+// hole is told of and counted by scripts/measure/sound-opens.sh, not failed: a machine too busy
+// to feed the server in time makes them anywhere in a sound.
+constexpr double kLargestJumpMs = 0.1;
+constexpr double kLargestStretchError = 0.3;
+constexpr int kClickMs = 500;
+constexpr double kHeardFromMs = 2000, kHeardToMs = 10000, kAfterReturnMs = 12500;
+constexpr double kLongestEndMs = 200;  // from the return of main to the end of the exit's work
 
 // 200 ms of a 440 Hz tone reaching full strength within 5 ms: a start cut by even a fraction
 // of a millisecond begins with a step that the sound's own rise never makes.
@@ -66,19 +90,39 @@ int AudioThreads()
     return threads;
 }
 
-// Sleeps as the main loop does, through the backend's wait, which lets a silent device go.
+// The time this thread has run and has waited for a processor, in ms, as the scheduler counts
+// them; 0 when it does not tell.
+double RunAndQueuedMs()
+{
+    std::ifstream stat("/proc/thread-self/schedstat");
+    double ran = 0, queued = 0;
+    stat >> ran >> queued;
+    return (ran + queued) / 1e6;
+}
+
+double longestOverrun = 0;  // of a wait past its timeout, in ms, not counting a busy machine
+
+// Sleeps as the main loop does, through the backend's wait, which lets a silent device go. How
+// long each wait outlasts its timeout is noted, less the time the thread ran or waited for a
+// processor meanwhile: what is left is time it was held asleep, by a lock or another thread.
 void Idle(double ms)
 {
     const double until = NowMs() + ms;
-    for (double left = ms; left > 0; left = until - NowMs())
-        platform::WaitMessage(uint32_t(std::ceil(left)));
+    for (double left = ms; left > 0; left = until - NowMs()) {
+        const uint32_t timeout = uint32_t(std::ceil(left));
+        const double from = NowMs(), busyFrom = RunAndQueuedMs();
+        platform::WaitMessage(timeout);
+        const double busy = RunAndQueuedMs() - busyFrom;
+        longestOverrun = std::max(longestOverrun, NowMs() - from - busy - timeout);
+    }
 }
 
-int Play(const char* timesPath)
+// The device open and the sound in a buffer of it; 0 when either failed.
+platform::SoundBuffer OpenWithSound()
 {
     if (!platform::OpenAudio()) {
         std::fprintf(stderr, "no sound device\n");
-        return 1;
+        return 0;
     }
     const std::vector<int16_t> sound = Sound();
     const platform::PcmFormat format{1, 16, kRate};
@@ -87,11 +131,23 @@ int Play(const char* timesPath)
     uint8_t* to = buffer ? platform::LockSoundBuffer(buffer) : nullptr;
     if (!to) {
         std::fprintf(stderr, "no sound buffer\n");
-        return 1;
+        return 0;
     }
     std::memcpy(to, sound.data(), bytes);
     platform::UnlockSoundBuffer(buffer);
+    return buffer;
+}
 
+bool Exists(const std::string& path)
+{
+    return std::ifstream(path).good();
+}
+
+int Play(const char* timesPath)
+{
+    const platform::SoundBuffer buffer = OpenWithSound();
+    if (!buffer)
+        return 1;
     std::FILE* times = std::fopen(timesPath, "w");
     int failures = 0;
     for (int gap : kGapsMs) {
@@ -110,9 +166,102 @@ int Play(const char* timesPath)
     }
     std::fclose(times);
     Idle(600);
+    std::printf("the longest wait outlasted its timeout, asleep, by %.1f ms\n", longestOverrun);
+    if (longestOverrun > kLongestOverrunMs) {
+        std::printf("FAIL: a wait of the main loop was held asleep %.1f ms past its timeout\n",
+                    longestOverrun);
+        ++failures;
+    }
     platform::DestroySoundBuffer(buffer);
     platform::CloseAudio();
     return failures == 0 ? 0 : 1;
+}
+
+// COUNT sounds, each after a silence that lets the device go, so that each begins a new stream;
+// TIMES as for play.
+int Opens(int count, const char* timesPath)
+{
+    const platform::SoundBuffer buffer = OpenWithSound();
+    if (!buffer)
+        return 1;
+    std::FILE* times = std::fopen(timesPath, "w");
+    const int gap = int(platform::kRestMs) + 600;
+    for (int k = 0; k < count; ++k) {
+        Idle(gap);
+        const int threads = AudioThreads();
+        const double at = NowMs();
+        platform::PlaySoundBuffer(buffer, true);
+        std::fprintf(times, "%.3f %.3f %d %d\n", at, NowMs() - at, gap, threads);
+    }
+    std::fclose(times);
+    Idle(600);
+    platform::DestroySoundBuffer(buffer);
+    platform::CloseAudio();
+    return 0;
+}
+
+// A click every kClickMs, before the server stops, while it is away and after it is back; each
+// line of TIMES: when it was started, and how long after the server's return (negative: before).
+int Restart(const char* timesPath, const std::string& dir)
+{
+    const platform::SoundBuffer buffer = OpenWithSound();
+    if (!buffer)
+        return 1;
+    std::FILE* times = std::fopen(timesPath, "w");
+    double returned = -1;
+    const double began = NowMs();
+    for (int click = 0;; ++click) {
+        if (click == 4)
+            std::ofstream(dir + "/clicking");
+        if (returned < 0 && Exists(dir + "/up"))
+            returned = NowMs();
+        const double at = NowMs();
+        if (returned >= 0 && at - returned > kAfterReturnMs)
+            break;
+        if (at - began > 60000) {
+            std::printf("FAIL: the server did not come back\n");
+            return 1;
+        }
+        platform::PlaySoundBuffer(buffer, true);
+        std::fprintf(times, "%.3f %.3f\n", at, returned < 0 ? -1.0 : at - returned);
+        for (double left; (left = kClickMs - (NowMs() - at)) > 0;) {
+            Idle(std::min(left, 20.0));
+            if (returned < 0 && Exists(dir + "/up"))
+                returned = NowMs();
+        }
+    }
+    std::fclose(times);
+    Idle(600);
+    platform::DestroySoundBuffer(buffer);
+    platform::CloseAudio();
+    return 0;
+}
+
+double endBegan = 0;
+
+void SayHowLongTheEndTook()
+{
+    const double took = NowMs() - endBegan;
+    std::printf("%s the end took %.1f ms\n", took > kLongestEndMs ? "FAIL:" : "ok:  ", took);
+    std::fflush(stdout);
+    if (took > kLongestEndMs)
+        std::_Exit(1);
+}
+
+// The program ends soon after a sound opened the device again, as a player quits right after a
+// click: the exit's close of the device must not wait for the server.
+int Quit(int afterMs)
+{
+    std::atexit(&SayHowLongTheEndTook);  // before the device's own, so that it runs after it
+    const platform::SoundBuffer buffer = OpenWithSound();
+    if (!buffer)
+        return 1;
+    platform::PlaySoundBuffer(buffer, true);
+    Idle(platform::kRestMs + 300);  // let go
+    platform::PlaySoundBuffer(buffer, true);
+    Idle(afterMs);
+    endBegan = NowMs();
+    return 0;
 }
 
 struct Started {
@@ -120,29 +269,20 @@ struct Started {
     int gap, threads;
 };
 
-int Compare(const char* rawPath, const char* timesPath)
+// The left channel of a recording (both carry the same mono sound).
+std::vector<int16_t> ReadRecording(const char* rawPath)
 {
-    std::vector<int16_t> left;  // both channels carry the same mono sound
-    {
-        std::ifstream in(rawPath, std::ios::binary);
-        std::vector<char> b((std::istreambuf_iterator<char>(in)), {});
-        for (size_t i = 0; i + 3 < b.size(); i += 4)
-            left.push_back(int16_t(uint16_t(uint8_t(b[i]) | uint8_t(b[i + 1]) << 8)));
-    }
-    std::vector<Started> starts;
-    std::ifstream times(timesPath);
-    for (Started s; times >> s.at >> s.took >> s.gap >> s.threads;)
-        starts.push_back(s);
-    const std::vector<int16_t> sound = Sound();
-    int ownStep = 0;
-    for (size_t i = 0; i < size_t(kCompared); ++i)
-        ownStep = std::max(ownStep, std::abs(sound[i + 1] - sound[i]));
-    ownStep = std::max<int>(ownStep, std::abs(sound[0]));
-    size_t first = 1;  // the sound's first sample off zero
-    while (sound[first] == 0)
-        ++first;
+    std::vector<int16_t> left;
+    std::ifstream in(rawPath, std::ios::binary);
+    std::vector<char> b((std::istreambuf_iterator<char>(in)), {});
+    for (size_t i = 0; i + 3 < b.size(); i += 4)
+        left.push_back(int16_t(uint16_t(uint8_t(b[i]) | uint8_t(b[i + 1]) << 8)));
+    return left;
+}
 
-    // Each sound's onset: the first sample off silence after a silence of 50 ms.
+// Each sound's onset: the first sample off silence after a silence of 50 ms.
+std::vector<size_t> Onsets(const std::vector<int16_t>& left)
+{
     std::vector<size_t> onsets;
     size_t quiet = 0;
     for (size_t i = 0; i < left.size(); ++i) {
@@ -154,8 +294,102 @@ int Compare(const char* rawPath, const char* timesPath)
             onsets.push_back(i);
         quiet = 0;
     }
+    return onsets;
+}
+
+// How a recorded sound's start compares with the sound played.
+class StartCheck {
+public:
+    StartCheck()
+    {
+        for (size_t i = 0; i < size_t(kCompared); ++i)
+            ownStep_ = std::max(ownStep_, std::abs(sound_[i + 1] - sound_[i]));
+        ownStep_ = std::max<int>(ownStep_, std::abs(sound_[0]));
+        while (sound_[first_] == 0)
+            ++first_;
+        for (size_t j = 0; j < size_t(kCompared); ++j)
+            energy_ += double(sound_[j]) * sound_[j];
+    }
+    int OwnStep() const { return ownStep_; }
+
+    // False when the start at the onset is cut; best is where the sound's first 50 ms match
+    // best, up to 10 ms before the onset (the part a cut start lost) or at it.
+    bool Whole(const std::vector<int16_t>& left, size_t onset, size_t* best, double* missingMs,
+               int* step, double* mismatch) const
+    {
+        *best = onset;
+        double bestError = -1;
+        for (size_t at = onset >= 441 ? onset - 441 : 0; at <= onset; ++at) {
+            double error = 0;
+            for (size_t j = 0; j < size_t(kCompared); ++j) {
+                const double d = double(left[at + j]) - sound_[j];
+                error += d * d;
+            }
+            if (bestError < 0 || error < bestError)
+                bestError = error, *best = at;
+        }
+        *missingMs = (double(onset) - double(*best + first_)) * 1000 / kRate;
+        *step = std::abs(left[onset]);
+        *mismatch = std::sqrt(bestError / energy_);
+        return !(onset > *best + first_ || *step > ownStep_ || *mismatch > 0.01);
+    }
+
+    // Follows the recorded sound from best on through the whole of it, 5 ms at a time, each
+    // stretch where it matches best within 1 ms of where the one before did: a part repeated or
+    // left out moves the place at once (a server's clock that runs a little off moves it
+    // slowly), and one filled with something else matches nowhere. The largest move from one
+    // stretch to the next in ms, and the largest difference of a stretch relative to the sound.
+    void Follow(const std::vector<int16_t>& left, size_t best, double* jumpMs, double* error,
+                double* atMs) const
+    {
+        constexpr int kStretch = kRate / 200, kReach = kRate / 1000;
+        *jumpMs = *error = *atMs = 0;
+        int lag = 0;
+        for (size_t from = 0; from + kStretch <= sound_.size(); from += kStretch) {
+            double energy = 0;
+            for (size_t j = from; j < from + kStretch; ++j)
+                energy += double(sound_[j]) * sound_[j];
+            double bestError = -1;
+            int bestLag = lag;
+            for (int l = lag - kReach; l <= lag + kReach; ++l) {
+                double e = 0;
+                for (size_t j = from; j < from + kStretch; ++j) {
+                    const int64_t at = int64_t(best + j) + l;
+                    const double r = at >= 0 && size_t(at) < left.size() ? left[size_t(at)] : 0;
+                    e += (r - sound_[j]) * (r - sound_[j]);
+                }
+                if (bestError < 0 || e < bestError)
+                    bestError = e, bestLag = l;
+            }
+            const double relative = std::sqrt(bestError / std::max(energy, 1.0));
+            const double jump = std::abs(bestLag - lag) * 1000.0 / kRate;
+            if (from > 0 && (jump > *jumpMs || relative > *error))
+                *atMs = double(from) * 1000 / kRate;
+            if (from > 0)
+                *jumpMs = std::max(*jumpMs, jump);
+            *error = std::max(*error, relative);
+            lag = bestLag;
+        }
+    }
+
+private:
+    std::vector<int16_t> sound_ = Sound();
+    int ownStep_ = 0;
+    size_t first_ = 1;  // the sound's first sample off zero
+    double energy_ = 0;
+};
+
+int Compare(const char* rawPath, const char* timesPath)
+{
+    const std::vector<int16_t> left = ReadRecording(rawPath);
+    std::vector<Started> starts;
+    std::ifstream times(timesPath);
+    for (Started s; times >> s.at >> s.took >> s.gap >> s.threads;)
+        starts.push_back(s);
+    const StartCheck check;
+    const std::vector<size_t> onsets = Onsets(left);
     std::printf("recorded %.2f s, %zu sounds (%zu played); the sound's own largest step %d\n",
-                double(left.size()) / kRate, onsets.size(), starts.size(), ownStep);
+                double(left.size()) / kRate, onsets.size(), starts.size(), check.OwnStep());
     int failures = onsets.size() == starts.size() ? 0 : 1;
     if (failures)
         std::printf("FAIL: %zu sounds recorded, %zu played\n", onsets.size(), starts.size());
@@ -166,31 +400,22 @@ int Compare(const char* rawPath, const char* timesPath)
         const size_t onset = onsets[k];
         if (onset + size_t(kCompared) > left.size())
             break;
-        // The sound's place in the recording: where its first 50 ms match best, up to 10 ms
-        // before the onset (the part a cut start lost) or at it.
-        size_t best = onset;
-        double bestError = -1;
-        for (size_t at = onset >= 441 ? onset - 441 : 0; at <= onset; ++at) {
-            double error = 0;
-            for (size_t j = 0; j < size_t(kCompared); ++j) {
-                const double d = double(left[at + j]) - sound[j];
-                error += d * d;
-            }
-            if (bestError < 0 || error < bestError)
-                bestError = error, best = at;
-        }
-        double energy = 0;
-        for (size_t j = 0; j < size_t(kCompared); ++j)
-            energy += double(sound[j]) * sound[j];
-        const double missingMs = (double(onset) - double(best + first)) * 1000 / kRate;
-        const int step = std::abs(left[onset]);
-        const double mismatch = std::sqrt(bestError / energy);
-        const bool bad = onset > best + first || step > ownStep || mismatch > 0.01;
+        size_t best;
+        double missingMs, mismatch;
+        int step;
+        const bool cut = !check.Whole(left, onset, &best, &missingMs, &step, &mismatch);
+        double jumpMs, worst, atMs;
+        check.Follow(left, best, &jumpMs, &worst, &atMs);
+        const bool broken = jumpMs > kLargestJumpMs || worst > kLargestStretchError;
         const Started* s = k < starts.size() ? &starts[k] : nullptr;
         std::printf("%s sound %zu after %d ms: %.2f ms of its start missing, step from silence "
-                    "%d, mismatch %.4f over 50 ms\n",
-                    bad ? "FAIL:" : "ok:  ", k + 1, s ? s->gap : 0, missingMs, step, mismatch);
-        failures += bad;
+                    "%d, mismatch %.4f over 50 ms; moved %.2f ms, 5 ms off by %.3f%s at %.0f ms\n",
+                    cut      ? "FAIL:"
+                    : broken ? "note:"
+                             : "ok:  ",
+                    k + 1, s ? s->gap : 0, missingMs, step, mismatch, jumpMs, worst,
+                    broken ? ", a repeat or a hole" : "", atMs);
+        failures += cut;
         if (s) {
             const double late = double(best) * 1000 / kRate - s->at;
             (s->threads == 0 ? closedLate : pausedLate) += late;
@@ -204,6 +429,59 @@ int Compare(const char* rawPath, const char* timesPath)
     return failures == 0 ? 0 : 1;
 }
 
+// RAW was recorded from the server's return on, its recording begun LEAD ms before DIR/up was
+// made: every click from kHeardFromMs to kHeardToMs after the return is there, at its place within
+// kPlaceMs, and no more sounds than clicks. (A start cut here is told of, not counted: the sounds
+// after a silence are checked by compare.)
+int CompareRestart(const char* rawPath, const char* timesPath, double leadMs)
+{
+    constexpr double kPlaceMs = 200;
+    const std::vector<int16_t> left = ReadRecording(rawPath);
+    const StartCheck check;
+    const std::vector<size_t> onsets = Onsets(left);
+    for (size_t k = 0; k < onsets.size(); ++k) {
+        size_t best;
+        double missingMs, mismatch;
+        int step;
+        if (onsets[k] + size_t(kCompared) <= left.size() &&
+            !check.Whole(left, onsets[k], &best, &missingMs, &step, &mismatch))
+            std::printf("note: click %zu after the return: %.2f ms of its start missing, step "
+                        "from silence %d, mismatch %.4f over 50 ms\n",
+                        k + 1, missingMs, step, mismatch);
+    }
+    // Each click is looked for where the one heard last puts it, so that a recording that
+    // drifts a little from the program's clock still finds it.
+    double heardAt = leadMs, heardSince = 0;  // in the recording, and after the return
+    int afterReturn = 0, expected = 0, heard = 0;
+    std::ifstream times(timesPath);
+    for (double at, sinceReturn; times >> at >> sinceReturn;) {
+        if (sinceReturn < 0)
+            continue;
+        ++afterReturn;
+        const double place = heardAt + sinceReturn - heardSince;
+        const auto found = std::find_if(onsets.begin(), onsets.end(), [&](size_t onset) {
+            return std::abs(double(onset) * 1000 / kRate - place) <= kPlaceMs;
+        });
+        const bool there = found != onsets.end();
+        if (there) {
+            heardAt = double(*found) * 1000 / kRate;
+            heardSince = sinceReturn;
+        }
+        if (sinceReturn >= kHeardFromMs && sinceReturn <= kHeardToMs) {
+            ++expected;
+            heard += there;
+        }
+        std::printf("click %.2f s after the return: %s\n", sinceReturn / 1000,
+                    there ? "heard" : "not heard");
+    }
+    const bool all = heard == expected && int(onsets.size()) <= afterReturn;
+    std::printf("%s %d of the %d clicks %.0f-%.0f s after the server's return heard; %zu sounds "
+                "recorded for %d clicks after it\n",
+                all ? "ok:  " : "FAIL:", heard, expected, kHeardFromMs / 1000, kHeardToMs / 1000,
+                onsets.size(), afterReturn);
+    return all ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -212,6 +490,18 @@ int main(int argc, char** argv)
         return Play(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "compare") == 0)
         return Compare(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: %s play TIMES | compare RAW TIMES\n", argv[0]);
+    if (argc == 4 && std::strcmp(argv[1], "opens") == 0)
+        return Opens(std::atoi(argv[2]), argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "restart") == 0)
+        return Restart(argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "compare-restart") == 0)
+        return CompareRestart(argv[2], argv[3], std::atof(argv[4]));
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "quit") == 0)
+        return Quit(argc == 3 ? std::atoi(argv[2]) : 50);
+    std::fprintf(
+        stderr,
+        "usage: %s play TIMES | compare RAW TIMES | opens COUNT TIMES | restart TIMES DIR | "
+        "compare-restart RAW TIMES LEAD | quit [MS]\n",
+        argv[0]);
     return 2;
 }
