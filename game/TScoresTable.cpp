@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "storage/TextBudget.h"
+
 namespace {
 
 constexpr char kTab = '\t';
@@ -84,8 +86,11 @@ void TScoresTable::AddLine(const std::string& line)
     records.emplace(fields.Score(), fields.Record());
 }
 
-void TScoresTable::LoadFromText(const std::string& text)
+bool TScoresTable::LoadFromText(const std::string& text)
 {
+    namespace tb = text_budget;
+    const size_t budget = tb::Budget(text.size());
+    size_t spent = 0;
     LineFields fields;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -101,10 +106,18 @@ void TScoresTable::LoadFromText(const std::string& text)
         }
         if (c != kLineFeed)
             fields.Append(c);
-        if (fields.Tabs() == kFieldsBeforeScore)
-            records.emplace(fields.Score(), fields.Record());
+        if (fields.Tabs() == kFieldsBeforeScore) {
+            const TScoresTableRec& added = records.emplace(fields.Score(), fields.Record())->second;
+            spent += tb::kTreeNode<decltype(records)> + tb::StringBlock(added.date) +
+                     tb::StringBlock(added.name) + tb::StringBlock(added.category);
+            if (spent > budget) {
+                Clear();
+                return false;
+            }
+        }
         fields.Restart();
     }
+    return true;
 }
 
 void TScoresTable::SaveToText(std::string& out)

@@ -29,8 +29,10 @@ public:
 
     // One line: date TAB name TAB category TAB score. Always adds a record.
     void AddLine(const std::string& line);
-    // Adds the records of a saved text; lines without exactly three TABs are dropped.
-    void LoadFromText(const std::string& text);
+    // Adds the records of a saved text; lines without exactly three TABs are dropped. False,
+    // and the table emptied, when its records would cost more than the text budget of its
+    // size (storage/TextBudget.h): a record's node costs some 140 bytes however short its line.
+    bool LoadFromText(const std::string& text);
     // Appends the saved text: ten records at most per player and category.
     void SaveToText(std::string& out);
     void RemoveGame(std::string category);

@@ -22,10 +22,8 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build-release} seconds=${2:-10}
-if [ "${PELLORA_NO_BUILD:-0}" != 1 ]; then
-  [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j 4 --target pellora pellora_data pellora_clips pellora_xprobe pellora_seal >/dev/null
-fi
+. "$here/common.sh"
+build_release "$build" pellora pellora_data pellora_clips pellora_xprobe pellora_seal
 build=$(realpath "$build")
 game=$build/run/pellora probe=$build/tests/smoke/pellora_xprobe seal=$build/tools/seal/pellora-seal
 work=$(mktemp -d)
@@ -48,12 +46,7 @@ cc -O2 -shared -fPIC -o "$work/present-count.so" "$here/present-count.c" -ldl
 cc -O2 -o "$work/reference" "$here/reference.c" $(pkg-config --cflags --libs sdl2)
 cc -O2 -o "$work/xinput" "$here/xinput.c" $(pkg-config --cflags --libs x11 xtst)
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-exec 3>&-
-export DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=dummy
+start_xvfb "$work"
 export PELLORA_PRESENT_COUNT="$work/counts" PELLORA_PROBE_POLL_MS=2
 pin=()
 [ -n "${PELLORA_PIN:-}" ] && pin=(taskset -c "$PELLORA_PIN")

@@ -1,0 +1,22 @@
+# What the measuring scripts share; sourced, with root set to the tree.
+
+# BUILD TARGET...: configures BUILD as a Release build when it is new and builds the targets in
+# it, unless PELLORA_NO_BUILD=1 says to use them as they are.
+build_release() {
+  local build=$1
+  shift
+  [ "${PELLORA_NO_BUILD:-0}" = 1 ] && return
+  [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j 4 --target "$@" >/dev/null
+}
+
+# WORK: starts a private Xvfb of 1024 x 768 (its pid in xvfb_pid, for the caller to stop) and
+# points DISPLAY at it, with SDL's sound going nowhere.
+start_xvfb() {
+  exec 3>"$1/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.1; done
+  exec 3>&-
+  export DISPLAY=":$(head -n1 "$1/display")" SDL_AUDIODRIVER=dummy
+}
