@@ -627,9 +627,11 @@ bool AGameWnd::SaveOptionsToFile()
     savedState.SetInt(kKeyGameKind, GameKind);
     savedState.SetString(kKeyPlayerName, PlayerName);
     savedState.SetInt(kKeyNewGameNeeded, NewGameNeeded);
-    std::string scores;
-    scoresTable.SaveToText(scores);
-    savedState.SetString(kKeyScoresTable, scores);
+    {
+        std::string scores;
+        scoresTable.SaveToText(scores);
+        savedState.SetString(kKeyScoresTable, scores);
+    }
     const bool written =
         WriteEncipheredFile(stateFileName.c_str(), savedState.ToText(), storage_settings::kStateKey,
                             storage_settings::kKeyLength);

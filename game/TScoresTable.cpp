@@ -89,7 +89,7 @@ void TScoresTable::AddLine(const std::string& line)
 bool TScoresTable::LoadFromText(const std::string& text)
 {
     namespace tb = text_budget;
-    const size_t budget = tb::Budget(text.size());
+    const size_t budget = kRecordBytesPerTextByte * text.size() + kRecordAllowance;
     size_t spent = 0;
     LineFields fields;
     for (size_t i = 0; i < text.size(); ++i) {

@@ -29,9 +29,15 @@ public:
 
     // One line: date TAB name TAB category TAB score. Always adds a record.
     void AddLine(const std::string& line);
-    // Adds the records of a saved text; lines without exactly three TABs are dropped. False,
-    // and the table emptied, when its records would cost more than the text budget of its
-    // size (storage/TextBudget.h): a record's node costs some 140 bytes however short its line.
+    // What the records of a saved text may cost: their text and 4 MiB, a record counted with its
+    // node (144 bytes however short its line) and the heap blocks of its fields. A save spends
+    // as much again on its counts and its text; the allowance holds tens of thousands of the
+    // short records of a real table.
+    static constexpr size_t kRecordBytesPerTextByte = 1;
+    static constexpr size_t kRecordAllowance = size_t{4} << 20;
+
+    // Adds the records of a saved text; lines without exactly three TABs are dropped. False, and
+    // the table emptied, when its records would cost more than the text may.
     bool LoadFromText(const std::string& text);
     // Appends the saved text: ten records at most per player and category.
     void SaveToText(std::string& out);

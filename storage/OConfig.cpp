@@ -188,24 +188,43 @@ bool KeptAsItStands(const std::string& value, size_t i)
     return true;
 }
 
+// The escape that stands for the value's byte at i, or null where the byte is written as itself.
+const Escape* EscapeAt(const std::string& value, size_t i)
+{
+    if (KeptAsItStands(value, i))
+        return nullptr;
+    for (const Escape& candidate : kEscapes) {
+        if (candidate.meaning == value[i])
+            return &candidate;
+    }
+    return nullptr;
+}
+
+size_t EscapedSize(const std::string& value)
+{
+    size_t size = 2;
+    for (size_t i = 0; i < value.size(); ++i)
+        size += EscapeAt(value, i) == nullptr ? 1 : 2;
+    return size;
+}
+
 std::string Escaped(const std::string& value)
 {
-    std::string result = "\"";
+    // Reserved whole: the store keeps the text, and grown by appending it would hold up to twice
+    // its length.
+    std::string result;
+    result.reserve(EscapedSize(value));
+    result += '"';
     for (size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i];
-        const Escape* escape = nullptr;
-        for (const Escape& candidate : kEscapes) {
-            if (candidate.meaning == c)
-                escape = &candidate;
-        }
-        if (escape == nullptr || KeptAsItStands(value, i)) {
-            result += c;
+        const Escape* escape = EscapeAt(value, i);
+        if (escape == nullptr) {
+            result += value[i];
         } else {
             result += '\\';
             result += escape->letter;
         }
     }
-    return result + "\"";
+    return result + '"';
 }
 
 // A value without its first and last character, whatever they are.
@@ -385,6 +404,11 @@ void OConfig::SetIntArray(const char* key, const int* values, int count, char se
         text += IntText(values[i]);
     }
     Store(key, text + "]");
+}
+
+size_t OConfig::StringTextSize(const std::string& value)
+{
+    return EscapedSize(value);
 }
 
 void OConfig::SetString(const char* key, const std::string& value)

@@ -34,6 +34,8 @@ public:
     void SetDouble(const char* key, double value);
     void SetIntArray(const char* key, const int* values, int count, char separator);
     void SetString(const char* key, const std::string& value);
+    // The size of the value text SetString stores for the value, its quotes included.
+    static size_t StringTextSize(const std::string& value);
     // Stores the value text exactly as given, for values the other setters cannot form.
     void SetValueText(const char* key, const std::string& value);
     void Clear();

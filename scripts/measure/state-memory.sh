@@ -18,8 +18,9 @@
 #   store-paying     entries whose 52-byte values pay for their keys and nodes: the costliest
 #                    store a reader that counts what the store spends keeps
 #   scores-4-byte    a scores table of 4-byte records (three TABs and a line feed)
-#   scores-paying    a scores table of 37-byte records under distinct names, each record paying
-#                    for its node: the costliest table such a reader keeps
+#   scores-long      a scores table, escaped as the program writes it, of records under distinct
+#                    names of 1,000 bytes, the records the table keeps from a text of this size
+#                    when it counts what they cost: each near its own length
 #   name-escaped     11 MiB: a player name of "\W" over and over
 #   name-plain       a player name of plain letters to the file's limit
 set -eu
@@ -108,10 +109,11 @@ elif name == "store-paying":
 elif name == "scores-4-byte":
     head = options()
     text = options(table="\t\t\t\n" * ((size - len(head)) // 4))
-elif name == "scores-paying":
+elif name == "scores-long":
     head = options()
-    count = (size - len(head)) // 37
-    text = options(table="".join("1-12-126\tP%014d\t702\t12345\n" % i for i in range(count)))
+    line = "17-12-126\\tP%0999d\\t702\\t12345\\n"
+    count = (size - len(head)) // len(line % 0)
+    text = options(table="".join(line % i for i in range(count)))
 elif name == "name-escaped":
     head = options()
     text = options(name_text="\\W" * ((11 * 1024 * 1024 - len(head)) // 2))
@@ -173,7 +175,7 @@ run() {
 }
 
 # "none": the program without a saved state, the base the others start from.
-states=${PELLORA_STATES:-none store-short store-paying scores-4-byte scores-paying name-escaped name-plain}
+states=${PELLORA_STATES:-none store-short store-paying scores-4-byte scores-long name-escaped name-plain}
 for name in $states; do
   [ "$name" = none ] || shape "$name"
   run "$name" none

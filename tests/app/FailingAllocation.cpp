@@ -4,16 +4,34 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PELLORA_OWN_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELLORA_OWN_ALLOCATOR 0
+#endif
+#endif
+#ifndef PELLORA_OWN_ALLOCATOR
+#define PELLORA_OWN_ALLOCATOR 1
+#endif
+
 namespace {
 
 std::atomic<size_t> failFrom{0};
 
 }  // namespace
 
+bool AllocationsCanFail()
+{
+    return PELLORA_OWN_ALLOCATOR != 0;
+}
+
 void FailAllocationsFrom(size_t bytes)
 {
     failFrom = bytes;
 }
+
+#if PELLORA_OWN_ALLOCATOR
 
 void* operator new(size_t size)
 {
@@ -49,3 +67,5 @@ void operator delete[](void* block, size_t) noexcept
 {
     std::free(block);
 }
+
+#endif

@@ -837,6 +837,8 @@ TEST_F(Program, AScoreAtTheNameBoxIsFiledByEscapeAndByAClose)
 // file holds 6 MiB of text the reader otherwise takes.
 TEST_F(Program, AFileReadAtTheStartThatCannotBeHeldIsDamagedAndTheStartGoesOn)
 {
+    if (!AllocationsCanFail())
+        GTEST_SKIP() << "a sanitizer's allocator stands in for the program's own here";
     constexpr size_t kFailFrom = 4 << 20;
     OConfig state;
     state.SetInt("Game.Options.GameKind", 3);

@@ -9,7 +9,6 @@
 
 #include "HeldBytes.h"
 #include "storage/OConfig.h"
-#include "storage/TextBudget.h"
 
 namespace {
 
@@ -208,20 +207,21 @@ TEST(ScoresTable, LoadAddsToWhatIsThere)
     EXPECT_EQ(Walk(table), (std::vector<std::string>{"B:0:5", "A:0:5"}));
 }
 
-// A record's node costs some 140 bytes however short its line: a text of short lines would
-// cost the table up to 36 times its size. What a text asks for beyond the budget of its size is
-// refused whole, and the table is left empty; records that pay for their nodes are kept.
-TEST(ScoresTable, WhatAShapedTextCostsTheTableStaysWithinTheBudgetOfItsSize)
+// A record's node costs 144 bytes however short its line: a text of short lines would cost the
+// table up to 36 times its size. What a text asks for beyond its size and the allowance is
+// refused whole, and the table is left empty; a real table's short records fit the allowance.
+TEST(ScoresTable, WhatAShapedTextCostsTheTableStaysWithinItsBound)
 {
     if (!AllocatorCounts())
         GTEST_SKIP() << "the allocator's count cannot be read in this build";
-    constexpr size_t kSize = 512 * 1024;
+    constexpr size_t kSize = 2 << 20;
     auto lines = [](const std::string& line, size_t size) {
         std::string text;
         while (text.size() < size)
             text += line;
         return text;
     };
+    const std::string placeholder = "0-0-0\tNOBODY\t702\t0\n";
     struct Case {
         const char* what;
         std::string text;
@@ -229,13 +229,11 @@ TEST(ScoresTable, WhatAShapedTextCostsTheTableStaysWithinTheBudgetOfItsSize)
     };
     const Case cases[] = {
         {"records of 4 bytes", lines("\t\t\t\n", kSize), false},
-        {"the top ten's placeholders", lines("0-0-0\tNOBODY\t702\t0\n", kSize), false},
-        {"records of 40 bytes",
-         lines(Line(std::string(15, 'n'), "702", 1234567, std::string(14, 'd')) + "\n", kSize),
+        {"the top ten's placeholders", lines(placeholder, kSize), false},
+        {"records of long names", lines(Line(std::string(1000, 'n'), "702", 5) + "\n", kSize),
          true},
         {"one long record", Line(std::string(kSize, 'n'), "0", 5), true},
-        // As many as the allowance holds, whatever their lines.
-        {"a thousand placeholders", lines("0-0-0\tNOBODY\t702\t0\n", 21000), true},
+        {"a thousand placeholders", lines(placeholder, 21000), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,7 +241,8 @@ TEST(ScoresTable, WhatAShapedTextCostsTheTableStaysWithinTheBudgetOfItsSize)
         TScoresTable table;
         EXPECT_EQ(table.LoadFromText(c.text), c.kept);
         EXPECT_EQ(table.records.empty(), !c.kept);
-        EXPECT_LE(HeldBytes() - before, text_budget::Budget(c.text.size()));
+        EXPECT_LE(HeldBytes() - before, TScoresTable::kRecordBytesPerTextByte * c.text.size() +
+                                            TScoresTable::kRecordAllowance);
     }
 }
 
