@@ -88,6 +88,9 @@ constexpr char kKeyGameKind[] = "Game.Options.GameKind";
 constexpr char kKeyPlayerName[] = "Game.Options.PlayerName";
 constexpr char kKeyNewGameNeeded[] = "Game.Options.NewGameNeeded";
 constexpr char kKeyScoresTable[] = "Game.Scores.Table";
+// The scores table the reader takes leaves a megabyte of the state's file for the rest of it.
+static_assert(TScoresTable::kMaxWrittenText + (size_t{1} << 20) <=
+              static_cast<size_t>(kMaxEncipheredFileSize));
 
 void Place(OClip* clip, const OClip* source, double x, double y, double depth)
 {

@@ -18,9 +18,11 @@
 #   store-paying     entries whose 52-byte values pay for their keys and nodes: the costliest
 #                    store a reader that counts what the store spends keeps
 #   scores-4-byte    a scores table of 4-byte records (three TABs and a line feed)
-#   scores-long      a scores table, escaped as the program writes it, of records under distinct
-#                    names of 1,000 bytes, the records the table keeps from a text of this size
-#                    when it counts what they cost: each near its own length
+#   scores-long      15 MiB: a scores table, escaped as the program writes it, of records under
+#                    distinct names of 1,000 bytes, each costing near its own length, as many as
+#                    the table keeps when it counts what they cost and what they take written
+#   scores-raw       the same records to the file's limit, their TABs and line feeds raw inside
+#                    the quotes, which the writer escapes to two bytes each
 #   name-escaped     11 MiB: a player name of "\W" over and over
 #   name-plain       a player name of plain letters to the file's limit
 set -eu
@@ -110,8 +112,13 @@ elif name == "scores-4-byte":
     head = options()
     text = options(table="\t\t\t\n" * ((size - len(head)) // 4))
 elif name == "scores-long":
-    head = options()
+    # The table takes 15 MiB written, its quotes included; the rest is for the state's other keys.
     line = "17-12-126\\tP%0999d\\t702\\t12345\\n"
+    count = (15 * 1024 * 1024 - 2) // len(line % 0)
+    text = options(table="".join(line % i for i in range(count)))
+elif name == "scores-raw":
+    head = options()
+    line = "17-12-126\tP%0999d\t702\t12345\n"
     count = (size - len(head)) // len(line % 0)
     text = options(table="".join(line % i for i in range(count)))
 elif name == "name-escaped":
@@ -175,7 +182,7 @@ run() {
 }
 
 # "none": the program without a saved state, the base the others start from.
-states=${PELLORA_STATES:-none store-short store-paying scores-4-byte scores-long name-escaped name-plain}
+states=${PELLORA_STATES:-none store-short store-paying scores-4-byte scores-long scores-raw name-escaped name-plain}
 for name in $states; do
   [ "$name" = none ] || shape "$name"
   run "$name" none
