@@ -9,9 +9,9 @@
 #include <string>
 
 #include "dialogs/AFramedWnd.h"
+#include "game/AGameWnd.h"
 
 class AClipNum;
-class AGameWnd;
 class OClip;
 class OClipButton;
 class OClipEdit;
@@ -19,7 +19,7 @@ class OWindow;
 
 class AGameOverWnd : public AFramedWnd {
 public:
-    static constexpr int kMaxNameLength = 15;
+    static constexpr int kMaxNameLength = AGameWnd::kMaxPlayerNameLength;
 
     AGameOverWnd(OWindow* window, int x, int y, int width, int height, AGameWnd& gameScreen);
     ~AGameOverWnd() override;

@@ -36,11 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     store.Parse(text);
     const std::string written = store.ToText();
     OConfig back;
-    int result = back.Parse(written);
-    // The writer leaves out the comments and white space that may have let the input's store
-    // stay within a multiple of its size: padded back to that size, its text must read whole.
-    if (result == OConfig::kBeyondBounds && written.size() < text.size())
-        result = back.Parse(written + std::string(text.size() - written.size(), ' '));
+    // As it stands: the writer leaves out the comments and white space of the input, and what
+    // the reader kept must read back without them.
+    const int result = back.Parse(written);
     if (result != OConfig::kParsed)
         Fail("the writer's text is no valid text", written);
     if (back.GetEntries() != store.GetEntries())

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 #include <iterator>
 #include <filesystem>
 #include <locale>
@@ -87,6 +88,9 @@ constexpr char kKeyGameKind[] = "Game.Options.GameKind";
 constexpr char kKeyPlayerName[] = "Game.Options.PlayerName";
 constexpr char kKeyNewGameNeeded[] = "Game.Options.NewGameNeeded";
 constexpr char kKeyScoresTable[] = "Game.Scores.Table";
+// The scores table the reader takes leaves a megabyte of the state's file for the rest of it.
+static_assert(TScoresTable::kMaxWrittenText + (size_t{1} << 20) <=
+              static_cast<size_t>(kMaxEncipheredFileSize));
 
 void Place(OClip* clip, const OClip* source, double x, double y, double depth)
 {
@@ -626,9 +630,11 @@ bool AGameWnd::SaveOptionsToFile()
     savedState.SetInt(kKeyGameKind, GameKind);
     savedState.SetString(kKeyPlayerName, PlayerName);
     savedState.SetInt(kKeyNewGameNeeded, NewGameNeeded);
-    std::string scores;
-    scoresTable.SaveToText(scores);
-    savedState.SetString(kKeyScoresTable, scores);
+    {
+        std::string scores;
+        scoresTable.SaveToText(scores);
+        savedState.SetString(kKeyScoresTable, scores);
+    }
     const bool written =
         WriteEncipheredFile(stateFileName.c_str(), savedState.ToText(), storage_settings::kStateKey,
                             storage_settings::kKeyLength);
@@ -667,16 +673,25 @@ void AGameWnd::KeepDamagedStateFile()
 
 void AGameWnd::LoadState()
 {
-    std::string text;
-    bool readable = ReadEncipheredFile(stateFileName.c_str(), text, storage_settings::kStateKey,
-                                       storage_settings::kKeyLength);
-    // A text beyond what the store takes from any real one is damaged, not a short one.
-    if (readable)
-        readable = savedState.LoadFromText(text.c_str()) != OConfig::kBeyondBounds;
-    if (readable)
-        ReadOptions();
+    bool readable = false;
+    // A state the program cannot hold, however the reading fails (the memory the text asks for
+    // included), is damaged: the start goes on with the defaults.
+    try {
+        std::string text;
+        readable = ReadEncipheredFile(stateFileName.c_str(), text, storage_settings::kStateKey,
+                                      storage_settings::kKeyLength);
+        // A text beyond what the store takes from any real one is damaged, not a short one.
+        if (readable)
+            readable = savedState.LoadFromText(text.c_str()) != OConfig::kBeyondBounds;
+        text = std::string();
+        if (readable)
+            readable = ReadOptions();
+    } catch (const std::exception&) {
+        readable = false;
+    }
     // Without the scores the file is not one this program finished writing.
     if (!readable || savedState.notFound) {
+        savedState.Clear();
         KeepDamagedStateFile();
         ResetOptions();
     }
@@ -688,8 +703,8 @@ void AGameWnd::LoadState()
 }
 
 // In this order: only the last key's not-found flag survives, and it tells whether the
-// scores were there.
-void AGameWnd::ReadOptions()
+// scores were there. False for a scores table beyond what its text may cost.
+bool AGameWnd::ReadOptions()
 {
     Autosave = savedState.GetInt(kKeyAutosave, 0) != 0;
     Sound = savedState.GetInt(kKeySound, 0) != 0;
@@ -700,12 +715,15 @@ void AGameWnd::ReadOptions()
     Score = ReadCheckedInt(savedState, kKeyScore, 0, {INT_MIN, INT_MAX});
     GameKind = ReadCheckedInt(savedState, kKeyGameKind, 0, {0, kLastGameKind});
     NewGameNeeded = savedState.GetInt(kKeyNewGameNeeded, 0) != 0;
-    // Only what the name box lets a player type: a tab or line feed would file the record
-    // under another category and break the scores table's lines.
+    // Only what the name box lets a player type, and no more of it: a tab or line feed would
+    // file the record under another category and break the scores table's lines, and a name
+    // longer than the box would take its length into every record and every save.
     PlayerName = TakeString(savedState.GetString(kKeyPlayerName, ""));
     std::erase_if(PlayerName,
                   [](char c) { return !OClipEdit::Typable(static_cast<unsigned char>(c)); });
-    scoresTable.LoadFromText(TakeString(savedState.GetString(kKeyScoresTable, "")));
+    if (PlayerName.size() > size_t{kMaxPlayerNameLength})
+        PlayerName.resize(size_t{kMaxPlayerNameLength});
+    return scoresTable.LoadFromText(TakeString(savedState.GetString(kKeyScoresTable, "")));
 }
 
 // NewGameNeeded keeps what was read: a game-over dialog left open at exit still wants

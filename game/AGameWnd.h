@@ -37,6 +37,9 @@ public:
     // Game kinds, one item of the left column each: kind k shows item clip kButtonKind0 + k.
     // The table of the games (games/battle_field/GameTable.h) takes its size from here.
     static constexpr int kKindCount = 8;
+    // The longest player name: what the game-over dialog's name box takes, and what is kept of
+    // a saved one.
+    static constexpr int kMaxPlayerNameLength = 15;
 
     AGameWnd(OWindow* window, int x, int y, int width, int height);
 
@@ -140,7 +143,7 @@ private:
     void RestartAnswered(int result);
     void ShowDialog(GameDialog dialog);
     void OptionsChosen(const GameOptions& options);
-    void ReadOptions();
+    bool ReadOptions();
     void ResetOptions();
     void PlaceControls();
     // A copy of the template at the place, added to this screen; null, and nothing added,

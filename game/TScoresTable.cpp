@@ -2,6 +2,9 @@
 
 #include <limits>
 
+#include "storage/OConfig.h"
+#include "storage/TextBudget.h"
+
 namespace {
 
 constexpr char kTab = '\t';
@@ -46,6 +49,19 @@ private:
     int tabs = 0;
 };
 
+// A record's line as SaveToText writes it, escaped as the state stores it: TABs and the line
+// feed take two bytes each; a field escapes the same alone as inside its line, since a TAB
+// follows it.
+size_t WrittenLineSize(const TScoresTableRec& rec, int32_t score)
+{
+    constexpr size_t kQuotes = 2;
+    constexpr size_t kEscapedTabsAndLineFeed = 4 * 2;
+    size_t size = kEscapedTabsAndLineFeed + std::to_string(score).size();
+    for (const std::string* field : {&rec.date, &rec.name, &rec.category})
+        size += OConfig::StringTextSize(*field) - kQuotes;
+    return size;
+}
+
 }  // namespace
 
 TScoresTable::TScoresTable() = default;
@@ -84,8 +100,13 @@ void TScoresTable::AddLine(const std::string& line)
     records.emplace(fields.Score(), fields.Record());
 }
 
-void TScoresTable::LoadFromText(const std::string& text)
+bool TScoresTable::LoadFromText(const std::string& text, size_t writtenLimit)
 {
+    namespace tb = text_budget;
+    const size_t budget = kRecordBytesPerTextByte * text.size() + kRecordAllowance;
+    size_t spent = 0;
+    // Every record counted, also those a save leaves out beyond ten per player.
+    size_t written = OConfig::StringTextSize(std::string());
     LineFields fields;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -101,10 +122,20 @@ void TScoresTable::LoadFromText(const std::string& text)
         }
         if (c != kLineFeed)
             fields.Append(c);
-        if (fields.Tabs() == kFieldsBeforeScore)
-            records.emplace(fields.Score(), fields.Record());
+        if (fields.Tabs() == kFieldsBeforeScore) {
+            const auto added = records.emplace(fields.Score(), fields.Record());
+            const TScoresTableRec& rec = added->second;
+            spent += tb::kTreeNode<decltype(records)> + tb::StringBlock(rec.date) +
+                     tb::StringBlock(rec.name) + tb::StringBlock(rec.category);
+            written += WrittenLineSize(rec, added->first);
+            if (spent > budget || written > writtenLimit) {
+                Clear();
+                return false;
+            }
+        }
         fields.Restart();
     }
+    return true;
 }
 
 void TScoresTable::SaveToText(std::string& out)

@@ -29,8 +29,22 @@ public:
 
     // One line: date TAB name TAB category TAB score. Always adds a record.
     void AddLine(const std::string& line);
-    // Adds the records of a saved text; lines without exactly three TABs are dropped.
-    void LoadFromText(const std::string& text);
+    // What the records of a saved text may cost: their text and 4 MiB, a record counted with its
+    // node (144 bytes however short its line) and the heap blocks of its fields. A save spends
+    // as much again on its counts and its text; the allowance holds tens of thousands of the
+    // short records of a real table.
+    static constexpr size_t kRecordBytesPerTextByte = 1;
+    static constexpr size_t kRecordAllowance = size_t{4} << 20;
+
+    // What the records of a saved text may take of the saved state when they are written back,
+    // escaped as the state writes them: the state's file takes 16 MiB, and the megabyte left is
+    // for the rest of the state, under a kilobyte, and for the records a run adds.
+    static constexpr size_t kMaxWrittenText = size_t{15} << 20;
+
+    // Adds the records of a saved text; lines without exactly three TABs are dropped. False, and
+    // the table emptied, when its records would cost more than the text may, or would be written
+    // back, escaped, longer than writtenLimit.
+    bool LoadFromText(const std::string& text, size_t writtenLimit = kMaxWrittenText);
     // Appends the saved text: ten records at most per player and category.
     void SaveToText(std::string& out);
     void RemoveGame(std::string category);

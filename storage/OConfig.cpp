@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "storage/TextBudget.h"
+
 namespace {
 
 // The C library's number readers follow the process's locale and clamp on overflow; the stored
@@ -172,23 +174,57 @@ std::string Unescape(const std::string& inner)
     return result;
 }
 
+// A backslash before a character that is written as itself and is no escape's letter is one
+// Unescape keeps as it stands (\W), and so it is written: doubled, it would read back the
+// same but make every save longer than the text it was read from.
+bool KeptAsItStands(const std::string& value, size_t i)
+{
+    if (value[i] != '\\' || i + 1 >= value.size())
+        return false;
+    for (const Escape& escape : kEscapes) {
+        if (escape.letter == value[i + 1] || escape.meaning == value[i + 1])
+            return false;
+    }
+    return true;
+}
+
+// The escape that stands for the value's byte at i, or null where the byte is written as itself.
+const Escape* EscapeAt(const std::string& value, size_t i)
+{
+    if (KeptAsItStands(value, i))
+        return nullptr;
+    for (const Escape& candidate : kEscapes) {
+        if (candidate.meaning == value[i])
+            return &candidate;
+    }
+    return nullptr;
+}
+
+size_t EscapedSize(const std::string& value)
+{
+    size_t size = 2;
+    for (size_t i = 0; i < value.size(); ++i)
+        size += EscapeAt(value, i) == nullptr ? 1 : 2;
+    return size;
+}
+
 std::string Escaped(const std::string& value)
 {
-    std::string result = "\"";
-    for (char c : value) {
-        const Escape* escape = nullptr;
-        for (const Escape& candidate : kEscapes) {
-            if (candidate.meaning == c)
-                escape = &candidate;
-        }
+    // Reserved whole: the store keeps the text, and grown by appending it would hold up to twice
+    // its length.
+    std::string result;
+    result.reserve(EscapedSize(value));
+    result += '"';
+    for (size_t i = 0; i < value.size(); ++i) {
+        const Escape* escape = EscapeAt(value, i);
         if (escape == nullptr) {
-            result += c;
+            result += value[i];
         } else {
             result += '\\';
             result += escape->letter;
         }
     }
-    return result + "\"";
+    return result + '"';
 }
 
 // A value without its first and last character, whatever they are.
@@ -370,6 +406,11 @@ void OConfig::SetIntArray(const char* key, const int* values, int count, char se
     Store(key, text + "]");
 }
 
+size_t OConfig::StringTextSize(const std::string& value)
+{
+    return EscapedSize(value);
+}
+
 void OConfig::SetString(const char* key, const std::string& value)
 {
     Store(key, Escaped(value));
@@ -387,7 +428,7 @@ void OConfig::Clear()
 
 int OConfig::LoadFromText(const char* text)
 {
-    return Parse(text == nullptr ? std::string() : std::string(text));
+    return Parse(text == nullptr ? std::string_view() : std::string_view(text));
 }
 
 // Passes white space and comments, but never the text's last character: a lone "/" or space
@@ -417,7 +458,7 @@ std::string OConfig::ReadName()
     const size_t start = position;
     while (!AtEnd() && !IsSpace(working[position]) && working[position] != '=')
         ++position;
-    return working.substr(start, position - start);
+    return std::string(working.substr(start, position - start));
 }
 
 // 0 a block opens, 1 a table value starts (at its "["), 2 a plain value starts, 3 no "=".
@@ -457,11 +498,11 @@ std::string OConfig::ReadValue()
     } else {
         while (!AtEnd() && !IsSpace(working[position]) && working[position] != '}')
             ++position;
-        return working.substr(start, position - start);
+        return std::string(working.substr(start, position - start));
     }
     if (close == std::string::npos) {
         position = working.size();
-        std::string value = working.substr(start);
+        std::string value(working.substr(start));
         // A string cut after an odd run of backslashes would have its added quote escaped and
         // read on past it; one more backslash keeps the text GetString gives and closes it.
         if (first == '"' && (value.size() - 1 - value.find_last_not_of('\\')) % 2 == 1)
@@ -469,7 +510,7 @@ std::string OConfig::ReadValue()
         return value + (first == '[' ? ']' : '"');
     }
     position = close + 1;
-    return working.substr(start, close + 1 - start);
+    return std::string(working.substr(start, close + 1 - start));
 }
 
 // Keeps only the bracketed groups between "{" and "}"; everything else in a table is dropped.
@@ -496,24 +537,52 @@ std::string OConfig::ReadTableValue()
     return value + "}";
 }
 
-int OConfig::Parse(const std::string& text)
+int OConfig::Parse(std::string_view text)
 {
     entries.clear();
     working = text;
     position = 0;
-    const int result = ParseItems();
+    int result = ParseItems();
+    working = {};
+    if (result != kBeyondBounds && KeptCost() > text_budget::Budget(WrittenAtLeast()))
+        result = kBeyondBounds;
     if (result == kBeyondBounds)
         entries.clear();
     return result;
 }
 
-// Every entry costs its key, its value and its place in the map, also when it replaces an
-// earlier one: the work of a parse stays within the budget as much as its memory.
+size_t OConfig::EntryCost(const std::string& key, const std::string& value)
+{
+    return text_budget::kTreeNode<Entries> + text_budget::StringBlock(key) +
+           text_budget::StringBlock(value);
+}
+
+size_t OConfig::KeptCost() const
+{
+    size_t cost = 0;
+    for (const auto& [key, value] : entries)
+        cost += EntryCost(key, value);
+    return cost;
+}
+
+// Every entry's last name, its "=" and its value: the writer writes them all, each once.
+size_t OConfig::WrittenAtLeast() const
+{
+    size_t bytes = 0;
+    for (const auto& [key, value] : entries) {
+        const size_t dot = key.find_last_of('.');
+        bytes += key.size() - (dot == std::string::npos ? 0 : dot + 1) + 1 + value.size();
+    }
+    return bytes;
+}
+
+// Every entry costs what the store spends on it, also when it replaces an earlier one: the work
+// of a parse stays within the budget as much as its memory.
 int OConfig::ParseItems()
 {
     std::string path;
     size_t depth = 0;
-    const size_t budget = kStorePerTextByte * (working.size() + kEntryOverhead);
+    const size_t budget = text_budget::Budget(working.size());
     size_t spent = 0;
     while (!AtEnd()) {
         const std::string name = ReadName();
@@ -551,10 +620,14 @@ int OConfig::ParseItems()
         std::string value = kind == 1 ? ReadTableValue() : ReadValue();
         if (kind == 1 && AtEnd())
             return kSyntaxError;
-        spent += path.size() + name.size() + value.size() + kEntryOverhead;
+        // Reserved whole: grown by appending, a long key would hold twice its length.
+        std::string key;
+        key.reserve(path.size() + name.size());
+        key.append(path).append(name);
+        spent += EntryCost(key, value);
         if (spent > budget)
             return kBeyondBounds;
-        entries[path + name] = std::move(value);
+        entries[std::move(key)] = std::move(value);
     }
     return kParsed;
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 // The program's configuration and persistence store: dotted keys ("Game.Options.Sound") with
 // values held as text, typed getters with defaults, setters, and a nested block text form.
@@ -33,6 +34,8 @@ public:
     void SetDouble(const char* key, double value);
     void SetIntArray(const char* key, const int* values, int count, char separator);
     void SetString(const char* key, const std::string& value);
+    // The size of the value text SetString stores for the value, its quotes included.
+    static size_t StringTextSize(const std::string& value);
     // Stores the value text exactly as given, for values the other setters cannot form.
     void SetValueText(const char* key, const std::string& value);
     void Clear();
@@ -43,18 +46,20 @@ public:
     // Nested deeper, with a longer key, or storing more than any text the program writes or
     // reads would: a damaged text, of which nothing is kept.
     static constexpr int kBeyondBounds = 2;
-    // The bounds: far above the three levels and thirty-odd bytes of the program's own keys,
-    // and, for the whole store, a multiple of the text's size above the ratio of any real one
-    // (under 6, each entry counted with what its place in the map costs).
+    // The bounds: far above the three levels and thirty-odd bytes of the program's own keys, and
+    // for the whole store what text_budget allows (storage/TextBudget.h), counted as the store
+    // spends it: each entry's map node and the heap blocks of a key or value too long to sit
+    // inside its string. The work of a parse counts every entry stored, also one that replaces
+    // another, against the budget of the text's size; what is kept is counted against the
+    // budget of the size of its own names and values, which the writer's text is never below,
+    // so what is kept reads back from the writer's text however much padding the text had.
     static constexpr size_t kMaxDepth = 64;
     static constexpr size_t kMaxKeyLength = 1024;
-    static constexpr size_t kEntryOverhead = 64;
-    static constexpr size_t kStorePerTextByte = 16;
 
     // Empty the store and fill it from the text form: kParsed; or kSyntaxError at the first
     // syntax error, with every entry read before it kept; or kBeyondBounds with the store empty.
     // Parse reads the whole string; LoadFromText stops at the first NUL.
-    int Parse(const std::string& text);
+    int Parse(std::string_view text);
     int LoadFromText(const char* text);
     // The text form of the whole store, which Parse reads back into the same entries: every
     // store Parse filled, and every store the setters filled with keys whose names are not
@@ -71,6 +76,9 @@ private:
     void Store(const char* key, std::string value);
 
     int ParseItems();
+    static size_t EntryCost(const std::string& key, const std::string& value);
+    size_t KeptCost() const;
+    size_t WrittenAtLeast() const;
     void SkipSpace();
     std::string ReadName();
     int ReadAssignment();
@@ -79,6 +87,7 @@ private:
     bool AtEnd() const { return position >= working.size(); }
 
     Entries entries;
-    std::string working;
+    // The text being parsed, only while Parse runs.
+    std::string_view working;
     size_t position = 0;
 };

@@ -1,5 +1,6 @@
 #include "games/battle_field/BattleField.h"
 
+#include <exception>
 #include <string>
 
 #include "engine/OClip.h"
@@ -58,14 +59,25 @@ BattleField::GameMaker BattleField::MakerOf(int kind)
 
 // ---- Resources
 
+// The parameter file read and taken; false for a file that cannot be read, is damaged, or asks
+// for more than the program can hold.
+bool BattleField::ReadParameterFile()
+{
+    try {
+        std::string text;
+        return ReadEncipheredFile(kParameterFile, text, storage_settings::kConfigKey,
+                                  storage_settings::kKeyLength) &&
+               TakeParameters(text);
+    } catch (const std::exception&) {
+        params.Clear();
+        return false;
+    }
+}
+
 void BattleField::BeginLoadingClips()
 {
-    std::string text;
     // Unreadable, the file is reported where the start-up always reported it.
-    if (parametersRead ||
-        !ReadEncipheredFile(kParameterFile, text, storage_settings::kConfigKey,
-                            storage_settings::kKeyLength) ||
-        !TakeParameters(text))
+    if (parametersRead || !ReadParameterFile())
         return;
     parametersRead = true;
     clipBuilder = std::make_unique<GameClipBuilder>(SplinterBox());
@@ -85,10 +97,7 @@ void BattleField::LoadResources()
 
 void BattleField::ReadParameters()
 {
-    std::string text;
-    if (!ReadEncipheredFile(kParameterFile, text, storage_settings::kConfigKey,
-                            storage_settings::kKeyLength) ||
-        !TakeParameters(text)) {
+    if (!ReadParameterFile()) {
         ExitWithMessage(kStartUpFailureExitCode,
                         "Error loading confiruration.\n Please reinstall.");
     }

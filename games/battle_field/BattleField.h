@@ -71,6 +71,7 @@ private:
     bool parametersRead = false;
     std::unique_ptr<GameClipBuilder> clipBuilder;  // building since BeginLoadingClips
     int SplinterBox();
+    bool ReadParameterFile();
     void ReadParameters();
     void ShowBallCount(int count);
     void LoadGameSounds();

@@ -1,4 +1,14 @@
-# Sourced by the measuring scripts.
+# What the measuring scripts share; sourced, with root set to the tree.
+
+# BUILD TARGET...: configures BUILD as a Release build when it is new and builds the targets in
+# it, unless PELLORA_NO_BUILD=1 says to use them as they are.
+build_release() {
+  local build=$1
+  shift
+  [ "${PELLORA_NO_BUILD:-0}" = 1 ] && return
+  [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j 4 --target "$@" >/dev/null
+}
 
 # PID: ends the program, at once if it does not end within two seconds (the game answers a polite
 # end by asking whether to leave; nobody answers it here).
@@ -9,7 +19,8 @@ stop() {
   wait "$1" 2>/dev/null || true
 }
 
-# WORK: a private Xvfb of 1024 x 768 (its display chosen by the server) in xvfb_pid and DISPLAY.
+# WORK: starts a private Xvfb of 1024 x 768 (its display chosen by the server; its pid in
+# xvfb_pid, for the caller to stop) and points DISPLAY at it.
 start_xvfb() {
   exec 3>"$1/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &

@@ -22,15 +22,12 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build-release} seconds=${2:-10}
-if [ "${PELLORA_NO_BUILD:-0}" != 1 ]; then
-  [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j 4 --target pellora pellora_data pellora_clips pellora_xprobe pellora_seal >/dev/null
-fi
+. "$here/common.sh"
+build_release "$build" pellora pellora_data pellora_clips pellora_xprobe pellora_seal
 build=$(realpath "$build")
 game=$build/run/pellora probe=$build/tests/smoke/pellora_xprobe seal=$build/tools/seal/pellora-seal
 work=$(mktemp -d)
 xvfb_pid="" pid=""
-. "$here/common.sh"
 cleanup() {
   [ -n "$pid" ] && stop "$pid"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null

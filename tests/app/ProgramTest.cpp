@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "FailingAllocation.h"
 #include "Inventory.h"
 #include "RunFolder.h"
 #include "app/OMainWindow.h"
@@ -938,6 +940,51 @@ TEST_F(Program, AScoreAtTheNameBoxIsFiledByACloseAndNotByEscape)
     ShowTop10Wnd();
     EXPECT_EQ(currentScreen, top10Wnd);
     mainWindow.OnDestroy();
+}
+
+// A file read at the start that asks for more memory than the machine gives never stops the
+// start: a saved state is damaged, kept aside, and the defaults stand; the parameter file is the
+// configuration error it is when it cannot be read. Here no block of 4 MiB can be had, and each
+// file holds 6 MiB of text the reader otherwise takes.
+TEST_F(Program, AFileReadAtTheStartThatCannotBeHeldIsDamagedAndTheStartGoesOn)
+{
+    if (!AllocationsCanFail())
+        GTEST_SKIP() << "a sanitizer's allocator stands in for the program's own here";
+    constexpr size_t kFailFrom = 4 << 20;
+    OConfig state;
+    state.SetInt("Game.Options.GameKind", 3);
+    state.SetInt("Game.Options.Level", 2);
+    state.SetString("Game.Options.PlayerName", std::string(6 << 20, 'P'));
+    state.SetString("Game.Scores.Table", "");
+    ASSERT_TRUE(WriteEncipheredFile("pellra.dat", state.ToText(), storage_settings::kStateKey,
+                                    storage_settings::kKeyLength));
+    std::ifstream in("pellra.dat", std::ios::binary);
+    const std::string stateBytes{std::istreambuf_iterator<char>(in), {}};
+
+    hl::ScriptMessage(900, WM_CLOSE);
+    FailAllocationsFrom(kFailFrom);
+    const int exitCode = WinMain(SW_SHOWDEFAULT);
+    FailAllocationsFrom(0);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(hl::MessageBoxes().empty());
+    std::ifstream kept("pellra.dat.damaged", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == stateBytes);
+    OConfig saved = Saved();
+    EXPECT_EQ(saved.GetInt("Game.Options.GameKind", -1), 0);
+    EXPECT_EQ(saved.GetInt("Game.Options.Level", -1), 0);
+
+    std::string parameters;
+    ASSERT_TRUE(ReadEncipheredFile("pellra.cfg", parameters, storage_settings::kConfigKey,
+                                   storage_settings::kKeyLength));
+    parameters += "//" + std::string(6 << 20, 'c') + "\n";
+    ASSERT_TRUE(WriteEncipheredFile("pellra.cfg", parameters, storage_settings::kConfigKey,
+                                    storage_settings::kKeyLength));
+    EXPECT_EXIT(
+        {
+            FailAllocationsFrom(kFailFrom);
+            std::exit(WinMain(SW_SHOWDEFAULT));
+        },
+        ::testing::ExitedWithCode(255), "");
 }
 
 // The icon comes from its clip file, its rounded corners clear; a file that is not there

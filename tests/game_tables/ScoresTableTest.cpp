@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HeldBytes.h"
 #include "storage/OConfig.h"
 
 namespace {
@@ -204,6 +205,61 @@ TEST(ScoresTable, LoadAddsToWhatIsThere)
     table.AddLine(Line("A", "0", 5));
     table.LoadFromText(Line("B", "0", 5) + "\n");
     EXPECT_EQ(Walk(table), (std::vector<std::string>{"B:0:5", "A:0:5"}));
+}
+
+// A record's node costs 144 bytes however short its line: a text of short lines would cost the
+// table up to 36 times its size. What a text asks for beyond its size and the allowance is
+// refused whole, and the table is left empty; a real table's short records fit the allowance.
+// So is a text whose records would be written back, escaped, beyond what the state's writer
+// leaves them: the state could never be saved again.
+TEST(ScoresTable, WhatAShapedTextCostsTheTableStaysWithinItsBound)
+{
+    if (!AllocatorCounts())
+        GTEST_SKIP() << "the allocator's count cannot be read in this build";
+    constexpr size_t kSize = 2 << 20;
+    constexpr size_t kWritten = kSize + kSize / 4;
+    // Lines made by line(i) until the text holds size bytes.
+    auto lines = [](auto line, size_t size) {
+        std::string text;
+        for (int i = 0; text.size() < size; ++i)
+            text += line(i);
+        return text;
+    };
+    auto same = [](const std::string& line) { return [line](int) { return line; }; };
+    const std::string placeholder = "0-0-0\tNOBODY\t702\t0\n";
+    // Under names of their own, as a save writes every one of them.
+    auto longName = [](int i) {
+        return Line(std::string(993, 'n') + std::to_string(i + 1000000), "702", 5) + "\n";
+    };
+    auto quotes = [](int i) {
+        return Line(std::to_string(i) + std::string(1000, '"'), "702", 5) + "\n";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"records of 4 bytes", lines(same("\t\t\t\n"), kSize), false},
+        {"the top ten's placeholders", lines(same(placeholder), kSize), false},
+        {"records of long names", lines(longName, kSize), true},
+        {"one long record", Line(std::string(kSize, 'n'), "0", 5), true},
+        {"a thousand placeholders", lines(same(placeholder), 21000), true},
+        {"long names up to the limit, their TABs and line feeds escaped",
+         lines(longName, kWritten - 4096), false},
+        {"names of quotes, each escaped", lines(quotes, kSize), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LE(c.text.size(), kWritten);
+        const size_t before = HeldBytes();
+        TScoresTable table;
+        EXPECT_EQ(table.LoadFromText(c.text, kWritten), c.kept);
+        EXPECT_EQ(table.records.empty(), !c.kept);
+        EXPECT_LE(HeldBytes() - before, TScoresTable::kRecordBytesPerTextByte * c.text.size() +
+                                            TScoresTable::kRecordAllowance);
+        EXPECT_LE(OConfig::StringTextSize(Saved(table)), kWritten);
+    }
 }
 
 TEST(ScoresTable, RemoveGameMatchesTheWholeCategory)

@@ -142,7 +142,7 @@ TEST(OConfigTest, SetterTexts)
         {"two", "2.000000"},     {"tiny", "0.000000"},
         {"neg", "-0.250000"},    {"round", "0.123457"},
         {"list", "[-1 20]"},     {"none", "[]"},
-        {"quote", "\"a\\\"b\""}, {"all", "\"\\\"\\t\\n\\\\\r\\0x\""},
+        {"quote", "\"a\\\"b\""}, {"all", "\"\\\"\\t\\n\\\r\\0x\""},
     };
     EXPECT_EQ(store.GetEntries(), expected);
     EXPECT_EQ(store.GetInt("hex", 0), -1);
@@ -183,6 +183,30 @@ TEST(OConfigTest, StringsRoundTripUpToTheirFirstNul)
     for (const std::string& text : texts) {
         store.SetString("k", text);
         EXPECT_EQ(StringOf(store, "k"), text.substr(0, text.find('\0'))) << text;
+    }
+}
+
+// A backslash before anything but an escape's letter reads as it stands, and is written so:
+// what is read is written back no longer than it was, and reads back the same.
+TEST(OConfigTest, ABackslashTheReaderKeepsAsItStandsIsWrittenAsItStands)
+{
+    struct Case {
+        std::string value;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"\\W\\W", "\"\\W\\W\""},   {"a\\qb", "\"a\\qb\""},
+        {"\\", "\"\\\\\""},        // last: it would escape the closing quote
+        {"\\n", "\"\\\\n\""},      // before an escape's letter
+        {"\\\\W", "\"\\\\\\W\""},  // before a backslash, then before W
+        {"\\\t", "\"\\\\\\t\""},   // before a character that is escaped
+        {"\\\"x", "\"\\\\\\\"x\""},
+    };
+    OConfig store;
+    for (const Case& c : cases) {
+        store.SetString("k", c.value);
+        EXPECT_EQ(store.GetEntries().at("k"), c.written) << c.value;
+        EXPECT_EQ(StringOf(store, "k"), c.value) << c.value;
     }
 }
 

@@ -3,7 +3,9 @@
 #include <random>
 #include <string>
 
+#include "HeldBytes.h"
 #include "storage/OConfig.h"
+#include "storage/TextBudget.h"
 
 namespace {
 
@@ -94,13 +96,13 @@ TEST(TextFormatTest, BlocksNestedThousandsDeepAreADamagedTextOfWhichNothingIsKep
 
 // The program's keys are three levels and some thirty bytes deep; the bounds stand far above
 // them: 64 levels, whether blocks or a name's dots make them, 1,024 bytes of key, and a store
-// of 16 times the text's size, each entry counted with its place in the map.
+// within the text budget, each entry counted with what the map and its strings spend.
 TEST(TextFormatTest, NestingKeyLengthAndTheWholeStoreAreBounded)
 {
     auto nest = [](size_t levels) { return Repeat("b = {\n", levels); };
     const std::string block(1000, 'n');  // with its dot, 1,001 bytes of every key in it
     // The same entry again and again: each store costs, also one that replaces.
-    const std::string costly = block + " = {\n" + Repeat("x=1\n", 100);
+    const std::string costly = block + " = {\n" + Repeat("x=1\n", 1000);
     struct Case {
         const char* what;
         std::string text;
@@ -121,9 +123,9 @@ TEST(TextFormatTest, NestingKeyLengthAndTheWholeStoreAreBounded)
          OConfig::kParsed, 1},
         {"1,025 bytes in a block", block + " = {\n" + std::string(24, 'k') + "=1\n",
          OConfig::kBeyondBounds, 0},
-        {"a long key stored 100 times", costly, OConfig::kBeyondBounds, 0},
-        {"the same in a text long enough", costly + "//" + std::string(6000, 'c'), OConfig::kParsed,
-         1},
+        {"a long key stored 1,000 times", costly, OConfig::kBeyondBounds, 0},
+        {"the same in a text long enough", costly + "//" + std::string(20000, 'c'),
+         OConfig::kParsed, 1},
         {"a syntax error after the bounds", nest(65) + "x", OConfig::kBeyondBounds, 0},
         {"a syntax error within them", nest(64) + "x=1\ny\n", OConfig::kSyntaxError, 1},
     };
@@ -132,6 +134,98 @@ TEST(TextFormatTest, NestingKeyLengthAndTheWholeStoreAreBounded)
         OConfig store;
         EXPECT_EQ(store.Parse(c.text), c.result);
         EXPECT_EQ(store.GetEntries().size(), c.entries);
+    }
+}
+
+// Distinct names of three letters, as many as asked for.
+std::string ThreeLetterName(size_t i)
+{
+    static const std::string letters =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const size_t n = letters.size();
+    return {letters[i / (n * n) % n], letters[i / n % n], letters[i % n]};
+}
+
+// Entries "name=value" of distinct three-letter names until the text has the size, in a block of
+// the given name (none when empty).
+std::string ShortEntries(const std::string& block, const std::string& value, size_t size)
+{
+    std::string text = block.empty() ? "" : block + " = {\n";
+    for (size_t i = 0; text.size() < size; ++i)
+        text += ThreeLetterName(i) + "=" + value + "\n";
+    return text;
+}
+
+// Texts shaped to cost the store the most per byte of text: whether the reader keeps them or
+// refuses them, what the store then holds, as the allocator counts it, stays within the budget
+// of the text's size. An entry's map node is some 112 bytes, and a key of more than 15 bytes
+// takes a block of its own: short entries would cost 20 to 30 times their text.
+TEST(TextFormatTest, WhatAShapedTextCostsTheStoreStaysWithinTheBudgetOfItsSize)
+{
+    if (!AllocatorCounts())
+        GTEST_SKIP() << "the allocator's count cannot be read in this build";
+    constexpr size_t kSize = 256 * 1024;
+    const std::string longBlock(16, 'b');  // with the dot and a name, a key of 20 bytes
+    struct Case {
+        const char* what;
+        std::string text;
+        int result;
+    };
+    const Case cases[] = {
+        {"short entries in a block of a long name", ShortEntries(longBlock, "1", kSize),
+         OConfig::kBeyondBounds},
+        {"short entries without a block", ShortEntries("", "1", kSize), OConfig::kBeyondBounds},
+        {"short entries padded by a comment",
+         ShortEntries(longBlock, "1", kSize / 4) + "//" + std::string(kSize, 'c'),
+         OConfig::kBeyondBounds},
+        {"values that pay for their entries", ShortEntries(longBlock, std::string(47, 'v'), kSize),
+         OConfig::kParsed},
+        {"one value of the whole text", "t=\"" + std::string(kSize, 'v') + "\"\n",
+         OConfig::kParsed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = HeldBytes();
+        OConfig store;
+        EXPECT_EQ(store.Parse(c.text), c.result);
+        EXPECT_LE(HeldBytes() - before, text_budget::Budget(c.text.size()));
+    }
+}
+
+// The writer leaves out the comments and white space of the text it was read from, and writes
+// a block's name once for all its entries: what the reader kept must still read back from it.
+TEST(TextFormatTest, TheWriterNeverWritesWhatItsReaderRefuses)
+{
+    const std::string block(1000, 'n');
+    auto padded = [&](size_t entries, size_t size) {
+        std::string text = block + " = {\n";
+        for (size_t i = 0; i < entries; ++i)
+            text += (entries <= 26 ? std::string(1, char('a' + i)) : ThreeLetterName(i)) + "=1\n";
+        text += "}\n//";
+        return text + std::string(size > text.size() ? size - text.size() : 0, 'p');
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int result;
+    };
+    const Case cases[] = {
+        {"a 1,000-byte block of 26 entries in 1,685 bytes", padded(26, 1685), OConfig::kParsed},
+        {"the same block alone", padded(26, 0), OConfig::kParsed},
+        // Beyond the allowance the entries are worth less than their keys cost, however long
+        // the comment after them.
+        {"1,500 entries in a megabyte", padded(1500, 1 << 20), OConfig::kBeyondBounds},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OConfig store;
+        ASSERT_EQ(store.Parse(c.text), c.result);
+        if (c.result == OConfig::kBeyondBounds)
+            continue;
+        const std::string written = store.ToText();
+        OConfig back;
+        EXPECT_EQ(back.Parse(written), OConfig::kParsed) << written.size() << " bytes written";
+        EXPECT_EQ(back.GetEntries(), store.GetEntries());
     }
 }
 
