@@ -449,31 +449,64 @@ int CompareRestart(const char* rawPath, const char* timesPath, double leadMs)
                         "from silence %d, mismatch %.4f over 50 ms\n",
                         k + 1, missingMs, step, mismatch);
     }
-    // Each click is looked for where the one heard last puts it, so that a recording that
-    // drifts a little from the program's clock still finds it.
-    double heardAt = leadMs, heardSince = 0;  // in the recording, and after the return
-    int afterReturn = 0, expected = 0, heard = 0;
+    struct Click {
+        double sinceReturn;
+        bool heard;
+    };
+    std::vector<double> sinces;
     std::ifstream times(timesPath);
-    for (double at, sinceReturn; times >> at >> sinceReturn;) {
-        if (sinceReturn < 0)
-            continue;
-        ++afterReturn;
-        const double place = heardAt + sinceReturn - heardSince;
-        const auto found = std::find_if(onsets.begin(), onsets.end(), [&](size_t onset) {
-            return std::abs(double(onset) * 1000 / kRate - place) <= kPlaceMs;
-        });
-        const bool there = found != onsets.end();
-        if (there) {
-            heardAt = double(*found) * 1000 / kRate;
-            heardSince = sinceReturn;
+    for (double at, sinceReturn; times >> at >> sinceReturn;)
+        if (sinceReturn >= 0)
+            sinces.push_back(sinceReturn);
+    // Each click is looked for where the one heard last puts it, so that a recording that
+    // drifts a little from the program's clock still finds it. The first is looked for from
+    // where the recording began: LEAD ms before the return as the script waited, but on a busy
+    // machine the recorder can start late and the program see the return late, so every start
+    // from half a second before that to a second and a half after it is tried and the one
+    // that hears most stands. (Where no click came back, none is heard at any start.)
+    const auto follow = [&](double startMs, int* heardIn) {
+        std::vector<Click> clicks;
+        double heardAt = startMs, heardSince = 0;  // in the recording, and after the return
+        *heardIn = 0;
+        for (double sinceReturn : sinces) {
+            const double place = heardAt + sinceReturn - heardSince;
+            const auto found = std::find_if(onsets.begin(), onsets.end(), [&](size_t onset) {
+                return std::abs(double(onset) * 1000 / kRate - place) <= kPlaceMs;
+            });
+            const bool there = found != onsets.end();
+            if (there) {
+                heardAt = double(*found) * 1000 / kRate;
+                heardSince = sinceReturn;
+            }
+            if (sinceReturn >= kHeardFromMs && sinceReturn <= kHeardToMs)
+                *heardIn += there;
+            clicks.push_back({sinceReturn, there});
         }
-        if (sinceReturn >= kHeardFromMs && sinceReturn <= kHeardToMs) {
-            ++expected;
-            heard += there;
+        return clicks;
+    };
+    constexpr double kEarlyMs = 500, kLateMs = 1500, kStepMs = 10;
+    int heard = -1;
+    double lead = leadMs;
+    std::vector<Click> clicks;
+    for (double late = -kEarlyMs; late <= kLateMs; late += kStepMs) {
+        int heardHere;
+        std::vector<Click> tried = follow(leadMs - late, &heardHere);
+        // Clicks come at one pace, so starts a click apart hear as many: the one nearest the
+        // script's wait stands.
+        if (heardHere > heard || (heardHere == heard && std::abs(late) < std::abs(leadMs - lead))) {
+            heard = heardHere;
+            lead = leadMs - late;
+            clicks = std::move(tried);
         }
-        std::printf("click %.2f s after the return: %s\n", sinceReturn / 1000,
-                    there ? "heard" : "not heard");
     }
+    int expected = 0;
+    for (const Click& c : clicks) {
+        expected += c.sinceReturn >= kHeardFromMs && c.sinceReturn <= kHeardToMs;
+        std::printf("click %.2f s after the return: %s\n", c.sinceReturn / 1000,
+                    c.heard ? "heard" : "not heard");
+    }
+    const int afterReturn = int(sinces.size());
+    std::printf("the recording taken to begin %.0f ms before the return\n", lead);
     const bool all = heard == expected && int(onsets.size()) <= afterReturn;
     std::printf("%s %d of the %d clicks %.0f-%.0f s after the server's return heard; %zu sounds "
                 "recorded for %d clicks after it\n",
