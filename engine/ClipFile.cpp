@@ -10,6 +10,7 @@
 #include "engine/OBitmap.h"
 #include "engine/OClip.h"
 #include "storage/Des.h"
+#include "storage/RegularFile.h"
 #include "storage/StorageSettings.h"
 
 namespace {
@@ -18,11 +19,21 @@ struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
 
+FILE* OpenClipFile(const char* path)
+{
+    const int fd = OpenRegularFile(path);
+    FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (fd >= 0 && !file)
+        ::close(fd);
+    return file;
+}
+
 // Reads from a clip file and never asks for more than the file still holds, so a damaged
-// count cannot make us allocate or wait for bytes that are not there.
+// count cannot make us allocate or wait for bytes that are not there. Only a regular file
+// opens.
 class ClipFileInput {
 public:
-    explicit ClipFileInput(const char* path) : file_(path ? std::fopen(path, "rb") : nullptr)
+    explicit ClipFileInput(const char* path) : file_(OpenClipFile(path))
     {
         if (!file_)
             return;

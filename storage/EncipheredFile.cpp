@@ -11,6 +11,7 @@
 
 #include "storage/Crc32.h"
 #include "storage/Des.h"
+#include "storage/RegularFile.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ private:
 bool ReadWhole(int fd, std::vector<unsigned char>& bytes)
 {
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && info.st_size > kMaxEncipheredFileSize))
+    if (::fstat(fd, &info) != 0 || info.st_size > kMaxEncipheredFileSize)
         return false;
     unsigned char piece[kReadPiece];
     for (;;) {
@@ -177,7 +178,7 @@ bool OpenEnvelope(const std::vector<unsigned char>& bytes, std::string& text, co
 
 bool ReadEncipheredFile(const char* path, std::string& text, const char* key, int keyLength)
 {
-    FileDescriptor file(::open(path, O_RDONLY | O_CLOEXEC));
+    FileDescriptor file(OpenRegularFile(path));
     std::vector<unsigned char> bytes;
     return file.Get() >= 0 && ReadWhole(file.Get(), bytes) &&
            OpenEnvelope(bytes, text, key, keyLength);

@@ -18,7 +18,8 @@ inline constexpr long kMaxEncipheredFileSize = 16L * 1024 * 1024;
 inline constexpr long kMinEncipheredFileSize = 12;
 
 // True and the plain text in text; false for a missing, unreadable, oversized, short or damaged
-// file or another key, with text unchanged.
+// file, one that is not a regular file (refused without waiting for a FIFO's writer) or another
+// key, with text unchanged.
 bool ReadEncipheredFile(const char* path, std::string& text, const char* key, int keyLength);
 
 // Writes a temporary file beside path, flushes it to disk and renames it over path, so that a

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BattleFieldSupport.h"
+#include "OfferedFifo.h"
 #include "dialogs/DialogGlobals.h"
 #include "engine/OClip.h"
 #include "engine/OEngine.h"
@@ -479,6 +482,9 @@ using BattleFieldDeathTest = BattleFieldTest;
 
 TEST_F(BattleFieldDeathTest, UnreadableParameterFileEndsTheProgramWith255)
 {
+    std::ifstream sealed("pellra.cfg", std::ios::binary);
+    const std::string parameterFile{std::istreambuf_iterator<char>(sealed), {}};
+    sealed.close();
     fs::remove("pellra.cfg");
     EXPECT_EXIT(
         StartAndReport(window.get()), ::testing::ExitedWithCode(255),
@@ -488,6 +494,15 @@ TEST_F(BattleFieldDeathTest, UnreadableParameterFileEndsTheProgramWith255)
                                     storage_settings::kKeyLength));
     EXPECT_EXIT(StartAndReport(window.get()), ::testing::ExitedWithCode(255),
                 "text=\\[Error loading confiruration.\n Please reinstall.\\]");
+    // A FIFO in its place is not waited for, though a writer would hand it the whole file.
+    EXPECT_EXIT(
+        {
+            OfferedFifo fifo("pellra.cfg", parameterFile);
+            StartAndReport(window.get());
+        },
+        ::testing::ExitedWithCode(255),
+        "text=\\[Error loading confiruration.\n Please reinstall.\\]");
+    fs::remove("pellra.cfg");
     // So does a text nested deeper than the store takes, after every parameter it needs.
     std::string nested = kParameters;
     for (int i = 0; i < 100; ++i)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -422,11 +425,17 @@ INSTANTIATE_TEST_SUITE_P(Files, ClipFileDamaged, testing::ValuesIn(kDamaged),
                              return info.param.name;
                          });
 
+// So is what is not a regular file: a FIFO without a writer is refused at once, not waited on.
 TEST(ClipFileReader, MissingFileIsRefused)
 {
     OClip clip;
     EXPECT_FALSE(clip.LoadFromFile(TestPath("no-such-file.clp").c_str()));
     EXPECT_FALSE(clip.LoadFromFile(nullptr));
+    const std::string fifo = TestPath("fifo.clp");
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(clip.LoadFromFile(fifo.c_str()));
+    EXPECT_FALSE(clip.LoadFromFile(PELLORA_TEST_TMP));
 }
 
 TEST(ClipFileReader, FramesBuiltBeforeAFailureStay)

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "OfferedFifo.h"
 #include "TestBytes.h"
 #include "storage/Crc32.h"
 #include "storage/EncipheredFile.h"
@@ -126,6 +127,23 @@ TEST_F(EncipheredFileTest, MissingFileAndFolder)
     std::string text = "kept";
     EXPECT_FALSE(Read(text));
     EXPECT_FALSE(ReadEncipheredFile(folder.c_str(), text, kKey, 9));
+    EXPECT_EQ(text, "kept");
+}
+
+// A FIFO, a folder or a device in the file's place is refused as a missing file is, without
+// waiting for a writer, even one that would hand it a whole enciphered file.
+TEST_F(EncipheredFileTest, WhatIsNotARegularFileIsRefusedUnread)
+{
+    ASSERT_TRUE(Write("a=1\n"));
+    const std::string whole = Bytes();
+    fs::remove(path);
+    std::string text = "kept";
+    {
+        OfferedFifo fifo(path, whole);
+        ASSERT_TRUE(fifo.Made());
+        EXPECT_FALSE(Read(text));
+    }
+    EXPECT_FALSE(ReadEncipheredFile("/dev/zero", text, kKey, 9));
     EXPECT_EQ(text, "kept");
 }
 
