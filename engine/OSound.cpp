@@ -1,8 +1,14 @@
 #include "engine/OSound.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+
+#include "platform/AudioMixer.h"
+#include "storage/RegularFile.h"
 
 namespace {
 
@@ -45,17 +51,65 @@ uint32_t DataLength(const uint8_t* bytes, size_t size)
     return uint32_t(std::min<uint64_t>(Le32(bytes + kDataSizeOffset), size - kSamplesOffset));
 }
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes)
+// False when the file ends first or a read fails.
+bool ReadFully(int fd, uint8_t* to, size_t length)
 {
-    std::ifstream file(path ? path : "", std::ios::binary | std::ios::ate);
-    if (!file)
-        return false;
-    std::streamoff length = file.tellg();
-    if (length < 0)
-        return false;
-    bytes->resize(size_t(length));
-    file.seekg(0);
-    return bool(file.read(reinterpret_cast<char*>(bytes->data()), length));
+    while (length > 0) {
+        const ssize_t got = ::read(fd, to, length);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        to += got;
+        length -= size_t(got);
+    }
+    return true;
+}
+
+// The mixer's own test: a sound longer than it holds would stay silent.
+bool MixerHolds(const uint8_t* bytes, size_t size)
+{
+    return platform::MixableSound(FormatOf(bytes + kFormatOffset), DataLength(bytes, size));
+}
+
+enum class WaveFile {
+    Refused,  // missing, not a regular file, unreadable or not a wave the mixer plays
+    TooLong,  // a playable wave longer than the mixer holds: nothing of it is kept
+    Read,
+};
+
+// The header and the samples that play, for a wave the mixer can play; the header alone
+// decides, before the samples are read, so a sound that could never play costs nothing, and
+// bytes after the samples are never read.
+WaveFile ReadWave(const char* path, std::vector<uint8_t>* bytes)
+{
+    bytes->clear();
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return WaveFile::Refused;
+    struct stat info {};
+    WaveFile result = WaveFile::Refused;
+    if (::fstat(fd, &info) == 0 && info.st_size >= off_t(kSamplesOffset)) {
+        const size_t size = size_t(info.st_size);
+        uint8_t header[kSamplesOffset];
+        if (ReadFully(fd, header, sizeof header) && PlayableWave(header, size)) {
+            if (!MixerHolds(header, size)) {
+                result = WaveFile::TooLong;
+            } else {
+                const uint32_t samples = DataLength(header, size);
+                bytes->resize(sizeof header + samples);
+                std::memcpy(bytes->data(), header, sizeof header);
+                if (ReadFully(fd, bytes->data() + sizeof header, samples))
+                    result = WaveFile::Read;
+            }
+        }
+    }
+    ::close(fd);
+    if (result != WaveFile::Read) {
+        bytes->clear();
+        bytes->shrink_to_fit();
+    }
+    return result;
 }
 
 }  // namespace
@@ -69,7 +123,7 @@ OSoundData::~OSoundData()
 bool OSoundData::MapFile(const char* path)
 {
     Unmap();
-    if (!ReadWholeFile(path, &view) || !PlayableWave(view.data(), view.size())) {
+    if (ReadWave(path, &view) != WaveFile::Read) {
         Unmap();
         return false;
     }
@@ -155,7 +209,7 @@ void OSound::PrepareWave(WavInfoStruct& entry)
     if (entry.soundData) {
         platform::DestroyWave(entry.wave);
         entry.wave = 0;
-    } else if (!entry.wave) {
+    } else if (!entry.wave && !entry.bytes.empty()) {
         const uint8_t* file = entry.bytes.data();
         entry.wave = platform::CreateWave(FormatOf(file + kFormatOffset), file + kSamplesOffset,
                                           DataLength(file, entry.bytes.size()));
@@ -208,7 +262,8 @@ bool OSound::SetMode(OWindow*, int newMode)
 bool OSound::AddWav(int id, const char* path)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, &bytes) || !PlayableWave(bytes.data(), bytes.size()))
+    const WaveFile read = ReadWave(path, &bytes);
+    if (read == WaveFile::Refused)
         return false;
     WavInfoStruct& entry = sounds[id];
     entry.path = path;
@@ -216,6 +271,9 @@ bool OSound::AddWav(int id, const char* path)
     entry.soundData.reset();
     platform::DestroyWave(entry.wave);
     entry.wave = 0;
+    // A sound the mixer will never hold stays silent, in either mode.
+    if (read == WaveFile::TooLong)
+        return true;
     if (mode == 1)
         entry.soundData = CreateSoundData(path);
     PrepareWave(entry);

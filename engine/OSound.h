@@ -3,7 +3,7 @@
 // (mode 1) every sound is a static buffer of the mixer, so sounds overlap; without it
 // (mode 0) they go through the simple wave player, one sound at a time. Either way each
 // sound is converted to the mix once, when the bank takes it (or changes mode), never as it
-// plays; a sound the mixer cannot hold stays silent.
+// plays; a sound the mixer cannot hold stays silent, and only its header is ever read.
 
 #include "platform/Audio.h"
 
@@ -34,7 +34,7 @@ public:
     int32_t Read(uint8_t* destination, uint32_t length);
     uint32_t DataSize() const;
 
-    std::vector<uint8_t> view;        // the whole file; empty when nothing is mapped
+    std::vector<uint8_t> view;        // header and samples; empty when nothing is mapped
     const uint8_t* format = nullptr;  // the wave format record inside view
     int32_t position = 0;             // read position in the file
     uint32_t dataSize = 0;
@@ -45,7 +45,9 @@ class OSound {
 public:
     struct WavInfoStruct {
         std::string path;
-        std::vector<uint8_t> bytes;             // the whole file, for the wave player
+        // The header and the samples, for the wave player; empty for a sound longer than the
+        // mixer holds, which stays silent.
+        std::vector<uint8_t> bytes;
         std::unique_ptr<OSoundData> soundData;  // mode 1 only; null when it failed
         // The wave player's form of the sound, while it has no buffer; 0 when the mixer
         // cannot take it.

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "TestPath.h"
 
 #include <algorithm>
@@ -337,6 +340,13 @@ TEST_P(SoundBank, DamagedWaveFilesStaySilentAsMissingOnes)
     }
     EXPECT_FALSE(bank.AddWav(99, TestPath("missing.wav").c_str()));
     bank.Play(99, true);
+    // Nor is a FIFO waited on for a writer.
+    const std::string fifo = TestPath("fifo.wav");
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(bank.AddWav(98, fifo.c_str()));
+    OSoundData data;
+    EXPECT_FALSE(data.MapFile(fifo.c_str()));
     EXPECT_TRUE(hl::AudioEvents().empty());
     EXPECT_EQ(hl::LiveSoundBuffers(), 0u);
 }
@@ -380,6 +390,17 @@ TEST_P(SoundBank, ALowRateWaveIsConvertedOnceAndOnePastTheBoundIsSilent)
     EXPECT_EQ(hl::LiveSoundBuffers() + hl::LiveWaves(), live + 2);
     bank.Play(1, true);
     EXPECT_EQ(hl::RunAudio(1)[0], 2560);
+    // Nothing of the sound that never plays is held, in either mode, nor read again by a
+    // change of mode; the others keep their header and samples.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(bank.sounds[3].bytes.empty());
+        EXPECT_EQ(bank.sounds[3].soundData, nullptr);
+        EXPECT_EQ(bank.sounds[2].bytes.size(), 44u + 30000u);
+        ASSERT_TRUE(bank.SetMode(nullptr, 1 - bank.mode));
+        hl::ClearAudioEvents();
+        bank.Play(3, true);
+        EXPECT_TRUE(hl::AudioEvents().empty());
+    }
 }
 
 TEST_F(SoundBank, WavePlayerSkipsASoundWhileAnotherPlays)
