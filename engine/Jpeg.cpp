@@ -13,6 +13,9 @@ namespace {
 // for gigabytes.
 constexpr JDIMENSION kMaxSide = clipfile::kMaxSide;
 constexpr int kRgbComponents = 3;
+// The library's own messages are numbered from 0; this one comes after all of them.
+constexpr int kTooManyScans = 1000;
+const char* const kMessages[] = {"Picture has more than %d scans"};
 constexpr uint8_t kStuffedZero = 0x00, kTem = 0x01, kStartOfImage = 0xD8;
 
 JpegMemorySource* SourceOf(j_decompress_ptr cinfo)
@@ -63,6 +66,14 @@ void skip_input_data(j_decompress_ptr cinfo, long count)
 }
 
 void term_source(j_decompress_ptr) {}
+
+// Called by the library between pieces of its work, each scan's first among them: a picture
+// past the cap is given up as soon as its scan is found.
+void StopPastTheScanLimit(j_common_ptr cinfo)
+{
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
+        ERREXIT1(cinfo, kTooManyScans, kMaxJpegScans);
+}
 
 // Rows arrive top first as red, green, blue; bitmap memory is bottom-up blue, green, red.
 void CopyRowSwapped(const JSAMPLE* from, uint8_t* to, JDIMENSION width)
@@ -147,11 +158,16 @@ bool LoadJpegToBitmap(OBitmap* image, const void* data, int size, int64_t maxPix
     JpegErrorManager jerr;
     cinfo.err = jpeg_std_error(&jerr.pub);
     jerr.pub.error_exit = JpegErrorExit;
+    jerr.pub.addon_message_table = kMessages;
+    jerr.pub.first_addon_message = jerr.pub.last_addon_message = kTooManyScans;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = StopPastTheScanLimit;
     if (setjmp(jerr.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress;
     jpeg_memory_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
     // Checked before the decoder sizes its buffers from the header.

@@ -683,6 +683,37 @@ TEST(ClipFileJpeg, DataThatIsNoJpegLeavesTheImageAndTheLoadGoesOn)
     EXPECT_EQ(clip.Frames()[0]->GetPixel(0, 0), 0xFFFFFF);
 }
 
+// Each scan is decoded over the whole picture, however few its bytes: a picture past the cap
+// on scans is given up, white as any picture that does not decode, and the load goes on.
+TEST(ClipFileJpeg, APictureOfMoreScansThanTheCapIsWhiteAndTheLoadGoesOn)
+{
+    auto withScans = [](int scans) {
+        // Three scans of its own, one for each component.
+        clipwriter::JpegCoding coding{.arithmetic = true, .scanPerComponent = true};
+        coding.emptyScans = scans - 3;
+        return clipwriter::EncodeJpeg(Picture::Filled(16, 16, 0x336699), coding);
+    };
+    ClipWriter writer;
+    writer.AddJpegData(16, 16, withScans(kMaxJpegScans));
+    writer.AddJpegData(16, 16, withScans(kMaxJpegScans + 1));
+    writer.AddJpegData(16, 16, withScans(5000));
+    writer.AddRaw(Gradient(2, 2));
+    OClip clip;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Load(clip, writer, "jpeg-scans.clp"));
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("more than " + std::to_string(kMaxJpegScans) + " scans"),
+              std::string::npos)
+        << messages;
+    ASSERT_EQ(clip.frameCount, 4);
+    EXPECT_NE(clip.Frames()[0]->GetPixel(8, 8), 0xFFFFFF) << "decoded at the cap";
+    for (int i : {1, 2}) {
+        EXPECT_EQ(clip.Frames()[i]->Width(), 16);
+        EXPECT_EQ(clip.Frames()[i]->GetPixel(8, 8), 0xFFFFFF) << i;
+    }
+    ExpectPicture(*clip.Frames()[3], Gradient(2, 2));
+}
+
 TEST(JpegDecoder, TruncatedDataWarnsAndDecodesWhatThereIs)
 {
     const std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(Noise(64, 64));

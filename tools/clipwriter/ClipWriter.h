@@ -37,13 +37,16 @@ struct FrameRecord {
 // How a picture is coded: a baseline Huffman-coded JFIF unless asked otherwise; greyscale codes
 // one component from the green channel; scanPerComponent codes each component in a scan of its
 // own (the decoder then keeps every coefficient of the picture until the last scan);
-// fullColour keeps both colour components at full resolution.
+// fullColour keeps both colour components at full resolution; emptyScans adds that many scans
+// of the first component after the picture's own, each its 10-byte header alone (with
+// scanPerComponent only: a picture of one scan may have no other).
 struct JpegCoding {
     int quality = 90;
     bool greyscale = false;
     bool arithmetic = false;
     bool scanPerComponent = false;
     bool fullColour = false;
+    int emptyScans = 0;
 };
 
 std::vector<uint8_t> EncodeJpeg(const Picture& picture, const JpegCoding& coding);
