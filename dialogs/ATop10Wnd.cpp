@@ -116,7 +116,9 @@ void ATop10Wnd::FillRows()
     PlaceButtons(anyPositive);
 }
 
-// Names are printed as stored: raw lines know no tags.
+// Names are printed as stored: raw lines know no tags. A name longer than its column (a saved
+// table may hold any) is cut to what the column shows before it is laid out, so that it costs
+// no more than one that fits.
 void ATop10Wnd::FillRow(int row, int score, const std::string& name)
 {
     AClipText* nameCell = nameCells[size_t(row)];
@@ -128,7 +130,7 @@ void ATop10Wnd::FillRow(int row, int score, const std::string& name)
     nameCell->shadow = false;
     scoreCell->width = kScoreWidth;
     nameCell->width = kNameWidth;
-    nameCell->AddText(name, AlignRawLeft, 0);
+    nameCell->AddText(nameCell->ShownPartOfRawLine(name), AlignRawLeft, 0);
     char scoreText[16];
     std::snprintf(scoreText, sizeof scoreText, "%8d", score);
     Place(scoreCell, kScoreX, RowY(row), kCellDepth);

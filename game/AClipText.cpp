@@ -180,6 +180,32 @@ void AClipText::AddText(std::string text, int align, int page)
     ForceRedraw();
 }
 
+std::string AClipText::ShownPartOfRawLine(const std::string& line)
+{
+    OBitmap* image = FrameForText();
+    int lineHeight = 0;
+    globalTextStyle = style;
+    image->MeasureText("", nullptr, &lineHeight);
+    const int limit = image->Width() + lineHeight;
+    auto startsPastTheLimit = [&](size_t characters) {
+        return TextWidth(image, line.substr(0, characters)) >= limit;
+    };
+    // The shortest start after which every character begins past the limit: found by doubling,
+    // then halving, so that nothing much longer than it is ever measured.
+    size_t past = 1;
+    while (past < line.size() && !startsPastTheLimit(past))
+        past *= 2;
+    if (past >= line.size() && !startsPastTheLimit(line.size()))
+        return line;
+    past = std::min(past, line.size());
+    size_t within = past / 2;
+    while (past - within > 1) {
+        const size_t middle = within + (past - within) / 2;
+        (startsPastTheLimit(middle) ? past : within) = middle;
+    }
+    return line.substr(0, past);
+}
+
 OBitmap* AClipText::FrameForText()
 {
     if (Frames().empty()) {

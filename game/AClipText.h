@@ -36,6 +36,11 @@ public:
     // Lays the text out from the stored cursor and draws the rows of `page` (from 0) into
     // the last frame. Without a frame it first adds one of (width + 5) by height.
     void AddText(std::string text, int align, int page);
+    // The part of a line (no line feed in it) that can show when it is laid out raw from the
+    // left in the style: its characters up to the first that begins a line's height or more
+    // past the frame's right edge, where no letter reaches back into the frame. Drawn, it
+    // shows as the whole line would; it is measured in a few pieces no longer than itself.
+    std::string ShownPartOfRawLine(const std::string& line);
 
     // The tags change these in place, and they stay changed for later calls.
     TextStyle style;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DialogTestSupport.h"
@@ -13,6 +14,8 @@
 #include "dialogs/YesNoDialogs.h"
 #include "game/AClipText.h"
 #include "platform/Keys.h"
+#include "platform/fonts/FreeTypeFont.h"
+#include "platform/headless/HeadlessFont.h"
 
 namespace {
 
@@ -154,6 +157,58 @@ TEST_F(Top10, ShowsTheBestTenOfMore)
     for (int score = 111; score > 101; --score)
         best.push_back({names[size_t(score - 100)], score});
     ExpectRows(best);
+}
+
+// The system's own letters, with every character the layout hands the font counted.
+class CountingFont final : public platform::Font {
+public:
+    explicit CountingFont(std::unique_ptr<platform::Font> font) : font_(std::move(font)) {}
+    static std::unique_ptr<platform::Font> Create(const platform::FontRequest& request)
+    {
+        std::unique_ptr<platform::Font> font = platform::freetype::CreateFont(request);
+        return font ? std::make_unique<CountingFont>(std::move(font)) : nullptr;
+    }
+    bool Measure(std::string_view text, int32_t* width, int32_t* height) override
+    {
+        handed += text.size();
+        return font_->Measure(text, width, height);
+    }
+    bool Draw(const platform::PixelSurface& surface, int32_t x, int32_t y, std::string_view text,
+              uint32_t textColour, uint32_t backColour) override
+    {
+        handed += text.size();
+        return font_->Draw(surface, x, y, text, textColour, backColour);
+    }
+    static inline size_t handed = 0;
+
+private:
+    std::unique_ptr<platform::Font> font_;
+};
+
+// A name that passes its column is measured and drawn only as far as the column shows it, in
+// real letters, whose overhangs reach past their cells, and the row looks as it did with the
+// whole name laid out; the record keeps the whole name.
+TEST_F(Top10, ALongNameCostsNoMoreThanTheColumnShowsAndShowsTheSame)
+{
+    platform::headless::SetFontFactory(&CountingFont::Create);
+    std::vector<Row> rows;
+    std::string longest;
+    for (int i = 0; longest.size() < 20000; ++i)
+        longest += "Wj_ fy" + std::to_string(i);
+    for (const std::string& name :
+         {longest, std::string(40, 'W'), std::string(41, 'i'), std::string("Ann Jo")}) {
+        rows.push_back({name, 100 - int(rows.size())});
+        File(name.c_str(), 0, rows.back().score);
+    }
+    CountingFont::handed = 0;
+    ShowFor(0, 0);
+    const size_t handed = CountingFont::handed;
+    EXPECT_LT(handed, 2000u) << handed << " characters measured and drawn for the top ten";
+    ExpectRows(rows);
+    const auto best = game->scoresTable.Best("0", 1);
+    ASSERT_EQ(best.size(), 1u);
+    EXPECT_EQ(best[0].second->name, longest);
+    platform::headless::SetFontFactory(nullptr);
 }
 
 TEST_F(Top10, AnEmptyCategoryListsTenNobodiesWithOkAlone)
