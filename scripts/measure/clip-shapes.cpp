@@ -1,7 +1,8 @@
 // Writes clip files shaped to cost the clip reader and the growing-clip builder as much as their
 // bytes allow, for clip-costs.sh:
 //   clip-shapes picture OUT WIDTH HEIGHT after|comment [BYTES]   one flat JPEG picture
-//   clip-shapes ball OUT WIDTH HEIGHT after|comment [BYTES]      the same picture twice: a ball
+//   clip-shapes picture OUT WIDTH HEIGHT scans COUNT             the same with COUNT empty scans
+//   clip-shapes ball OUT WIDTH HEIGHT after|comment|scans [N]    the same picture twice: a ball
 //                                                         on black and on white, every image a
 //                                                         frame
 //   clip-shapes rawball OUT WIDTH HEIGHT                  a ball of two raw flat pictures
@@ -9,7 +10,9 @@
 // resolution and each component in a scan of its own (the decoder then keeps every coefficient
 // of the picture until the last scan), about 250 bytes whatever its size, brought to BYTES (at
 // least, and by default, one byte per 1024 pixels) by padding after its end marker ("after") or
-// by comments after its start marker, which the decoder reads ("comment").
+// by comments after its start marker, which the decoder reads ("comment"), or followed by COUNT
+// scans of its first component that hold no coded data, ten bytes each, every one of which the
+// decoder decodes over the whole picture ("scans").
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -22,11 +25,17 @@
 
 namespace {
 
-std::vector<uint8_t> FlatJpeg(int width, int height, bool comment, size_t bytes)
+std::vector<uint8_t> FlatJpeg(int width, int height, const std::string& padding, size_t bytes)
 {
-    std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(
-        clipwriter::Picture::Filled(width, height, 0x336699),
-        {.quality = 90, .arithmetic = true, .scanPerComponent = true, .fullColour = true});
+    clipwriter::JpegCoding coding{
+        .quality = 90, .arithmetic = true, .scanPerComponent = true, .fullColour = true};
+    if (padding == "scans")
+        coding.emptyScans = static_cast<int>(bytes);
+    std::vector<uint8_t> jpeg =
+        clipwriter::EncodeJpeg(clipwriter::Picture::Filled(width, height, 0x336699), coding);
+    if (padding == "scans")
+        return jpeg;
+    const bool comment = padding == "comment";
     const size_t carried = std::max(
         bytes, static_cast<size_t>((int64_t{width} * height + clipfile::kMaxJpegPixelsPerByte - 1) /
                                    clipfile::kMaxJpegPixelsPerByte));
@@ -51,7 +60,7 @@ int main(int argc, char** argv)
 {
     if (argc < 5) {
         std::fprintf(stderr,
-                     "usage: %s picture|ball|rawball OUT WIDTH HEIGHT [after|comment [BYTES]]\n",
+                     "usage: %s picture|ball|rawball OUT WIDTH HEIGHT [after|comment|scans [N]]\n",
                      argv[0]);
         return 2;
     }
@@ -61,14 +70,15 @@ int main(int argc, char** argv)
     const int height = std::atoi(argv[4]);
     const size_t bytes = argc > 6 ? std::strtoul(argv[6], nullptr, 10) : 0;
     const bool jpeg = shape == "picture" || shape == "ball";
-    if ((!jpeg && shape != "rawball") || (jpeg && padding != "after" && padding != "comment") ||
-        width < 1 || height < 1) {
+    if ((!jpeg && shape != "rawball") ||
+        (jpeg && padding != "after" && padding != "comment" && padding != "scans") || width < 1 ||
+        height < 1) {
         std::fprintf(stderr, "%s: bad arguments\n", argv[0]);
         return 2;
     }
     clipwriter::ClipWriter writer;
     if (jpeg) {
-        const std::vector<uint8_t> data = FlatJpeg(width, height, padding == "comment", bytes);
+        const std::vector<uint8_t> data = FlatJpeg(width, height, padding, bytes);
         for (int i = 0; i < (shape == "ball" ? 2 : 1); ++i)
             writer.AddJpegData(width, height, data);
     } else {
