@@ -190,6 +190,9 @@ private:
 // whole name laid out; the record keeps the whole name.
 TEST_F(Top10, ALongNameCostsNoMoreThanTheColumnShowsAndShowsTheSame)
 {
+    ASSERT_NE(platform::freetype::CreateFont({.face = "Arial", .pixelHeight = 17, .bold = true}),
+              nullptr)
+        << "no system font to draw with";
     platform::headless::SetFontFactory(&CountingFont::Create);
     std::vector<Row> rows;
     std::string longest;
@@ -202,6 +205,8 @@ TEST_F(Top10, ALongNameCostsNoMoreThanTheColumnShowsAndShowsTheSame)
     }
     CountingFont::handed = 0;
     ShowFor(0, 0);
+    // The longest name alone is 20,000 characters; the ten rows cut to their columns take
+    // about a thousand, twice over (measured, then drawn).
     const size_t handed = CountingFont::handed;
     EXPECT_LT(handed, 2000u) << handed << " characters measured and drawn for the top ten";
     ExpectRows(rows);
