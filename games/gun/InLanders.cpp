@@ -8,7 +8,6 @@
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
 #include "game/Ball.h"
-#include "game/CheckedValues.h"
 #include "storage/Random.h"
 
 namespace {

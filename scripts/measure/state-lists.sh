@@ -16,8 +16,10 @@
 # PELLORA_STATES picks states by name (default all); PELLORA_PIN=CPUS runs the program on those
 # processors (taskset's list). Needs Xvfb and python3.
 #
-# The states, all with Autosave on, not paused:
+# The states, all but attack-new with Autosave on, none paused:
 #   shipped       Attack at its first level as the game saves it (the state seed of the fuzzer)
+#   attack-new    Attack at its first level as a new game begins it, with its 340 balls, the
+#                 most any game's round holds
 #   attack-4096   Attack, 65 KB: 4,096 balls written as "ballK={x=X}"
 #   five-lists    Impact, 1.3 MB: its five lists of 4,096 balls each, and a 1 MB value of a key
 #                 no game reads
@@ -60,6 +62,8 @@ def short_list(list_name):
 if name in ("shipped", "unwritable"):
     # The fuzzer's first byte picks the game; the text follows it.
     text = open(seed, "rb").read()[1:].decode()
+elif name == "attack-new":
+    text = options(0).replace("Autosave=1", "Autosave=0")
 elif name == "attack-4096":
     # Ten minutes on the countdown, and the one colour of the balls.
     text = (options(0) + "cm = {\n" + short_list("balls") +
@@ -166,7 +170,7 @@ run() {
   rm -rf "$dir"
 }
 
-states=${PELLORA_STATES:-shipped attack-4096 five-lists table-lists unwritable}
+states=${PELLORA_STATES:-shipped attack-new attack-4096 five-lists table-lists unwritable}
 for name in $states; do
   shape "$name"
   run "$name"
