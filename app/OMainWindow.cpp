@@ -139,6 +139,8 @@ void OMainWindow::OnDestroy()
     platform::SetDisplayLostHandler(nullptr);
     if (!cursorShown)
         ShowPointer(true);
+    if (battleField)
+        battleField->savingAtExit = true;
     SaveForExit();
     currentScreen = nullptr;
     DeleteScreen(introWnd);

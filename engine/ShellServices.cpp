@@ -14,11 +14,8 @@ constexpr int kMessageBufferSize = 1024;
 
 OWindow* messageOwner = nullptr;
 
-void ShowFormatted(const char* format, va_list args)
+void ShowText(const char* text)
 {
-    char text[kMessageBufferSize] = {};
-    if (format)
-        std::vsnprintf(text, sizeof text, format, args);
     // Given the window, the box is drawn in it while it is on screen: a box of its own is one
     // more window to the desktop, which a click on the game window may put behind it, out of
     // reach, with the game waiting for it.
@@ -29,6 +26,14 @@ void ShowFormatted(const char* format, va_list args)
     // The game beneath stood still, as under a dialog: the box's time is not its to catch up.
     if (owner && platform::IsWindowAlive(owner))
         window->RestartTicks();
+}
+
+void ShowFormatted(const char* format, va_list args)
+{
+    char text[kMessageBufferSize] = {};
+    if (format)
+        std::vsnprintf(text, sizeof text, format, args);
+    ShowText(text);
 }
 
 }  // namespace
@@ -50,6 +55,20 @@ void ShowMessage(const char* format, ...)
     va_start(args, format);
     ShowFormatted(format, args);
     va_end(args);
+}
+
+void ShowLastMessage(int exitCode, const char* format, ...)
+{
+    // Nobody may be there to answer it; the desktop asking the program to end must not wait.
+    platform::EndOnTerminateRequest(exitCode);
+    char text[kMessageBufferSize] = {};
+    va_list args;
+    va_start(args, format);
+    if (format)
+        std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::fprintf(stderr, "pellora: %s\n", text);
+    ShowText(text);
 }
 
 void ExitWithMessage(int exitCode, const char* format, ...)

@@ -21,6 +21,12 @@ void ReleaseMessageOwner(const OWindow* owner);
 // window it cannot create. 0 is kept for a normal end, so a launcher can tell the two apart.
 constexpr int kStartUpFailureExitCode = 255;
 
+// The message of a program that ends once it returns: shown as ShowMessage does and written to
+// stderr too, since with the window gone it is the desktop's own box, which may not show or
+// have anybody to answer it; a terminate request while it waits ends the program at once with
+// exitCode.
+void ShowLastMessage(int exitCode, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
 // Shows the message as ShowMessage does, then ends the program with exitCode.
 [[noreturn]] void ExitWithMessage(int exitCode, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

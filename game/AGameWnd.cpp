@@ -651,7 +651,11 @@ void AGameWnd::ReportSaveFailure()
     saveFailureReported = true;
     std::error_code error;
     const std::filesystem::path where = std::filesystem::absolute(stateFileName, error);
-    ShowMessage(kCantSaveMessage, error ? stateFileName.c_str() : where.c_str());
+    const char* name = error ? stateFileName.c_str() : where.c_str();
+    if (savingAtExit)
+        ShowLastMessage(0, kCantSaveMessage, name);  // the end a save that worked has
+    else
+        ShowMessage(kCantSaveMessage, name);
 }
 
 // A file this program cannot use may still be someone's scores: it is moved aside, not

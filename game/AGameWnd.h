@@ -116,6 +116,9 @@ public:
     int Score = 0;
     std::string optionsSnapshot;
     bool snapshotValid = false;
+    // The save the program makes as it ends, its window gone: a failure is its last message,
+    // which never holds the end up (ShowLastMessage).
+    bool savingAtExit = false;
 
 protected:
     // Adds the option keys and the scores to the saved-state store as it stands and writes

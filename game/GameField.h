@@ -124,6 +124,10 @@ public:
     static constexpr double kBornDepth = -10.0;
     // How many candidates FindFreePlace draws before it gives up.
     static constexpr int kFreePlaceAttempts = 1000;
+    // The most balls one saved state gives a game, all its lists together: so many written
+    // back, a ball in full, still make a state the reader takes (GameRoutines.cpp shows the
+    // sum), whatever else the state holds.
+    static constexpr int kMostHeldBalls = 900;
 
     // A candidate for a new ball: its centre, at depth kBornDepth, and its diameter.
     struct BornPlace {
@@ -220,14 +224,28 @@ protected:
     void AddSplinters(const BurstSite& site, int count, SplinterPlacement placement,
                       double borndiametermax);
 
+    // How many more balls the lists of one saved state may give the game, all its lists
+    // together.
+    struct BallRoom {
+        int left = 0;
+    };
+    // What the field holds: as many balls of the given diameter, the smallest the game's own
+    // balls are born with, as stand side by side in it, and never more than kMostHeldBalls. A
+    // field is crowded long before that, so a state the game wrote holds fewer; more would cost
+    // the program far more than the state's few bytes a ball, and a save more than a state the
+    // reader takes, and are not read.
+    BallRoom RoomForBalls(double smallestBorn) const;
+
     // The list's balls under prefix.list.ballK.field, K from 0 in list order.
     static void SaveBallList(OConfig* store, const char* prefix, const char* listName,
                              const std::vector<Ball*>& list);
-    // Reads records from K = 0 until one is missing, each ball added to the screen and the
-    // list at depth 0. A record whose colour has no clip is passed over. Masses are drawn
-    // from the range when one is given and left 0 otherwise.
+    // Reads records from K = 0 until one is missing or the room is taken, each ball added to
+    // the screen and the list at depth 0 and counted off the room. A record whose colour has
+    // no clip is passed over. Masses are drawn from the range when one is given and left 0
+    // otherwise.
     void LoadBallList(OConfig* store, const char* prefix, const char* listName,
-                      std::vector<Ball*>& list, std::optional<MassRange> mass = std::nullopt);
+                      std::vector<Ball*>& list, BallRoom& room,
+                      std::optional<MassRange> mass = std::nullopt);
     static void SaveColourSet(OConfig* store, const char* prefix, const std::vector<int>& colours);
     // Replaces the set with the stored one; a missing key leaves it empty.
     static void LoadColourSet(OConfig* store, const char* prefix, std::vector<int>& colours);

@@ -16,7 +16,9 @@
 #include "game/Ball.h"
 #include "game/CheckedValues.h"
 #include "game/GameField.h"
+#include "storage/OConfig.h"
 #include "storage/Random.h"
+#include "storage/TextBudget.h"
 
 namespace {
 
@@ -388,10 +390,38 @@ void GameField::SaveBallList(OConfig* store, const char* prefix, const char* lis
     }
 }
 
-void GameField::LoadBallList(OConfig* store, const char* prefix, const char* listName,
-                             std::vector<Ball*>& list, std::optional<MassRange> mass)
+// Written back, a ball is nine entries, each of which costs the reader of the next start more
+// than its text pays for: a node and a key of up to 32 bytes (the longest prefix, list and
+// field names, "pt.paratroopers.ball899.diameter"), against at least ten bytes of text
+// ("x=0.000000"). Beside the rest of the state, which pays for itself or is small, they must
+// fit the reader's fixed allowance.
+constexpr size_t kBallEntries = 9;
+constexpr size_t kLongestBallKey = 32;
+constexpr size_t kLeastEntryText = 10;
+constexpr size_t kRestOfState = size_t{64} << 10;
+static_assert(GameField::kMostHeldBalls * kBallEntries *
+                      (text_budget::kTreeNode<OConfig::Entries> +
+                       text_budget::HeapBlock(kLongestBallKey + 1) -
+                       text_budget::kPerTextByte * kLeastEntryText) +
+                  kRestOfState <=
+              text_budget::kAllowance);
+static_assert(GameField::kMostHeldBalls <= kLongestStoredList);
+
+GameField::BallRoom GameField::RoomForBalls(double smallestBorn) const
 {
-    for (int k = 0; k < kLongestStoredList; ++k) {
+    // Without a size (a parameter file that gives none) only the fixed bound holds.
+    if (!(smallestBorn > 0))
+        return {kMostHeldBalls};
+    const double fit = std::floor(std::max(width, 0) / smallestBorn) *
+                       std::floor(std::max(height, 0) / smallestBorn);
+    return {fit < kMostHeldBalls ? static_cast<int>(fit) : kMostHeldBalls};
+}
+
+void GameField::LoadBallList(OConfig* store, const char* prefix, const char* listName,
+                             std::vector<Ball*>& list, BallRoom& room,
+                             std::optional<MassRange> mass)
+{
+    for (int k = 0; k < kLongestStoredList && room.left > 0; ++k) {
         const std::string record = RecordPrefix(prefix, listName, k);
         if (!store->HasSection(record.c_str()))
             return;
@@ -409,6 +439,7 @@ void GameField::LoadBallList(OConfig* store, const char* prefix, const char* lis
         if (mass)
             ball->mass = RandomRange(mass->min, mass->max);
         AddBall(list, ball.release());
+        --room.left;
     }
 }
 

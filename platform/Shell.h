@@ -35,7 +35,8 @@ void SetDisplayLostHandler(DisplayLostHandler handler);
 constexpr int kDisplayLostExitCode = 1;
 
 // From now on a request to terminate (SIGTERM, SIGINT) ends the program at once with exitCode,
-// also while a message box waits. For the last message before the program ends anyway.
+// also while a message box waits, and a child process the program forks (the desktop's own box
+// may be one) ends with it. For the last message before the program ends anyway.
 void EndOnTerminateRequest(int exitCode);
 
 }  // namespace platform

@@ -395,8 +395,9 @@ void AsteroidBlaster::LoadState(OConfig* store)
     RemoveAllBalls();
     LoadPlayableColours(store, kPrefix);
     LoadBullet(store);
-    LoadBallList(store, kPrefix, "balls", balls, MassRange{bornmassmin, bornmassmax});
-    LoadBallList(store, kPrefix, "crazzyballs", crazyBalls);
+    BallRoom room = RoomForBalls(borndiametermin);
+    LoadBallList(store, kPrefix, "balls", balls, room, MassRange{bornmassmin, bornmassmax});
+    LoadBallList(store, kPrefix, "crazzyballs", crazyBalls, room);
 }
 
 void AsteroidBlaster::LoadBullet(OConfig* store)

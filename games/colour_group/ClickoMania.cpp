@@ -293,5 +293,6 @@ void ClickoMania::LoadState(OConfig* store)
 {
     RemoveAllBalls();
     LoadCountdownRound(store, kPrefix);
-    LoadBallList(store, kPrefix, "balls", balls, MassRange{bornmassmin, bornmassmax});
+    BallRoom room = RoomForBalls(borndiametermin);
+    LoadBallList(store, kPrefix, "balls", balls, room, MassRange{bornmassmin, bornmassmax});
 }

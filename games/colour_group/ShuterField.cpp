@@ -231,7 +231,8 @@ void ShuterField::LoadState(OConfig* store)
     RemoveAllBalls();
     LoadCountdownRound(store, prefix);
     LoadBullet(store);
-    LoadBallList(store, prefix, "balls", balls, MassRange{bornmassmin, bornmassmax});
+    BallRoom room = RoomForBalls(borndiametermin);
+    LoadBallList(store, prefix, "balls", balls, room, MassRange{bornmassmin, bornmassmax});
 }
 
 void ShuterField::LoadBullet(OConfig* store)

@@ -140,8 +140,9 @@ void GunGame::LoadState(OConfig* store)
     RemoveAllBalls();
     LoadColourSet(store, prefix, colourSet);
     LoadOwnState(store);
+    BallRoom room = RoomForBalls(SmallestBornDiameter());
     for (const auto& [name, list] : SavedLists())
-        LoadBallList(store, prefix, name, *list);
+        LoadBallList(store, prefix, name, *list, room);
 }
 
 void GunGame::ReadParameters()

@@ -127,6 +127,8 @@ protected:
     // A game's state beyond the colour set and its lists, written and read before the lists.
     virtual void SaveOwnState(OConfig*) {}
     virtual void LoadOwnState(OConfig*) {}
+    // The smallest of the balls a round begins with, which measures the room of the field.
+    virtual double SmallestBornDiameter() const { return borndiametermin; }
 
     // The rows the games share, each group in the order the keys are read; the grey ball rows
     // begin with basediameter, which the scaled rows of every table need.

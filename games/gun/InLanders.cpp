@@ -8,7 +8,6 @@
 #include "engine/OEngine.h"
 #include "engine/OSound.h"
 #include "game/Ball.h"
-#include "game/CheckedValues.h"
 #include "storage/Random.h"
 
 namespace {
@@ -139,8 +138,9 @@ void InLanders::NewGame()
 void InLanders::ReadParameterTable(const GameParameters& read)
 {
     ReadParameterRows(*this, read, kParameters);
-    // A wave is a list of balls too: one past the longest list reads as no wave at all.
-    if (static_cast<long long>(rows) * cols > kLongestStoredList)
+    // A wave is a list of balls too: one the field cannot hold reads as no wave at all, so that
+    // every wave comes back whole from a saved state.
+    if (static_cast<long long>(rows) * cols > RoomForBalls(ildiametermin).left)
         rows = cols = 0;
     ReadCrazyBallRows(read);
 }

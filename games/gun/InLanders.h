@@ -112,6 +112,8 @@ private:
     void Press(int x, int y) override;
     void SaveOwnState(OConfig* store) override;
     void LoadOwnState(OConfig* store) override;
+    // A round begins with its wave: the invaders' smallest size.
+    double SmallestBornDiameter() const override { return ildiametermin; }
     void BuildCrosshair();
     void BounceBlock();
     void SubStep(int elapsedMs);

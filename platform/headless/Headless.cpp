@@ -285,7 +285,8 @@ bool GetClipboardText(Window, std::string* text)
 
 int MessageBox(Window owner, const char* text, const char* caption, uint32_t flags)
 {
-    Sys().boxes.push_back({text ? text : "", caption ? caption : "", flags, owner != nullptr});
+    Sys().boxes.push_back({text ? text : "", caption ? caption : "", flags, owner != nullptr,
+                           Sys().terminateExitCode});
     if (!Sys().displayGone && core::CanHoldBox(owner))
         return core::RunWindowBox(owner, text ? text : "", caption ? caption : "");
     return IDOK;

@@ -94,6 +94,9 @@ struct MessageBoxRecord {
     std::string text, caption;
     uint32_t flags;
     bool hadOwner;
+    // What a terminate request while the box waited would have ended the program with, if
+    // EndOnTerminateRequest had been called by then.
+    std::optional<int> endsOnTerminate;
 };
 struct WindowState {
     bool visible, minimised, fullScreen;

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +45,18 @@ bool displayLost = false;
 void EndAtOnce(int)
 {
     _exit(terminateExitCode);
+}
+
+pid_t endingProgram = 0;
+
+// In every child forked once the program is on its way out: SDL shows its own message box in
+// one (X11) or runs a helper program in one (Wayland). The child goes when the program does, so
+// that no box outlives a program a terminate request ended.
+void EndWithTheProgram()
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != endingProgram)
+        _exit(0);
 }
 
 void QuitVideo()
@@ -342,6 +356,10 @@ void SetDisplayLostHandler(DisplayLostHandler handler)
 void EndOnTerminateRequest(int exitCode)
 {
     terminateExitCode = exitCode;
+    if (endingProgram == 0) {
+        endingProgram = getpid();
+        pthread_atfork(nullptr, nullptr, EndWithTheProgram);
+    }
     struct sigaction action {};
     action.sa_handler = EndAtOnce;
     sigemptyset(&action.sa_mask);

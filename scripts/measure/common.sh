@@ -29,3 +29,26 @@ start_xvfb() {
   exec 3>&-
   export DISPLAY=":$(head -n1 "$1/display")"
 }
+
+# Makes the scratch folder $work and, at the script's end, kills the program under measure (its
+# pid in pid) and the private Xvfb (xvfb_pid) and removes the folder.
+begin_work() {
+  work=$(mktemp -d)
+  xvfb_pid="" pid=""
+  trap end_work EXIT
+}
+end_work() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+
+# DIR: how the program run under /usr/bin/time -v -o DIR/time ended ("exit N", "signal N"), and
+# its peak resident memory in MB.
+ended_as() {
+  awk '/Command terminated by signal/ {print "signal " $NF; found = 1}
+       /Exit status/ && !found {print "exit " $NF}' "$1/time"
+}
+peak_mb() {
+  awk -F': ' '/Maximum resident set size/ {printf "%.1f", $2 / 1024}' "$1/time" 2>/dev/null
+}

@@ -33,14 +33,7 @@ build=${1:-$root/build-release} seconds=${2:-12}
 build_release "$build" pellora pellora_data pellora_clips pellora_seal
 build=$(realpath "$build")
 game=$build/run/pellora seal=$build/tools/seal/pellora-seal
-work=$(mktemp -d)
-xvfb_pid="" pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_work
 
 # The sealing tool refuses a text its reader refuses; these states are sealed whatever the
 # reader of the build makes of them.
@@ -164,11 +157,10 @@ run() {
     wait "$pid" 2>/dev/null || true
   else
     wait "$pid" 2>/dev/null || true
-    ended=$(awk '/Command terminated by signal/ {print "signal " $NF; found = 1}
-                 /Exit status/ && !found {print "exit " $NF}' "$dir/time")
+    ended=$(ended_as "$dir")
   fi
   pid=""
-  local peak; peak=$(awk -F': ' '/Maximum resident set size/ {printf "%.0f", $2 / 1024}' "$dir/time" 2>/dev/null)
+  local peak; peak=$(peak_mb "$dir")
   local left="opens" kept="no"
   if ! "$seal" open state "$dir/pellra.dat" "$dir/left.txt" >/dev/null 2>&1; then
     left="does not open"

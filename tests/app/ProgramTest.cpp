@@ -856,6 +856,32 @@ TEST_F(Program, LosingTheDisplaySavesTheGameAsACloseDoes)
     EXPECT_FALSE(hl::LoseDisplay()) << "nothing left to save";
 }
 
+// The save as the program ends fails (here: its folder is gone by then): the box, which with
+// the window gone is the desktop's own, still shows; the failure goes to stderr as well, for a
+// box nobody sees, and a terminate request while it waits ends the program with 0 as one
+// under a box in the window does, rather than leave it waiting for good.
+TEST_F(Program, ASaveThatFailsAsTheProgramEndsNeverHoldsTheEndUp)
+{
+    WriteOptions(3, true);
+    ScriptClick(300, 200, 200);  // closes the intro
+    hl::ScriptCall(900, [] { battleField->stateFileName = "no_such_folder/pellra.dat"; });
+    hl::ScriptMessage(1500, WM_CLOSE);
+    testing::internal::CaptureStderr();
+    const int exitCode = WinMain(SW_SHOWDEFAULT);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitCode, 0);
+
+    const std::string failure = "Can't write " +
+                                (fs::current_path() / "no_such_folder/pellra.dat").string() +
+                                ".\nScores and the game can't be saved.";
+    ASSERT_EQ(hl::MessageBoxes().size(), 1u);
+    const hl::MessageBoxRecord& box = hl::MessageBoxes().back();
+    EXPECT_EQ(box.text, failure);
+    EXPECT_FALSE(box.hadOwner);
+    EXPECT_EQ(box.endsOnTerminate, 0);
+    EXPECT_NE(said.find("pellora: " + failure + "\n"), std::string::npos) << said;
+}
+
 // Escape at the name box drops the score: nothing is filed, the name stays the one the box
 // showed, and the next game starts. Every way the program ends while the box shows (Alt+F4,
 // the window's close button, the display going away) files it under the name typed. The next

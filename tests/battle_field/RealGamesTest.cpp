@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "BattleFieldSupport.h"
 #include "game/Ball.h"
@@ -136,6 +137,82 @@ TEST_F(RealGames, AnInterruptedGameComesBackAtTheNextStart)
     EXPECT_EQ(game->Score(), 480);
     EXPECT_EQ(screen->Score, 480);
     EXPECT_EQ(game->skill, "expert");
+}
+
+// A state may name as many balls as its lists hold, a field each ("ballK={x=X}"), a few bytes a
+// ball. A game takes no more of them, all its lists together, than balls of the smallest size
+// its rounds begin with fill its field side by side, and so what it read it writes back,
+// each ball in full, beside a scores table as large as the table may be written.
+TEST_F(RealGames, AGameHoldsNoMoreBallsOfAStateThanItsFieldHoldsAndSavesThemAgain)
+{
+    struct Case {
+        int kind;
+        const char* prefix;
+        std::vector<const char*> lists;
+        const char* smallestBorn;  // its key under the level's skill word and the prefix
+        bool fullTable;
+    };
+    const Case cases[] = {
+        {0, "cm", {"balls"}, "borndiametermin", false},
+        {1, "bs", {"balls"}, "borndiametermin", false},
+        {2, "ab", {"balls", "crazzyballs"}, "borndiametermin", false},
+        {3,
+         "pt",
+         {"balls", "paratroopers", "guns", "bullets", "crazzyballs"},
+         "borndiametermin",
+         false},
+        {4, "ct", {"balls", "paratroopers", "guns"}, "borndiametermin", true},
+        {5, "gt", {"balls", "paratroopers", "bullets", "crazzyballs"}, "borndiametermin", false},
+        {6, "qs", {"balls"}, "borndiametermin", false},
+        {7, "il", {"balls", "paratroopers", "bullets", "crazzyballs"}, "ildiametermin", false},
+    };
+    // Records under distinct names of 1,000 bytes, 14.6 MiB as the state writes them.
+    std::string table;
+    const std::string name(999, 'P');
+    for (int k = 0; table.size() < size_t(14.6 * (1 << 20)) - 1025; ++k)
+        table +=
+            "17-12-126\t" + name + std::to_string(k % 10) + std::to_string(k) + "\t702\t12345\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix);
+        std::string text =
+            "Game = {\n\tOptions = {\n\t\tAutosave=1\n\t\tGameKind=" + std::to_string(c.kind) +
+            "\n\t\tLevel=0\n\t}\n\tScores = {\n\t\tTable=\"" +
+            (c.fullTable ? table : std::string()) + "\"\n\t}\n}\n" +
+            // A key no game reads, which pays the reader for the short entries.
+            "Padding=\"" + std::string(1 << 20, 'p') + "\"\n" + c.prefix + " = {\n";
+        for (const char* list : c.lists) {
+            text += std::string(list) + " = {\n";
+            for (int k = 0; k < 4096; ++k)
+                text += "ball" + std::to_string(k) + "={x=" + std::to_string(140 + k % 510) + "}\n";
+            text += "}\n";
+        }
+        text += "}\n";
+        ASSERT_TRUE(WriteEncipheredFile("pellra.dat", text, storage_settings::kStateKey,
+                                        storage_settings::kKeyLength));
+        Start();
+        ASSERT_NE(screen->game, nullptr);
+        ASSERT_TRUE(screen->SaveState());
+
+        std::string saved;
+        ASSERT_TRUE(ReadEncipheredFile("pellra.dat", saved, storage_settings::kStateKey,
+                                       storage_settings::kKeyLength));
+        OConfig state;
+        ASSERT_EQ(state.Parse(saved), 0);
+        const auto kept = state.GetEntries().find("Game.Scores.Table");
+        ASSERT_NE(kept, state.GetEntries().end());
+        EXPECT_EQ(kept->second.size() > (size_t{1} << 20), c.fullTable);
+        size_t held = 0;
+        for (const auto& [key, value] : state.GetEntries())
+            if (key.compare(0, 3, std::string(c.prefix) + ".") == 0 &&
+                key.find(".ball") != std::string::npos && key.ends_with(".x"))
+                ++held;
+        const double side = screen->params.GetDouble(
+            ("novice." + std::string(c.prefix) + "." + c.smallestBorn).c_str(), 0);
+        ASSERT_GT(side, 0);
+        EXPECT_GT(held, 0u);
+        EXPECT_LE(double(held) * side * side, double(screen->game->width) * screen->game->height)
+            << held << " balls";
+    }
 }
 
 }  // namespace

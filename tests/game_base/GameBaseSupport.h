@@ -195,12 +195,14 @@ public:
         RemoveAllBalls();
         rounds = store->GetInt(GlobalKey("tf", "rounds").c_str(), 0);
         LoadColourSet(store, "tf", colourSet);
-        LoadBallList(store, "tf", "balls", balls, MassRange{2.0, 3.0});
+        BallRoom room = RoomForBalls(borndiametermin);
+        LoadBallList(store, "tf", "balls", balls, room, MassRange{2.0, 3.0});
     }
 
     // The shared routines, for the tests to call.
     using GameField::AcceptsClick;
     using GameField::AddSplinters;
+    using GameField::BallRoom;
     using GameField::CollideWithWall;
     using GameField::Explode;
     using GameField::ExplodeCentred;
@@ -209,6 +211,7 @@ public:
     using GameField::LoadColourSet;
     using GameField::NewBall;
     using GameField::PlaceIsFree;
+    using GameField::RoomForBalls;
     using GameField::SaveBallList;
     using GameField::SaveColourSet;
     using GameField::SiteOf;

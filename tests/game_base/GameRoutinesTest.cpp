@@ -347,6 +347,14 @@ protected:
         return b;
     }
 
+    // Into loaded, with room for as many balls as a list may hold.
+    void Load(OConfig* store, const char* prefix, const char* list,
+              std::optional<TestField::MassRange> mass = std::nullopt)
+    {
+        TestField::BallRoom room{kLongestStoredList};
+        game->LoadBallList(store, prefix, list, loaded, room, mass);
+    }
+
     std::vector<Ball*> saved;
     std::vector<Ball*> loaded;
 };
@@ -376,7 +384,7 @@ TEST_F(BallRecords, SaveAndLoadKeepEverythingButMassAndDepth)
     OConfig file;
     ASSERT_EQ(file.Parse(store.ToText()), 0);
 
-    game->LoadBallList(&file, "tf", "balls", loaded, TestField::MassRange{2.0, 3.0});
+    Load(&file, "tf", "balls", TestField::MassRange{2.0, 3.0});
     ASSERT_EQ(loaded.size(), saved.size());
     for (size_t i = 0; i < saved.size(); ++i) {
         SCOPED_TRACE(i);
@@ -414,7 +422,7 @@ TEST_F(BallRecords, AFieldOutOfRangeReadsAsMissingAndTheListStopsAtItsBound)
     store.SetValueText((r + "Vx").c_str(), "1e400");
     store.SetValueText((r + "Vy").c_str(), "-1e400");
     store.SetValueText((r + "diameter").c_str(), "-5");
-    game->LoadBallList(&store, "tf", "balls", loaded, TestField::MassRange{2.0, 3.0});
+    Load(&store, "tf", "balls", TestField::MassRange{2.0, 3.0});
     ASSERT_EQ(loaded.size(), 1u);
     const Ball* b = loaded[0];
     EXPECT_NEAR(b->Centre().x, 0, 1e-9);
@@ -429,7 +437,8 @@ TEST_F(BallRecords, AFieldOutOfRangeReadsAsMissingAndTheListStopsAtItsBound)
     OConfig many;
     for (int k = 0; k < kLongestStoredList + 10; ++k)
         many.SetInt(("tf.balls.ball" + std::to_string(k) + ".color").c_str(), 1);
-    game->LoadBallList(&many, "tf", "balls", loaded, std::nullopt);
+    TestField::BallRoom room{kLongestStoredList + 10};
+    game->LoadBallList(&many, "tf", "balls", loaded, room);
     EXPECT_EQ(loaded.size(), static_cast<size_t>(kLongestStoredList));
     game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
     loaded.clear();
@@ -440,7 +449,7 @@ TEST_F(BallRecords, ListsWithoutAMassRangeDrawNone)
     OConfig store;
     TestField::SaveBallList(&store, "pt", "guns", saved);
     SeedRandom(7);
-    game->LoadBallList(&store, "pt", "guns", loaded);
+    Load(&store, "pt", "guns");
     const int next = NextRandom();
     ASSERT_EQ(loaded.size(), 3u);
     for (const Ball* b : loaded)
@@ -459,7 +468,7 @@ TEST_F(BallRecords, ReadingStopsAtTheFirstMissingIndexAndPassesOverUnknownColour
     store.SetInt("tf.balls.ball3.color", 4);
     store.SetInt("tf.balls.ball5.color", 2);  // after the gap at 4
     store.SetInt("tf.ballsextra.ball4.color", 2);
-    game->LoadBallList(&store, "tf", "balls", loaded);
+    Load(&store, "tf", "balls");
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[0]->colour, 0);
     EXPECT_DOUBLE_EQ(loaded[0]->Centre().x, 5);
@@ -468,6 +477,56 @@ TEST_F(BallRecords, ReadingStopsAtTheFirstMissingIndexAndPassesOverUnknownColour
     EXPECT_EQ(loaded[1]->colour, 4);
     EXPECT_EQ(screen->Clips().size(), saved.size() + 2);
     game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
+}
+
+// A field of 301 x 201 holds 30 x 20 balls of 10 side by side, and never more than the fixed
+// bound; a size that is none leaves only that bound. The lists of a state share the room: what one
+// list takes the next has not, and a record passed over takes none.
+TEST_F(BallRecords, TheListsOfAStateTogetherHoldNoMoreBallsThanTheFieldHolds)
+{
+    struct Case {
+        double smallestBorn;
+        int room;
+    };
+    const Case cases[] = {
+        {10, 600},
+        {10.5, 28 * 19},
+        {200, 1},
+        {201.5, 0},
+        {1, TestField::kMostHeldBalls},
+        {0, TestField::kMostHeldBalls},
+        {-4, TestField::kMostHeldBalls},
+        {std::nan(""), TestField::kMostHeldBalls},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game->RoomForBalls(c.smallestBorn).left, c.room) << c.smallestBorn;
+
+    OConfig store;
+    for (int k = 0; k < 4; ++k) {
+        store.SetInt(("tf.first.ball" + std::to_string(k) + ".color").c_str(), k == 1 ? 9 : 2);
+        store.SetInt(("tf.second.ball" + std::to_string(k) + ".color").c_str(), 3);
+    }
+    TestField::BallRoom room{4};
+    game->LoadBallList(&store, "tf", "first", loaded, room);
+    EXPECT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(room.left, 1);
+    game->LoadBallList(&store, "tf", "second", loaded, room);
+    ASSERT_EQ(loaded.size(), 4u);
+    EXPECT_EQ(loaded.back()->colour, 3);
+    EXPECT_EQ(room.left, 0);
+    EXPECT_EQ(screen->Clips().size(), saved.size() + 4);
+    game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
+    loaded.clear();
+
+    // The game's own load: its smallest born size of 10 gives its field room for 600.
+    params.SetDouble("novice.tf.basediameter", 1);
+    params.SetDouble("novice.tf.borndiametermin", 10);
+    OConfig many;
+    for (int k = 0; k < 700; ++k)
+        many.SetInt(("tf.balls.ball" + std::to_string(k) + ".color").c_str(), 1);
+    game->ReadParameters();
+    game->LoadState(&many);
+    EXPECT_EQ(game->balls.size(), 600u);
 }
 
 TEST_F(BallRecords, ColourSetRoundTripsInOrderAndAMissingOneIsEmpty)

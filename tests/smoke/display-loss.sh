@@ -4,7 +4,9 @@
 # box waiting in the window (the home page without a browser), the X server ends: the game must
 # be gone within 5 s, with a non-zero exit code, leaving a whole saved state that holds the game. Then, with
 # the intro picture missing, the start-up message waits for OK; a terminate request must end
-# the program there within 5 s. Exit 77 (skipped) when Xvfb is not installed.
+# the program there within 5 s. Last, the save as the program ends fails: a terminate request
+# under its box must end the program within 5 s with 0, and the box too. Exit 77 (skipped) when
+# Xvfb is not installed.
 set -u
 game=$1 probe=$2 seal=$3
 command -v Xvfb >/dev/null || { echo "Xvfb not installed"; exit 77; }
@@ -68,4 +70,42 @@ kill -TERM "$game_pid"
 await_end "terminate request under the start-up message"
 echo "exit code after the terminate request: $code"
 [ "$code" -ne 0 ] || exit 1
+
+# The save as the program ends fails (its file has become a folder): the desktop's own box
+# waits, in a process of its own, and the failure is on stderr; a terminate request must end
+# the program within 5 s with 0, and the box with it.
+"$seal" seal state "$work/options.txt" "$work/run/pellra.dat" || exit 1
+stop "$xvfb_pid"
+start_xvfb
+(cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
+game_pid=$!
+if ! "$probe" Pellora picture 400 400 30000 keep || ! "$probe" Pellora picture 800 600 30000 keep; then
+  echo "--- game output"; cat "$work/game.log"; exit 1
+fi
+# The game over of a state without a game saves the state when it is answered.
+"$probe" Pellora key Return || { echo "could not type Return"; exit 1; }
+sleep 1
+rm "$work/run/pellra.dat"
+mkdir -p "$work/run/pellra.dat/taken" || exit 1
+kill -TERM "$game_pid"
+box=""
+for _ in $(seq 100); do
+  box=$(pgrep -P "$game_pid" || true)
+  [ -n "$box" ] && xwininfo -root -children 2>/dev/null | grep -q '^ *[1-9][0-9]* child' && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+sleep 1
+kill -0 "$game_pid" 2>/dev/null || { echo "the game ended without its box"; cat "$work/game.log"; exit 1; }
+[ -n "$box" ] || { echo "no box after the save failed"; cat "$work/game.log"; exit 1; }
+kill -TERM "$game_pid"
+await_end "terminate request under the box of the save at the end"
+echo "exit code after the terminate request: $code"
+[ "$code" -eq 0 ] || { cat "$work/game.log"; exit 1; }
+grep -q "Can't write .*pellra.dat" "$work/game.log" ||
+  { echo "the failure is not on stderr"; cat "$work/game.log"; exit 1; }
+sleep 0.5
+if ps -o stat= -p "$box" 2>/dev/null | grep -qv Z; then
+  echo "the box outlived the game"; kill -9 "$box"; exit 1
+fi
 exit 0
