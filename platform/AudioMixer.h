@@ -214,7 +214,7 @@ public:
         if (stalled) {
             lookSet_ = false;
             DeviceLost();
-            return stream_ == Stream::kOpening ? kOpeningLookMs : kNoRestLook;
+            return Rest(now);
         }
         // Asleep, nothing can wake the device's thread but the next start on this thread.
         device_.Suspend();
@@ -463,6 +463,7 @@ private:
             Guard guard(device_);
             asleep_ = true;
             asleepAt_ = TimeMs();
+            lead_ = 0;  // a lead asked for by an open that failed is not this one's
             device_.Sleep(true);
         }
         resting_ = lookSet_ = retrySet_ = false;
