@@ -104,6 +104,13 @@ protected:
         hl::ClearAudioEvents();
     }
 
+    // Whether the sound of that id plays, through the mode under test.
+    static bool Playing(OSound& bank, int id)
+    {
+        return GetParam() == 1 ? platform::SoundBufferPlaying(bank.sounds[id].soundData->buffer)
+                               : platform::WavePlaying();
+    }
+
     static std::vector<hl::AudioCall> Calls()
     {
         std::vector<hl::AudioCall> calls;
@@ -254,10 +261,7 @@ TEST_P(SoundBank, SoundComesBackAfterTheSoundServerDoes)
     OSound bank;
     Load(bank, GetParam());
     ASSERT_TRUE(platform::OpenAudio());
-    auto playing = [&] {
-        return GetParam() == 1 ? platform::SoundBufferPlaying(bank.sounds[1].soundData->buffer)
-                               : platform::WavePlaying();
-    };
+    auto playing = [&] { return Playing(bank, 1); };
     bank.Play(1, true);  // A: 1000 frames
     EXPECT_EQ(hl::RunAudio(10)[0], 2560);
 
@@ -304,10 +308,7 @@ TEST_P(SoundBank, ASoundWaitsForASlowOpenWithoutHoldingTheCaller)
     OSound bank;
     Load(bank, GetParam());
     ASSERT_TRUE(platform::OpenAudio());
-    auto playing = [&] {
-        return GetParam() == 1 ? platform::SoundBufferPlaying(bank.sounds[1].soundData->buffer)
-                               : platform::WavePlaying();
-    };
+    auto playing = [&] { return Playing(bank, 1); };
     hl::HoldAudioOpens(true);
     for (bool opens : {true, false}) {
         SCOPED_TRACE(opens ? "the open succeeds" : "the open fails");
@@ -351,10 +352,7 @@ TEST_P(SoundBank, ADeviceThatStopsPullingIsLost)
     ASSERT_TRUE(platform::OpenAudio());
     Wave longSound = Flat8(size_t(kMixRate) * 3, 138);  // 3 s
     ASSERT_TRUE(bank.AddWav(3, WriteWave("long", longSound).c_str()));
-    auto playing = [&] {
-        return GetParam() == 1 ? platform::SoundBufferPlaying(bank.sounds[3].soundData->buffer)
-                               : platform::WavePlaying();
-    };
+    auto playing = [&] { return Playing(bank, 3); };
     bank.Play(3, true);
     size_t opens = hl::AudioDeviceOpens();
     for (uint32_t t = 0; t < 4 * platform::kStallMs; t += 20) {  // pulling: never stopped
