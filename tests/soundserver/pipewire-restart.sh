@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# SDL's own PipeWire driver against a private PipeWire that is stopped while the clicks go on
+# and started again 3 s later: that driver tells of no lost server (its stream just stops
+# asking for sound), and the clicks after the server's return must be heard all the same. The
+# sink's monitor is recorded through pipewire-pulse from the return on, as in pulse.sh.
+#   pipewire-restart.sh CHECK [SIGNAL]   (SIGNAL: how the server is stopped, TERM by default)
+set -u
+check=$1 signal=${2:-TERM}
+for tool in pipewire wireplumber pipewire-pulse parecord pactl dbus-run-session; do
+  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+done
+if [ -z "${PELLORA_IN_SESSION:-}" ]; then
+  PELLORA_IN_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+work=$(mktemp -d)
+recorder="" player=""
+. "$(dirname "$0")/pipewire-server.sh"
+cleanup() {
+  [ -n "$player" ] && kill "$player" 2>/dev/null && wait "$player" 2>/dev/null
+  [ -n "$recorder" ] && kill "$recorder" 2>/dev/null && wait "$recorder" 2>/dev/null
+  pipewire_stop TERM
+  rm -rf "$work"
+}
+trap cleanup EXIT
+pipewire_prepare "$work"
+unset DISPLAY
+if ! pipewire_start; then
+  echo "the private PipeWire did not start: skipped"; cat "$work"/*.log; exit 77
+fi
+printf 'leak:libpulse.so\nleak:libpipewire\nleak:libspa\n' >"$work/leaks.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
+
+mkdir "$work/restart"
+SDL_AUDIODRIVER=pipewire timeout 90 "$check" restart "$work/times" "$work/restart" &
+player=$!
+for _ in $(seq 100); do [ -e "$work/restart/clicking" ] && break; sleep 0.1; done
+[ -e "$work/restart/clicking" ] || { echo "FAIL: no clicks began"; exit 1; }
+pipewire_stop "$signal"
+sleep 3
+if ! pipewire_start; then
+  echo "FAIL: the private PipeWire did not start again"; exit 1
+fi
+parecord --device=recorded.monitor --raw --format=s16le --rate=44100 --channels=2 \
+  --latency-msec=10 "$work/returned.raw" &
+recorder=$!
+sleep 0.5
+touch "$work/restart/up"
+status=0
+wait "$player" || { echo "FAIL: the clicks did not end as they should"; status=1; }
+player=""
+sleep 2.5
+kill "$recorder"; wait "$recorder" 2>/dev/null; recorder=""
+"$check" compare-restart "$work/returned.raw" "$work/times" 500 || status=1
+exit "$status"
