@@ -3,9 +3,11 @@
 # and started again 3 s later: that driver tells of no lost server (its stream just stops
 # asking for sound), and the clicks after the server's return must be heard all the same. The
 # sink's monitor is recorded through pipewire-pulse from the return on, as in pulse.sh.
-#   pipewire-restart.sh CHECK [SIGNAL]   (SIGNAL: how the server is stopped, TERM by default)
+#   pipewire-restart.sh CHECK [SIGNAL [AWAY [DRIVER]]]
+# SIGNAL: how the server is stopped (TERM by default); AWAY: the seconds it stays away (3);
+# DRIVER: SDL's driver (pipewire; pulseaudio goes through pipewire-pulse).
 set -u
-check=$1 signal=${2:-TERM}
+check=$1 signal=${2:-TERM} away=${3:-3} driver=${4:-pipewire}
 for tool in pipewire wireplumber pipewire-pulse parecord pactl dbus-run-session; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
@@ -31,12 +33,12 @@ printf 'leak:libpulse.so\nleak:libpipewire\nleak:libspa\n' >"$work/leaks.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
 
 mkdir "$work/restart"
-SDL_AUDIODRIVER=pipewire timeout 90 "$check" restart "$work/times" "$work/restart" &
+SDL_AUDIODRIVER=$driver timeout 90 "$check" restart "$work/times" "$work/restart" &
 player=$!
 for _ in $(seq 100); do [ -e "$work/restart/clicking" ] && break; sleep 0.1; done
 [ -e "$work/restart/clicking" ] || { echo "FAIL: no clicks began"; exit 1; }
 pipewire_stop "$signal"
-sleep 3
+sleep "$away"
 if ! pipewire_start; then
   echo "FAIL: the private PipeWire did not start again"; exit 1
 fi
