@@ -21,7 +21,6 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 #include "platform/sdl/Sdl.h"
 
@@ -46,12 +45,16 @@ public:
     {
         static bool registered = std::atexit(&SdlAudioDevice::CloseAtExit) == 0;
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!thread_.joinable())
-            thread_ = std::thread(&SdlAudioDevice::Run, this);
+        // An SDL thread, so that SDL frees what it keeps for the thread (its error text) when
+        // the thread ends.
+        if (!thread_)
+            thread_ = SDL_CreateThread(&SdlAudioDevice::RunThread, "PelloraSound", this);
         wanted_ = ++lastStream_;
         live_ = wanted_;
         driverWanted_ = registered;
         outcomes_.clear();
+        if (!thread_)
+            outcomes_.push_back(Outcome::kFailed);
         changed_.notify_all();
     }
     void Suspend() override { Want(false); }
@@ -125,6 +128,12 @@ private:
             driverWanted_ = false;
         outcomes_.clear();
         changed_.notify_all();
+    }
+
+    static int SDLCALL RunThread(void* self)
+    {
+        static_cast<SdlAudioDevice*>(self)->Run();
+        return 0;
     }
 
     // The device's thread: does what is wanted, one SDL call at a time, outside the lock.
@@ -236,8 +245,9 @@ private:
         self.stop_ = true;
         self.changed_.notify_all();
         lock.unlock();
-        if (self.thread_.joinable())
-            self.thread_.join();
+        if (self.thread_)
+            SDL_WaitThread(self.thread_, nullptr);
+        self.thread_ = nullptr;
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
             SDL_Quit();
     }
@@ -257,7 +267,7 @@ private:
     SDL_AudioDeviceID device_ = 0;  // open, 0 for none
     bool driver_ = false;           // SDL's audio driver is started
     Stream stream_{};               // of device_; written by the thread with none open
-    std::thread thread_;
+    SDL_Thread* thread_ = nullptr;
 
     std::mutex mix_;                  // the mixer's lock
     std::atomic<bool> quiet_ = true;  // asleep
