@@ -12,12 +12,14 @@
 # SERVER: pulseaudio (a private PulseAudio with a null sink) or pipewire-pulse (a private
 # PipeWire with WirePlumber, SDL's pulseaudio driver through pipewire-pulse); nothing of the
 # system's. BUILD (default build-release) as for sound-server.sh; SECONDS defaults to 40, RUNS
-# to 20. Needs Xvfb, the X test extension's headers, a C compiler and the server's packages.
+# to 20. With PELLORA_SOUND=0 the game runs with its sound off and the way out is taken 2 s into
+# Auto Mode: the floor of the end that sound adds nothing to. Needs Xvfb, the X test extension's
+# headers, a C compiler and the server's packages.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 server=${1:?pulseaudio or pipewire-pulse} build=${2:-$root/build-release}
-seconds=${3:-40} runs=${4:-20}
+seconds=${3:-40} runs=${4:-20} sound=${PELLORA_SOUND:-1}
 if [ -z "${PELLORA_IN_SESSION:-}" ] && [ "$server" != pulseaudio ]; then
   PELLORA_IN_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
 fi
@@ -60,7 +62,7 @@ ox=112 oy=84  # the window sits centred on the 1024 x 768 screen
 start_auto_mode() {
   {
     printf 'Game = {\n\tOptions = {\n\t\tAutosave=0\n\t\tGameKind=1\n\t\tGameSpeed=3\n\t\tLevel=0\n'
-    printf '\t\tNewGameNeeded=0\n\t\tPaused=0\n\t\tPlayerName=""\n\t\tScore=0\n\t\tSound=1\n\t}\n'
+    printf '\t\tNewGameNeeded=0\n\t\tPaused=0\n\t\tPlayerName=""\n\t\tScore=0\n\t\tSound=%d\n\t}\n' "$sound"
     printf '\tScores = {\n\t\tTable=""\n\t}\n}\n'
   } >"$work/state.txt"
   "$seal" seal state "$work/state.txt" "$run/pellra.dat" >/dev/null
@@ -95,8 +97,12 @@ for way in alt-f4 sigterm; do
   : >"$work/ends"
   for _ in $(seq "$runs"); do
     start_auto_mode
-    for _ in $(seq 3000); do [ "$(grep -c '^o' "$work/frames")" -ge 2 ] && break; sleep 0.01; done
-    sleep 0.05
+    if [ "$sound" = 1 ]; then
+      for _ in $(seq 3000); do [ "$(grep -c '^o' "$work/frames")" -ge 2 ] && break; sleep 0.01; done
+      sleep 0.05
+    else
+      sleep 2
+    fi
     t0=$(date +%s%N)
     if [ "$way" = alt-f4 ]; then "$work/xinput" chord Alt_L F4; else kill -TERM "$pid"; fi
     (sleep 10; kill -9 "$pid" 2>/dev/null) &
@@ -107,7 +113,10 @@ for way in alt-f4 sigterm; do
     kill "$watchdog" 2>/dev/null; wait "$watchdog" 2>/dev/null || true
     echo $(((t1 - t0) / 1000)) >>"$work/ends"
   done
-  sort -n "$work/ends" | awk -v way="$way" -v server="$server" '{ t[NR] = $1 / 1000; if ($1 > 200000) over++ }
-    END { printf "%s, %s 50 ms after a sound opened the device, to the end of the process, %d runs: median %.0f ms, longest %.0f ms, %d over 200 ms\n",
-                 server, way, NR, t[int((NR + 1) / 2)], t[NR], over }'
+  what="50 ms after a sound opened the device"
+  [ "$sound" = 1 ] || what="2 s into Auto Mode, sound off"
+  sort -n "$work/ends" | awk -v way="$way" -v server="$server" -v what="$what" '{ t[NR] = $1 / 1000; if ($1 > 200000) over++ }
+    END { printf "%s, %s %s, to the end of the process, %d runs: median %.0f ms, longest %.0f ms, %d over 200 ms; all:",
+                 server, way, what, NR, t[int((NR + 1) / 2)], t[NR], over
+          for (i = 1; i <= NR; ++i) printf " %.0f", t[i]; printf "\n" }'
 done
