@@ -151,6 +151,7 @@ private:
                 const SDL_AudioDeviceID device = device_;
                 device_ = 0;
                 opened_ = 0;
+                look_ = false;
                 lock.unlock();
                 SDL_CloseAudioDevice(device);
                 lock.lock();
@@ -168,7 +169,7 @@ private:
                 }
                 if (number == wanted_)
                     outcomes_.push_back(device ? Outcome::kOpened : Outcome::kFailed);
-            } else if (look_) {
+            } else if (look_ && device_ != 0) {
                 look_ = false;
                 const SDL_AudioDeviceID device = device_;
                 const uint32_t number = stream_.number;
