@@ -2,14 +2,9 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <utility>
 
 #include "platform/sdl/SdlX11.h"
 
@@ -39,43 +34,6 @@ Look lastLook = Look::kNone;
 uint32_t lastLookAt = 0;
 uint32_t lastStirredAt = 0;
 
-// SDL turns SIGTERM and SIGINT into a quit at its next pump. A signal that comes while the
-// main thread sleeps cuts the sleep short; one that comes between two sleeps would wait for the
-// next pass of SDL's timed work, up to a second: it also leaves a byte in this pipe, which the
-// next sleep finds at once.
-int signalPipe[2] = {-1, -1};
-struct sigaction sdlTerm {
-}, sdlInt{};
-
-void Signalled(int signal)
-{
-    const int saved = errno;
-    const char byte = 0;
-    if (write(signalPipe[1], &byte, 1) < 0) {
-        // Full already: the sleep is cut short all the same.
-    }
-    errno = saved;
-    const struct sigaction& sdl = signal == SIGTERM ? sdlTerm : sdlInt;
-    if (sdl.sa_handler != SIG_DFL && sdl.sa_handler != SIG_IGN)
-        sdl.sa_handler(signal);
-}
-
-// Behind SDL's own handlers, when SDL has put them in.
-void WatchSignals()
-{
-    if (signalPipe[0] >= 0 || pipe2(signalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
-        return;
-    struct sigaction action {};
-    action.sa_handler = Signalled;
-    sigemptyset(&action.sa_mask);
-    for (auto [signal, sdl] : {std::pair{SIGTERM, &sdlTerm}, std::pair{SIGINT, &sdlInt}}) {
-        sigaction(signal, nullptr, sdl);
-        if (!(sdl->sa_flags & SA_SIGINFO) && sdl->sa_handler != SIG_DFL &&
-            sdl->sa_handler != SIG_IGN)
-            sigaction(signal, &action, nullptr);
-    }
-}
-
 uint32_t FullPumpPeriod()
 {
     return SDL_GetTicks() - lastStirredAt < kLivelyMs ? kFullPumpMs : kQuietFullPumpMs;
@@ -98,13 +56,8 @@ void Looked(Look look)
 
 bool Readable(int timeoutMs)
 {
-    pollfd watched[2] = {{ConnectionNumber(display), POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
-    const int ready = poll(watched, signalPipe[0] >= 0 ? 2 : 1, timeoutMs);
-    char drained[16];
-    if (ready > 0 && (watched[1].revents & POLLIN)) {
-        while (read(signalPipe[0], drained, sizeof drained) > 0) {
-        }
-    }
+    pollfd watched{ConnectionNumber(display), POLLIN, 0};
+    const int ready = poll(&watched, 1, timeoutMs);
     Looked(ready == 0 ? Look::kEmpty : Look::kStirred);  // an error or a signal: let SDL look
     return ready != 0;
 }
@@ -136,10 +89,8 @@ void WatchXQueue(SDL_Window* window)
         return;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
         display = info.info.x11.display;
-        WatchSignals();
-    }
 }
 
 // SDL's pump reads the connection until it has nothing more, so the pump about to run counts
