@@ -37,8 +37,14 @@ SDL_AUDIODRIVER=$driver timeout 90 "$check" restart "$work/times" "$work/restart
 player=$!
 for _ in $(seq 100); do [ -e "$work/restart/clicking" ] && break; sleep 0.1; done
 [ -e "$work/restart/clicking" ] || { echo "FAIL: no clicks began"; exit 1; }
+# The time the program ran (user and system, in clock ticks) while the server was away: told,
+# not judged.
+cpu() { awk '{ print $14 + $15 }' "/proc/$player/stat"; }
+ran=$(cpu)
 pipewire_stop "$signal"
 sleep "$away"
+ran=$(($(cpu) - ran))
+echo "note: while the server was away ($away s) the program ran $((ran * 1000 / $(getconf CLK_TCK))) ms"
 if ! pipewire_start; then
   echo "FAIL: the private PipeWire did not start again"; exit 1
 fi

@@ -29,7 +29,7 @@ CONF
 }
 
 # Starts the three (their processes in pipewire_pids, their logs under DIR) and makes the sink
-# the default; false when pipewire-pulse does not answer within five seconds.
+# the default; false when pipewire-pulse does not answer within ten seconds.
 pipewire_start() {
   pipewire >>"$pipewire_dir/pipewire.log" 2>&1 &
   pipewire_pids=($!)
@@ -38,8 +38,8 @@ pipewire_start() {
   pipewire_pids+=($!)
   pipewire-pulse >>"$pipewire_dir/pipewire-pulse.log" 2>&1 &
   pipewire_pids+=($!)
-  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  for _ in $(seq 50); do pactl list short sinks 2>/dev/null | grep -q recorded && break; sleep 0.1; done
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 100); do pactl list short sinks 2>/dev/null | grep -q recorded && break; sleep 0.1; done
   pactl set-default-sink recorded 2>/dev/null
 }
 
