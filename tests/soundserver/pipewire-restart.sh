@@ -2,7 +2,7 @@
 # SDL's own PipeWire driver against a private PipeWire that is stopped while the clicks go on
 # and started again 3 s later: that driver tells of no lost server (its stream just stops
 # asking for sound), and the clicks after the server's return must be heard all the same. The
-# sink's monitor is recorded through pipewire-pulse from the return on, as in pulse.sh.
+# sink's monitor is recorded through pipewire-pulse from the return on.
 #   pipewire-restart.sh CHECK [SIGNAL [AWAY [DRIVER]]]
 # SIGNAL: how the server is stopped (TERM by default); AWAY: the seconds it stays away (3);
 # DRIVER: SDL's driver (pipewire; pulseaudio goes through pipewire-pulse).
@@ -48,15 +48,16 @@ echo "note: while the server was away ($away s) the program ran $((ran * 1000 / 
 if ! pipewire_start; then
   echo "FAIL: the private PipeWire did not start again"; exit 1
 fi
+# The return is marked before the recording begins: a click between the two would otherwise be
+# recorded as one more than the clicks after the return. The first half second is not counted.
+touch "$work/restart/up"
 parecord --device=recorded.monitor --raw --format=s16le --rate=44100 --channels=2 \
   --latency-msec=10 "$work/returned.raw" &
 recorder=$!
-sleep 0.5
-touch "$work/restart/up"
 status=0
 wait "$player" || { echo "FAIL: the clicks did not end as they should"; status=1; }
 player=""
 sleep 2.5
 kill "$recorder"; wait "$recorder" 2>/dev/null; recorder=""
-"$check" compare-restart "$work/returned.raw" "$work/times" 500 || status=1
+"$check" compare-restart "$work/returned.raw" "$work/times" 0 || status=1
 exit "$status"
