@@ -9,10 +9,14 @@
 // asleep still keeps a thread that hands the sound server silence every period; once the
 // program has been silent for kRestMs the backend's wait lets go of it (Rest), and the next
 // sound opens it again before it starts, so that it plays from its first frame.
-// A device the sound server took away (it stopped or restarted) ends every voice at once, as
-// nothing will pull them any more; the next sounds try to open a device again, no more often
-// than every kRetryMs, and are dropped while none opens. So does the wave player while it has
-// no device.
+// The backend opens and closes its device on a thread of its own: the service only asks, and
+// learns what came of it when it next looks (Settle), so that no frame waits for a sound server.
+// A sound started while a device opens waits for it and plays from the device's first period.
+// A device the sound server took away (it stopped or restarted), or one that has stopped
+// pulling while a voice plays, is asked for again at once (DeviceLost); when none opens, every
+// voice ends at once, as nothing will pull them any more, and the next sounds try to open a
+// device again, no more often than every kRetryMs, and are dropped while none opens. So does
+// the wave player while it has no device.
 
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -31,6 +35,11 @@ constexpr int32_t kMixChannels = 2;     // interleaved signed 16-bit stereo
 constexpr uint32_t kRestMs = 1000;      // silence after which the device is let go
 constexpr uint32_t kRetryMs = 500;      // between tries to open a device while none opens
 constexpr size_t kDeviceFrames = 1024;  // one period of the device: the frames of one pull
+// An awake device that has not pulled for this long has stopped, whatever its driver says: 16
+// periods, far more than a busy machine keeps a sound thread from running.
+constexpr uint32_t kStallMs = uint32_t(16 * kDeviceFrames * 1000 / kMixRate);
+// While a device opens, how often the wait looks for what came of it.
+constexpr uint32_t kOpeningLookMs = 20;
 // Silence that a device opened again plays before its first sound. A sound server mixes a new
 // stream in at once by rewriting what it had already mixed ahead, and what left it before
 // that (a few milliseconds) is lost; the first cycles of a new stream may also come late, so
@@ -124,18 +133,22 @@ class AudioService {
 public:
     class Device {
     public:
+        enum class Outcome { kNone, kOpened, kFailed, kLost };
         virtual ~Device() = default;
-        virtual bool Open() = 0;  // asleep, until woken to pull AudioService::Mix
+        // On the main thread, outside the lock, none of them waiting for the device: Open asks
+        // for a new stream (in place of any still held), which pulls AudioService::Mix while
+        // awake; Suspend lets go of the stream and its thread; Close lets go of them and of the
+        // driver.
+        virtual void Open() = 0;
+        virtual void Suspend() = 0;
         virtual void Close() = 0;
+        // What came of the last Open, one outcome a call (kLost: the stream opened then went
+        // away); kNone while nothing new is known.
+        virtual Outcome Poll() = 0;
         virtual void Lock() = 0;
         virtual void Unlock() = 0;
         // Under the lock, from either thread: a device asleep pulls nothing and plays silence.
         virtual void Sleep(bool asleep) = 0;
-        // On the main thread, outside the lock: Suspend lets go of the device's stream and
-        // thread while the service stays open, without waiting for them to end; Resume opens
-        // them again, asleep.
-        virtual void Suspend() = 0;
-        virtual bool Resume() = 0;
     };
 
     explicit AudioService(Device& device) : device_(device) {}
@@ -172,27 +185,78 @@ public:
     // answer is how long the wait may last before it should look again (kNoRestLook: no need).
     uint32_t Rest(uint32_t now)
     {
+        Settle();
         if (!IsOpen() || resting_)
             return kNoRestLook;
+        if (stream_ == Stream::kOpening)
+            return kOpeningLookMs;
         if (lookSet_ && static_cast<int32_t>(nextLook_ - now) > 0)
             return nextLook_ - now;
+        bool stalled = false;
         {
             Guard guard(device_);
             lookSet_ = true;
             if (!asleep_) {
-                // Playing: not before the longest voice has played out and been quiet.
+                // Playing: not before the longest voice has played out and been quiet, and no
+                // later than the device would count as stopped.
+                const uint32_t stallAt = signAt_ + kStallMs;
+                stalled = static_cast<int32_t>(stallAt - now) <= 0;
                 nextLook_ = now + PlayingMs() + kRestMs;
-                return nextLook_ - now;
-            }
-            if (now - asleepAt_ < kRestMs) {
+                if (static_cast<int32_t>(nextLook_ - stallAt) > 0)
+                    nextLook_ = stallAt;
+                if (!stalled)
+                    return nextLook_ - now;
+            } else if (now - asleepAt_ < kRestMs) {
                 nextLook_ = asleepAt_ + kRestMs;
                 return nextLook_ - now;
             }
         }
+        if (stalled) {
+            lookSet_ = false;
+            DeviceLost();
+            return Rest(now);
+        }
         // Asleep, nothing can wake the device's thread but the next start on this thread.
         device_.Suspend();
+        stream_ = Stream::kNone;
         resting_ = true;
         return kNoRestLook;
+    }
+
+    // On the main thread, outside the lock: the device went away (the backend was told so, or
+    // it stopped pulling while awake). Another is asked for in its place at once, asleep or
+    // awake as the old one was, and the voices go on in it; when none opens, Lost.
+    void DeviceLost()
+    {
+        if (!IsOpen() || stream_ == Stream::kNone)
+            return;
+        RequestStream();
+        Settle();
+    }
+
+    // On the main thread, outside the lock: takes in what the device's thread has done.
+    void Settle()
+    {
+        for (;;) {
+            switch (device_.Poll()) {
+            case Device::Outcome::kNone:
+                return;
+            case Device::Outcome::kOpened:
+                if (stream_ == Stream::kOpening) {
+                    stream_ = Stream::kOpen;
+                    Guard guard(device_);
+                    signAt_ = TimeMs();
+                }
+                break;
+            case Device::Outcome::kFailed:
+                stream_ = Stream::kNone;
+                Lost();
+                break;
+            case Device::Outcome::kLost:
+                DeviceLost();
+                break;
+            }
+        }
     }
 
     // On the main thread, outside the lock: the backend's device was taken away and none
@@ -200,6 +264,7 @@ public:
     // tried again by the next sound, after kRetryMs.
     void Lost()
     {
+        stream_ = Stream::kNone;
         if (!IsOpen())
             return;
         Guard guard(device_);
@@ -209,6 +274,7 @@ public:
         }
         StopWave();
         asleep_ = resting_ = true;
+        device_.Sleep(true);
         lookSet_ = false;
         retrySet_ = true;
         retryAt_ = TimeMs() + kRetryMs;
@@ -336,6 +402,7 @@ public:
     // finds no voice left playing puts the device to sleep; its own frames still play out.
     void Mix(int16_t* out, size_t frames)
     {
+        signAt_ = TimeMs();
         sums_.assign(frames * kMixChannels, 0);
         const size_t lead = std::min(frames, lead_);
         lead_ -= lead;
@@ -389,17 +456,35 @@ private:
 
     static uint8_t Silence(const PcmFormat& format) { return format.bitsPerSample == 8 ? 128 : 0; }
 
+    // A device asked for, asleep; false when it is already known that none opens.
     bool OpenDevice()
     {
-        asleep_ = true;
-        asleepAt_ = TimeMs();
+        {
+            Guard guard(device_);
+            asleep_ = true;
+            asleepAt_ = TimeMs();
+            lead_ = 0;  // a lead asked for by an open that failed is not this one's
+            device_.Sleep(true);
+        }
         resting_ = lookSet_ = retrySet_ = false;
-        return device_.Open();
+        RequestStream();
+        Settle();
+        if (stream_ != Stream::kNone)
+            return true;
+        device_.Close();
+        return false;
+    }
+
+    void RequestStream()
+    {
+        device_.Open();
+        stream_ = Stream::kOpening;
     }
 
     void CloseNow()
     {
         device_.Close();
+        stream_ = Stream::kNone;
         resting_ = lookSet_ = retrySet_ = false;
     }
 
@@ -420,11 +505,16 @@ private:
     // it out.
     bool WakeFromRest()
     {
+        Settle();
         lookSet_ = false;
         if (!resting_)
             return true;
         lead_ = kReopenLeadFrames;  // no pull before the device is woken under the lock
-        if (!TryOpen([this] { return device_.Resume(); }))
+        if (!TryOpen([this] {
+                RequestStream();
+                Settle();
+                return stream_ != Stream::kNone;
+            }))
             return false;
         resting_ = false;
         asleep_ = true;
@@ -451,6 +541,7 @@ private:
         if (!voice.playing || !asleep_)
             return;
         asleep_ = false;
+        signAt_ = TimeMs();
         device_.Sleep(false);
     }
 
@@ -501,6 +592,9 @@ private:
     uint32_t nextLook_ = 0;
     bool retrySet_ = false;  // an open failed: retryAt_ holds
     uint32_t retryAt_ = 0;   // no try to open before it
+    enum class Stream { kNone, kOpening, kOpen };
+    Stream stream_ = Stream::kNone;  // what the device's thread was last seen to hold
+    uint32_t signAt_ = 0;            // under the lock: the last pull, or wake-up, or open seen
 };
 
 }  // namespace platform

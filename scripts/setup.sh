@@ -7,6 +7,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libfreetype-de
           i3-wm  # a tiling window manager, which never minimises (tests/smoke/tiling.sh)
           weston libegl-mesa0 libgl1-mesa-dri  # a Wayland desktop and its client side (wayland.sh)
           pulseaudio pulseaudio-utils  # a private sound server the sound is recorded from (tests/soundserver)
+          pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon  # a private PipeWire (tests/soundserver)
           fonts-liberation2 fonts-dejavu-core
           clang-format  # scripts/check-format.sh
           clang libclang-rt-dev)  # clang and its libFuzzer, for scripts/fuzz.sh

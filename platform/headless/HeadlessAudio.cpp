@@ -10,29 +10,48 @@
 namespace platform::headless {
 namespace {
 
+// Its thread is the test's: an open is done at once, or, while opens are held, when the test
+// finishes it.
 class HeadlessAudioDevice final : public AudioService::Device {
 public:
-    bool Open() override
+    void Open() override
     {
         ++opens;
-        open = available;
-        asleep = true;
-        return open;
+        open = false;
+        opening = true;
+        if (!holdOpens)
+            FinishOpen();
     }
-    void Close() override { open = false; }
+    void FinishOpen()
+    {
+        if (!opening)
+            return;
+        opening = false;
+        open = available;
+        outcome = open ? Outcome::kOpened : Outcome::kFailed;
+    }
+    void Suspend() override
+    {
+        open = opening = false;
+        outcome = Outcome::kNone;
+        ++suspends;
+    }
+    void Close() override
+    {
+        open = opening = false;
+        outcome = Outcome::kNone;
+    }
+    Outcome Poll() override { return std::exchange(outcome, Outcome::kNone); }
     void Lock() override {}
     void Unlock() override {}
     void Sleep(bool sleep) override { asleep = sleep; }
-    void Suspend() override
-    {
-        open = false;
-        ++suspends;
-    }
-    bool Resume() override { return Open(); }
 
     bool available = true;
+    bool holdOpens = false;
     bool open = false;
+    bool opening = false;
     bool asleep = true;
+    Outcome outcome = Outcome::kNone;
     size_t pulls = 0;
     size_t suspends = 0;
     size_t opens = 0;  // tries, whether they opened or not
@@ -107,12 +126,26 @@ void LoseAudioDevice()
     HeadlessAudioDevice& device = Control().device;
     if (!device.open)
         return;
-    const bool asleep = device.asleep;
     device.open = false;
-    if (device.Open())
-        device.asleep = asleep;
-    else
-        Control().service.Lost();
+    Control().service.DeviceLost();
+}
+
+void HoldAudioOpens(bool hold)
+{
+    Control().device.holdOpens = hold;
+}
+
+bool FinishAudioOpen()
+{
+    HeadlessAudioDevice& device = Control().device;
+    const bool opening = device.opening;
+    device.FinishOpen();
+    return opening;
+}
+
+bool AudioDeviceOpening()
+{
+    return Control().device.opening;
 }
 
 size_t LiveSoundBuffers()
@@ -161,6 +194,7 @@ void ResetAudio()
     control.events.clear();
     control.failCreation = control.failLock = false;
     control.device.available = true;
+    control.device.holdOpens = false;
     control.device.pulls = control.device.suspends = control.device.opens = 0;
     // Buffers belong to the banks that made them; the wave player is the system's.
     control.service.ReleaseWave();

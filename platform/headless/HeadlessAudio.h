@@ -44,10 +44,14 @@ size_t SoundBufferFrames(SoundBuffer buffer);    // its length in mix frames
 
 // Faults to provoke: no device at all, buffers that cannot be made or written.
 void SetAudioDeviceAvailable(bool available);
-// The sound server takes the open device away, as the SDL backend learns of it: another opens
-// in its place, asleep or awake as the old one was, or, while none is available, the mixer is
-// told that it has none.
+// The sound server takes the open device away, as the SDL backend learns of it (told, or finding
+// that it pulls no more): the mixer asks for another in its place.
 void LoseAudioDevice();
+// While held, an open asked for is done only by FinishAudioOpen (true when one was waiting), as
+// a slow sound server makes the SDL backend's thread take its time.
+void HoldAudioOpens(bool hold);
+bool FinishAudioOpen();
+bool AudioDeviceOpening();
 void FailBufferCreation(bool fail);
 void FailBufferLock(bool fail);
 

@@ -21,7 +21,8 @@ SDL_Window* NativeWindow(const WindowRecord* window);
 [[noreturn]] void LoseDisplay();
 // SDL_AUDIODEVICEREMOVED: the sound device opens again when it was the program's.
 void AudioDeviceRemoved(uint32_t which);
-// A sound device let go is still closing on its own thread: SDL must not be shut down under it.
+// The sound device's thread is still at work in SDL (an open, a close) or holds a device: SDL
+// must not be shut down under it.
 bool AudioDeviceClosing();
 // For the wait: lets go of a sound device silent a while; how long the wait may last before
 // the next look (UINT32_MAX: no need).

@@ -1,6 +1,13 @@
-// One SDL audio device for the whole program. SDL calls the mixer on its own thread
-// with the device locked; the main thread takes the same lock around every change
-// to the voices, and never longer.
+// One SDL audio device for the whole program, owned by a thread of its own: that thread starts
+// SDL's audio driver, opens, starts and closes the device and ends the driver, one after the
+// other, as SDL 2 wants them (from one thread), and the main thread only tells it what it wants
+// and reads what came of it. An open waits for the sound server (a few milliseconds, much more
+// on a busy one) and a close for SDL's own thread of the device, which first waits for the
+// server: a period or two, and up to two seconds for a stream opened just before on a
+// PulseAudio null sink. No frame waits for either.
+// SDL calls the mixer on the device's thread; the mixer's lock is the program's own, which the
+// main thread takes around every change to the voices, and never longer. The main thread calls
+// nothing of SDL's audio.
 
 #include "platform/Audio.h"
 #include "platform/AudioMixer.h"
@@ -11,9 +18,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 #include "platform/sdl/Sdl.h"
 
@@ -24,226 +31,248 @@ AudioService& Service();
 class SdlAudioDevice;
 SdlAudioDevice& Device();
 
-// Closes the devices let go, one after the other, on a thread of its own. SDL's close waits
-// for the device's thread to end, and that thread first waits for the sound server: a period
-// or two, and up to two seconds for a stream opened just before on a PulseAudio null sink. No
-// frame waits for it. The thread starts with the first close and sleeps between closes.
-class DeviceCloser {
-public:
-    // Paused first, under the device's lock, so that its thread calls the mixer no more.
-    void Close(SDL_AudioDeviceID device)
-    {
-        SDL_PauseAudioDevice(device, 1);
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!thread_.joinable())
-            thread_ = std::thread(&DeviceCloser::Run, this);
-        queue_.push_back(device);
-        changed_.notify_all();
-    }
-
-    // Whether every device handed over has closed, waiting for them at most that long.
-    bool IdleWithin(std::chrono::milliseconds longest)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, longest, [this] { return queue_.empty(); });
-    }
-    bool Idle()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return queue_.empty();
-    }
-    void WaitIdle()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return queue_.empty(); });
-    }
-
-    // Once idle: the thread ends, so that none runs on at the exit.
-    void Stop()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-            changed_.notify_all();
-        }
-        if (thread_.joinable())
-            thread_.join();
-    }
-
-private:
-    void Run()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            changed_.wait(lock, [this] { return !queue_.empty() || stop_; });
-            if (queue_.empty())
-                return;
-            const SDL_AudioDeviceID device = queue_.front();
-            lock.unlock();
-            SDL_CloseAudioDevice(device);
-            lock.lock();
-            queue_.pop_front();
-            changed_.notify_all();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<SDL_AudioDeviceID> queue_;  // the front one is closing
-    bool stop_ = false;
-    std::thread thread_;
-};
-
-// How long the end of the program waits for a device still closing: about two periods, what a
-// close takes when the server answers as usual. A close that takes longer is left to end with
-// the process (its device is paused and calls nothing of the program), and SDL is not shut
+// How long the end of the program waits for the device's thread: about two periods, what a
+// close takes when the server answers as usual. A close (or open) that takes longer is left to
+// end with the process (its device calls nothing of the program any more), and SDL is not shut
 // down under it (sdl::AudioDeviceClosing).
 constexpr std::chrono::milliseconds kExitCloseWait{60};
 
 class SdlAudioDevice final : public AudioService::Device {
+    using Outcome = AudioService::Device::Outcome;
+
 public:
-    bool Open() override
+    void Open() override
     {
         static bool registered = std::atexit(&SdlAudioDevice::CloseAtExit) == 0;
-        if (!registered || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return false;
-        if (!OpenDevice()) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
-        }
-        subsystem_ = true;
-        return true;
+        std::lock_guard<std::mutex> lock(mutex_);
+        // An SDL thread, so that SDL frees what it keeps for the thread (its error text) when
+        // the thread ends.
+        if (!thread_)
+            thread_ = SDL_CreateThread(&SdlAudioDevice::RunThread, "PelloraSound", this);
+        wanted_ = ++lastStream_;
+        live_ = wanted_;
+        driverWanted_ = registered;
+        outcomes_.clear();
+        if (!thread_)
+            outcomes_.push_back(Outcome::kFailed);
+        changed_.notify_all();
+    }
+    void Suspend() override { Want(false); }
+    void Close() override { Want(true); }
+
+    Outcome Poll() override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (outcomes_.empty())
+            return Outcome::kNone;
+        const Outcome outcome = outcomes_.front();
+        outcomes_.pop_front();
+        return outcome;
     }
 
-    // The subsystem ends once every close has: at the end of the program only when they end
-    // within kExitCloseWait.
-    void Close() override
-    {
-        Suspend();
-        if (exiting_) {
-            if (!closer_.IdleWithin(kExitCloseWait))
-                return;
-            closer_.Stop();
-        }
-        closer_.WaitIdle();
-        if (subsystem_)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        subsystem_ = false;
-    }
+    void Lock() override { mix_.lock(); }
+    void Unlock() override { mix_.unlock(); }
+    // Asleep, the device's thread calls no mixer and hands the sound server silence every
+    // period, so the stream never runs dry and the next sound starts whole with the period
+    // after it.
+    void Sleep(bool asleep) override { quiet_ = asleep; }
 
-    // Paused, SDL's thread still wakes every period to hand the server silence; closed, the
-    // thread ends and the server's stream goes with it. The close goes on on the closer's
-    // thread; opening again takes a few milliseconds on the main thread, and the new stream
-    // starts from its first frame.
-    void Suspend() override
-    {
-        if (device_ == 0)
-            return;
-        closer_.Close(device_);
-        device_ = 0;
-    }
-    bool Resume() override { return device_ != 0 || OpenDevice(); }
-
-    void Lock() override
-    {
-        if (device_)
-            SDL_LockAudioDevice(device_);
-    }
-    void Unlock() override
-    {
-        if (device_)
-            SDL_UnlockAudioDevice(device_);
-    }
-    // Paused, SDL's thread calls no mixer and hands the sound server silence every period, so
-    // the stream never runs dry and the next sound starts whole with the period after it. (A
-    // thread held at the device's lock instead stopped feeding the server: the sound after a
-    // silence lost its start to the server's catching up, and a close could hang.) SDL's own
-    // thread already holds the lock, which is taken again, when it pauses from inside a pull.
-    void Sleep(bool asleep) override
-    {
-        quiet_ = asleep;
-        if (device_)
-            SDL_PauseAudioDevice(device_, asleep ? 1 : 0);
-    }
-
-    // The sound server went away (restarted, or the device was unplugged): SDL's device plays
-    // into nothing from then on, so a new one is opened in its place, asleep or awake as the
-    // old one was. While the server is away none opens: the mixer is told, and the next sounds
-    // try again. On the main thread, outside the lock.
-    void Reopen()
-    {
-        if (device_ == 0)
-            return;
-        const bool quiet = quiet_;
-        Suspend();
-        if (!OpenDevice()) {
-            service->Lost();
-            return;
-        }
-        if (!quiet) {
-            quiet_ = false;
-            SDL_PauseAudioDevice(device_, 0);
-        }
-    }
-
+    // SDL_AUDIODEVICEREMOVED, on the main thread.
     void Removed(uint32_t which)
     {
-        if (device_ != 0 && which == device_)
-            Reopen();
+        bool ours = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ours = wanted_ != 0 && opened_ == wanted_ && which == openedId_;
+        }
+        if (ours)
+            Service().DeviceLost();
     }
 
-    // A lost device that no event has told of yet is found when a sound is to play.
-    void ReopenIfLost()
+    // A device lost that no event has told of yet is looked for when a sound is to play: SDL's
+    // driver may have marked it stopped.
+    void Look()
     {
-        if (device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED)
-            Reopen();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (wanted_ != 0 && opened_ == wanted_) {
+            look_ = true;
+            changed_.notify_all();
+        }
     }
 
-    bool Closing() { return !closer_.Idle(); }
+    // The thread is still at work in SDL, or has work to do.
+    bool Closing()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !Idle();
+    }
 
     AudioService* service = nullptr;
 
 private:
-    // The wave player keeps the device to the end; SDL's thread must stop before the
-    // program's statics go.
-    // SDL_Quit also lets go of what SDL set up for every subsystem (its D-Bus link), so
-    // it runs here when sound was the last SDL still in use.
-    static void CloseAtExit()
+    // What SDL's thread of one device calls back with.
+    struct Stream {
+        SdlAudioDevice* owner;
+        uint32_t number;
+    };
+
+    // Under mutex_.
+    bool Idle() const { return !busy_ && device_ == 0 && !driver_ && (wanted_ == 0); }
+
+    void Want(bool noDriver)
     {
-        platform::Device().exiting_ = true;
-        Service().CloseDevice();
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-            SDL_Quit();
+        std::lock_guard<std::mutex> lock(mutex_);
+        wanted_ = 0;
+        live_ = 0;
+        if (noDriver)
+            driverWanted_ = false;
+        outcomes_.clear();
+        changed_.notify_all();
     }
 
-    static void SDLCALL Pull(void* self, Uint8* stream, int length)
+    static int SDLCALL RunThread(void* self)
     {
-        constexpr int kFrameBytes = kMixChannels * int(sizeof(int16_t));
-        static_cast<SdlAudioDevice*>(self)->service->Mix(reinterpret_cast<int16_t*>(stream),
-                                                         size_t(length / kFrameBytes));
+        static_cast<SdlAudioDevice*>(self)->Run();
+        return 0;
     }
 
-    // A device opens paused, and stays so until the first sound starts.
-    bool OpenDevice()
+    // The device's thread: does what is wanted, one SDL call at a time, outside the lock.
+    void Run()
     {
-        quiet_ = true;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            busy_ = false;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return stop_ || Pending(); });
+            if (!Pending())
+                return;
+            busy_ = true;
+            if (device_ != 0 && stream_.number != wanted_) {
+                const SDL_AudioDeviceID device = device_;
+                device_ = 0;
+                opened_ = 0;
+                look_ = false;
+                lock.unlock();
+                SDL_CloseAudioDevice(device);
+                lock.lock();
+            } else if (wanted_ != 0 && tried_ != wanted_) {
+                const uint32_t number = tried_ = wanted_;
+                const bool driver = driver_;
+                lock.unlock();
+                const SDL_AudioDeviceID device = OpenDevice(driver, number);
+                lock.lock();
+                driver_ = driver_ || SDL_GetCurrentAudioDriver() != nullptr;
+                device_ = device;
+                if (device != 0) {
+                    opened_ = number;
+                    openedId_ = device;
+                }
+                if (number == wanted_)
+                    outcomes_.push_back(device ? Outcome::kOpened : Outcome::kFailed);
+            } else if (look_ && device_ != 0) {
+                look_ = false;
+                const SDL_AudioDeviceID device = device_;
+                const uint32_t number = stream_.number;
+                lock.unlock();
+                const bool stopped = SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+                lock.lock();
+                if (stopped && number == wanted_) {
+                    opened_ = 0;
+                    outcomes_.push_back(Outcome::kLost);
+                }
+            } else if (driver_ && device_ == 0 && !driverWanted_) {
+                driver_ = false;
+                lock.unlock();
+                SDL_AudioQuit();
+                lock.lock();
+            }
+        }
+    }
+
+    // Under mutex_: something for the thread to do.
+    bool Pending() const
+    {
+        return (device_ != 0 && stream_.number != wanted_) || (wanted_ != 0 && tried_ != wanted_) ||
+               (look_ && device_ != 0) || (driver_ && device_ == 0 && !driverWanted_);
+    }
+
+    // On the device's thread: the driver started when it is not, and a device opened and
+    // started, asleep; 0 when either failed.
+    SDL_AudioDeviceID OpenDevice(bool driver, uint32_t number)
+    {
+        if (!driver && SDL_AudioInit(nullptr) != 0)
+            return 0;
+        stream_.owner = this;
+        stream_.number = number;
         SDL_AudioSpec want{};
         want.freq = kMixRate;
         want.format = AUDIO_S16SYS;
         want.channels = kMixChannels;
         want.samples = Uint16(kDeviceFrames);
         want.callback = &SdlAudioDevice::Pull;
-        want.userdata = this;
+        want.userdata = &stream_;
         // No changes allowed: SDL converts the mix to whatever the hardware takes.
-        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-        return device_ != 0;
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (device != 0)
+            SDL_PauseAudioDevice(device, 0);
+        return device;
     }
 
-    SDL_AudioDeviceID device_ = 0;  // 0 while closed or let go
-    DeviceCloser closer_;
-    bool subsystem_ = false;
-    bool exiting_ = false;  // the program ends: its close waits no longer than kExitCloseWait
-    std::atomic<bool> quiet_ = true;  // paused by the last Sleep, from either thread
+    // On SDL's thread of the device. A stream let go (or lost) may pull once or twice more
+    // before its close stops it: it plays silence, and moves no voice on.
+    static void SDLCALL Pull(void* userdata, Uint8* stream, int length)
+    {
+        const auto* from = static_cast<const Stream*>(userdata);
+        SdlAudioDevice& self = *from->owner;
+        constexpr int kFrameBytes = kMixChannels * int(sizeof(int16_t));
+        std::lock_guard<std::mutex> lock(self.mix_);
+        if (self.quiet_ || from->number != self.live_)
+            std::memset(stream, 0, size_t(length));
+        else
+            self.service->Mix(reinterpret_cast<int16_t*>(stream), size_t(length / kFrameBytes));
+    }
+
+    // The wave player keeps the device to the end; SDL's thread must stop before the program's
+    // statics go. When the device's thread has not ended within kExitCloseWait it is left to end
+    // with the process. SDL_Quit also lets go of what SDL set up for every subsystem (its D-Bus
+    // link), so it runs here when sound was the last SDL still in use.
+    static void CloseAtExit()
+    {
+        SdlAudioDevice& self = platform::Device();
+        Service().CloseDevice();
+        std::unique_lock<std::mutex> lock(self.mutex_);
+        if (!self.changed_.wait_for(lock, kExitCloseWait, [&self] { return self.Idle(); }))
+            return;
+        self.stop_ = true;
+        self.changed_.notify_all();
+        lock.unlock();
+        if (self.thread_)
+            SDL_WaitThread(self.thread_, nullptr);
+        self.thread_ = nullptr;
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
+    }
+
+    std::mutex mutex_;  // what follows, up to the thread
+    std::condition_variable changed_;
+    uint32_t lastStream_ = 0;
+    uint32_t wanted_ = 0;  // the stream the main thread wants; 0 for none
+    bool driverWanted_ = false;
+    bool look_ = false;
+    bool stop_ = false;
+    std::deque<Outcome> outcomes_;  // of the stream wanted, for Poll
+    bool busy_ = false;             // the thread is in SDL
+    uint32_t tried_ = 0;            // the last stream the thread tried to open
+    uint32_t opened_ = 0;           // the stream open and not found stopped, 0 for none
+    SDL_AudioDeviceID openedId_ = 0;
+    SDL_AudioDeviceID device_ = 0;  // open, 0 for none
+    bool driver_ = false;           // SDL's audio driver is started
+    Stream stream_{};               // of device_; written by the thread with none open
+    SDL_Thread* thread_ = nullptr;
+
+    std::mutex mix_;                  // the mixer's lock
+    std::atomic<bool> quiet_ = true;  // asleep
+    std::atomic<uint32_t> live_ = 0;  // the stream whose pulls reach the mixer
 };
 
 SdlAudioDevice& Device()
@@ -298,7 +327,7 @@ void UnlockSoundBuffer(SoundBuffer buffer)
 }
 void PlaySoundBuffer(SoundBuffer buffer, bool restart)
 {
-    Device().ReopenIfLost();
+    Device().Look();
     Service().Play(buffer, restart);
 }
 bool SoundBufferPlaying(SoundBuffer buffer)
@@ -315,7 +344,7 @@ WaveSound CreateWave(const PcmFormat& format, const uint8_t* samples, uint32_t b
 }
 bool PlayWave(WaveSound wave, bool interrupt)
 {
-    Device().ReopenIfLost();
+    Device().Look();
     return Service().PlayWave(wave, interrupt);
 }
 bool WavePlaying()

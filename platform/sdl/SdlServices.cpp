@@ -64,7 +64,7 @@ void QuitVideo()
     if (!videoReady)
         return;
     videoReady = false;
-    // SDL_Quit would close the sound device a second time under the thread closing it.
+    // SDL_Quit would clear what the sound device's thread reads while it is still at work in SDL.
     if (sdl::AudioDeviceClosing())
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     else

@@ -4,7 +4,7 @@
 // an audio device's callback, and keeps their counts in the file named by PELLORA_PRESENT_COUNT
 // (two 64-bit counters, updates then pulls, read while the program runs). With
 // PELLORA_FRAME_LOG it also writes a line for every update ("u" and the monotonic clock in
-// microseconds) and every close of an audio device ("c" and the same) to that file.
+// microseconds) and every open and close of an audio device ("o", "c" and the same) to that file.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -132,6 +132,7 @@ uint32_t SDL_OpenAudioDevice(const char* device, int capture, const AudioSpec* d
     static uint32_t (*next)(const char*, int, const AudioSpec*, AudioSpec*, int);
     if (!next)
         *(void**)&next = dlsym(RTLD_NEXT, "SDL_OpenAudioDevice");
+    Log('o');
     AudioSpec spec = *desired;
     if (spec.callback) {
         appCallback = spec.callback;

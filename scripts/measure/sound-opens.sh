@@ -34,40 +34,18 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/runtime" "$work/home" "$work/config/pipewire/pipewire.conf.d"
-chmod 700 "$work/runtime"
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
-unset DISPLAY WAYLAND_DISPLAY PULSE_SERVER PULSE_RUNTIME_PATH
 driver=pulseaudio
+unset DISPLAY
 if [ "$server" = pulseaudio ]; then
   . "$root/tests/soundserver/pulse-server.sh"
   pulse_prepare "$work"
   pulse_start
   pids+=("$pulse_pid")
 else
-  cat >"$work/config/pipewire/pipewire.conf.d/sink.conf" <<CONF
-context.properties = { default.clock.rate = 48000 default.clock.quantum = 1024 }
-context.objects = [
-  { factory = adapter
-    args = {
-      factory.name = support.null-audio-sink
-      node.name = recorded
-      node.description = recorded
-      media.class = Audio/Sink
-      audio.position = [ FL FR ]
-      node.driver = true
-      object.linger = true
-    }
-  }
-]
-CONF
-  pipewire >"$work/pipewire.log" 2>&1 &
-  pids+=($!)
-  sleep 0.5
-  wireplumber >"$work/wireplumber.log" 2>&1 &
-  pids+=($!)
-  pipewire-pulse >"$work/pipewire-pulse.log" 2>&1 &
-  pids+=($!)
+  . "$root/tests/soundserver/pipewire-server.sh"
+  pipewire_prepare "$work"
+  pipewire_start
+  pids+=("${pipewire_pids[@]}")
   [ "$server" = pipewire ] && driver=pipewire
 fi
 for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done

@@ -107,6 +107,13 @@ protected:
         hl::ClearAudioEvents();
     }
 
+    // Whether the sound of that id plays, through the mode under test.
+    static bool Playing(OSound& bank, int id)
+    {
+        return GetParam() == 1 ? platform::SoundBufferPlaying(bank.sounds[id].soundData->buffer)
+                               : platform::WavePlaying();
+    }
+
     static std::vector<hl::AudioCall> Calls()
     {
         std::vector<hl::AudioCall> calls;
@@ -257,10 +264,7 @@ TEST_P(SoundBank, SoundComesBackAfterTheSoundServerDoes)
     OSound bank;
     Load(bank, GetParam());
     ASSERT_TRUE(platform::OpenAudio());
-    auto playing = [&] {
-        return GetParam() == 1 ? platform::SoundBufferPlaying(bank.sounds[1].soundData->buffer)
-                               : platform::WavePlaying();
-    };
+    auto playing = [&] { return Playing(bank, 1); };
     bank.Play(1, true);  // A: 1000 frames
     EXPECT_EQ(hl::RunAudio(10)[0], 2560);
 
@@ -296,6 +300,100 @@ TEST_P(SoundBank, SoundComesBackAfterTheSoundServerDoes)
     EXPECT_TRUE(hl::AudioDeviceOpen());
     bank.Play(1, true);
     EXPECT_EQ(hl::RunAudio(1)[0], 2560);
+    platform::CloseAudio();
+}
+
+// The device's thread opens the device in its own time: a sound that asks for it returns at
+// once and waits, silent, for the open; it then plays whole behind the lead, counted from the
+// device's first pull. An open that fails at last ends what waited, as a lost device does.
+TEST_P(SoundBank, ASoundWaitsForASlowOpenWithoutHoldingTheCaller)
+{
+    OSound bank;
+    Load(bank, GetParam());
+    ASSERT_TRUE(platform::OpenAudio());
+    auto playing = [&] { return Playing(bank, 1); };
+    hl::HoldAudioOpens(true);
+    for (bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "the open succeeds" : "the open fails");
+        bank.Play(2, true);  // B: 400 frames
+        hl::RunAudio(400);
+        hl::AdvanceClock(platform::kRestMs + 100);
+        EXPECT_EQ(hl::RestAudio(), platform::kNoRestLook);
+        ASSERT_FALSE(hl::AudioDeviceOpen());
+
+        bank.Play(1, true);  // A: 1000 frames, while the device opens
+        EXPECT_TRUE(hl::AudioDeviceOpening());
+        EXPECT_TRUE(playing());
+        EXPECT_EQ(hl::RestAudio(), platform::kOpeningLookMs) << "the wait looks again soon";
+        hl::AdvanceClock(2 * platform::kStallMs);  // a server that takes its time
+        EXPECT_EQ(hl::RunAudio(64), std::vector<int16_t>(128, 0)) << "nothing pulls yet";
+        EXPECT_EQ(hl::RestAudio(), platform::kOpeningLookMs) << "opening is not stalling";
+        hl::SetAudioDeviceAvailable(opens);
+        ASSERT_TRUE(hl::FinishAudioOpen());
+        EXPECT_NE(hl::RestAudio(), platform::kOpeningLookMs);
+        EXPECT_EQ(playing(), opens);
+        if (!opens) {
+            EXPECT_FALSE(hl::AudioDeviceOpen());
+            break;
+        }
+        std::vector<int16_t> expected(2 * platform::kReopenLeadFrames, 0);
+        expected.insert(expected.end(), {2560, 2560});
+        EXPECT_EQ(hl::RunAudio(platform::kReopenLeadFrames + 1), expected);
+        EXPECT_EQ(hl::RunAudio(999), std::vector<int16_t>(1998, 2560)) << "A plays out whole";
+    }
+    platform::CloseAudio();
+}
+
+// A device that stops pulling while a voice plays (a driver that never tells of a lost server)
+// is lost: another is asked for in its place and the voice goes on in it; while none opens, the
+// voices end and the next sounds try again at the pace of a reported loss. A device asleep, or
+// one that pulls, is never taken for stopped.
+TEST_P(SoundBank, ADeviceThatStopsPullingIsLost)
+{
+    OSound bank;
+    Load(bank, GetParam());
+    ASSERT_TRUE(platform::OpenAudio());
+    Wave longSound = Flat8(size_t(kMixRate) * 3, 138);  // 3 s
+    ASSERT_TRUE(bank.AddWav(3, WriteWave("long", longSound).c_str()));
+    auto playing = [&] { return Playing(bank, 3); };
+    bank.Play(3, true);
+    size_t opens = hl::AudioDeviceOpens();
+    for (uint32_t t = 0; t < 4 * platform::kStallMs; t += 20) {  // pulling: never stopped
+        hl::AdvanceClock(20);
+        hl::RunAudio(882);
+        hl::RestAudio();
+    }
+    EXPECT_EQ(hl::AudioDeviceOpens(), opens);
+
+    hl::AdvanceClock(platform::kStallMs - 1);
+    EXPECT_EQ(hl::RestAudio(), 1u) << "the look comes when the device would count as stopped";
+    EXPECT_EQ(hl::AudioDeviceOpens(), opens);
+    hl::AdvanceClock(1);
+    hl::RestAudio();
+    EXPECT_EQ(hl::AudioDeviceOpens(), opens + 1) << "a stopped device is asked for again";
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(hl::RunAudio(1)[0], 2560) << "the sound goes on in the new device";
+
+    hl::SetAudioDeviceAvailable(false);
+    hl::AdvanceClock(platform::kStallMs);
+    EXPECT_EQ(hl::RestAudio(), platform::kNoRestLook);
+    EXPECT_FALSE(playing()) << "with no device in its place the sound has ended";
+    opens = hl::AudioDeviceOpens();
+    for (int click = 0; click < 10; ++click) {
+        hl::AdvanceClock(platform::kRetryMs / 5);
+        bank.Play(1, true);
+    }
+    EXPECT_EQ(hl::AudioDeviceOpens() - opens, 2u) << "two tries in 2 * kRetryMs";
+
+    hl::SetAudioDeviceAvailable(true);
+    hl::AdvanceClock(platform::kRetryMs);
+    bank.Play(2, true);  // B: 400 frames
+    hl::RunAudio(platform::kReopenLeadFrames + 400);
+    ASSERT_TRUE(hl::AudioDeviceAsleep());
+    opens = hl::AudioDeviceOpens();
+    hl::AdvanceClock(platform::kRestMs - 1);
+    hl::RestAudio();
+    EXPECT_EQ(hl::AudioDeviceOpens(), opens) << "asleep, it is not expected to pull";
     platform::CloseAudio();
 }
 
