@@ -170,6 +170,7 @@ void DestroyNative(WindowRecord& window);
 void ShowNative(WindowRecord& window);   // follow visible, ask for minimiseAsked
 void PlaceNative(WindowRecord& window);  // follow x, y, width, height
 void Show(WindowRecord& window, const std::vector<Rect>& areas);  // one screen update
+void ShowWhole(WindowRecord& window);  // the whole picture to the screen again, as it stands
 void Presented(WindowRecord& window, const Rect& area);
 PixelTarget TargetFor(WindowRecord& window);  // for the pixels PresentPixels writes
 void TakeBackFrame(WindowRecord& window);     // the frame must hold the picture again

@@ -187,6 +187,11 @@ void backend::Show(WindowRecord&, const std::vector<Rect>& areas)
     Sys().shows.push_back(std::move(shown));
 }
 
+void backend::ShowWhole(WindowRecord& w)
+{
+    Sys().shows.push_back({{0, 0, w.width, w.height}});
+}
+
 void backend::Presented(WindowRecord&, const Rect& a)
 {
     Sys().presents.push_back({a.x, a.y, a.width, a.height});

@@ -707,6 +707,11 @@ void backend::Show(WindowRecord& w, const std::vector<Rect>& areas)
         ShowOnSurface(w, areas, false);
 }
 
+void backend::ShowWhole(WindowRecord& w)
+{
+    ShowFrame(w);
+}
+
 void backend::Presented(WindowRecord&, const Rect&) {}
 
 // Windowed on the surface path, the pixels the window shows: those shared with the X server
