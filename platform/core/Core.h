@@ -47,6 +47,10 @@ struct WindowRecord {
     uint32_t desktopChangedAt = 0;
     bool desktopCheckDue = false;  // the desktop's state is to be looked at again, at:
     uint32_t desktopCheckAt = 0;
+    bool placedAnew = false;  // the program gave the window a new size, at:
+    uint32_t placedAnewAt = 0;
+    bool focusLost = false;  // the focus was found gone, first at:
+    uint32_t focusLostAt = 0;
     // width x height pixels, 0xRRGGBB, top row first; behind while the backend lends its own
     std::vector<uint32_t> frame;
     Rect changed;               // drawn since the context was taken

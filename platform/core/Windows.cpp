@@ -299,8 +299,11 @@ void PlaceWindow(Window w, int x, int y, int width, int height)
     w->x = x;
     w->y = y;
     bool resized = width != w->width || height != w->height;
-    if (resized)
+    if (resized) {
         ResizeFrame(*w, std::max(width, 0), std::max(height, 0));
+        w->placedAnew = true;
+        w->placedAnewAt = TimeMs();
+    }
     if (!w->visible) {
         w->visible = true;
         if (!w->minimised)
@@ -312,9 +315,25 @@ void PlaceWindow(Window w, int x, int y, int width, int height)
         SendSize(w);
 }
 
+// A window given a new size may be placed anew by the desktop, which on Wayland means hidden
+// and shown again, and mutter takes the focus away for that moment (63 ms): a loss of focus
+// that begins so soon after counts only once it has lasted longer than such a hand-over.
+constexpr uint32_t kHandOverMs = 500, kHandOverFocusMs = 250;
+
 bool IsForegroundWindow(Window w)
 {
-    return core::Alive(w) && backend::IsForeground(*w);
+    if (!core::Alive(w))
+        return false;
+    if (backend::IsForeground(*w)) {
+        w->focusLost = false;
+        return true;
+    }
+    if (!w->focusLost) {
+        w->focusLost = true;
+        w->focusLostAt = TimeMs();
+    }
+    const bool atHandOver = w->placedAnew && w->focusLostAt - w->placedAnewAt < kHandOverMs;
+    return atHandOver && Since(w->focusLostAt) < kHandOverFocusMs;
 }
 
 bool GetWindowPosition(Window w, int* x, int* y)
