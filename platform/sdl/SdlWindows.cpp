@@ -671,6 +671,32 @@ void backend::ShowNative(WindowRecord& w)
         ShowFrame(w);
 }
 
+namespace {
+// A tiling window manager keeps a tiled window at its tile whatever size the window asks for,
+// while SDL counts the size asked for from then on: the picture would go out unscaled into
+// the tile's corner, and clicks would miss what it shows. The desktop is given a little time
+// to carry the size out; a size it kept instead is SDL's again, and the picture is scaled to it.
+void FollowKeptSize(SDL_Window* window, int keptWidth, int keptHeight)
+{
+    constexpr Uint32 kWaitMs = 500, kPollMs = 10;
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        int realWidth = 0, realHeight = 0;
+        // Carried out, or changed otherwise (a limit of the desktop's), which SDL hears of.
+        if (!sdl::x11::WindowSize(window, &realWidth, &realHeight) || realWidth != keptWidth ||
+            realHeight != keptHeight)
+            return;
+        if (SDL_GetTicks() - start >= kWaitMs)
+            break;
+        SDL_Delay(kPollMs);
+    }
+    int sdlWidth = 0, sdlHeight = 0;
+    SDL_GetWindowSize(window, &sdlWidth, &sdlHeight);
+    if (sdlWidth != keptWidth || sdlHeight != keptHeight)
+        SDL_SetWindowSize(window, keptWidth, keptHeight);
+}
+}  // namespace
+
 void backend::PlaceNative(WindowRecord& w)
 {
     Native& n = NativeOf(w);
@@ -678,12 +704,17 @@ void backend::PlaceNative(WindowRecord& w)
         int oldWidth = 0, oldHeight = 0;
         SDL_GetWindowSize(n.window, &oldWidth, &oldHeight);
         const int width = std::max(w.width, 1), height = std::max(w.height, 1);
+        const bool resized = oldWidth != width || oldHeight != height;
+        // SDL's size is its own idea: what it last asked for, or heard of.
+        int keptWidth = 0, keptHeight = 0;
+        const bool sized = sdl::x11::WindowSize(n.window, &keptWidth, &keptHeight);
         SDL_SetWindowSize(n.window, width, height);
         SDL_SetWindowPosition(n.window, w.x, w.y);
+        if (sized && (keptWidth != width || keptHeight != height))
+            FollowKeptSize(n.window, keptWidth, keptHeight);
         // Where the desktop places windows itself it never moves one that grows: the intro's
         // square grown into the game screen reached past the screen's edge. Shown again, the
         // window is placed anew at its new size, as any new window is, whole on the screen.
-        const bool resized = oldWidth != width || oldHeight != height;
         if (resized)
             SizeChanging(w);
         if (resized && sdl::DesktopPlacesWindows() &&
