@@ -36,6 +36,9 @@ struct Native {
     // The window's size changed lately: until settledAt every update is of the whole picture.
     bool settling = false;
     Uint32 settledAt = 0;
+    // On Wayland, its frame callbacks, and whether it counts as minimised because they stopped.
+    sdl::wayland::Frames* frames = nullptr;
+    bool unshown = false;
 };
 
 Native& NativeOf(WindowRecord& w)
@@ -117,6 +120,7 @@ void PresentTexture(WindowRecord& w)
     SDL_SetRenderDrawColor(n.renderer, 0, 0, 0, 255);
     SDL_RenderClear(n.renderer);
     SDL_RenderCopy(n.renderer, n.texture, nullptr, nullptr);
+    sdl::wayland::AskFrame(n.frames);
     SDL_RenderPresent(n.renderer);
 }
 
@@ -274,6 +278,7 @@ void ShowOnSurface(WindowRecord& w, const std::vector<Rect>& areas, bool whole)
         sdl::x11::Put(n.shared, updated.data(), static_cast<int>(updated.size()));
         return;
     }
+    sdl::wayland::AskFrame(n.frames);
     if (n.lent) {
         UpdateSurface(n.window, SdlRects(areas), whole);
         return;
@@ -367,6 +372,38 @@ void Post(WindowRecord* w, uint32_t message, uint32_t wParam, int32_t lParam)
         core::Post({w, message, wParam, lParam});
 }
 
+// A Wayland compositor never tells a client that it minimised its window, and asks for no more
+// pictures of it: the frame callback asked for with the last one does not come. A window the
+// program asked to minimise whose callback is this late counts as minimised, so that nothing is
+// drawn and a paused game sleeps, as where the desktop says so; the callback coming after all
+// (the compositor shows the window again), the focus or any input given back end it.
+constexpr Uint32 kUnshownMs = 500;
+
+void Shown(WindowRecord* w)
+{
+    if (!w || !NativeOf(*w).unshown)
+        return;
+    NativeOf(*w).unshown = false;
+    core::SetMinimised(w, false);
+}
+
+void FollowFrames()
+{
+    for (size_t slot = 0; slot < core::WindowSlots(); ++slot) {
+        WindowRecord* w = core::WindowInSlot(slot);
+        if (!w || !w->native || !NativeOf(*w).frames)
+            continue;
+        Native& n = NativeOf(*w);
+        if (sdl::wayland::FrameCame(n.frames)) {
+            Shown(w);
+        } else if (!n.unshown && w->minimiseAsked && !w->minimised &&
+                   sdl::wayland::FrameOverdueMs(n.frames) >= kUnshownMs) {
+            n.unshown = true;
+            core::SetMinimised(w, true);
+        }
+    }
+}
+
 uint32_t MouseFlags(uint32_t buttons)
 {
     SDL_Keymod mod = SDL_GetModState();
@@ -389,6 +426,7 @@ void KeyEvent(const SDL_KeyboardEvent& e)
     uint32_t flags = 1 | ((e.keysym.scancode & 0xFF) << 16) | (alt && down ? KF_ALTDOWN : 0) |
                      (e.repeat ? KF_REPEAT : 0) | (down ? 0 : KF_REPEAT | KF_UP);
     WindowRecord* w = RecordFor(e.windowID);
+    Shown(w);
     core::TookInput(w);
     Post(w, message, static_cast<uint32_t>(vk), static_cast<int32_t>(flags));
 }
@@ -412,6 +450,7 @@ void ButtonEvent(const SDL_MouseButtonEvent& e)
     if (e.button == SDL_BUTTON_RIGHT)
         message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
     WindowRecord* w = RecordFor(e.windowID);
+    Shown(w);
     core::TookInput(w);
     if (message)
         Post(w, message, MouseFlags(SDL_GetMouseState(nullptr, nullptr)), EventPoint(w, e.x, e.y));
@@ -436,8 +475,13 @@ void WindowEvent(const SDL_WindowEvent& e)
         }
         break;
     case SDL_WINDOWEVENT_EXPOSED:
+        Shown(w);
         core::Invalidate(w);
         ShowFrame(*w);
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        Shown(w);
         break;
     case SDL_WINDOWEVENT_LEAVE:
         Post(w, WM_MOUSELEAVE, 0, 0);
@@ -575,6 +619,7 @@ void backend::Pump()
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
         Translate(e);
+    FollowFrames();
 }
 
 bool backend::Wait(uint32_t timeoutMs)
@@ -630,6 +675,7 @@ bool backend::CreateNative(WindowRecord& w)
     SDL_SetWindowHitTest(n->window, HitTest, nullptr);
     sdl::WatchXQueue(n->window);
     sdl::wayland::Watch(n->window);
+    n->frames = sdl::wayland::WatchFrames(n->window);
     WatchDesktopStates();
     SDL_GetWindowPosition(n->window, &w.x, &w.y);
     return true;
@@ -641,6 +687,7 @@ void backend::DestroyNative(WindowRecord& w)
     if (!n)
         return;
     sdl::x11::Free(n->shared);
+    sdl::wayland::Forget(n->frames);
     if (n->texture)
         SDL_DestroyTexture(n->texture);
     if (n->renderer)
