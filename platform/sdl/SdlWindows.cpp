@@ -456,6 +456,17 @@ void ButtonEvent(const SDL_MouseButtonEvent& e)
         Post(w, message, MouseFlags(SDL_GetMouseState(nullptr, nullptr)), EventPoint(w, e.x, e.y));
 }
 
+// A Wayland compositor's own full screen reaches SDL as a change of the window's size and
+// state, which SDL keeps in the window's flags: the program follows it, as it follows the
+// window manager's word on X11.
+void FollowCompositorState(WindowRecord& w)
+{
+    if (!sdl::DesktopPlacesWindows())
+        return;
+    const bool on = SDL_GetWindowFlags(NativeOf(w).window) & SDL_WINDOW_FULLSCREEN;
+    core::SetDesktopFullScreen(&w, on);
+}
+
 void WindowEvent(const SDL_WindowEvent& e)
 {
     WindowRecord* w = RecordFor(e.windowID);
@@ -506,6 +517,7 @@ void WindowEvent(const SDL_WindowEvent& e)
         // The window surface is new and empty.
         if (!NativeOf(*w).renderer)
             ShowFrame(*w);
+        FollowCompositorState(*w);
         break;
     default:
         break;
