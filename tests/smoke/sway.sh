@@ -14,15 +14,7 @@ source "$(dirname "$0")/common.sh"
 fail() { echo "$1"; echo "--- game output"; cat "$work/game.log"; echo "--- sway"; tail -20 "$work/wm.log"; exit 1; }
 
 start_xvfb 1280x1024
-# The game screen's close button, as the game draws it on X11.
-(cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
-game_pid=$!
-"$probe" Pellora picture 400 400 30000 keep && "$probe" Pellora click 200 200 &&
-  "$probe" Pellora picture 800 600 30000 keep || fail "the game did not come up on X11"
-"$probe" Pellora snap "$work/close.txt" 752 8 44 40 5000 || fail "could not read the window"
-stop "$game_pid"
-game_pid=""
-rm -f "$work/run/pellra.dat"
+snap_close_button
 
 mkdir -m 700 "$work/xdg"
 as=()
