@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# What the game costs as a native Wayland client that the compositor has hidden: a nested
+# weston (software rendering) on a private Xvfb; the game screen paused (Escape), then F3,
+# which weston carries out by taking the window off its output without telling the client.
+# Prints the share of one core the game used over the 10 s from 2 s after F3 on and its wake-ups
+# a second (voluntary context switches), and says so when weston left the window on its output.
+#   scripts/measure/wayland-hidden.sh GAME PROBE
+# GAME is the game binary beside its data (build/run/pellora), PROBE the smoke tests' probe.
+# Needs Xvfb and weston.
+set -u
+game=$(realpath "$1") probe=$(realpath "$2")
+source "$(dirname "$0")/../../tests/smoke/common.sh"
+start_xvfb
+fail() { echo "$1"; exit 1; }
+snap_close_button >/dev/null
+start_weston || { echo "weston did not start"; exit 1; }
+(cd "$work/run" && SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" XDG_RUNTIME_DIR="$work/xdg" \
+  exec "$game") >"$work/game.log" 2>&1 &
+game_pid=$!
+found=$("$probe" "$output" find "$work/close.txt" 30000) || { echo "no game screen on weston"; exit 1; }
+"$probe" "$output" key Escape >/dev/null
+sleep 1
+"$probe" "$output" key F3 >/dev/null
+sleep 2
+ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+switches() { awk '/^voluntary_ctxt_switches/{print $2}' "/proc/$game_pid/status"; }
+hz=$(getconf CLK_TCK)
+t0=$(ticks) s0=$(switches) n0=$(date +%s%N)
+sleep 10
+t1=$(ticks) s1=$(switches) n1=$(date +%s%N)
+awk -v t="$((t1 - t0))" -v hz="$hz" -v ns="$((n1 - n0))" -v s="$((s1 - s0))" \
+  'BEGIN { printf "paused and hidden: %.2f %% of a core, %.1f wake-ups/s\n", 100 * t / hz / (ns / 1e9), s / (ns / 1e9) }'
+if "$probe" "$output" find "$work/close.txt" 1000 >/dev/null 2>&1; then
+  echo "the game screen still shows on weston's output (F3 left undone)"
+fi
