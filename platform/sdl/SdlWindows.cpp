@@ -39,6 +39,7 @@ struct Native {
     // On Wayland, its frame callbacks, and whether it counts as minimised because they stopped.
     sdl::wayland::Frames* frames = nullptr;
     bool unshown = false;
+    int askedWidth = 0, askedHeight = 0;  // the size the program last asked for
 };
 
 Native& NativeOf(WindowRecord& w)
@@ -764,12 +765,17 @@ void backend::PlaceNative(WindowRecord& w)
         SDL_GetWindowSize(n.window, &oldWidth, &oldHeight);
         const int width = std::max(w.width, 1), height = std::max(w.height, 1);
         const bool resized = oldWidth != width || oldHeight != height;
-        // SDL's size is its own idea: what it last asked for, or heard of.
+        // SDL's size is its own idea: what it last asked for, or heard of. A window at the size
+        // the program asked for last is one the desktop sizes as asked: it is not waited for.
         int keptWidth = 0, keptHeight = 0;
-        const bool sized = sdl::x11::WindowSize(n.window, &keptWidth, &keptHeight);
+        const bool sized = sdl::x11::WindowSize(n.window, &keptWidth, &keptHeight) &&
+                           (keptWidth != width || keptHeight != height) &&
+                           (keptWidth != n.askedWidth || keptHeight != n.askedHeight);
+        n.askedWidth = width;
+        n.askedHeight = height;
         SDL_SetWindowSize(n.window, width, height);
         SDL_SetWindowPosition(n.window, w.x, w.y);
-        if (sized && (keptWidth != width || keptHeight != height))
+        if (sized)
             FollowKeptSize(n.window, keptWidth, keptHeight);
         // Where the desktop places windows itself it never moves one that grows: the intro's
         // square grown into the game screen reached past the screen's edge. Shown again, the
