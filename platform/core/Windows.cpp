@@ -299,11 +299,8 @@ void PlaceWindow(Window w, int x, int y, int width, int height)
     w->x = x;
     w->y = y;
     bool resized = width != w->width || height != w->height;
-    if (resized) {
+    if (resized)
         ResizeFrame(*w, std::max(width, 0), std::max(height, 0));
-        w->placedAnew = true;
-        w->placedAnewAt = TimeMs();
-    }
     if (!w->visible) {
         w->visible = true;
         if (!w->minimised)
@@ -315,9 +312,9 @@ void PlaceWindow(Window w, int x, int y, int width, int height)
         SendSize(w);
 }
 
-// A window given a new size may be placed anew by the desktop, which on Wayland means hidden
-// and shown again, and mutter takes the focus away for that moment (63 ms): a loss of focus
-// that begins so soon after counts only once it has lasted longer than such a hand-over.
+// A window shown anew to be placed (on Wayland, hidden and shown again at its new size) may
+// lose the focus for that moment (mutter: 63 ms): a loss of focus that begins so soon after
+// counts only once it has lasted longer than such a hand-over.
 constexpr uint32_t kHandOverMs = 500, kHandOverFocusMs = 250;
 
 bool IsForegroundWindow(Window w)
@@ -437,6 +434,14 @@ void core::SetDesktopFullScreen(Window w, bool on)
     w->desktopFullScreen = on;
     w->desktopChangedAt = TimeMs();
     FollowDesktop(*w, false);
+}
+
+void core::ShownAnew(Window w)
+{
+    if (!core::Alive(w))
+        return;
+    w->placedAnew = true;
+    w->placedAnewAt = TimeMs();
 }
 
 void core::TookInput(Window w)

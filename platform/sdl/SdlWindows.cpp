@@ -787,6 +787,7 @@ void backend::PlaceNative(WindowRecord& w)
             TakeBack(w);
             SDL_HideWindow(n.window);
             SDL_ShowWindow(n.window);
+            core::ShownAnew(&w);
         }
     }
     if (n.renderer)

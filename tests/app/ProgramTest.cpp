@@ -295,9 +295,9 @@ TEST_F(Program, RunsTheIntroThenTheGameAndSavesTheStateAtExit)
     EXPECT_EQ(currentScreen, nullptr);
 }
 
-// At the intro's hand-over the desktop may take the focus away for a moment while it places the
-// window anew (mutter on Wayland, for 63 ms): the game screen starts playing all the same. A
-// loss that lasts, or a short one later on, pauses as ever.
+// At the intro's hand-over a desktop that places windows itself may take the focus away for a
+// moment while it places the window anew (mutter on Wayland, for 63 ms): the game screen starts
+// playing all the same. A loss that lasts, or a short one later on, pauses as ever.
 TEST_F(Program, AFocusFlapAtTheHandOverDoesNotPauseTheGame)
 {
     struct Case {
@@ -306,6 +306,7 @@ TEST_F(Program, AFocusFlapAtTheHandOverDoesNotPauseTheGame)
     };
     for (const Case c : {Case{340, 403, 0}, Case{340, 0, 1}, Case{1000, 1063, 1}}) {
         hl::Reset();
+        hl::SetPlacesWindows(true);
         WriteOptions(0, false);
         ScriptClick(300, 200, 200);  // closes the intro: the game screen is placed at once
         hl::ScriptCall(c.lostAt, [] { hl::SetForeground(false); });
