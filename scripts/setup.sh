@@ -6,6 +6,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev libfreetype-de
           openbox  # the window manager the smoke test enters full screen under
           i3-wm  # a tiling window manager, which never minimises (tests/smoke/tiling.sh)
           weston libegl-mesa0 libgl1-mesa-dri  # a Wayland desktop and its client side (wayland.sh)
+          sway jq  # a Wayland desktop with a full screen of its own, and its tree read (sway.sh)
           pulseaudio pulseaudio-utils  # a private sound server the sound is recorded from (tests/soundserver)
           pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon  # a private PipeWire (tests/soundserver)
           fonts-liberation2 fonts-dejavu-core

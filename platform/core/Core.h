@@ -47,6 +47,10 @@ struct WindowRecord {
     uint32_t desktopChangedAt = 0;
     bool desktopCheckDue = false;  // the desktop's state is to be looked at again, at:
     uint32_t desktopCheckAt = 0;
+    bool placedAnew = false;  // the backend showed the window anew to have it placed, at:
+    uint32_t placedAnewAt = 0;
+    bool focusLost = false;  // the focus was found gone, first at:
+    uint32_t focusLostAt = 0;
     // width x height pixels, 0xRRGGBB, top row first; behind while the backend lends its own
     std::vector<uint32_t> frame;
     Rect changed;               // drawn since the context was taken
@@ -96,6 +100,9 @@ void SetMinimised(Window window, bool minimised);
 void SetDesktopFullScreen(Window window, bool on);
 // The window took a key or a click: it is on the screen, whatever a minimise asked for.
 void TookInput(Window window);
+// The backend hid the window and showed it again for the desktop to place it anew: a loss of
+// focus right after is the desktop's hand-over and counts only once it lasts.
+void ShownAnew(Window window);
 // The program switches full screen through the backend (SetFullScreen), noting when.
 bool SwitchFullScreen(WindowRecord& window, bool on);
 // Looks again at the desktop's state where that is due; ms until the next look is due.
@@ -170,6 +177,7 @@ void DestroyNative(WindowRecord& window);
 void ShowNative(WindowRecord& window);   // follow visible, ask for minimiseAsked
 void PlaceNative(WindowRecord& window);  // follow x, y, width, height
 void Show(WindowRecord& window, const std::vector<Rect>& areas);  // one screen update
+void ShowWhole(WindowRecord& window);  // the whole picture to the screen again, as it stands
 void Presented(WindowRecord& window, const Rect& area);
 PixelTarget TargetFor(WindowRecord& window);  // for the pixels PresentPixels writes
 void TakeBackFrame(WindowRecord& window);     // the frame must hold the picture again

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/Clock.h"
 #include "platform/Font.h"
 #include "platform/Keys.h"
 #include "platform/Messages.h"
@@ -43,6 +44,12 @@ struct Box {
 };
 
 Box* shownBox = nullptr;
+
+// A compositor may drop what a window puts while the desktop is still settling a change of it
+// (mutter, the box put just after the intro's resize): the window stood under a box nobody saw.
+// While a box is up the whole picture goes to the screen again, soon after the box came and
+// after each change of the window, then at ever longer gaps, so a still box costs nothing.
+constexpr uint32_t kFirstResendMs = 250, kLongestResendMs = 8000;
 
 PixelSurface SurfaceOf(Box& box)
 {
@@ -248,10 +255,18 @@ int core::RunWindowBox(Window owner, const char* text, const char* caption)
     box.under = shownBox;
     shownBox = &box;
     Present(box);
+    uint32_t resendGap = kFirstResendMs, resendAt = TimeMs() + resendGap;
     for (;;) {
         Message m;
         if (!PeekMessage(&m)) {
-            WaitMessage(kWaitForever);
+            const int32_t left = static_cast<int32_t>(resendAt - TimeMs());
+            if (left > 0) {
+                WaitMessage(static_cast<uint32_t>(left));
+                continue;
+            }
+            backend::ShowWhole(*owner);
+            resendGap = std::min(2 * resendGap, kLongestResendMs);
+            resendAt = TimeMs() + resendGap;
             continue;
         }
         if (m.message == WM_QUIT) {
@@ -267,8 +282,11 @@ int core::RunWindowBox(Window owner, const char* text, const char* caption)
         DispatchMessage(m);
         if (!core::Alive(owner))
             break;
-        if (m.window == owner)
+        if (m.window == owner) {
             Present(box);
+            resendGap = kFirstResendMs;
+            resendAt = TimeMs() + resendGap;
+        }
     }
     shownBox = box.under;
     // What lay under the box is the window's own picture again.

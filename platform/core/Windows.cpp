@@ -312,9 +312,25 @@ void PlaceWindow(Window w, int x, int y, int width, int height)
         SendSize(w);
 }
 
+// A window shown anew to be placed (on Wayland, hidden and shown again at its new size) may
+// lose the focus for that moment (mutter: 63 ms): a loss of focus that begins so soon after
+// counts only once it has lasted longer than such a hand-over.
+constexpr uint32_t kHandOverMs = 500, kHandOverFocusMs = 250;
+
 bool IsForegroundWindow(Window w)
 {
-    return core::Alive(w) && backend::IsForeground(*w);
+    if (!core::Alive(w))
+        return false;
+    if (backend::IsForeground(*w)) {
+        w->focusLost = false;
+        return true;
+    }
+    if (!w->focusLost) {
+        w->focusLost = true;
+        w->focusLostAt = TimeMs();
+    }
+    const bool atHandOver = w->placedAnew && w->focusLostAt - w->placedAnewAt < kHandOverMs;
+    return atHandOver && Since(w->focusLostAt) < kHandOverFocusMs;
 }
 
 bool GetWindowPosition(Window w, int* x, int* y)
@@ -418,6 +434,14 @@ void core::SetDesktopFullScreen(Window w, bool on)
     w->desktopFullScreen = on;
     w->desktopChangedAt = TimeMs();
     FollowDesktop(*w, false);
+}
+
+void core::ShownAnew(Window w)
+{
+    if (!core::Alive(w))
+        return;
+    w->placedAnew = true;
+    w->placedAnewAt = TimeMs();
 }
 
 void core::TookInput(Window w)

@@ -30,6 +30,7 @@ struct System {
     int versionMajor = 10, versionMinor = 0;
     bool foreground = true;
     bool carriesOutMinimise = true;
+    bool placesWindows = false;
     int cursorX = 0, cursorY = 0;  // on the desktop
     std::set<int> keysDown;
     std::optional<std::string> clipboard;
@@ -172,11 +173,18 @@ void backend::ShowNative(WindowRecord& w)
     }
 }
 
-// In full screen the window covers the desktop whatever its picture's size.
+// In full screen the window covers the desktop whatever its picture's size. A desktop that
+// places windows itself has a window of a new size shown anew, as the SDL backend does there.
 void backend::PlaceNative(WindowRecord& w)
 {
-    if (!w.fullScreen)
-        Sys().placements.push_back({w.x, w.y, w.width, w.height});
+    if (w.fullScreen)
+        return;
+    auto& placements = Sys().placements;
+    const bool resized = !placements.empty() && (placements.back().width != w.width ||
+                                                 placements.back().height != w.height);
+    if (resized && Sys().placesWindows && w.visible)
+        core::ShownAnew(&w);
+    placements.push_back({w.x, w.y, w.width, w.height});
 }
 
 void backend::Show(WindowRecord&, const std::vector<Rect>& areas)
@@ -185,6 +193,11 @@ void backend::Show(WindowRecord&, const std::vector<Rect>& areas)
     for (const Rect& a : areas)
         shown.push_back({a.x, a.y, a.width, a.height});
     Sys().shows.push_back(std::move(shown));
+}
+
+void backend::ShowWhole(WindowRecord& w)
+{
+    Sys().shows.push_back({{0, 0, w.width, w.height}});
 }
 
 void backend::Presented(WindowRecord&, const Rect& a)
@@ -412,6 +425,11 @@ void SetFullScreenByDesktop(Window w, bool on)
 void SetCarriesOutMinimise(bool carries)
 {
     Sys().carriesOutMinimise = carries;
+}
+
+void SetPlacesWindows(bool places)
+{
+    Sys().placesWindows = places;
 }
 
 void SetForeground(bool foreground)

@@ -44,6 +44,9 @@ void MoveByDesktop(Window window, int x, int y);
 void SetFullScreenByDesktop(Window window, bool on);
 // False: the desktop leaves a minimise request undone, as a tiling window manager does.
 void SetCarriesOutMinimise(bool carries);  // default true
+// True: the desktop places every window itself (Wayland), and a window given a new size is
+// shown anew for it (core::ShownAnew).
+void SetPlacesWindows(bool places);  // default false
 // The pointer stays where it is on the desktop, given against the newest window's place now.
 void SetCursorPos(int clientX, int clientY);  // default 0, 0
 void SetKeyDown(int virtualKey, bool down);

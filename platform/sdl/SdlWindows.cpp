@@ -36,6 +36,10 @@ struct Native {
     // The window's size changed lately: until settledAt every update is of the whole picture.
     bool settling = false;
     Uint32 settledAt = 0;
+    // On Wayland, its frame callbacks, and whether it counts as minimised because they stopped.
+    sdl::wayland::Frames* frames = nullptr;
+    bool unshown = false;
+    int askedWidth = 0, askedHeight = 0;  // the size the program last asked for
 };
 
 Native& NativeOf(WindowRecord& w)
@@ -117,6 +121,7 @@ void PresentTexture(WindowRecord& w)
     SDL_SetRenderDrawColor(n.renderer, 0, 0, 0, 255);
     SDL_RenderClear(n.renderer);
     SDL_RenderCopy(n.renderer, n.texture, nullptr, nullptr);
+    sdl::wayland::AskFrame(n.frames);
     SDL_RenderPresent(n.renderer);
 }
 
@@ -274,6 +279,7 @@ void ShowOnSurface(WindowRecord& w, const std::vector<Rect>& areas, bool whole)
         sdl::x11::Put(n.shared, updated.data(), static_cast<int>(updated.size()));
         return;
     }
+    sdl::wayland::AskFrame(n.frames);
     if (n.lent) {
         UpdateSurface(n.window, SdlRects(areas), whole);
         return;
@@ -367,6 +373,38 @@ void Post(WindowRecord* w, uint32_t message, uint32_t wParam, int32_t lParam)
         core::Post({w, message, wParam, lParam});
 }
 
+// A Wayland compositor never tells a client that it minimised its window, and asks for no more
+// pictures of it: the frame callback asked for with the last one does not come. A window the
+// program asked to minimise whose callback is this late counts as minimised, so that nothing is
+// drawn and a paused game sleeps, as where the desktop says so; the callback coming after all
+// (the compositor shows the window again), the focus or any input given back end it.
+constexpr Uint32 kUnshownMs = 500;
+
+void Shown(WindowRecord* w)
+{
+    if (!w || !NativeOf(*w).unshown)
+        return;
+    NativeOf(*w).unshown = false;
+    core::SetMinimised(w, false);
+}
+
+void FollowFrames()
+{
+    for (size_t slot = 0; slot < core::WindowSlots(); ++slot) {
+        WindowRecord* w = core::WindowInSlot(slot);
+        if (!w || !w->native || !NativeOf(*w).frames)
+            continue;
+        Native& n = NativeOf(*w);
+        if (sdl::wayland::FrameCame(n.frames)) {
+            Shown(w);
+        } else if (!n.unshown && w->minimiseAsked && !w->minimised &&
+                   sdl::wayland::FrameOverdueMs(n.frames) >= kUnshownMs) {
+            n.unshown = true;
+            core::SetMinimised(w, true);
+        }
+    }
+}
+
 uint32_t MouseFlags(uint32_t buttons)
 {
     SDL_Keymod mod = SDL_GetModState();
@@ -389,6 +427,7 @@ void KeyEvent(const SDL_KeyboardEvent& e)
     uint32_t flags = 1 | ((e.keysym.scancode & 0xFF) << 16) | (alt && down ? KF_ALTDOWN : 0) |
                      (e.repeat ? KF_REPEAT : 0) | (down ? 0 : KF_REPEAT | KF_UP);
     WindowRecord* w = RecordFor(e.windowID);
+    Shown(w);
     core::TookInput(w);
     Post(w, message, static_cast<uint32_t>(vk), static_cast<int32_t>(flags));
 }
@@ -412,9 +451,21 @@ void ButtonEvent(const SDL_MouseButtonEvent& e)
     if (e.button == SDL_BUTTON_RIGHT)
         message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
     WindowRecord* w = RecordFor(e.windowID);
+    Shown(w);
     core::TookInput(w);
     if (message)
         Post(w, message, MouseFlags(SDL_GetMouseState(nullptr, nullptr)), EventPoint(w, e.x, e.y));
+}
+
+// A Wayland compositor's own full screen reaches SDL as a change of the window's size and
+// state, which SDL keeps in the window's flags: the program follows it, as it follows the
+// window manager's word on X11.
+void FollowCompositorState(WindowRecord& w)
+{
+    if (!sdl::DesktopPlacesWindows())
+        return;
+    const bool on = SDL_GetWindowFlags(NativeOf(w).window) & SDL_WINDOW_FULLSCREEN;
+    core::SetDesktopFullScreen(&w, on);
 }
 
 void WindowEvent(const SDL_WindowEvent& e)
@@ -436,8 +487,13 @@ void WindowEvent(const SDL_WindowEvent& e)
         }
         break;
     case SDL_WINDOWEVENT_EXPOSED:
+        Shown(w);
         core::Invalidate(w);
         ShowFrame(*w);
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        Shown(w);
         break;
     case SDL_WINDOWEVENT_LEAVE:
         Post(w, WM_MOUSELEAVE, 0, 0);
@@ -462,6 +518,7 @@ void WindowEvent(const SDL_WindowEvent& e)
         // The window surface is new and empty.
         if (!NativeOf(*w).renderer)
             ShowFrame(*w);
+        FollowCompositorState(*w);
         break;
     default:
         break;
@@ -575,6 +632,7 @@ void backend::Pump()
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
         Translate(e);
+    FollowFrames();
 }
 
 bool backend::Wait(uint32_t timeoutMs)
@@ -630,6 +688,7 @@ bool backend::CreateNative(WindowRecord& w)
     SDL_SetWindowHitTest(n->window, HitTest, nullptr);
     sdl::WatchXQueue(n->window);
     sdl::wayland::Watch(n->window);
+    n->frames = sdl::wayland::WatchFrames(n->window);
     WatchDesktopStates();
     SDL_GetWindowPosition(n->window, &w.x, &w.y);
     return true;
@@ -641,6 +700,7 @@ void backend::DestroyNative(WindowRecord& w)
     if (!n)
         return;
     sdl::x11::Free(n->shared);
+    sdl::wayland::Forget(n->frames);
     if (n->texture)
         SDL_DestroyTexture(n->texture);
     if (n->renderer)
@@ -671,6 +731,32 @@ void backend::ShowNative(WindowRecord& w)
         ShowFrame(w);
 }
 
+namespace {
+// A tiling window manager keeps a tiled window at its tile whatever size the window asks for,
+// while SDL counts the size asked for from then on: the picture would go out unscaled into
+// the tile's corner, and clicks would miss what it shows. The desktop is given a little time
+// to carry the size out; a size it kept instead is SDL's again, and the picture is scaled to it.
+void FollowKeptSize(SDL_Window* window, int keptWidth, int keptHeight)
+{
+    constexpr Uint32 kWaitMs = 500, kPollMs = 10;
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        int realWidth = 0, realHeight = 0;
+        // Carried out, or changed otherwise (a limit of the desktop's), which SDL hears of.
+        if (!sdl::x11::WindowSize(window, &realWidth, &realHeight) || realWidth != keptWidth ||
+            realHeight != keptHeight)
+            return;
+        if (SDL_GetTicks() - start >= kWaitMs)
+            break;
+        SDL_Delay(kPollMs);
+    }
+    int sdlWidth = 0, sdlHeight = 0;
+    SDL_GetWindowSize(window, &sdlWidth, &sdlHeight);
+    if (sdlWidth != keptWidth || sdlHeight != keptHeight)
+        SDL_SetWindowSize(window, keptWidth, keptHeight);
+}
+}  // namespace
+
 void backend::PlaceNative(WindowRecord& w)
 {
     Native& n = NativeOf(w);
@@ -678,12 +764,22 @@ void backend::PlaceNative(WindowRecord& w)
         int oldWidth = 0, oldHeight = 0;
         SDL_GetWindowSize(n.window, &oldWidth, &oldHeight);
         const int width = std::max(w.width, 1), height = std::max(w.height, 1);
+        const bool resized = oldWidth != width || oldHeight != height;
+        // SDL's size is its own idea: what it last asked for, or heard of. A window at the size
+        // the program asked for last is one the desktop sizes as asked: it is not waited for.
+        int keptWidth = 0, keptHeight = 0;
+        const bool sized = sdl::x11::WindowSize(n.window, &keptWidth, &keptHeight) &&
+                           (keptWidth != width || keptHeight != height) &&
+                           (keptWidth != n.askedWidth || keptHeight != n.askedHeight);
+        n.askedWidth = width;
+        n.askedHeight = height;
         SDL_SetWindowSize(n.window, width, height);
         SDL_SetWindowPosition(n.window, w.x, w.y);
+        if (sized)
+            FollowKeptSize(n.window, keptWidth, keptHeight);
         // Where the desktop places windows itself it never moves one that grows: the intro's
         // square grown into the game screen reached past the screen's edge. Shown again, the
         // window is placed anew at its new size, as any new window is, whole on the screen.
-        const bool resized = oldWidth != width || oldHeight != height;
         if (resized)
             SizeChanging(w);
         if (resized && sdl::DesktopPlacesWindows() &&
@@ -691,6 +787,7 @@ void backend::PlaceNative(WindowRecord& w)
             TakeBack(w);
             SDL_HideWindow(n.window);
             SDL_ShowWindow(n.window);
+            core::ShownAnew(&w);
         }
     }
     if (n.renderer)
@@ -705,6 +802,11 @@ void backend::Show(WindowRecord& w, const std::vector<Rect>& areas)
         ShowFrame(w);
     else
         ShowOnSurface(w, areas, false);
+}
+
+void backend::ShowWhole(WindowRecord& w)
+{
+    ShowFrame(w);
 }
 
 void backend::Presented(WindowRecord&, const Rect&) {}

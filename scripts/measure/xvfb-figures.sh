@@ -7,7 +7,8 @@
 # updates, audio pulls and wake-ups a second (voluntary context switches: of any thread, and of
 # the main thread alone, whose loop it is) and resident memory: the intro once its picture is
 # up, the game screen without input, the game-over dialog without and with the name box, Auto
-# Mode in games 0, 2, 4 and 7, paused, the help dialog, the options dialog, the top ten, and the
+# Mode in games 0, 2, 4 and 7, paused, the help dialog, the options dialog, the top ten, the
+# message box of the home page button without a browser, and the
 # window minimised by a window manager (openbox) with the game paused. Last, the same for a program that does nothing but sleep 30 ms at
 # a time holding as much memory as the game with the help dialog open: the least a screen that
 # changes nothing can cost on this machine, where waking a program costs more the more memory
@@ -42,6 +43,11 @@ cc -O2 -o "$work/xinput" "$here/xinput.c" $(pkg-config --cflags --libs x11 xtst)
 start_xvfb "$work"
 export SDL_AUDIODRIVER=dummy
 export PELLORA_PRESENT_COUNT="$work/counts" PELLORA_PROBE_POLL_MS=2
+# No browser: the desktop's opener fails.
+mkdir "$work/bin"
+printf '#!/bin/sh\nexit 3\n' >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
 pin=()
 [ -n "${PELLORA_PIN:-}" ] && pin=(taskset -c "$PELLORA_PIN")
 
@@ -213,6 +219,13 @@ for kind in 0 2 4 7; do
     "$work/xinput" click $((ox + 733)) $((oy + 517))   # Top ten
     sleep 2
     measure "top ten"
+    # The home page button, which finds no browser: the message box that gives the address,
+    # once the whole picture has gone again a few times after it came.
+    "$work/xinput" key Escape
+    sleep 1
+    "$work/xinput" click $((ox + 733)) $((oy + 457))
+    sleep 12
+    measure "message box"
   fi
   finish
 done

@@ -295,6 +295,31 @@ TEST_F(Program, RunsTheIntroThenTheGameAndSavesTheStateAtExit)
     EXPECT_EQ(currentScreen, nullptr);
 }
 
+// At the intro's hand-over a desktop that places windows itself may take the focus away for a
+// moment while it places the window anew (mutter on Wayland, for 63 ms): the game screen starts
+// playing all the same. A loss that lasts, or a short one later on, pauses as ever.
+TEST_F(Program, AFocusFlapAtTheHandOverDoesNotPauseTheGame)
+{
+    struct Case {
+        uint32_t lostAt, backAt;  // backAt 0: never
+        int paused;
+    };
+    for (const Case c : {Case{340, 403, 0}, Case{340, 0, 1}, Case{1000, 1063, 1}}) {
+        hl::Reset();
+        hl::SetPlacesWindows(true);
+        WriteOptions(0, false);
+        ScriptClick(300, 200, 200);  // closes the intro: the game screen is placed at once
+        hl::ScriptCall(c.lostAt, [] { hl::SetForeground(false); });
+        if (c.backAt)
+            hl::ScriptCall(c.backAt, [] { hl::SetForeground(true); });
+        hl::ScriptMessage(1500, WM_CLOSE);
+        EXPECT_EQ(WinMain(SW_SHOWDEFAULT), 0) << c.lostAt << "-" << c.backAt;
+        EXPECT_EQ(hl::Placements(), (std::vector<hl::Area>{kIntroPlace, kGamePlace}));
+        EXPECT_EQ(Saved().GetInt("Game.Options.Paused", -1), c.paused)
+            << c.lostAt << "-" << c.backAt;
+    }
+}
+
 // The waits of the loop that began from `from` on, before `to`.
 std::vector<hl::WaitRecord> WaitsBetween(uint32_t from, uint32_t to)
 {

@@ -55,3 +55,18 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 # The game writes its saved state to the folder it runs in.
 mkdir "$work/run"
 for data in clp wav pellra.cfg; do ln -s "$(dirname "$game")/$data" "$work/run/$data"; done
+
+# snap_close_button: the close button's corner as the game screen draws it, from the game on
+# the Xvfb (a click on the intro hands over at once), saved to $work/close.txt for a script to
+# look for where another desktop shows the game; that game ends again and its state goes. Needs
+# $probe and a fail function; fails with what did not come.
+snap_close_button() {
+  (cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
+  game_pid=$!
+  "$probe" Pellora picture 400 400 30000 keep && "$probe" Pellora click 200 200 &&
+    "$probe" Pellora picture 800 600 30000 keep || fail "the game did not come up on X11"
+  "$probe" Pellora snap "$work/close.txt" 752 8 44 40 5000 || fail "could not read the window"
+  stop "$game_pid"
+  game_pid=""
+  rm -f "$work/run/pellra.dat"
+}

@@ -11,8 +11,9 @@
 # score strip, which i3 answers by raising the window, the box must still show there 1.5 s
 # later and its button must answer it, and the game goes on; shown again, Return answers it;
 # shown a third time, a terminate request must end the game within 3 s with exit code 0 and a
-# saved state that opens. Every wait is bounded. Exit 77 (skipped) when Xvfb or i3 is not
-# installed.
+# saved state that opens. Started again and tiled alone by i3, then F4 twice: the picture and
+# the clicks must be scaled to the tile, Help opening by its drawn place. Every wait is bounded.
+# Exit 77 (skipped) when Xvfb or i3 is not installed.
 set -u
 game=$1 probe=$2 seal=$3
 command -v Xvfb >/dev/null || { echo "Xvfb not installed"; exit 77; }
@@ -115,3 +116,34 @@ game_pid=""
 echo "exit code $code"
 [ "$code" -eq 0 ] || fail "the terminate request must end the game with 0"
 "$seal" open state "$work/run/pellra.dat" - >/dev/null || fail "the state saved at the terminate request does not open"
+
+# Tiled alone, the window takes the whole screen, and full screen gives it the same size:
+# after F4 twice i3 keeps the tile whatever size the window asks for, and the picture and the
+# clicks must stay scaled to the tile, a click on the scaled Help button opening the help.
+wm_full() {  # waits until i3 shows the window full screen (yes) or not (no)
+  for _ in $(seq 100); do
+    state=$(xprop -name Pellora _NET_WM_STATE 2>/dev/null)
+    case "$1:$state" in yes:*_NET_WM_STATE_FULLSCREEN*) return 0 ;; no:*FULLSCREEN*) ;; no:*) return 0 ;; esac
+    sleep 0.1
+  done
+  fail "i3 did not show the window $2 within 10 s"
+}
+# A new start, whose game screen is tiled.
+(cd "$work/run" && PATH="$work/nobrowser" exec "$game") >"$work/game.log" 2>&1 &
+game_pid=$!
+"$probe" Pellora picture 400 400 30000 keep || fail "no intro at the second start"
+"$probe" Pellora picture 800 600 30000 keep || fail "no game screen at the second start"
+i3-msg -q '[title="^Pellora$"] floating disable' || fail "i3 did not tile the window"
+"$probe" Pellora scaled "$work/close.txt" 752 8 1280 1024 10000 || fail "the tiled window does not show the game screen scaled"
+"$probe" Pellora key F4 || fail "could not type F4"
+wm_full yes "full screen after F4 in the tile"
+"$probe" Pellora key F4 || fail "could not type F4"
+wm_full no "back in its tile after F4 again"
+# SDL holds a click that comes while i3 still answers the size the window asked for to that
+# size (the first half second after the switch): the click is tried again, three times at most.
+for try in 1 2 3; do
+  "$probe" Pellora click 1100 76 || fail "could not click"
+  "$probe" Pellora scaled "$work/help.txt" 300 32 1280 1024 3000 && break
+  [ "$try" -eq 3 ] && fail "after F4 twice in the tile a click on the scaled Help button did not open the help"
+done
+"$probe" Pellora key Escape || fail "could not type Escape"

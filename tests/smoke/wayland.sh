@@ -19,16 +19,7 @@ fail() { echo "$1"; echo "--- game output"; cat "$work/game.log"; echo "--- west
 
 start_xvfb
 
-# The close button's corner as the game screen draws it, from the game on X11; a click on the
-# intro hands over at once.
-(cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
-game_pid=$!
-"$probe" Pellora picture 400 400 30000 keep && "$probe" Pellora click 200 200 &&
-  "$probe" Pellora picture 800 600 30000 keep || fail "the game did not come up on X11"
-"$probe" Pellora snap "$work/close.txt" 752 8 44 40 5000 || fail "could not read the window"
-stop "$game_pid"
-game_pid=""
-rm -f "$work/run/pellra.dat"
+snap_close_button
 
 start_weston || fail "weston did not start"
 

@@ -49,6 +49,8 @@
 // screen shows counts, so a window stacked above the box hides it. Exit 0 when it shows.
 //   pellora_xprobe TITLE boxgone TIMEOUT_MS
 // waits (bounded) until the screen no longer shows such a box where the window lies.
+//   pellora_xprobe TITLE boxdrawn TIMEOUT_MS
+// the same as boxshows, but in the window's own pixels, whatever the screen shows of them.
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
@@ -632,13 +634,17 @@ bool FindBoxButton(const Pixels& p, Point* middle)
     return false;
 }
 
-int BoxShows(Display* d, Window w, bool wanted, int timeoutMs)
+int BoxShows(Display* d, Window w, bool wanted, int timeoutMs, bool ownPixels = false)
 {
     auto start = Clock::now();
     while (MsSince(start) < timeoutMs) {
         Pixels shown;
         Point button{0, 0};
-        const bool found = GrabOnScreen(d, w, &shown) && FindBoxButton(shown, &button);
+        XWindowAttributes a;
+        const bool grabbed = ownPixels ? XGetWindowAttributes(d, w, &a) &&
+                                             Grab(d, w, 0, 0, a.width, a.height, &shown)
+                                       : GrabOnScreen(d, w, &shown);
+        const bool found = grabbed && FindBoxButton(shown, &button);
         if (found == wanted) {
             if (found)
                 std::printf("button %d %d\n", button.x, button.y);
@@ -771,6 +777,8 @@ int OnWindow(int argc, char** argv)
         result = CloseDialog(d, w, timeoutMs);
     } else if (mode == "boxshows" || mode == "boxgone") {
         result = BoxShows(d, w, mode == "boxshows", timeoutMs);
+    } else if (mode == "boxdrawn") {
+        result = BoxShows(d, w, true, timeoutMs, true);
     } else if (mode == "scaled") {
         Pixels saved;
         if (Load(argv[3], &saved))
@@ -862,7 +870,7 @@ int main(int argc, char** argv)
         (argc == 5 && std::strcmp(argv[2], "find") == 0) ||
         (argc == 4 &&
          (std::strcmp(argv[2], "boxshows") == 0 || std::strcmp(argv[2], "boxgone") == 0 ||
-          std::strcmp(argv[2], "dialog") == 0)))
+          std::strcmp(argv[2], "boxdrawn") == 0 || std::strcmp(argv[2], "dialog") == 0)))
         return OnWindow(argc, argv);
     if (argc == 11 && std::strcmp(argv[2], "follow") == 0) {
         XSetErrorHandler(IgnoreErrors);

@@ -717,4 +717,42 @@ TEST_F(BoxTest, AWindowUnderABoxIsPaintedAgainAndEndsAsWithoutTheBox)
     }
 }
 
+// A compositor may drop what the window puts while it settles a change: the whole picture,
+// the box in it, goes to the screen again a while after the box came and after each change of
+// the window under it, then ever more seldom while nothing happens.
+TEST_F(BoxTest, TheWholePictureGoesAgainAfterTheBoxCameAndAfterEachChangeThenSeldomer)
+{
+    BoxRecorder w;
+    Make(w);
+    const hl::Area whole{0, 0, 400, 300};
+    size_t shows = 0;
+    auto noted = [&shows] { shows = hl::Shows().size(); };
+    // Whole-picture updates since the last note, each with the box in the picture.
+    auto wholeSince = [&w, &shows, whole] {
+        int count = 0;
+        for (size_t i = shows; i < hl::Shows().size(); ++i)
+            count += hl::Shows()[i] == std::vector<hl::Area>{whole};
+        EXPECT_NE(hl::Pixel(w.hwnd, 200, 150), kPainted);
+        return count;
+    };
+    hl::ScriptCall(60, noted);
+    hl::ScriptCall(240, [&] { EXPECT_EQ(wholeSince(), 0); });
+    hl::ScriptCall(260, [&] { EXPECT_EQ(wholeSince(), 1); });
+    // Uncovered: painted again with the box over it, and sent whole again a while later.
+    hl::ScriptExpose(3000);
+    hl::ScriptCall(3010, noted);
+    hl::ScriptCall(3240, [&] { EXPECT_EQ(wholeSince(), 0); });
+    hl::ScriptCall(3260, [&] { EXPECT_EQ(wholeSince(), 1); });
+    hl::ScriptKey(100000, VK_RETURN, true);
+    hl::ScriptMessage(100010, WM_CLOSE);
+    EXPECT_EQ(w.Run(), 0);
+    EXPECT_EQ(w.Input(), (std::vector<std::string>{"key 113 0", "box answered", "destroy"}));
+    // Still, the box wakes the program at most once every 8 s.
+    int wakes = 0;
+    for (const hl::WaitRecord& wait : hl::Waits())
+        wakes += wait.at >= 40000 && wait.at < 100000;
+    EXPECT_LE(wakes, 8);
+    EXPECT_GE(wakes, 1);
+}
+
 }  // namespace
