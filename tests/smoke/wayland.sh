@@ -17,7 +17,8 @@ command -v weston >/dev/null || { echo "weston not installed"; exit 77; }
 source "$(dirname "$0")/common.sh"
 fail() { echo "$1"; echo "--- game output"; cat "$work/game.log"; echo "--- weston"; tail -20 "$work/weston.log"; exit 1; }
 
-start_xvfb
+# A screen larger than weston's output, so that the pointer can enter the output (common.sh).
+start_xvfb 1280x1024
 
 # The close button's corner as the game screen draws it, from the game on X11; a click on the
 # intro hands over at once.
@@ -30,7 +31,7 @@ stop "$game_pid"
 game_pid=""
 rm -f "$work/run/pellra.dat"
 
-start_weston || fail "weston did not start"
+start_weston "$probe" || fail "weston did not start"
 
 # Nothing on the way to look for a browser or a box helper in.
 mkdir "$work/nothing"
