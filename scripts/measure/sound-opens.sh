@@ -40,7 +40,7 @@ export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/confi
 unset DISPLAY WAYLAND_DISPLAY PULSE_SERVER PULSE_RUNTIME_PATH
 driver=pulseaudio
 if [ "$server" = pulseaudio ]; then
-  . "$root/tests/soundserver/pulse-server.sh"
+  PELLORA_SOUND_SERVER=pulseaudio . "$root/tests/soundserver/pulse-server.sh"
   pulse_prepare "$work"
   pulse_start
   pids+=("$pulse_pid")

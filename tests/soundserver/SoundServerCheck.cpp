@@ -453,11 +453,16 @@ int CompareRestart(const char* rawPath, const char* timesPath, double leadMs)
         double sinceReturn;
         bool heard;
     };
-    std::vector<double> sinces;
+    std::vector<double> sinces, ats;  // after the return; and when every click was started
+    double returnedAt = 0;
     std::ifstream times(timesPath);
-    for (double at, sinceReturn; times >> at >> sinceReturn;)
-        if (sinceReturn >= 0)
+    for (double at, sinceReturn; times >> at >> sinceReturn;) {
+        ats.push_back(at);
+        if (sinceReturn >= 0) {
+            returnedAt = sinces.empty() ? at - sinceReturn : returnedAt;
             sinces.push_back(sinceReturn);
+        }
+    }
     // Each click is looked for where the one heard last puts it, so that a recording that
     // drifts a little from the program's clock still finds it. The first is looked for from
     // where the recording began: LEAD ms before the return as the script waited, but on a busy
@@ -505,13 +510,16 @@ int CompareRestart(const char* rawPath, const char* timesPath, double leadMs)
         std::printf("click %.2f s after the return: %s\n", c.sinceReturn / 1000,
                     c.heard ? "heard" : "not heard");
     }
-    const int afterReturn = int(sinces.size());
+    // A click the program started once it heard the server back, but before the script saw the
+    // server answer, is in the recording too when the recording had begun by then.
+    const int recorded = int(std::count_if(
+        ats.begin(), ats.end(), [&](double at) { return at - returnedAt >= -lead - kPlaceMs; }));
     std::printf("the recording taken to begin %.0f ms before the return\n", lead);
-    const bool all = heard == expected && int(onsets.size()) <= afterReturn;
+    const bool all = heard == expected && int(onsets.size()) <= recorded;
     std::printf("%s %d of the %d clicks %.0f-%.0f s after the server's return heard; %zu sounds "
-                "recorded for %d clicks after it\n",
+                "recorded for %d clicks started since the recording began\n",
                 all ? "ok:  " : "FAIL:", heard, expected, kHeardFromMs / 1000, kHeardToMs / 1000,
-                onsets.size(), afterReturn);
+                onsets.size(), recorded);
     return all ? 0 : 1;
 }
 
