@@ -307,15 +307,14 @@ public:
         ownStep_ = std::max<int>(ownStep_, std::abs(sound_[0]));
         while (sound_[first_] == 0)
             ++first_;
-        for (size_t j = 0; j < size_t(kCompared); ++j)
-            energy_ += double(sound_[j]) * sound_[j];
     }
     int OwnStep() const { return ownStep_; }
 
     // False when the start at the onset is cut; best is where the sound's first 50 ms match
-    // best, up to 10 ms before the onset (the part a cut start lost) or at it.
+    // best, up to 10 ms before the onset (the part a cut start lost) or at it. The mismatch is
+    // taken there over the sound's first `compared` frames.
     bool Whole(const std::vector<int16_t>& left, size_t onset, size_t* best, double* missingMs,
-               int* step, double* mismatch) const
+               int* step, double* mismatch, size_t compared = kCompared) const
     {
         *best = onset;
         double bestError = -1;
@@ -330,7 +329,13 @@ public:
         }
         *missingMs = (double(onset) - double(*best + first_)) * 1000 / kRate;
         *step = std::abs(left[onset]);
-        *mismatch = std::sqrt(bestError / energy_);
+        double error = 0, energy = 0;
+        for (size_t j = 0; j < compared; ++j) {
+            const double d = double(left[*best + j]) - sound_[j];
+            error += d * d;
+            energy += double(sound_[j]) * sound_[j];
+        }
+        *mismatch = std::sqrt(error / energy);
         return !(onset > *best + first_ || *step > ownStep_ || *mismatch > 0.01);
     }
 
@@ -376,7 +381,6 @@ private:
     std::vector<int16_t> sound_ = Sound();
     int ownStep_ = 0;
     size_t first_ = 1;  // the sound's first sample off zero
-    double energy_ = 0;
 };
 
 int Compare(const char* rawPath, const char* timesPath)
@@ -403,18 +407,27 @@ int Compare(const char* rawPath, const char* timesPath)
         size_t best;
         double missingMs, mismatch;
         int step;
-        const bool cut = !check.Whole(left, onset, &best, &missingMs, &step, &mismatch);
+        bool cut = !check.Whole(left, onset, &best, &missingMs, &step, &mismatch);
         double jumpMs, worst, atMs;
         check.Follow(left, best, &jumpMs, &worst, &atMs);
         const bool broken = jumpMs > kLargestJumpMs || worst > kLargestStretchError;
+        // A repeat or a hole within the first 50 ms, after a start that came whole, is one in the
+        // sound like those later in it: the start is judged on what came before it. (A cut start
+        // lacks samples before the onset, or steps up from silence, wherever a hole follows.)
+        size_t judged = kCompared;
+        if (cut && broken && atMs > 0 && atMs * kRate / 1000 < kCompared) {
+            judged = size_t(atMs * kRate / 1000);
+            cut = !check.Whole(left, onset, &best, &missingMs, &step, &mismatch, judged);
+        }
         const Started* s = k < starts.size() ? &starts[k] : nullptr;
-        std::printf("%s sound %zu after %d ms: %.2f ms of its start missing, step from silence "
-                    "%d, mismatch %.4f over 50 ms; moved %.2f ms, 5 ms off by %.3f%s at %.0f ms\n",
-                    cut      ? "FAIL:"
-                    : broken ? "note:"
-                             : "ok:  ",
-                    k + 1, s ? s->gap : 0, missingMs, step, mismatch, jumpMs, worst,
-                    broken ? ", a repeat or a hole" : "", atMs);
+        std::printf(
+            "%s sound %zu after %d ms: %.2f ms of its start missing, step from silence "
+            "%d, mismatch %.4f over %.0f ms; moved %.2f ms, 5 ms off by %.3f%s at %.0f ms\n",
+            cut      ? "FAIL:"
+            : broken ? "note:"
+                     : "ok:  ",
+            k + 1, s ? s->gap : 0, missingMs, step, mismatch, double(judged) * 1000 / kRate, jumpMs,
+            worst, broken ? ", a repeat or a hole" : "", atMs);
         failures += cut;
         if (s) {
             const double late = double(best) * 1000 / kRate - s->at;
