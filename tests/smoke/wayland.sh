@@ -40,10 +40,11 @@ start_on_wayland() {
      XDG_RUNTIME_DIR="$work/xdg" exec "$game") >"$work/game.log" 2>&1 &
   game_pid=$!
 }
-# Waits up to 5 s for the game to end; its exit code in $code.
+# Waits for the game to end, up to 30 s (a starved machine's end of a lost display, which saves,
+# takes more than 5 s); its exit code in $code.
 await_end() {
-  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game_pid" 2>/dev/null && fail "$1: the game did not end within 5 s"
+  for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2>/dev/null && fail "$1: the game did not end within 30 s"
   wait "$game_pid"; code=$?
   game_pid=""
 }
