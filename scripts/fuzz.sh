@@ -28,7 +28,7 @@ done
 shift $((OPTIND - 1))
 
 BUILD=${BUILD:-build-fuzz}
-scripts/setup.sh
+scripts/setup.sh test
 cmake -S . -B "$BUILD" -DPELLORA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
 cmake --build "$BUILD" -j "${JOBS:-$(nproc)}"
 

@@ -37,7 +37,7 @@ trap cleanup EXIT
 driver=pulseaudio
 unset DISPLAY
 if [ "$server" = pulseaudio ]; then
-  . "$root/tests/soundserver/pulse-server.sh"
+  PELLORA_SOUND_SERVER=pulseaudio . "$root/tests/soundserver/pulse-server.sh"
   pulse_prepare "$work"
   pulse_start
   pids+=("$pulse_pid")

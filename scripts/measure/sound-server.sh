@@ -26,13 +26,14 @@ build=$(realpath "$build")
 game=$build/run/pellora probe=$build/tests/smoke/pellora_xprobe seal=$build/tools/seal/pellora-seal
 check=$build/tests/soundserver/pellora_soundserver_check
 work=$(mktemp -d)
-xvfb_pid="" pid="" pulse_pid=""
+xvfb_pid="" pid=""
 . "$here/common.sh"
-. "$root/tests/soundserver/pulse-server.sh"
+# The figures are a PulseAudio's unless PELLORA_SOUND_SERVER=pipewire asks for a PipeWire.
+PELLORA_SOUND_SERVER=${PELLORA_SOUND_SERVER:-pulseaudio} . "$root/tests/soundserver/pulse-server.sh"
 cleanup() {
   [ -n "$pid" ] && stop "$pid"
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null && wait "$pulse_pid" 2>/dev/null
+  pulse_end
   rm -rf "$work"
 }
 trap cleanup EXIT

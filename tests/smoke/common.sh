@@ -32,9 +32,13 @@ start_xvfb() {
   export DISPLAY=":$display"
 }
 
-# start_weston: a weston nested on the Xvfb (its x11 backend, software rendering), 1024 x 768,
-# with a private runtime folder ($work/xdg) and socket ($socket); its output window is titled
-# $output. False when its socket did not come within 10 s.
+# start_weston PROBE: a weston nested on the Xvfb (its x11 backend, software rendering), 1024 x
+# 768, with a private runtime folder ($work/xdg) and socket ($socket); its output window is titled
+# $output. weston's x11 backend learns where the pointer stands only when it enters the output
+# window, and before the output's first frame it learns it wrong (at 0, 0 whatever the place);
+# every later motion then moves it only by its difference. So the Xvfb must be larger than the
+# output, and once weston has drawn, the probe moves the pointer out of the window and back in.
+# False, and says what it waited for, when any of that did not come.
 start_weston() {
   mkdir -p -m 700 "$work/xdg"
   socket="pellora-$$"
@@ -42,8 +46,13 @@ start_weston() {
   XDG_RUNTIME_DIR="$work/xdg" weston --backend=x11-backend.so --use-pixman --width=1024 \
     --height=768 --socket="$socket" --idle-time=0 --no-config >"$work/weston.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 100); do [ -S "$work/xdg/$socket" ] && return 0; sleep 0.1; done
-  return 1
+  local _
+  for _ in $(seq 100); do [ -S "$work/xdg/$socket" ] && break; sleep 0.1; done
+  [ -S "$work/xdg/$socket" ] || { echo "weston's socket did not come within 10 s"; return 1; }
+  # Its first frame: the shell's background and panel, more than the one colour of a new window.
+  "$1" "$output" picture 1024 768 30000 keep >/dev/null ||
+    { echo "weston's output window did not show a frame within 30 s"; return 1; }
+  "$1" "$output" enter 512 384 || { echo "the pointer could not be put into weston's output"; return 1; }
 }
 
 export SDL_AUDIODRIVER=dummy

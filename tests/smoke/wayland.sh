@@ -17,11 +17,12 @@ command -v weston >/dev/null || { echo "weston not installed"; exit 77; }
 source "$(dirname "$0")/common.sh"
 fail() { echo "$1"; echo "--- game output"; cat "$work/game.log"; echo "--- weston"; tail -20 "$work/weston.log"; exit 1; }
 
-start_xvfb
+# A screen larger than weston's output, so that the pointer can enter the output (common.sh).
+start_xvfb 1280x1024
 
 snap_close_button
 
-start_weston || fail "weston did not start"
+start_weston "$probe" || fail "weston did not start"
 
 # Nothing on the way to look for a browser or a box helper in.
 mkdir "$work/nothing"
@@ -30,10 +31,11 @@ start_on_wayland() {
      XDG_RUNTIME_DIR="$work/xdg" exec "$game") >"$work/game.log" 2>&1 &
   game_pid=$!
 }
-# Waits up to 5 s for the game to end; its exit code in $code.
+# Waits for the game to end, up to 30 s (a starved machine's end of a lost display, which saves,
+# takes more than 5 s); its exit code in $code.
 await_end() {
-  for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$game_pid" 2>/dev/null && fail "$1: the game did not end within 5 s"
+  for _ in $(seq 300); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game_pid" 2>/dev/null && fail "$1: the game did not end within 30 s"
   wait "$game_pid"; code=$?
   game_pid=""
 }

@@ -30,6 +30,11 @@
 // after another: a window that stopped being drawn shows one for ever.
 //   pellora_xprobe TITLE click X Y
 // clicks the left button at window point (X, Y), as a window manager lets through.
+//   pellora_xprobe TITLE enter X Y
+// moves the pointer onto the screen beside the window, then into it to window point (X, Y),
+// and each time waits (bounded) until the display has it there. A window so entered learns the
+// pointer's place from the entry, where a nested compositor takes each later motion only by its
+// difference from the last. Exit 1 when the window covers the whole screen.
 //   pellora_xprobe TITLE focusaway
 // gives the focus to a window of its own and closes that again, so that the focus goes back to
 // the screen as a whole (the window under the pointer takes the keys), as it does without a
@@ -569,6 +574,52 @@ void Click(Display* d, Window w, Point at)
     XFlush(d);
 }
 
+// Whether the pointer stands over the window (or one inside it).
+bool PointerIn(Display* d, Window w)
+{
+    Window root, child;
+    int rootX, rootY, x, y;
+    unsigned mask;
+    XWindowAttributes a;
+    return XQueryPointer(d, w, &root, &child, &rootX, &rootY, &x, &y, &mask) &&
+           XGetWindowAttributes(d, w, &a) && x >= 0 && y >= 0 && x < a.width && y < a.height;
+}
+
+bool PointerComes(Display* d, Window w, Point onRoot, bool in, int timeoutMs)
+{
+    MovePointer(d, onRoot);
+    auto start = Clock::now();
+    while (PointerIn(d, w) != in && MsSince(start) < timeoutMs)
+        Sleep(20);
+    return PointerIn(d, w) == in;
+}
+
+int Enter(Display* d, Window w, Point at, int timeoutMs)
+{
+    XWindowAttributes a, root;
+    if (!XGetWindowAttributes(d, w, &a) || !XGetWindowAttributes(d, DefaultRootWindow(d), &root))
+        return 1;
+    const Point place = PlaceOf(d, w);
+    // The screen's corner farthest from the window's.
+    const Point outside{place.x + a.width < root.width ? root.width - 1 : 0,
+                        place.y + a.height < root.height ? root.height - 1 : 0};
+    if (outside.x >= place.x && outside.x < place.x + a.width && outside.y >= place.y &&
+        outside.y < place.y + a.height) {
+        std::fprintf(stderr, "the window covers the whole screen: no place to enter it from\n");
+        return 1;
+    }
+    if (!PointerComes(d, w, outside, false, timeoutMs)) {
+        std::fprintf(stderr, "the pointer did not leave the window for (%d, %d)\n", outside.x,
+                     outside.y);
+        return 1;
+    }
+    if (!PointerComes(d, w, {place.x + at.x, place.y + at.y}, true, timeoutMs)) {
+        std::fprintf(stderr, "the pointer did not come into the window at (%d, %d)\n", at.x, at.y);
+        return 1;
+    }
+    return 0;
+}
+
 // Says whether the dialog stands above the window in the screen's stacking order, then
 // closes it.
 int CloseDialog(Display* d, Window w, int timeoutMs)
@@ -744,8 +795,9 @@ int OnWindow(int argc, char** argv)
 {
     const std::string mode = argv[2];
     auto number = [&](int i) { return std::atoi(argv[i]); };
-    const int timeoutMs =
-        mode == "key" || mode == "click" || mode == "focusaway" ? 10000 : number(argc - 1);
+    const int timeoutMs = mode == "key" || mode == "click" || mode == "enter" || mode == "focusaway"
+                              ? 10000
+                              : number(argc - 1);
     Display* d = XOpenDisplay(nullptr);
     if (!d)
         return 1;
@@ -766,6 +818,8 @@ int OnWindow(int argc, char** argv)
     } else if (mode == "click") {
         Click(d, w, {number(3), number(4)});
         result = 0;
+    } else if (mode == "enter") {
+        result = Enter(d, w, {number(3), number(4)}, timeoutMs);
     } else if (mode == "find") {
         Pixels saved;
         if (Load(argv[3], &saved) && !Plain(saved))
@@ -865,7 +919,7 @@ int main(int argc, char** argv)
         (argc == 9 && std::strcmp(argv[2], "scaled") == 0) ||
         (argc == 6 && std::strcmp(argv[2], "at") == 0) ||
         (argc == 8 && std::strcmp(argv[2], "changes") == 0) ||
-        (argc == 5 && std::strcmp(argv[2], "click") == 0) ||
+        (argc == 5 && (std::strcmp(argv[2], "click") == 0 || std::strcmp(argv[2], "enter") == 0)) ||
         (argc == 3 && std::strcmp(argv[2], "focusaway") == 0) ||
         (argc == 5 && std::strcmp(argv[2], "find") == 0) ||
         (argc == 4 &&

@@ -307,15 +307,14 @@ public:
         ownStep_ = std::max<int>(ownStep_, std::abs(sound_[0]));
         while (sound_[first_] == 0)
             ++first_;
-        for (size_t j = 0; j < size_t(kCompared); ++j)
-            energy_ += double(sound_[j]) * sound_[j];
     }
     int OwnStep() const { return ownStep_; }
 
     // False when the start at the onset is cut; best is where the sound's first 50 ms match
-    // best, up to 10 ms before the onset (the part a cut start lost) or at it.
+    // best, up to 10 ms before the onset (the part a cut start lost) or at it. The mismatch is
+    // taken there over the sound's first `compared` frames.
     bool Whole(const std::vector<int16_t>& left, size_t onset, size_t* best, double* missingMs,
-               int* step, double* mismatch) const
+               int* step, double* mismatch, size_t compared = kCompared) const
     {
         *best = onset;
         double bestError = -1;
@@ -330,7 +329,13 @@ public:
         }
         *missingMs = (double(onset) - double(*best + first_)) * 1000 / kRate;
         *step = std::abs(left[onset]);
-        *mismatch = std::sqrt(bestError / energy_);
+        double error = 0, energy = 0;
+        for (size_t j = 0; j < compared; ++j) {
+            const double d = double(left[*best + j]) - sound_[j];
+            error += d * d;
+            energy += double(sound_[j]) * sound_[j];
+        }
+        *mismatch = std::sqrt(error / energy);
         return !(onset > *best + first_ || *step > ownStep_ || *mismatch > 0.01);
     }
 
@@ -376,7 +381,6 @@ private:
     std::vector<int16_t> sound_ = Sound();
     int ownStep_ = 0;
     size_t first_ = 1;  // the sound's first sample off zero
-    double energy_ = 0;
 };
 
 int Compare(const char* rawPath, const char* timesPath)
@@ -403,18 +407,27 @@ int Compare(const char* rawPath, const char* timesPath)
         size_t best;
         double missingMs, mismatch;
         int step;
-        const bool cut = !check.Whole(left, onset, &best, &missingMs, &step, &mismatch);
+        bool cut = !check.Whole(left, onset, &best, &missingMs, &step, &mismatch);
         double jumpMs, worst, atMs;
         check.Follow(left, best, &jumpMs, &worst, &atMs);
         const bool broken = jumpMs > kLargestJumpMs || worst > kLargestStretchError;
+        // A repeat or a hole within the first 50 ms, after a start that came whole, is one in the
+        // sound like those later in it: the start is judged on what came before it. (A cut start
+        // lacks samples before the onset, or steps up from silence, wherever a hole follows.)
+        size_t judged = kCompared;
+        if (cut && broken && atMs > 0 && atMs * kRate / 1000 < kCompared) {
+            judged = size_t(atMs * kRate / 1000);
+            cut = !check.Whole(left, onset, &best, &missingMs, &step, &mismatch, judged);
+        }
         const Started* s = k < starts.size() ? &starts[k] : nullptr;
-        std::printf("%s sound %zu after %d ms: %.2f ms of its start missing, step from silence "
-                    "%d, mismatch %.4f over 50 ms; moved %.2f ms, 5 ms off by %.3f%s at %.0f ms\n",
-                    cut      ? "FAIL:"
-                    : broken ? "note:"
-                             : "ok:  ",
-                    k + 1, s ? s->gap : 0, missingMs, step, mismatch, jumpMs, worst,
-                    broken ? ", a repeat or a hole" : "", atMs);
+        std::printf(
+            "%s sound %zu after %d ms: %.2f ms of its start missing, step from silence "
+            "%d, mismatch %.4f over %.0f ms; moved %.2f ms, 5 ms off by %.3f%s at %.0f ms\n",
+            cut      ? "FAIL:"
+            : broken ? "note:"
+                     : "ok:  ",
+            k + 1, s ? s->gap : 0, missingMs, step, mismatch, double(judged) * 1000 / kRate, jumpMs,
+            worst, broken ? ", a repeat or a hole" : "", atMs);
         failures += cut;
         if (s) {
             const double late = double(best) * 1000 / kRate - s->at;
@@ -453,11 +466,16 @@ int CompareRestart(const char* rawPath, const char* timesPath, double leadMs)
         double sinceReturn;
         bool heard;
     };
-    std::vector<double> sinces;
+    std::vector<double> sinces, ats;  // after the return; and when every click was started
+    double returnedAt = 0;
     std::ifstream times(timesPath);
-    for (double at, sinceReturn; times >> at >> sinceReturn;)
-        if (sinceReturn >= 0)
+    for (double at, sinceReturn; times >> at >> sinceReturn;) {
+        ats.push_back(at);
+        if (sinceReturn >= 0) {
+            returnedAt = sinces.empty() ? at - sinceReturn : returnedAt;
             sinces.push_back(sinceReturn);
+        }
+    }
     // Each click is looked for where the one heard last puts it, so that a recording that
     // drifts a little from the program's clock still finds it. The first is looked for from
     // where the recording began: LEAD ms before the return as the script waited, but on a busy
@@ -505,13 +523,16 @@ int CompareRestart(const char* rawPath, const char* timesPath, double leadMs)
         std::printf("click %.2f s after the return: %s\n", c.sinceReturn / 1000,
                     c.heard ? "heard" : "not heard");
     }
-    const int afterReturn = int(sinces.size());
+    // A click the program started once it heard the server back, but before the script saw the
+    // server answer, is in the recording too when the recording had begun by then.
+    const int recorded = int(std::count_if(
+        ats.begin(), ats.end(), [&](double at) { return at - returnedAt >= -lead - kPlaceMs; }));
     std::printf("the recording taken to begin %.0f ms before the return\n", lead);
-    const bool all = heard == expected && int(onsets.size()) <= afterReturn;
+    const bool all = heard == expected && int(onsets.size()) <= recorded;
     std::printf("%s %d of the %d clicks %.0f-%.0f s after the server's return heard; %zu sounds "
-                "recorded for %d clicks after it\n",
+                "recorded for %d clicks started since the recording began\n",
                 all ? "ok:  " : "FAIL:", heard, expected, kHeardFromMs / 1000, kHeardToMs / 1000,
-                onsets.size(), afterReturn);
+                onsets.size(), recorded);
     return all ? 0 : 1;
 }
 

@@ -1,27 +1,103 @@
-# Sourced: a private PulseAudio server with a null sink named recorded at 44.1 kHz, with its own
-# runtime folder and configuration, nothing of the system's, never exiting while idle.
+# Sourced: a private sound server that speaks PulseAudio's protocol, with a null sink named
+# recorded at 44.1 kHz, with its own runtime folder and configuration, nothing of the system's,
+# never exiting while idle. Where PipeWire serves the sound (pipewire and pipewire-pulse
+# installed) it is a PipeWire with its session manager (wireplumber) and its PulseAudio server
+# (pipewire-pulse), else a PulseAudio; PELLORA_SOUND_SERVER=pipewire or pulseaudio chooses, as
+# it does in scripts/setup.sh. The server's name in pulse_server, the commands it needs in
+# pulse_tools.
+
+pulse_server=${PELLORA_SOUND_SERVER:-}
+if [ -z "$pulse_server" ]; then
+  pulse_server=pulseaudio
+  command -v pipewire >/dev/null && command -v pipewire-pulse >/dev/null && pulse_server=pipewire
+fi
+if [ "$pulse_server" = pipewire ]; then
+  pulse_tools="pipewire wireplumber pipewire-pulse parecord pactl"
+else
+  pulse_tools="pulseaudio parecord pactl"
+fi
+pulse_pid="" pulse_graph_pids=()
 
 # DIR: its folders and configuration under DIR, and the environment that points libpulse there.
 pulse_prepare() {
-  mkdir -p "$1/runtime" "$1/home"
-  chmod 700 "$1/runtime"
+  mkdir -p "$1/runtime/pulse" "$1/home" "$1/config/pipewire/pipewire.conf.d" \
+    "$1/config/wireplumber/main.lua.d" "$1/config/wireplumber/bluetooth.lua.d"
+  chmod 700 "$1/runtime" "$1/runtime/pulse"
   cat >"$1/server.pa" <<CONF
 load-module module-null-sink sink_name=recorded rate=44100 format=s16le channels=2
-load-module module-native-protocol-unix auth-anonymous=1 socket=$1/runtime/native
+load-module module-native-protocol-unix auth-anonymous=1 socket=$1/runtime/pulse/native
 set-default-sink recorded
 CONF
+  # PipeWire: the graph runs at the sink's rate, so that nothing is resampled on the way.
+  echo 'context.properties = { default.clock.rate = 44100 default.clock.allowed-rates = [ 44100 ] }' \
+    >"$1/config/pipewire/pipewire.conf.d/rate.conf"
+  # wireplumber as a desktop runs it, less what needs a session bus or takes the machine's own
+  # sound cards, cameras and Bluetooth devices (this file stands for the system's of that name).
+  cat >"$1/config/wireplumber/main.lua.d/90-enable-all.lua" <<'CONF'
+load_module("metadata")
+default_access.properties["enable-flatpak-portal"] = false
+default_access.enable()
+device_defaults.enable()
+stream_defaults.enable()
+load_script("intended-roles.lua")
+load_script("suspend-node.lua")
+CONF
+  : >"$1/config/wireplumber/bluetooth.lua.d/90-enable-all.lua"
   pulse_dir=$1
-  export HOME=$1/home XDG_RUNTIME_DIR=$1/runtime PULSE_RUNTIME_PATH=$1/runtime
-  export PULSE_STATE_PATH=$1/home PULSE_SERVER=unix:$1/runtime/native
+  export HOME=$1/home XDG_RUNTIME_DIR=$1/runtime XDG_CONFIG_HOME=$1/config
+  export XDG_STATE_HOME=$1/home/state PULSE_RUNTIME_PATH=$1/runtime/pulse
+  export PULSE_STATE_PATH=$1/home PULSE_SERVER=unix:$1/runtime/pulse/native
   unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 }
 
-# Starts it (its process in pulse_pid, its log in DIR/server.log); false when it does not answer
-# within five seconds.
+# Starts it: its PulseAudio server's process in pulse_pid (PipeWire's graph and session manager,
+# started the first time, stay when that one is stopped), the logs in DIR/*.log; false when it
+# does not answer with the sink within five seconds.
 pulse_start() {
-  pulseaudio -n -F "$pulse_dir/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    --system=false --log-target=stderr >>"$pulse_dir/server.log" 2>&1 &
-  pulse_pid=$!
+  if [ "$pulse_server" = pipewire ]; then
+    if [ ${#pulse_graph_pids[@]} -eq 0 ]; then
+      pipewire >>"$pulse_dir/pipewire.log" 2>&1 &
+      pulse_graph_pids+=($!)
+      for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break; sleep 0.1; done
+      wireplumber >>"$pulse_dir/wireplumber.log" 2>&1 &
+      pulse_graph_pids+=($!)
+    fi
+    pipewire-pulse >>"$pulse_dir/server.log" 2>&1 &
+    pulse_pid=$!
+  else
+    pulseaudio -n -F "$pulse_dir/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+      --system=false --log-target=stderr >>"$pulse_dir/server.log" 2>&1 &
+    pulse_pid=$!
+  fi
   for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  if [ "$pulse_server" = pipewire ]; then
+    pactl load-module module-null-sink sink_name=recorded rate=44100 format=s16le channels=2 \
+      >/dev/null 2>&1 || return 1
+    # The default sink is the session manager's to set: it takes a moment to see the new sink.
+    for _ in $(seq 50); do
+      pactl set-default-sink recorded 2>/dev/null &&
+        [ "$(pactl get-default-sink 2>/dev/null)" = recorded ] && return 0
+      sleep 0.1
+    done
+    return 1
+  fi
   pactl info >/dev/null 2>&1
+}
+
+# Stops the PulseAudio server (as `pulseaudio -k` does) and waits for its end.
+pulse_stop() {
+  [ -n "$pulse_pid" ] || return 0
+  kill "$pulse_pid" 2>/dev/null
+  wait "$pulse_pid" 2>/dev/null
+  pulse_pid=""
+}
+
+# Stops everything it started.
+pulse_end() {
+  pulse_stop
+  local i
+  for ((i = ${#pulse_graph_pids[@]} - 1; i >= 0; --i)); do
+    kill "${pulse_graph_pids[i]}" 2>/dev/null && wait "${pulse_graph_pids[i]}" 2>/dev/null
+  done
+  pulse_graph_pids=()
 }

@@ -1,32 +1,28 @@
 #!/usr/bin/env bash
-# A private PulseAudio server with a null sink (its own runtime folder and configuration, nothing
-# of the system's, never exiting while idle): the check plays its sound through SDL's pulseaudio
+# A private sound server with a null sink (pulse-server.sh: a PipeWire or a PulseAudio, with its
+# own runtime folder and configuration, nothing of the system's, never exiting while idle): the
+# check plays its sound through SDL's pulseaudio
 # driver after silences, the sink's monitor is recorded, and the recording is compared. Then the
 # server is stopped while clicks go on and started again 3 s later, and the clicks after its
 # return are recorded and counted; last, the program ends just after the device opened again.
 set -u
 check=$1
-for tool in pulseaudio parecord pactl; do
+. "$(dirname "$0")/pulse-server.sh"
+for tool in $pulse_tools; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
+echo "the sound server: $pulse_server"
 work=$(mktemp -d)
-server="" recorder="" player=""
+recorder="" player=""
 cleanup() {
   [ -n "$player" ] && kill "$player" 2>/dev/null && wait "$player" 2>/dev/null
   [ -n "$recorder" ] && kill "$recorder" 2>/dev/null && wait "$recorder" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  pulse_end
   rm -rf "$work"
 }
 trap cleanup EXIT
-. "$(dirname "$0")/pulse-server.sh"
 pulse_prepare "$work"
 unset DISPLAY
-serve() {
-  pulse_start
-  local answered=$?
-  server=$pulse_pid
-  return "$answered"
-}
 record() {  # FILE
   parecord --device=recorded.monitor --raw --format=s16le --rate=44100 --channels=2 \
     --latency-msec=10 "$1" &
@@ -36,8 +32,8 @@ record() {  # FILE
 stop_recording() {
   kill "$recorder" 2>/dev/null; wait "$recorder" 2>/dev/null; recorder=""
 }
-if ! serve; then
-  echo "the private PulseAudio server did not start: skipped"; cat "$work/server.log"; exit 77
+if ! pulse_start; then
+  echo "the private $pulse_server server did not start: skipped"; cat "$work"/*.log; exit 77
 fi
 record "$work/recorded.raw"
 # SDL's thread that watches the server for devices asks about the sink on every change the
@@ -52,15 +48,16 @@ sleep 1
 stop_recording
 "$check" compare "$work/recorded.raw" "$work/times" || status=1
 
-# The server stopped as `pulseaudio -k` stops it while the clicks go on, and started again.
+# The server stopped as `pulseaudio -k` stops it while the clicks go on, and started again (a
+# PipeWire's PulseAudio server, its graph staying).
 mkdir "$work/restart"
 SDL_AUDIODRIVER=pulseaudio timeout 90 "$check" restart "$work/restart-times" "$work/restart" &
 player=$!
 for _ in $(seq 100); do [ -e "$work/restart/clicking" ] && break; sleep 0.1; done
-kill "$server"; wait "$server" 2>/dev/null; server=""
+pulse_stop
 sleep 3
-if ! serve; then
-  echo "FAIL: the private PulseAudio server did not start again"; kill "$player"; exit 1
+if ! pulse_start; then
+  echo "FAIL: the private $pulse_server server did not start again"; kill "$player"; exit 1
 fi
 record "$work/returned.raw"
 touch "$work/restart/up"

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
-#include <random>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -249,13 +247,19 @@ TEST_F(EncipheredFileTest, SizeCap)
     EXPECT_EQ(text, "kept");
 }
 
-// Each system call of a save made to fail in turn, the n-th call of the save failing. Writes are
-// cut to a few bytes at a time so that a save makes several.
+// Each system call of a save made to fail in turn, the n-th call of the save failing, or with
+// killAtFailure the process killed right before it makes that call. Writes are cut to a few bytes
+// at a time so that a save makes several.
 int callsUntilFailure = -1;
+bool killAtFailure = false;
 
 bool FailsNow()
 {
-    return callsUntilFailure-- == 0;
+    if (callsUntilFailure-- != 0)
+        return false;
+    if (killAtFailure)
+        raise(SIGKILL);
+    return true;
 }
 
 SaveCalls FailingCalls()
@@ -308,65 +312,42 @@ TEST_F(EncipheredFileTest, EveryFailingStepOfASaveKeepsAWholeFile)
     }
 }
 
-// A child saves two texts in turn without end and is killed at random moments: whatever moment
-// it dies at, the file holds one of the two whole. A kill does not take back what the kernel has
-// been given, so the child leaves out the syncs: they only make each save wait for the disk, and
-// on a busy machine a save could then outlast every moment the child is given. Its writes are cut
-// to a few bytes each, so that most of a save is spent with the temporary file open. The child
-// says when its first save is through, and only then is the moment of its death drawn.
+// A save killed at each of its steps in turn: a child saves and is killed right before the n-th
+// system call of the save, or not at all once n passes the last. Up to the rename the old file is
+// whole, from it on the new one; a kill between the temporary file's making and the rename leaves
+// that file behind, and the next save is not hindered by it.
 TEST_F(EncipheredFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 {
-    const std::string texts[] = {"Game = {\n\tScore=1\n}\n", std::string(3000, 'x') + "=2\n"};
-    ASSERT_TRUE(Write(texts[0]));
-    SaveCalls calls;
-    calls.sync = [](int) { return 0; };
-    calls.syncFolder = [](int) { return 0; };
-    calls.write = [](int fd, const void* bytes, size_t length) {
-        return ::write(fd, bytes, std::min<size_t>(length, 9));
-    };
-    std::mt19937 random(12);
-    int seenNew = 0;
-    int killedMidSave = 0;
-    for (int round = 0; round < 40; ++round) {
-        int through[2];
-        ASSERT_EQ(pipe(through), 0);
+    const std::string old = "Game = {\n\tScore=1\n}\n";
+    const std::string next = std::string(60, 'x') + "=2\n";
+    const int writes = static_cast<int>((SealEnvelope(next, kKey, 9).size() + 8) / 9);
+    // As in the test above: the temporary file, its mode, the writes, its sync and close; then the
+    // rename, and the folder's opening and sync.
+    const int kCallsBeforeRename = 1 + 1 + writes + 1 + 1;
+    const int kCallsOfASave = kCallsBeforeRename + 1 + 2;
+    size_t leftBehind = 0;
+    for (int killedAt = 0; killedAt <= kCallsOfASave; ++killedAt) {
+        ASSERT_TRUE(Write(old)) << "call " << killedAt;  // beside what the kill before left
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            close(through[0]);
-            for (int i = 1;; ++i) {
-                WriteEncipheredFile(path.c_str(), texts[i % 2], kKey, 9, calls);
-                if (i == 1 && (write(through[1], "s", 1) != 1 || close(through[1]) != 0))
-                    _exit(1);
-            }
+            callsUntilFailure = killedAt;
+            killAtFailure = true;
+            _exit(WriteEncipheredFile(path.c_str(), next, kKey, 9, FailingCalls()) ? 0 : 1);
         }
-        close(through[1]);
-        pollfd first = {through[0], POLLIN, 0};
-        char byte = 0;
-        const bool firstSaved = poll(&first, 1, 30000) == 1 && read(through[0], &byte, 1) == 1;
-        close(through[0]);
-        if (firstSaved)
-            usleep(static_cast<useconds_t>(random() % 20000));
-        kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(firstSaved) << "round " << round
-                                << ": the child's first save never got through";
+        if (killedAt < kCallsOfASave)
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "call " << killedAt;
+        else
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the whole save";
         std::string text;
-        ASSERT_TRUE(Read(text)) << "round " << round;
-        ASSERT_TRUE(text == texts[0] || text == texts[1]) << "round " << round;
-        seenNew += text == texts[1] ? 1 : 0;
-        // A killed save leaves its temporary file behind; the next save does not need it.
-        bool leftOver = false;
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (entry.path() != path) {
-                fs::remove(entry.path());
-                leftOver = true;
-            }
-        killedMidSave += leftOver ? 1 : 0;
+        EXPECT_TRUE(Read(text)) << "call " << killedAt;
+        EXPECT_EQ(text, killedAt <= kCallsBeforeRename ? old : next) << "call " << killedAt;
+        // Every temporary file left so far stays, for the saves after it to save beside.
+        leftBehind += killedAt >= 1 && killedAt <= kCallsBeforeRename;
+        EXPECT_EQ(FilesInFolder(), 1 + leftBehind) << "call " << killedAt;
     }
-    EXPECT_GT(seenNew, 0);
-    EXPECT_GT(killedMidSave, 0) << "no kill fell inside a save";
 }
 
 TEST_F(EncipheredFileTest, ALinkIsWrittenThroughToItsTarget)

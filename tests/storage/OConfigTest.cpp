@@ -3,6 +3,7 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -289,29 +290,50 @@ TEST(OConfigTest, KeysAreExactAndOrderedByBytes)
     EXPECT_EQ(store.GetInt("Game.Scores.Table", 0), 6);
 }
 
-// A locale with a decimal comma, made in the test folder when the system has none installed.
-bool UseCommaLocale()
+// Sets a locale with a decimal comma: one the system has, else one made in the test folder from
+// the system's locale sources (Debian's locales package). Empty when it is set, else why not. The
+// locale is made beside its place and moved there whole, so that a failed try leaves nothing a
+// later run would take for it.
+std::string UseCommaLocale()
 {
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
         if (std::setlocale(LC_ALL, name) != nullptr)
-            return true;
+            return "";
     }
-    const std::string folder = std::string(PELLORA_TEST_TMP) + "/locale";
-    if (!std::filesystem::exists(folder + "/de_DE.UTF-8")) {
-        const std::string command =
-            "localedef -i de_DE -f UTF-8 " + folder + "/de_DE.UTF-8 >/dev/null 2>&1";
-        std::filesystem::create_directories(folder);
-        if (std::system(command.c_str()) != 0)
-            return false;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(PELLORA_TEST_TMP) / "locale";
+    const fs::path made = folder / "de_DE.UTF-8";
+    if (!fs::exists(made / "LC_NUMERIC")) {
+        const fs::path partial = folder / "partial";
+        fs::remove_all(made);
+        fs::remove_all(partial);
+        fs::create_directories(folder);
+        const std::string command = "localedef -i de_DE -f UTF-8 " + partial.string() + " 2>&1";
+        std::string said;
+        if (std::FILE* out = popen(command.c_str(), "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, out))
+                said += line;
+            pclose(out);
+        }
+        if (!fs::exists(partial / "LC_NUMERIC")) {
+            fs::remove_all(partial);
+            return "no locale with a decimal comma is installed, and `" + command +
+                   "` made none: " + said;
+        }
+        fs::rename(partial, made);
     }
     setenv("LOCPATH", folder.c_str(), 1);
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        return "the locale made in " + folder.string() + " could not be set";
+    return "";
 }
 
 TEST(OConfigTest, NumbersIgnoreTheLocale)
 {
-    if (!UseCommaLocale())
-        GTEST_SKIP() << "no locale with a decimal comma could be set up";
+    const std::string notSet = UseCommaLocale();
+    if (!notSet.empty())
+        GTEST_SKIP() << notSet;
     ASSERT_EQ(std::localeconv()->decimal_point, std::string(","));
     OConfig store;
     store.SetDouble("d", 1.5);
