@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The game in Escape's Auto Mode under a private Xvfb, its sound through a private PulseAudio
-# (SDL's pulseaudio driver). Once the game holds a sound device the server is frozen (SIGSTOP),
+# The game in Escape's Auto Mode under a private Xvfb, its sound through a private sound server
+# that speaks PulseAudio's protocol (pulse-server.sh; SDL's pulseaudio driver). Once the game holds a sound device the server is frozen (SIGSTOP),
 # so that every open, close or stream of it waits for ever. Twice: first a window manager's
 # close request at once must end the game with exit code 0; then, the server frozen again under
 # a new game, the window must keep changing for several seconds, through the silences after
@@ -8,20 +8,19 @@
 # it. Every wait is bounded; the server is let go on after each.
 set -u
 game=$1 probe=$2 seal=$3
-for tool in Xvfb pulseaudio pactl; do
+source "$(dirname "$0")/pulse-server.sh"
+for tool in Xvfb $pulse_tools; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
 source "$(dirname "$0")/../smoke/common.sh"
-source "$(dirname "$0")/pulse-server.sh"
-pulse_pid=""
 end_all() {
   [ -n "$pulse_pid" ] && kill -CONT "$pulse_pid" 2>/dev/null
   cleanup
-  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null && wait "$pulse_pid" 2>/dev/null
+  pulse_end
 }
 trap end_all EXIT
 pulse_prepare "$work/pulse"
-pulse_start || { echo "the private PulseAudio server did not start: skipped"; exit 77; }
+pulse_start || { echo "the private sound server ($pulse_server) did not start: skipped"; exit 77; }
 export SDL_AUDIODRIVER=pulseaudio
 printf 'leak:libpulse.so\n' >"$work/leaks.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
