@@ -11,6 +11,7 @@
 #include "game/AClipNum.h"
 #include "game/AGameWnd.h"
 #include "game/ClipTables.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -102,7 +103,27 @@ void AGameOverWnd::Show(OEngine** current)
     const int score = gameScreen.Score;
     const bool qualifies = gameScreen.scoresTable.Qualifies(ScoreCategoryText(gameScreen), score);
     ApplyLayout(qualifies, score);
+    shownAtMs = platform::TimeMs();
+    pressTaken = false;
     AFramedWnd::Show(current);
+}
+
+OClipControl* AGameOverWnd::LButtonDown(int x, int y)
+{
+    // The clock wraps, so the time shown is a signed difference.
+    const auto shownMs = static_cast<int32_t>(platform::TimeMs() - shownAtMs);
+    pressTaken = shownMs >= static_cast<int32_t>(kPressGuardMs);
+    if (!pressTaken)
+        return nullptr;
+    return AFramedWnd::LButtonDown(x, y);
+}
+
+OClipControl* AGameOverWnd::LButtonUp(int x, int y)
+{
+    if (!pressTaken)
+        return nullptr;
+    pressTaken = false;
+    return AFramedWnd::LButtonUp(x, y);
 }
 
 void AGameOverWnd::ApplyLayout(bool nameEntry, int score)

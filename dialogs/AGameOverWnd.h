@@ -5,6 +5,7 @@
 // under that name and opens the top ten. Escape files nothing and starts the next game at
 // once; a program that ends while the box shows files the score first.
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 
@@ -20,6 +21,9 @@ class OWindow;
 class AGameOverWnd : public AFramedWnd {
 public:
     static constexpr int kMaxNameLength = AGameWnd::kMaxPlayerNameLength;
+    // The dialog opens by itself under a player who may still be clicking at the game: it
+    // takes a press only once it has shown this long, about the time a player needs to see it.
+    static constexpr uint32_t kPressGuardMs = 400;
 
     AGameOverWnd(OWindow* window, int x, int y, int width, int height, AGameWnd& gameScreen);
     ~AGameOverWnd() override;
@@ -27,6 +31,10 @@ public:
     // Whatever closes over this dialog closes it too, with the same result.
     void OnChildClosed(OEngine* child, int result) override;
     void Show(OEngine** current) override;
+    // A press that began before the guard ran out, and its release, reach no control: they
+    // neither press OK nor move the focus.
+    OClipControl* LButtonDown(int x, int y) override;
+    OClipControl* LButtonUp(int x, int y) override;
     bool Init() override;
     void OnOk() override;
     void OnCancel() override;
@@ -45,6 +53,11 @@ public:
     AGameWnd& gameScreen;
 
 private:
+    // On the program's clock.
+    uint32_t shownAtMs = 0;
+    // Whether the press the button is held down for was taken.
+    bool pressTaken = false;
+
     void ApplyLayout(bool nameEntry, int score);
     void AddNameBox();
     void RemoveNameBox();

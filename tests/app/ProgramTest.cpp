@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FailingAllocation.h"
@@ -990,6 +991,78 @@ TEST_F(Program, AScoreAtTheNameBoxIsFiledByACloseAndNotByEscape)
     EXPECT_EQ(Listing("200"), filed);
     ShowTop10Wnd();
     EXPECT_EQ(currentScreen, top10Wnd);
+    mainWindow.OnDestroy();
+}
+
+// The game-over box comes up by itself under a player who may still be clicking at the game.
+// A press that began before it showed, or within its first moment, reaches none of its
+// controls: a click on OK files nothing under the name shown, a click on the box's body
+// leaves the focus in the name box, and the name typed next is the one filed. A press once
+// the moment has passed works, and the top ten that follows takes a click at once.
+TEST_F(Program, TheGameOverBoxTakesOnlyAPressMadeOnceItCouldBeSeen)
+{
+    WriteOptions(2, false);
+    CreateWindow();
+    PassTheIntro();
+    Ticks(3);
+    // Held down over the field as the game ends.
+    mainWindow.OnLButtonDown(400, 300);
+    battleField->game->ResetScore();
+    battleField->game->AddScore(890);
+    battleField->game->gameOver = kGameLost;
+    Ticks(1);
+    ASSERT_EQ(currentScreen, gameOverWnd);
+    const OClipEdit* box = gameOverWnd->nameEdit;
+    ASSERT_NE(box, nullptr);
+    const uint32_t shown = hl::Clock();
+    const auto at = [](const OEngine* screen, const OClip* clip) {
+        return std::pair{screen->originX + int(clip->x) + clip->width / 2,
+                         screen->originY + int(clip->y) + clip->height / 2};
+    };
+    const auto [okX, okY] = at(gameOverWnd, gameOverWnd->ok);
+    const int bodyX = gameOverWnd->originX + 20, bodyY = gameOverWnd->originY + 20;
+    struct Press {
+        const char* what;
+        uint32_t afterMs;  // since the box showed
+        bool down;         // false: only the release of the press held over the field
+        int x, y;
+    };
+    const uint32_t last = AGameOverWnd::kPressGuardMs - 1;
+    const Press early[] = {
+        {"the release of the press begun over the field, on OK", 0, false, okX, okY},
+        {"OK at once", 0, true, okX, okY},
+        {"the body at once", 0, true, bodyX, bodyY},
+        {"OK at 0.16 s", 160, true, okX, okY},
+        {"the body at 0.16 s", 160, true, bodyX, bodyY},
+        {"OK as the guard ends", last, true, okX, okY},
+    };
+    for (const Press& p : early) {
+        SCOPED_TRACE(p.what);
+        hl::AdvanceClock(shown + p.afterMs - hl::Clock());
+        if (p.down)
+            mainWindow.OnLButtonDown(p.x, p.y);
+        mainWindow.OnLButtonUp(p.x, p.y);
+        Ticks(1);
+        ASSERT_EQ(currentScreen, gameOverWnd);
+        EXPECT_TRUE(box->focused);
+        EXPECT_TRUE(Listing("200").empty());
+    }
+    mainWindow.OnKeyDown(VK_END, 0);
+    for (size_t i = box->text.size(); i > 0; --i)
+        mainWindow.OnChar(VK_BACK, 0);
+    for (const char* ch = "Quick"; *ch; ++ch)
+        mainWindow.OnChar(*ch, 0);
+    EXPECT_EQ(box->text, "Quick");
+
+    hl::AdvanceClock(1);
+    mainWindow.OnLButtonDown(okX, okY);
+    mainWindow.OnLButtonUp(okX, okY);
+    ASSERT_EQ(currentScreen, top10Wnd);
+    EXPECT_EQ(Listing("200"), std::vector<std::string>{"Quick 890"});
+    const auto [closeX, closeY] = at(top10Wnd, top10Wnd->okButton);
+    mainWindow.OnLButtonDown(closeX, closeY);
+    mainWindow.OnLButtonUp(closeX, closeY);
+    EXPECT_EQ(currentScreen, battleField);
     mainWindow.OnDestroy();
 }
 

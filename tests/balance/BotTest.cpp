@@ -193,6 +193,54 @@ TEST(BotMove, VuzUdadozGoesUnderTheLowestInvaderAndStepsAsideFromADrop)
     EXPECT_LE(left->x, 625 - (40 + 12) / 2.0) << "to the left, away from the wall";
 }
 
+// The aiming player of Vuz Udadoz keeps under the lowest row, at the invader nearest its gun,
+// and steps aside only from a drop that would touch the gun; the bot steps aside wider.
+TEST(OtherPlayers, TheAimingPlayerKeepsUnderTheLowestRowAndDodgesOnlyADropThatWouldTouch)
+{
+    Sight sight = Field();
+    sight.guns = {At(300, 518, 40, 0)};
+    // The lowest row at y 160 (sizes differ, centres share the height), a row above at 130.
+    sight.balls = {At(450, 160, 20, 2), At(200, 160, 28, 2), At(320, 130, 24, 3)};
+    ExpectMove(AimUnderLowestRow(sight), 200, 160, "the nearer of the lowest row");
+
+    // 32 px beside the gun's centre: a 12 px drop misses the 40 px gun by 6 px.
+    sight.falling = {At(332, 300, 12, 1, 0, 0.1)};
+    ExpectMove(AimUnderLowestRow(sight), 200, 160, "a drop that misses");
+    EXPECT_NE(BotMove(kVuzUdadoz, sight)->x, 450) << "the bot's wider margin steps aside";
+    sight.falling[0].x = 320;
+    const std::optional<Bot::Move> aside = AimUnderLowestRow(sight);
+    ASSERT_TRUE(aside.has_value());
+    EXPECT_NEAR(aside->x, 320 - (40 + 12) / 2.0 - 2, 0.5) << "to the side the gun stands on";
+    sight.falling[0].vy = -0.1;
+    ExpectMove(AimUnderLowestRow(sight), 200, 160, "a shot-up drop falls no more");
+
+    sight.balls.clear();
+    sight.falling.clear();
+    EXPECT_FALSE(AimUnderLowestRow(sight)) << "no invader left";
+    ExpectMove(FireAtWall(sight), sight.left + 1, sight.top + sight.height / 2.0, "the wall");
+}
+
+// The pair player of Back Strike fires only where the first ball on the missile's way is of
+// its colour and has one of its colour beside it, else waits; the colour player fires at the
+// nearest of its colour whatever lies between.
+TEST(OtherPlayers, BackStrikesFiringPlayersChooseTheirShots)
+{
+    Sight sight = Field();
+    sight.groupSpace = 2;
+    sight.missile = At(397, 520, 20, 2);
+    sight.missileReady = true;
+    sight.balls = {At(397, 400, 30, 1),                       // in the way
+                   At(397, 300, 30, 2), At(427, 300, 30, 2),  // its colour, behind it
+                   At(200, 300, 30, 2)};                      // its colour, alone, open
+    ExpectMove(NearestOfMissileColour(sight), 397, 300, "the nearest of its colour");
+    EXPECT_FALSE(ReachablePairOfMissileColour(sight)) << "no pair in the open";
+
+    sight.balls.push_back(At(230, 300, 30, 2));
+    ExpectMove(ReachablePairOfMissileColour(sight), 230, 300, "the nearer of an open pair");
+    sight.missileReady = false;
+    EXPECT_FALSE(ReachablePairOfMissileColour(sight)) << "a missile in flight";
+}
+
 TEST(BotMove, AClickStaysInsideTheField)
 {
     Sight sight = Field();

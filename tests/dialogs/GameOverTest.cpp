@@ -13,6 +13,7 @@
 #include "engine/OClipEdit.h"
 #include "game/AClipNum.h"
 #include "platform/Keys.h"
+#include "platform/headless/Headless.h"
 
 namespace {
 
@@ -302,6 +303,8 @@ TEST_F(GameOver, OkWithoutANameBoxLetsTheGameScreensNextTickStartTheNewGame)
         game->scoresTable.AddLine(RecordLine("1-1-126", "Ann", 301, 5000));
     EndGame(10);
     ASSERT_EQ(dialog->nameEdit, nullptr);
+    // Once the box has shown long enough to take a press.
+    platform::headless::AdvanceClock(AGameOverWnd::kPressGuardMs);
     Click(*dialog, dialog->ok);
     EXPECT_EQ(currentScreen, game.get());
     ASSERT_EQ(game->closings.size(), 1u);

@@ -20,6 +20,9 @@ enum Kind {
 
 // How far beside a drop the gun of Vuz Udadoz steps, beyond the two touching.
 constexpr double kStepAsideMargin = 12;
+// The aiming player steps aside from a drop only when it would touch the gun, and clears it
+// by this much.
+constexpr double kTouchMargin = 2;
 // How often a lead is worked out again from the time the shot takes to get there.
 constexpr int kLeadRounds = 4;
 
@@ -135,6 +138,8 @@ std::optional<Bot::Move> LargestGroup(const Sight& sight)
     return Inside(sight, bestBall->x, bestBall->y);
 }
 
+}  // namespace
+
 // Escape and Black Hole: a ready missile fired at the nearest ball of its colour, or at the
 // nearest ball when none of its colour shows.
 std::optional<Bot::Move> NearestOfMissileColour(const Sight& sight)
@@ -162,6 +167,8 @@ std::optional<Bot::Move> NearestOfMissileColour(const Sight& sight)
         return std::nullopt;
     return Inside(sight, target->x, target->y);
 }
+
+namespace {
 
 // The ball a missile fired from `from` towards `to` touches first, and how far it flies to
 // touch it; none when the line passes every ball.
@@ -238,6 +245,28 @@ std::optional<Bot::Move> ClearShotAtMissileColour(const Sight& sight)
     return Inside(sight, target->x, target->y);
 }
 
+// The nearest ball of the missile's colour that is the first on its way and has one of its
+// colour beside it.
+const SeenBall* NearestReachablePair(const Sight& sight, const SeenBall& missile)
+{
+    size_t count = 0;
+    const std::vector<size_t> groupOf = Groups(sight, &count);
+    const std::vector<size_t> sizes = GroupSizes(groupOf, count);
+    const SeenBall* best = nullptr;
+    double bestFlight = 0;
+    for (const SeenBall& aim : sight.balls) {
+        const std::optional<FirstTouch> touch = FirstBallOnLine(sight, missile, aim.x, aim.y);
+        if (!touch || &sight.balls[touch->ball] != &aim || aim.colour != missile.colour ||
+            sizes[groupOf[touch->ball]] < 2)
+            continue;
+        if (best == nullptr || touch->flight < bestFlight) {
+            best = &aim;
+            bestFlight = touch->flight;
+        }
+    }
+    return best;
+}
+
 // Impact: the gun under the lowest falling ball fires, or else the gun under the lowest grey
 // ball.
 std::optional<Bot::Move> GunUnderLowest(const Sight& sight)
@@ -293,34 +322,94 @@ std::optional<Bot::Move> LeadLowest(const Sight& sight)
     return Inside(sight, x, y);
 }
 
-// Vuz Udadoz: the gun goes under the lowest invader and fires, and steps aside from a drop
-// falling above it.
-std::optional<Bot::Move> UnderLowestInvader(const Sight& sight)
+// The falling drop nearest above the gun that lies within `margin` of touching it.
+const SeenBall* DropAbove(const Sight& sight, const SeenBall& gun, double margin)
 {
-    if (sight.guns.empty())
-        return std::nullopt;
-    const SeenBall& gun = sight.guns.front();
     const SeenBall* drop = nullptr;
     for (const SeenBall& ball : sight.falling) {
-        const double reach = (gun.diameter + ball.diameter) / 2 + kStepAsideMargin;
+        const double reach = (gun.diameter + ball.diameter) / 2 + margin;
         if (Falls(ball) && ball.y < gun.y && std::abs(ball.x - gun.x) < reach &&
             (drop == nullptr || ball.y > drop->y))
             drop = &ball;
     }
-    if (drop != nullptr) {
-        const double reach = (gun.diameter + drop->diameter) / 2 + kStepAsideMargin;
-        double x = gun.x >= drop->x ? drop->x + reach : drop->x - reach;
-        if (x - gun.diameter / 2 <= sight.left || x + gun.diameter / 2 >= sight.left + sight.width)
-            x = gun.x >= drop->x ? drop->x - reach : drop->x + reach;
-        return Inside(sight, x, gun.y - gun.diameter);
-    }
-    const SeenBall* target = Lowest(sight.balls);
+    return drop;
+}
+
+// Where the gun goes to clear a drop by `margin`: to the side it stands on, or to the other
+// when the wall leaves no room there.
+Bot::Move AsideFrom(const Sight& sight, const SeenBall& gun, const SeenBall& drop, double margin)
+{
+    const double reach = (gun.diameter + drop.diameter) / 2 + margin;
+    double x = gun.x >= drop.x ? drop.x + reach : drop.x - reach;
+    if (x - gun.diameter / 2 <= sight.left || x + gun.diameter / 2 >= sight.left + sight.width)
+        x = gun.x >= drop.x ? drop.x - reach : drop.x + reach;
+    return Inside(sight, x, gun.y - gun.diameter);
+}
+
+// Vuz Udadoz: the gun steps aside from a drop that falls within `margin` of touching it, or
+// else goes under the invader `target` picks and fires.
+std::optional<Bot::Move> DodgeOrAim(const Sight& sight, double margin,
+                                    const SeenBall* (*target)(const Sight&, const SeenBall& gun))
+{
+    if (sight.guns.empty())
+        return std::nullopt;
+    const SeenBall& gun = sight.guns.front();
+    if (const SeenBall* drop = DropAbove(sight, gun, margin))
+        return AsideFrom(sight, gun, *drop, margin);
+    const SeenBall* aim = target(sight, gun);
+    if (aim == nullptr)
+        return std::nullopt;
+    return Inside(sight, aim->x, aim->y);
+}
+
+const SeenBall* LowestInvader(const Sight& sight, const SeenBall&)
+{
+    return Lowest(sight.balls);
+}
+
+// Of the lowest row, the invader nearest the gun. A row's invaders share their centre's
+// height; half the lowest invader's size tells them from the row above.
+const SeenBall* NearestOfLowestRow(const Sight& sight, const SeenBall& gun)
+{
+    const SeenBall* lowest = Lowest(sight.balls);
+    if (lowest == nullptr)
+        return nullptr;
+    const SeenBall* nearest = nullptr;
+    for (const SeenBall& ball : sight.balls)
+        if (lowest->y - ball.y < lowest->diameter / 2 &&
+            (nearest == nullptr || std::abs(ball.x - gun.x) < std::abs(nearest->x - gun.x)))
+            nearest = &ball;
+    return nearest;
+}
+
+// Vuz Udadoz: the gun goes under the lowest invader and fires, and steps aside from a drop
+// falling above it.
+std::optional<Bot::Move> UnderLowestInvader(const Sight& sight)
+{
+    return DodgeOrAim(sight, kStepAsideMargin, LowestInvader);
+}
+
+}  // namespace
+
+std::optional<Bot::Move> FireAtWall(const Sight& sight)
+{
+    return Bot::Move{sight.left + 1.0, sight.top + sight.height / 2.0};
+}
+
+std::optional<Bot::Move> AimUnderLowestRow(const Sight& sight)
+{
+    return DodgeOrAim(sight, kTouchMargin, NearestOfLowestRow);
+}
+
+std::optional<Bot::Move> ReachablePairOfMissileColour(const Sight& sight)
+{
+    if (!sight.missile || !sight.missileReady)
+        return std::nullopt;
+    const SeenBall* target = NearestReachablePair(sight, *sight.missile);
     if (target == nullptr)
         return std::nullopt;
     return Inside(sight, target->x, target->y);
 }
-
-}  // namespace
 
 std::optional<Bot::Move> BotMove(int kind, const Sight& sight)
 {
@@ -346,6 +435,8 @@ std::optional<Bot::Move> BotMove(int kind, const Sight& sight)
 
 Bot::Bot(int kind) : kind(kind) {}
 
+Bot::Bot(Rule rule) : rule(rule) {}
+
 void Bot::Play(BalanceGame& game)
 {
     memory.push_back(game.Look());
@@ -357,7 +448,7 @@ void Bot::Play(BalanceGame& game)
         --handRest;
         return;
     }
-    const std::optional<Move> move = BotMove(kind, seen);
+    const std::optional<Move> move = rule != nullptr ? rule(seen) : BotMove(kind, seen);
     if (!move)
         return;
     game.ClickAt(static_cast<int>(std::lround(move->x)), static_cast<int>(std::lround(move->y)));

@@ -13,6 +13,25 @@
 namespace {
 
 constexpr int kEmptyFieldTicks = 1000 / BalanceGame::kTickMs;
+constexpr int kBackStrike = 6;
+constexpr int kVuzUdadoz = 7;
+
+// The way a player of one game plays it, or none for the players who never click and the bot.
+Bot::Rule RuleOf(Player player)
+{
+    switch (player) {
+    case Player::WallFiring:
+        return FireAtWall;
+    case Player::Aim:
+        return AimUnderLowestRow;
+    case Player::AtColour:
+        return NearestOfMissileColour;
+    case Player::AtPair:
+        return ReachablePairOfMissileColour;
+    default:
+        return nullptr;
+    }
+}
 
 // Counts the ticks the field has stood empty.
 struct EmptyWatch {
@@ -36,7 +55,9 @@ Round PlayOwn(BalanceScreen& screen, const RoundSpec& spec)
     std::optional<Bot> bot;
     if (spec.player == Player::Bot)
         bot.emplace(spec.kind);
-    if (spec.player == Player::Wall) {
+    else if (const Bot::Rule rule = RuleOf(spec.player))
+        bot.emplace(rule);
+    if (spec.player == Player::Wall || spec.player == Player::WallFiring) {
         const PointerRest rest = RestingPoint(spec.player, game.Look());
         game.PointAt(rest.x, rest.y);
     }
@@ -119,12 +140,26 @@ Round PlayRound(BalanceScreen& screen, const RoundSpec& spec)
     return spec.player == Player::Auto ? PlayAuto(screen, spec) : PlayOwn(screen, spec);
 }
 
+bool Plays(Player player, int kind)
+{
+    switch (player) {
+    case Player::WallFiring:
+    case Player::Aim:
+        return kind == kVuzUdadoz;
+    case Player::AtColour:
+    case Player::AtPair:
+        return kind == kBackStrike;
+    default:
+        return true;
+    }
+}
+
 PointerRest RestingPoint(Player player, const Sight& field)
 {
     const int halfway = field.top + field.height / 2;
     // One pixel inside, where a press would still count; a gun that follows the pointer waits
     // against the wall.
-    if (player == Player::Wall)
+    if (player == Player::Wall || player == Player::WallFiring)
         return {field.left + 1, halfway};
     return {field.left + field.width / 2, halfway};
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Rounds played from fixed seeds by the three players the tool knows, and what they add up to.
+// Rounds played from fixed seeds by the players the tool knows, and what they add up to.
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,15 @@ enum class Player {
     Idle,  // never clicks; the pointer rests over the middle of the field
     Wall,  // never clicks; the pointer rests at the field's left edge, halfway down
     Bot,   // plays each game its plain way, with a person's limits (Bot.h)
+    // Players of one game each, with the bot's limits:
+    WallFiring,  // Vuz Udadoz: the pointer at the left edge, halfway down, clicked
+    Aim,         // Vuz Udadoz: under the lowest row, stepping aside from drops, firing
+    AtColour,    // Back Strike: fires at the nearest ball of the missile's colour
+    AtPair,      // Back Strike: fires only at a reachable ball of its colour beside another
 };
+
+// Whether the player plays the game of the kind: the players of one game play only that one.
+bool Plays(Player player, int kind);
 
 enum class Ending {
     Lost,

@@ -6,9 +6,11 @@
 //   --rounds N      rounds per game, level and player (default 50)
 //   --games LIST    game kinds, comma separated (default 0,1,2,3,4,5,6,7)
 //   --levels LIST   0 novice, 1 expert, 2 master (default 0,1,2)
-//   --players LIST  auto, idle, wall, bot (default auto, idle, bot)
+//   --players LIST  auto, idle, wall, bot (default auto, idle, bot); and the players of one
+//                   game: wallfire and aim (Vuz Udadoz), colour and pair (Back Strike)
 //   --cap SECONDS   game time after which a round is cut (default 600)
 //   --run DIR       the run folder whose clips the games use (default the build's)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -38,9 +40,21 @@ struct Options {
 int Usage()
 {
     std::cerr << "usage: balance [--rounds N] [--games 0,1,...] [--levels 0,1,2]"
-                 " [--players auto,idle,wall,bot] [--cap SECONDS] [--run DIR] [pellra.txt]\n";
+                 " [--players auto,idle,wall,bot,wallfire,aim,colour,pair] [--cap SECONDS]"
+                 " [--run DIR] [pellra.txt]\n";
     return 2;
 }
+
+struct PlayerWord {
+    const char* word;
+    Player player;
+};
+
+const PlayerWord kPlayerWords[] = {
+    {"auto", Player::Auto},       {"idle", Player::Idle},           {"wall", Player::Wall},
+    {"bot", Player::Bot},         {"wallfire", Player::WallFiring}, {"aim", Player::Aim},
+    {"colour", Player::AtColour}, {"pair", Player::AtPair},
+};
 
 bool ParsePlayers(const std::string& text, std::vector<Player>& out)
 {
@@ -48,16 +62,11 @@ bool ParsePlayers(const std::string& text, std::vector<Player>& out)
     std::stringstream in(text);
     std::string item;
     while (std::getline(in, item, ',')) {
-        if (item == "auto")
-            out.push_back(Player::Auto);
-        else if (item == "idle")
-            out.push_back(Player::Idle);
-        else if (item == "wall")
-            out.push_back(Player::Wall);
-        else if (item == "bot")
-            out.push_back(Player::Bot);
-        else
+        const auto known = std::find_if(std::begin(kPlayerWords), std::end(kPlayerWords),
+                                        [&item](const PlayerWord& w) { return item == w.word; });
+        if (known == std::end(kPlayerWords))
             return false;
+        out.push_back(known->player);
     }
     return !out.empty();
 }
@@ -117,29 +126,22 @@ void PrintHeader(const Options& options)
 {
     std::printf("%d rounds each, seeds 1 to %d, cut at %.0f s of game time\n", options.rounds,
                 options.rounds, options.capSeconds);
-    std::printf("%-16s %-13s %-7s %-6s %22s %24s %5s %5s %4s %5s\n", "game", "title", "level",
+    std::printf("%-16s %-13s %-7s %-8s %22s %24s %5s %5s %4s %5s\n", "game", "title", "level",
                 "player", "seconds q1/median/q3", "score q1/median/q3", "lost", "clear", "cut",
                 "empty");
 }
 
 const char* PlayerName(Player player)
 {
-    switch (player) {
-    case Player::Auto:
-        return "auto";
-    case Player::Idle:
-        return "idle";
-    case Player::Wall:
-        return "wall";
-    case Player::Bot:
-        return "bot";
-    }
+    for (const PlayerWord& w : kPlayerWords)
+        if (w.player == player)
+            return w.word;
     return "?";
 }
 
 void PrintRow(int kind, int level, Player player, const Summary& s)
 {
-    std::printf("%-16s %-13s %-7s %-6s %6.1f /%6.1f /%6.1f %7.0f /%7.0f /%7.0f %5d %5d %4d %5d\n",
+    std::printf("%-16s %-13s %-7s %-8s %6.1f /%6.1f /%6.1f %7.0f /%7.0f /%7.0f %5d %5d %4d %5d\n",
                 BalanceScreen::KindName(kind), BalanceScreen::KindTitle(kind), SkillWord(level),
                 PlayerName(player), s.seconds.q1, s.seconds.median, s.seconds.q3, s.score.q1,
                 s.score.median, s.score.q3, s.lost, s.cleared, s.cut, s.emptyEnds);
@@ -169,6 +171,8 @@ int main(int argc, char** argv)
     for (int kind : options.games) {
         for (int level : options.levels) {
             for (Player player : options.players) {
+                if (!Plays(player, kind))
+                    continue;
                 std::vector<Round> rounds;
                 for (int r = 1; r <= options.rounds; ++r)
                     rounds.push_back(PlayRound(
