@@ -1,6 +1,5 @@
 #include "engine/OSound.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,13 +83,13 @@ enum class WaveFile {
 WaveFile ReadWave(const char* path, std::vector<uint8_t>* bytes)
 {
     bytes->clear();
-    const int fd = OpenRegularFile(path);
+    off_t length = 0;
+    const int fd = OpenRegularFile(path, &length);
     if (fd < 0)
         return WaveFile::Refused;
-    struct stat info {};
     WaveFile result = WaveFile::Refused;
-    if (::fstat(fd, &info) == 0 && info.st_size >= off_t(kSamplesOffset)) {
-        const size_t size = size_t(info.st_size);
+    if (length >= off_t(kSamplesOffset)) {
+        const size_t size = size_t(length);
         uint8_t header[kSamplesOffset];
         if (ReadFully(fd, header, sizeof header) && PlayableWave(header, size)) {
             if (!MixerHolds(header, size)) {

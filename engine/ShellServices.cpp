@@ -28,11 +28,14 @@ void ShowText(const char* text)
         window->RestartTicks();
 }
 
-void ShowFormatted(const char* format, va_list args)
+// toStderr: the text also goes to the standard error, for a message nobody may see.
+void ShowFormatted(const char* format, va_list args, bool toStderr = false)
 {
     char text[kMessageBufferSize] = {};
     if (format)
         std::vsnprintf(text, sizeof text, format, args);
+    if (toStderr)
+        std::fprintf(stderr, "pellora: %s\n", text);
     ShowText(text);
 }
 
@@ -61,14 +64,10 @@ void ShowLastMessage(int exitCode, const char* format, ...)
 {
     // Nobody may be there to answer it; the desktop asking the program to end must not wait.
     platform::EndOnTerminateRequest(exitCode);
-    char text[kMessageBufferSize] = {};
     va_list args;
     va_start(args, format);
-    if (format)
-        std::vsnprintf(text, sizeof text, format, args);
+    ShowFormatted(format, args, true);
     va_end(args);
-    std::fprintf(stderr, "pellora: %s\n", text);
-    ShowText(text);
 }
 
 void ExitWithMessage(int exitCode, const char* format, ...)

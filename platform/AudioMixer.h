@@ -467,9 +467,7 @@ private:
             device_.Sleep(true);
         }
         resting_ = lookSet_ = retrySet_ = false;
-        RequestStream();
-        Settle();
-        if (stream_ != Stream::kNone)
+        if (AskForStream())
             return true;
         device_.Close();
         return false;
@@ -479,6 +477,14 @@ private:
     {
         device_.Open();
         stream_ = Stream::kOpening;
+    }
+
+    // Asks for a stream and takes in what the device has said so far: false once it failed.
+    bool AskForStream()
+    {
+        RequestStream();
+        Settle();
+        return stream_ != Stream::kNone;
     }
 
     void CloseNow()
@@ -510,11 +516,7 @@ private:
         if (!resting_)
             return true;
         lead_ = kReopenLeadFrames;  // no pull before the device is woken under the lock
-        if (!TryOpen([this] {
-                RequestStream();
-                Settle();
-                return stream_ != Stream::kNone;
-            }))
+        if (!TryOpen([this] { return AskForStream(); }))
             return false;
         resting_ = false;
         asleep_ = true;

@@ -16,7 +16,7 @@ if [ -z "$sound_server" ]; then
   installed pipewire && installed pipewire-pulse && sound_server=pipewire
 fi
 case $sound_server in
-  pipewire) sound=(pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon pulseaudio-utils) ;;
+  pipewire) sound=(pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio-utils) ;;
   pulseaudio) sound=(pulseaudio pulseaudio-utils) ;;
   *) echo "PELLORA_SOUND_SERVER must be pipewire or pulseaudio, not $sound_server" >&2; exit 2 ;;
 esac

@@ -40,10 +40,10 @@ private:
     int fd;
 };
 
-bool ReadWhole(int fd, std::vector<unsigned char>& bytes)
+// size: what the file held when it was opened.
+bool ReadWhole(int fd, off_t size, std::vector<unsigned char>& bytes)
 {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_size > kMaxEncipheredFileSize)
+    if (size > kMaxEncipheredFileSize)
         return false;
     unsigned char piece[kReadPiece];
     for (;;) {
@@ -178,9 +178,10 @@ bool OpenEnvelope(const std::vector<unsigned char>& bytes, std::string& text, co
 
 bool ReadEncipheredFile(const char* path, std::string& text, const char* key, int keyLength)
 {
-    FileDescriptor file(OpenRegularFile(path));
+    off_t size = 0;
+    FileDescriptor file(OpenRegularFile(path, &size));
     std::vector<unsigned char> bytes;
-    return file.Get() >= 0 && ReadWhole(file.Get(), bytes) &&
+    return file.Get() >= 0 && ReadWhole(file.Get(), size, bytes) &&
            OpenEnvelope(bytes, text, key, keyLength);
 }
 

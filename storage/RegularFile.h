@@ -11,8 +11,8 @@
 #include <cerrno>
 
 // A descriptor for reading the regular file at path (closed on exec), or -1 with errno set:
-// EINVAL for a path that names something else.
-inline int OpenRegularFile(const char* path)
+// EINVAL for a path that names something else. size, when given, gets the file's size.
+inline int OpenRegularFile(const char* path, off_t* size = nullptr)
 {
     if (path == nullptr) {
         errno = EINVAL;
@@ -29,5 +29,7 @@ inline int OpenRegularFile(const char* path)
         errno = EINVAL;
         return -1;
     }
+    if (size)
+        *size = info.st_size;
     return fd;
 }

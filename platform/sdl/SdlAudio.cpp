@@ -50,7 +50,6 @@ public:
         if (!thread_)
             thread_ = SDL_CreateThread(&SdlAudioDevice::RunThread, "PelloraSound", this);
         wanted_ = ++lastStream_;
-        live_ = wanted_;
         driverWanted_ = registered;
         outcomes_.clear();
         if (!thread_)
@@ -83,7 +82,7 @@ public:
         bool ours = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            ours = wanted_ != 0 && opened_ == wanted_ && which == openedId_;
+            ours = wanted_ != 0 && opened_ == wanted_ && which == device_;
         }
         if (ours)
             Service().DeviceLost();
@@ -123,7 +122,6 @@ private:
     {
         std::lock_guard<std::mutex> lock(mutex_);
         wanted_ = 0;
-        live_ = 0;
         if (noDriver)
             driverWanted_ = false;
         outcomes_.clear();
@@ -163,10 +161,8 @@ private:
                 lock.lock();
                 driver_ = driver_ || SDL_GetCurrentAudioDriver() != nullptr;
                 device_ = device;
-                if (device != 0) {
+                if (device != 0)
                     opened_ = number;
-                    openedId_ = device;
-                }
                 if (number == wanted_)
                     outcomes_.push_back(device ? Outcome::kOpened : Outcome::kFailed);
             } else if (look_ && device_ != 0) {
@@ -226,7 +222,7 @@ private:
         SdlAudioDevice& self = *from->owner;
         constexpr int kFrameBytes = kMixChannels * int(sizeof(int16_t));
         std::lock_guard<std::mutex> lock(self.mix_);
-        if (self.quiet_ || from->number != self.live_)
+        if (self.quiet_ || from->number != self.wanted_)
             std::memset(stream, 0, size_t(length));
         else
             self.service->Mix(reinterpret_cast<int16_t*>(stream), size_t(length / kFrameBytes));
@@ -256,7 +252,9 @@ private:
     std::mutex mutex_;  // what follows, up to the thread
     std::condition_variable changed_;
     uint32_t lastStream_ = 0;
-    uint32_t wanted_ = 0;  // the stream the main thread wants; 0 for none
+    // The stream the main thread wants, 0 for none; the pulls read it without the lock: only
+    // the stream wanted reaches the mixer.
+    std::atomic<uint32_t> wanted_ = 0;
     bool driverWanted_ = false;
     bool look_ = false;
     bool stop_ = false;
@@ -264,7 +262,6 @@ private:
     bool busy_ = false;             // the thread is in SDL
     uint32_t tried_ = 0;            // the last stream the thread tried to open
     uint32_t opened_ = 0;           // the stream open and not found stopped, 0 for none
-    SDL_AudioDeviceID openedId_ = 0;
     SDL_AudioDeviceID device_ = 0;  // open, 0 for none
     bool driver_ = false;           // SDL's audio driver is started
     Stream stream_{};               // of device_; written by the thread with none open
@@ -272,7 +269,6 @@ private:
 
     std::mutex mix_;                  // the mixer's lock
     std::atomic<bool> quiet_ = true;  // asleep
-    std::atomic<uint32_t> live_ = 0;  // the stream whose pulls reach the mixer
 };
 
 SdlAudioDevice& Device()

@@ -40,6 +40,7 @@ struct Native {
     sdl::wayland::Frames* frames = nullptr;
     bool unshown = false;
     int askedWidth = 0, askedHeight = 0;  // the size the program last asked for
+    int keptWidth = 0, keptHeight = 0;    // the size the desktop last kept instead
 };
 
 Native& NativeOf(WindowRecord& w)
@@ -736,11 +737,13 @@ namespace {
 // while SDL counts the size asked for from then on: the picture would go out unscaled into
 // the tile's corner, and clicks would miss what it shows. The desktop is given a little time
 // to carry the size out; a size it kept instead is SDL's again, and the picture is scaled to it.
-void FollowKeptSize(SDL_Window* window, int keptWidth, int keptHeight)
+// A size it kept before is kept again at once: the tile has not changed.
+void FollowKeptSize(Native& n, int keptWidth, int keptHeight)
 {
     constexpr Uint32 kWaitMs = 500, kPollMs = 10;
-    const Uint32 start = SDL_GetTicks();
-    for (;;) {
+    SDL_Window* window = n.window;
+    const bool keptBefore = keptWidth == n.keptWidth && keptHeight == n.keptHeight;
+    for (const Uint32 start = SDL_GetTicks(); !keptBefore;) {
         int realWidth = 0, realHeight = 0;
         // Carried out, or changed otherwise (a limit of the desktop's), which SDL hears of.
         if (!sdl::x11::WindowSize(window, &realWidth, &realHeight) || realWidth != keptWidth ||
@@ -750,6 +753,8 @@ void FollowKeptSize(SDL_Window* window, int keptWidth, int keptHeight)
             break;
         SDL_Delay(kPollMs);
     }
+    n.keptWidth = keptWidth;
+    n.keptHeight = keptHeight;
     int sdlWidth = 0, sdlHeight = 0;
     SDL_GetWindowSize(window, &sdlWidth, &sdlHeight);
     if (sdlWidth != keptWidth || sdlHeight != keptHeight)
@@ -776,7 +781,7 @@ void backend::PlaceNative(WindowRecord& w)
         SDL_SetWindowSize(n.window, width, height);
         SDL_SetWindowPosition(n.window, w.x, w.y);
         if (sized)
-            FollowKeptSize(n.window, keptWidth, keptHeight);
+            FollowKeptSize(n, keptWidth, keptHeight);
         // Where the desktop places windows itself it never moves one that grows: the intro's
         // square grown into the game screen reached past the screen's edge. Shown again, the
         // window is placed anew at its new size, as any new window is, whole on the screen.

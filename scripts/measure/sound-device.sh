@@ -46,7 +46,7 @@ if [ "$server" = pulseaudio ]; then
   pulse_prepare "$work"
   pulse_start || { echo "the private PulseAudio server did not start"; exit 1; }
 else
-  . "$root/tests/soundserver/pipewire-server.sh"
+  . "$here/pipewire-server.sh"
   pipewire_prepare "$work"
   pipewire_start || { echo "the private PipeWire did not start"; exit 1; }
 fi

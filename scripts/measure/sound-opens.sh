@@ -42,7 +42,7 @@ if [ "$server" = pulseaudio ]; then
   pulse_start
   pids+=("$pulse_pid")
 else
-  . "$root/tests/soundserver/pipewire-server.sh"
+  . "$here/pipewire-server.sh"
   pipewire_prepare "$work"
   pipewire_start
   pids+=("${pipewire_pids[@]}")

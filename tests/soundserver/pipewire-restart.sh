@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# SDL's own PipeWire driver against a private PipeWire that is stopped while the clicks go on
+# SDL's own PipeWire driver against a private PipeWire (pulse-server.sh's) that is stopped while the clicks go on
 # and started again 3 s later: that driver tells of no lost server (its stream just stops
 # asking for sound), and the clicks after the server's return must be heard all the same. The
 # sink's monitor is recorded through pipewire-pulse from the return on.
@@ -8,25 +8,23 @@
 # DRIVER: SDL's driver (pipewire; pulseaudio goes through pipewire-pulse).
 set -u
 check=$1 signal=${2:-TERM} away=${3:-3} driver=${4:-pipewire}
-for tool in pipewire wireplumber pipewire-pulse parecord pactl dbus-run-session; do
+PELLORA_SOUND_SERVER=pipewire
+. "$(dirname "$0")/pulse-server.sh"
+for tool in $pulse_tools; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
-if [ -z "${PELLORA_IN_SESSION:-}" ]; then
-  PELLORA_IN_SESSION=1 exec dbus-run-session -- bash "$0" "$@"
-fi
 work=$(mktemp -d)
 recorder="" player=""
-. "$(dirname "$0")/pipewire-server.sh"
 cleanup() {
   [ -n "$player" ] && kill "$player" 2>/dev/null && wait "$player" 2>/dev/null
   [ -n "$recorder" ] && kill "$recorder" 2>/dev/null && wait "$recorder" 2>/dev/null
-  pipewire_stop TERM
+  pulse_end
   rm -rf "$work"
 }
 trap cleanup EXIT
-pipewire_prepare "$work"
+pulse_prepare "$work"
 unset DISPLAY
-if ! pipewire_start; then
+if ! pulse_start; then
   echo "the private PipeWire did not start: skipped"; cat "$work"/*.log; exit 77
 fi
 printf 'leak:libpulse.so\nleak:libpipewire\nleak:libspa\n' >"$work/leaks.supp"
@@ -41,11 +39,11 @@ for _ in $(seq 100); do [ -e "$work/restart/clicking" ] && break; sleep 0.1; don
 # not judged.
 cpu() { awk '{ print $14 + $15 }' "/proc/$player/stat"; }
 ran=$(cpu)
-pipewire_stop "$signal"
+pulse_end "$signal"
 sleep "$away"
 ran=$(($(cpu) - ran))
 echo "note: while the server was away ($away s) the program ran $((ran * 1000 / $(getconf CLK_TCK))) ms"
-if ! pipewire_start; then
+if ! pulse_start; then
   echo "FAIL: the private PipeWire did not start again"; exit 1
 fi
 # The return is marked before the recording begins: a click between the two would otherwise be

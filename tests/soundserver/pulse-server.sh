@@ -92,12 +92,14 @@ pulse_stop() {
   pulse_pid=""
 }
 
-# Stops everything it started.
+# [SIGNAL]: stops everything it started, the last started first, with SIGNAL (TERM by default);
+# the next pulse_start starts it all again.
 pulse_end() {
-  pulse_stop
-  local i
+  local i signal=${1:-TERM}
+  [ -n "$pulse_pid" ] && kill "-$signal" "$pulse_pid" 2>/dev/null && wait "$pulse_pid" 2>/dev/null
+  pulse_pid=""
   for ((i = ${#pulse_graph_pids[@]} - 1; i >= 0; --i)); do
-    kill "${pulse_graph_pids[i]}" 2>/dev/null && wait "${pulse_graph_pids[i]}" 2>/dev/null
+    kill "-$signal" "${pulse_graph_pids[i]}" 2>/dev/null && wait "${pulse_graph_pids[i]}" 2>/dev/null
   done
   pulse_graph_pids=()
 }

@@ -1,7 +1,9 @@
 # Sourced: a private PipeWire (with WirePlumber, and pipewire-pulse for PulseAudio's clients)
 # with a null sink named recorded, its graph at 48 kHz with a quantum of 1024, in a runtime
 # folder and configuration of its own, nothing of the system's. WirePlumber needs a D-Bus
-# session: the caller runs inside one of its own (dbus-run-session).
+# session: the caller runs inside one of its own (dbus-run-session). It stands for a desktop's
+# PipeWire as it comes (48 kHz, so the sound is resampled on its way), for the measuring
+# scripts; the tests' private servers are tests/soundserver/pulse-server.sh's.
 
 # DIR: its folders and configuration under DIR, and the environment that points clients there.
 pipewire_prepare() {
