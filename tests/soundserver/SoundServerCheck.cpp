@@ -1,16 +1,20 @@
 // Plays a known sound through the real SDL backend after silences long enough for the device
 // to be paused, or let go, and compares what the sound server's sink recorded with it:
 //   pellora_soundserver_check play TIMES      plays, and writes when each sound was started
-//   pellora_soundserver_check compare RAW TIMES
+//   pellora_soundserver_check compare RAW TIMES [SERVER LOG]
 //   pellora_soundserver_check opens COUNT TIMES  COUNT sounds, each opening the device again
 //   pellora_soundserver_check restart TIMES DIR
 //   pellora_soundserver_check compare-restart RAW TIMES LEAD
 //   pellora_soundserver_check quit [MS]       the end MS (50) after a sound opened the device
 // RAW is the sink's monitor as raw 16-bit stereo at the mix rate. A sound whose start the
 // server cut shows as samples missing before the recorded onset and as a step from silence
-// larger than any step of the sound itself. While it plays, no wait of the main loop may be
-// held asleep past its timeout by more than kLongestOverrunMs: letting the device go must not
-// hold the loop.
+// larger than any step of the sound itself. A sound during which the server told (in LOG, the
+// log of a SERVER "pulseaudio" or "pipewire" started with pulse_log_underruns) that the stream
+// ran dry and then went on is not judged: the program's thread that feeds it was not run in
+// time, and the hole that leaves can fall on a start too. compare exits with 3 when that left no
+// sound after a close, or none after a pause, to judge. While it plays, no wait of the main loop
+// may be held asleep past its timeout by more than kLongestOverrunMs: letting the device go must
+// not hold the loop.
 // restart sounds a click every kClickMs while the server is stopped and started again: it
 // creates DIR/clicking once it clicks, the server is stopped after that and DIR/up appears once
 // it is back; it ends kAfterReturnMs after that. compare-restart takes the recording made from
@@ -383,13 +387,100 @@ private:
     size_t first_ = 1;  // the sound's first sample off zero
 };
 
-int Compare(const char* rawPath, const char* timesPath)
+// The seconds at the start of a server's log line: PulseAudio's "(  5.084|  0.012) D: ..." or
+// PipeWire's "[D][10077.851832] ..."; false when it has none.
+bool LineSeconds(const std::string& line, double* seconds)
 {
+    const size_t open = line.rfind(line[0] == '(' ? "(" : "][", 8);
+    if (open == std::string::npos)
+        return false;
+    char* end = nullptr;
+    *seconds = std::strtod(line.c_str() + open + (line[0] == '(' ? 1 : 2), &end);
+    return end != line.c_str() + open + (line[0] == '(' ? 1 : 2);
+}
+
+// When the server's log tells that the program's stream ran dry while it was played and then
+// went on (a sink input's underrun ended by new data, not the one at its close; through
+// PipeWire also its graph's own xrun), in the program's clock. PulseAudio's times count from
+// its start: they are placed by its last stream, which the last sound after a close opened
+// (sound and stream are a few ms apart, less than the window a sound is looked at over).
+std::vector<double> DryTimes(const std::string& server, const char* logPath,
+                             const std::vector<Started>& starts)
+{
+    std::vector<double> dry;
+    std::ifstream log(logPath);
+    if (server == "pulseaudio") {
+        double created = -1, underrun = -1;
+        for (std::string line; std::getline(log, line);) {
+            double t;
+            if (!LineSeconds(line, &t))
+                continue;
+            if (line.find("sink-input.c: Created input") != std::string::npos)
+                created = t * 1000, underrun = -1;
+            else if (line.find("Implicit underrun of") != std::string::npos ||
+                     line.find("Underrun on") != std::string::npos)
+                underrun = t * 1000;
+            else if (line.find("rewind due to end of underrun") != std::string::npos &&
+                     underrun >= 0)
+                dry.push_back(underrun), underrun = -1;
+            else if (line.find("sink-input.c: Freeing input") != std::string::npos)
+                underrun = -1;
+        }
+        const auto last = std::find_if(starts.rbegin(), starts.rend(),
+                                       [](const Started& s) { return s.threads == 0; });
+        if (created < 0 || last == starts.rend())
+            return {};
+        for (double& t : dry)
+            t += last->at - created;
+        return dry;
+    }
+    // PipeWire's PulseAudio server tells of each pull that found its stream empty with the bytes
+    // read from it so far: one that more was read after ran dry in the middle.
+    struct Pull {
+        std::string stream;
+        double at;
+        long read;
+    };
+    std::vector<Pull> pulls;
+    for (std::string line; std::getline(log, line);) {
+        double t;
+        if (!LineSeconds(line, &t))
+            continue;
+        if (line.find("XRun!") != std::string::npos) {
+            dry.push_back(t * 1000);
+            continue;
+        }
+        const size_t at = line.find("] underrun read:");
+        const size_t name = line.rfind(": [", at);
+        if (at == std::string::npos || name == std::string::npos)
+            continue;
+        const size_t from = line.rfind(' ', name) + 1;
+        pulls.push_back({line.substr(from, name - from), t * 1000,
+                         std::strtol(line.c_str() + at + 16, nullptr, 10)});
+    }
+    for (size_t k = 0; k < pulls.size(); ++k)
+        if (std::any_of(pulls.begin() + long(k) + 1, pulls.end(), [&](const Pull& p) {
+                return p.stream == pulls[k].stream && p.read > pulls[k].read;
+            }))
+            dry.push_back(pulls[k].at);
+    return dry;
+}
+
+int Compare(const char* rawPath, const char* timesPath, const std::string& server = "",
+            const char* logPath = nullptr)
+{
+    // A sound is looked at for the server's word from a little before it was started to well
+    // after its end: the lead before it, the server's latency and a stream opened late.
+    constexpr double kDryBeforeMs = 50, kDryAfterMs = 400;
     const std::vector<int16_t> left = ReadRecording(rawPath);
     std::vector<Started> starts;
     std::ifstream times(timesPath);
     for (Started s; times >> s.at >> s.took >> s.gap >> s.threads;)
         starts.push_back(s);
+    const std::vector<double> dry =
+        logPath ? DryTimes(server, logPath, starts) : std::vector<double>{};
+    if (logPath)
+        std::printf("the server told of the stream running dry %zu times\n", dry.size());
     const StartCheck check;
     const std::vector<size_t> onsets = Onsets(left);
     std::printf("recorded %.2f s, %zu sounds (%zu played); the sound's own largest step %d\n",
@@ -399,7 +490,7 @@ int Compare(const char* rawPath, const char* timesPath)
         std::printf("FAIL: %zu sounds recorded, %zu played\n", onsets.size(), starts.size());
 
     double closedLate = 0, pausedLate = 0;
-    int closed = 0, paused = 0;
+    int closed = 0, paused = 0;  // sounds judged
     for (size_t k = 0; k < onsets.size(); ++k) {
         const size_t onset = onsets[k];
         if (onset + size_t(kCompared) > left.size())
@@ -420,14 +511,27 @@ int Compare(const char* rawPath, const char* timesPath)
             cut = !check.Whole(left, onset, &best, &missingMs, &step, &mismatch, judged);
         }
         const Started* s = k < starts.size() ? &starts[k] : nullptr;
+        const auto ranDry =
+            s ? std::find_if(
+                    dry.begin(), dry.end(),
+                    [&](double t) { return t >= s->at - kDryBeforeMs && t <= s->at + kDryAfterMs; })
+              : dry.end();
+        const bool excused = ranDry != dry.end();
         std::printf(
             "%s sound %zu after %d ms: %.2f ms of its start missing, step from silence "
             "%d, mismatch %.4f over %.0f ms; moved %.2f ms, 5 ms off by %.3f%s at %.0f ms\n",
-            cut      ? "FAIL:"
+            excused  ? "dry: "
+            : cut    ? "FAIL:"
             : broken ? "note:"
                      : "ok:  ",
             k + 1, s ? s->gap : 0, missingMs, step, mismatch, double(judged) * 1000 / kRate, jumpMs,
             worst, broken ? ", a repeat or a hole" : "", atMs);
+        if (excused) {
+            std::printf("      not judged: the server told of the stream running dry %+.0f ms "
+                        "after it was started\n",
+                        *ranDry - s->at);
+            continue;
+        }
         failures += cut;
         if (s) {
             const double late = double(best) * 1000 / kRate - s->at;
@@ -439,6 +543,12 @@ int Compare(const char* rawPath, const char* timesPath)
         std::printf("a sound after the device was let go is heard %+.1f ms later than one after "
                     "a pause (minus: sooner)\n",
                     closedLate / closed - pausedLate / paused);
+    if (failures == 0 && (closed == 0 || paused == 0)) {
+        std::printf("not judged: %d sounds after a close and %d after a pause were left to "
+                    "judge\n",
+                    closed, paused);
+        return 3;
+    }
     return failures == 0 ? 0 : 1;
 }
 
@@ -544,6 +654,8 @@ int main(int argc, char** argv)
         return Play(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "compare") == 0)
         return Compare(argv[2], argv[3]);
+    if (argc == 6 && std::strcmp(argv[1], "compare") == 0)
+        return Compare(argv[2], argv[3], argv[4], argv[5]);
     if (argc == 4 && std::strcmp(argv[1], "opens") == 0)
         return Opens(std::atoi(argv[2]), argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "restart") == 0)
@@ -552,10 +664,10 @@ int main(int argc, char** argv)
         return CompareRestart(argv[2], argv[3], std::atof(argv[4]));
     if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "quit") == 0)
         return Quit(argc == 3 ? std::atoi(argv[2]) : 50);
-    std::fprintf(
-        stderr,
-        "usage: %s play TIMES | compare RAW TIMES | opens COUNT TIMES | restart TIMES DIR | "
-        "compare-restart RAW TIMES LEAD | quit [MS]\n",
-        argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s play TIMES | compare RAW TIMES [SERVER LOG] | opens COUNT TIMES | "
+                 "restart TIMES DIR | "
+                 "compare-restart RAW TIMES LEAD | quit [MS]\n",
+                 argv[0]);
     return 2;
 }

@@ -4,7 +4,10 @@
 # installed) it is a PipeWire with its session manager (wireplumber) and its PulseAudio server
 # (pipewire-pulse), else a PulseAudio; PELLORA_SOUND_SERVER=pipewire or pulseaudio chooses, as
 # it does in scripts/setup.sh. The server's name in pulse_server, the commands it needs in
-# pulse_tools.
+# pulse_tools. With pulse_log_underruns=1 set before pulse_start, the server's log
+# (DIR/server.log) tells, with times, of every stream that ran dry: PulseAudio's debug lines with
+# the time since its start, pipewire-pulse's with the monotonic clock's (SoundServerCheck.cpp
+# reads them).
 
 pulse_server=${PELLORA_SOUND_SERVER:-}
 if [ -z "$pulse_server" ]; then
@@ -16,7 +19,7 @@ if [ "$pulse_server" = pipewire ]; then
 else
   pulse_tools="pulseaudio parecord pactl"
 fi
-pulse_pid="" pulse_graph_pids=()
+pulse_pid="" pulse_graph_pids=() pulse_log_underruns=${pulse_log_underruns:-}
 
 # DIR: its folders and configuration under DIR, and the environment that points libpulse there.
 pulse_prepare() {
@@ -62,11 +65,17 @@ pulse_start() {
       wireplumber >>"$pulse_dir/wireplumber.log" 2>&1 &
       pulse_graph_pids+=($!)
     fi
-    pipewire-pulse >>"$pulse_dir/server.log" 2>&1 &
+    if [ -n "$pulse_log_underruns" ]; then
+      PIPEWIRE_DEBUG=2,mod.protocol-pulse:4,mod.client-node:4 PIPEWIRE_LOG_TIMESTAMP=1 \
+        pipewire-pulse >>"$pulse_dir/server.log" 2>&1 &
+    else
+      pipewire-pulse >>"$pulse_dir/server.log" 2>&1 &
+    fi
     pulse_pid=$!
   else
     pulseaudio -n -F "$pulse_dir/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-      --system=false --log-target=stderr >>"$pulse_dir/server.log" 2>&1 &
+      --system=false --log-target=stderr ${pulse_log_underruns:+--log-level=debug --log-time=1} \
+      >>"$pulse_dir/server.log" 2>&1 &
     pulse_pid=$!
   fi
   for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done

@@ -7,6 +7,7 @@
 # return are recorded and counted; last, the program ends just after the device opened again.
 set -u
 check=$1
+pulse_log_underruns=1
 . "$(dirname "$0")/pulse-server.sh"
 for tool in $pulse_tools; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
@@ -41,12 +42,30 @@ record "$work/recorded.raw"
 # question, about 90 bytes each time: a sanitizer build would report them at the exit.
 printf 'leak:libpulse.so\n' >"$work/leaks.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
+# A sound the server's log says its stream ran dry under is not judged (SoundServerCheck.cpp);
+# where that left too few to judge, the sounds are played again, up to three times in all.
 status=0
-SDL_AUDIODRIVER=pulseaudio timeout 60 "$check" play "$work/times" || status=$?
-if [ "$status" = 124 ]; then echo "FAIL: the program did not end"; exit 1; fi
-sleep 1
-stop_recording
-"$check" compare "$work/recorded.raw" "$work/times" || status=1
+for try in 1 2 3; do
+  if [ "$try" != 1 ]; then
+    echo "played again: too few sounds came without the stream running dry"
+    record "$work/recorded.raw"
+  fi
+  play=0
+  SDL_AUDIODRIVER=pulseaudio timeout 60 "$check" play "$work/times" || play=$?
+  if [ "$play" = 124 ]; then echo "FAIL: the program did not end"; exit 1; fi
+  sleep 1
+  stop_recording
+  compared=0
+  "$check" compare "$work/recorded.raw" "$work/times" "$pulse_server" "$work/server.log" ||
+    compared=$?
+  [ "$compared" = 3 ] || break
+done
+[ "$play" = 0 ] || status=1
+case $compared in
+  0) ;;
+  3) echo "FAIL: three tries, and every time the server's stream ran dry under too many sounds"; status=1 ;;
+  *) status=1 ;;
+esac
 
 # The server stopped as `pulseaudio -k` stops it while the clicks go on, and started again (a
 # PipeWire's PulseAudio server, its graph staying).
