@@ -16,7 +16,9 @@
 #include "platform/fonts/FreeTypeFont.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlWayland.h"
 #include "platform/sdl/SdlX11.h"
+#include "platform/sdl/SdlXQueue.h"
 
 namespace platform {
 namespace {
@@ -64,6 +66,9 @@ void QuitVideo()
     if (!videoReady)
         return;
     videoReady = false;
+    // The display's connection closes with SDL's video: a later one is watched afresh.
+    sdl::ForgetXQueue();
+    sdl::wayland::Unwatch();
     // SDL_Quit would clear what the sound device's thread reads while it is still at work in SDL.
     if (sdl::AudioDeviceClosing())
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

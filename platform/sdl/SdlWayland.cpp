@@ -21,6 +21,11 @@ void Watch(SDL_Window* window)
 #endif
 }
 
+void Unwatch()
+{
+    display = nullptr;
+}
+
 // The library keeps the first fatal error of the connection; a compositor that went away is
 // one (EPIPE or ECONNRESET), as is any protocol error, after which nothing more gets through.
 bool Broken()

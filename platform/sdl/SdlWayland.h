@@ -9,6 +9,8 @@ namespace platform::sdl::wayland {
 void Watch(SDL_Window* window);
 // Whether the connection watched has broken.
 bool Broken();
+// The connection is closed: nothing is watched until a window shows on the next one.
+void Unwatch();
 
 // A window's frame callbacks: the compositor answers one asked for with a picture once that
 // picture is shown, and never while it has taken the window off its outputs (its minimise,

@@ -93,6 +93,14 @@ void WatchXQueue(SDL_Window* window)
         display = info.info.x11.display;
 }
 
+// SDL's clock starts again with its next video, so the times go back to their start as well.
+void ForgetXQueue()
+{
+    display = nullptr;
+    lastLook = Look::kNone;
+    lastFullPump = lastLookAt = lastStirredAt = 0;
+}
+
 // SDL's pump reads the connection until it has nothing more, so the pump about to run counts
 // as a look that found it empty: what comes later, the next sleep sees at once.
 bool XQueueStirred()

@@ -10,6 +10,8 @@ namespace platform::sdl {
 // Looks for the display behind the window, when it is an X display; until one is found, or
 // without one, the queue always needs reading.
 void WatchXQueue(SDL_Window* window);
+// The display is closed: nothing is watched until a window shows on the next one.
+void ForgetXQueue();
 // Whether SDL's pump may find anything: SDL holds events, Xlib has read some, bytes wait on
 // the connection, or SDL's own timed work is due (it is given a pass every 100 ms for a second
 // after something came, then once a second). The connection is not looked at again right

@@ -67,6 +67,12 @@ protected:
     {
         hl::Reset();
         hl::ResetAudio();
+        // The window object outlives each test's window, which a test may end by OnDestroy
+        // alone, in full screen too: it starts windowed, as at the program's start.
+        mainWindow.fullScreen = false;
+        mainWindow.pendingPlacement.reset();
+        mainWindow.directDraw = nullptr;
+        mainWindow.primarySurface = mainWindow.backBuffer = nullptr;
         before = fs::current_path();
         const fs::path dir = EnterRunFolder({"clp", "wav"});
         fs::copy_file(fs::path(PELLORA_RUN_DIR) / "pellra.cfg", dir / "pellra.cfg");

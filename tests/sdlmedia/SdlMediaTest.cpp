@@ -5,6 +5,7 @@
 #include "engine/OSound.h"
 #include "engine/TextStyle.h"
 #include "platform/Audio.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -140,7 +142,21 @@ bool WaitUntil(Done done, std::chrono::milliseconds limit)
     return true;
 }
 
-TEST(RealSound, TheMixerThreadPlaysBuffersAndTheWavePlayer)
+// SDL's playback threads: one while a device is open.
+int PlaybackThreads()
+{
+    int threads = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        threads += name.rfind("SDLAudioP", 0) == 0;
+    }
+    return threads;
+}
+
+// Two buffers, one played again once played out, and the wave player.
+void PlayBuffersAndAWave()
 {
     OSound bank;
     ASSERT_TRUE(bank.SetMode(nullptr, 1));
@@ -162,6 +178,20 @@ TEST(RealSound, TheMixerThreadPlaysBuffersAndTheWavePlayer)
     simple.Play(1, true);
     EXPECT_TRUE(platform::WavePlaying());
     EXPECT_TRUE(WaitUntil([] { return !platform::WavePlaying(); }, std::chrono::seconds(5)));
+}
+
+TEST(RealSound, TheMixerThreadPlaysBuffersAndTheWavePlayer)
+{
+    PlayBuffersAndAWave();
+    // Silent, the device is let go by the main loop's wait, and the loop then sleeps whole
+    // (which the suites after this one count).
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            platform::WaitMessage(50);
+            return PlaybackThreads() == 0;
+        },
+        std::chrono::seconds(5)))
+        << PlaybackThreads() << " playback threads";
 }
 
 }  // namespace
