@@ -22,8 +22,7 @@ trap end_all EXIT
 pulse_prepare "$work/pulse"
 pulse_start || { echo "the private sound server ($pulse_server) did not start: skipped"; exit 77; }
 export SDL_AUDIODRIVER=pulseaudio
-printf 'leak:libpulse.so\n' >"$work/leaks.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
+pulse_suppress_leaks libpulse.so
 start_xvfb
 
 # A saved state that starts Escape (kind 1) at its first level, not paused, with sound on.

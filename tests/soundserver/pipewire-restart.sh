@@ -10,25 +10,11 @@ set -u
 check=$1 signal=${2:-TERM} away=${3:-3} driver=${4:-pipewire}
 PELLORA_SOUND_SERVER=pipewire
 . "$(dirname "$0")/pulse-server.sh"
-for tool in $pulse_tools; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-work=$(mktemp -d)
-recorder="" player=""
-cleanup() {
-  [ -n "$player" ] && kill "$player" 2>/dev/null && wait "$player" 2>/dev/null
-  [ -n "$recorder" ] && kill "$recorder" 2>/dev/null && wait "$recorder" 2>/dev/null
-  pulse_end
-  rm -rf "$work"
-}
-trap cleanup EXIT
-pulse_prepare "$work"
-unset DISPLAY
+pulse_check_begin
 if ! pulse_start; then
   echo "the private PipeWire did not start: skipped"; cat "$work"/*.log; exit 77
 fi
-printf 'leak:libpulse.so\nleak:libpipewire\nleak:libspa\n' >"$work/leaks.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
+pulse_suppress_leaks libpulse.so libpipewire libspa
 
 mkdir "$work/restart"
 SDL_AUDIODRIVER=$driver timeout 90 "$check" restart "$work/times" "$work/restart" &
@@ -49,13 +35,11 @@ fi
 # The return is marked before the recording begins: a click between the two would otherwise be
 # recorded as one more than the clicks after the return. The first half second is not counted.
 touch "$work/restart/up"
-parecord --device=recorded.monitor --raw --format=s16le --rate=44100 --channels=2 \
-  --latency-msec=10 "$work/returned.raw" &
-recorder=$!
+pulse_record "$work/returned.raw"
 status=0
 wait "$player" || { echo "FAIL: the clicks did not end as they should"; status=1; }
 player=""
 sleep 2.5
-kill "$recorder"; wait "$recorder" 2>/dev/null; recorder=""
+pulse_stop_recording
 "$check" compare-restart "$work/returned.raw" "$work/times" 0 || status=1
 exit "$status"

@@ -112,3 +112,44 @@ pulse_end() {
   done
   pulse_graph_pids=()
 }
+
+# For a check of its own: skipped (exit 77) where a command of pulse_tools is missing; a scratch
+# folder in work, prepared for the server; at the exit, the player and the recorder (their
+# process ids in player and recorder) are stopped, then all the server started, and the folder
+# goes.
+pulse_check_begin() {
+  local tool
+  for tool in $pulse_tools; do
+    command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+  done
+  work=$(mktemp -d)
+  recorder="" player=""
+  trap pulse_check_end EXIT
+  pulse_prepare "$work"
+  unset DISPLAY
+}
+pulse_check_end() {
+  [ -n "$player" ] && kill "$player" 2>/dev/null && wait "$player" 2>/dev/null
+  pulse_stop_recording
+  pulse_end
+  rm -rf "$work"
+}
+
+# FILE: records the sink's monitor into FILE, raw 16-bit stereo at 44.1 kHz; the recorder's
+# process in recorder.
+pulse_record() {
+  parecord --device=recorded.monitor --raw --format=s16le --rate=44100 --channels=2 \
+    --latency-msec=10 "$1" &
+  recorder=$!
+}
+pulse_stop_recording() {
+  [ -n "${recorder:-}" ] && kill "$recorder" 2>/dev/null && wait "$recorder" 2>/dev/null
+  recorder=""
+}
+
+# LIBRARY...: the sound libraries' own leaks, which LeakSanitizer is not to report at the end of
+# the program checked (the list in work).
+pulse_suppress_leaks() {
+  printf 'leak:%s\n' "$@" >"$work/leaks.supp"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
+}

@@ -9,29 +9,11 @@ set -u
 check=$1
 pulse_log_underruns=1
 . "$(dirname "$0")/pulse-server.sh"
-for tool in $pulse_tools; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
+pulse_check_begin
 echo "the sound server: $pulse_server"
-work=$(mktemp -d)
-recorder="" player=""
-cleanup() {
-  [ -n "$player" ] && kill "$player" 2>/dev/null && wait "$player" 2>/dev/null
-  [ -n "$recorder" ] && kill "$recorder" 2>/dev/null && wait "$recorder" 2>/dev/null
-  pulse_end
-  rm -rf "$work"
-}
-trap cleanup EXIT
-pulse_prepare "$work"
-unset DISPLAY
 record() {  # FILE
-  parecord --device=recorded.monitor --raw --format=s16le --rate=44100 --channels=2 \
-    --latency-msec=10 "$1" &
-  recorder=$!
+  pulse_record "$1"
   sleep 0.5
-}
-stop_recording() {
-  kill "$recorder" 2>/dev/null; wait "$recorder" 2>/dev/null; recorder=""
 }
 if ! pulse_start; then
   echo "the private $pulse_server server did not start: skipped"; cat "$work"/*.log; exit 77
@@ -40,8 +22,7 @@ record "$work/recorded.raw"
 # SDL's thread that watches the server for devices asks about the sink on every change the
 # server tells of (a stream made or ended) and never lets go of libpulse's record of the
 # question, about 90 bytes each time: a sanitizer build would report them at the exit.
-printf 'leak:libpulse.so\n' >"$work/leaks.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/leaks.supp"
+pulse_suppress_leaks libpulse.so
 # A sound the server's log says its stream ran dry under is not judged (SoundServerCheck.cpp);
 # where that left too few to judge, the sounds are played again, up to three times in all.
 status=0
@@ -54,7 +35,7 @@ for try in 1 2 3; do
   SDL_AUDIODRIVER=pulseaudio timeout 60 "$check" play "$work/times" || play=$?
   if [ "$play" = 124 ]; then echo "FAIL: the program did not end"; exit 1; fi
   sleep 1
-  stop_recording
+  pulse_stop_recording
   compared=0
   "$check" compare "$work/recorded.raw" "$work/times" "$pulse_server" "$work/server.log" ||
     compared=$?
@@ -84,7 +65,7 @@ wait "$player" || { echo "FAIL: the clicks did not end as they should"; status=1
 player=""
 # The recording runs on a while after the clicks, so that the last of them is in it.
 sleep 2.5
-stop_recording
+pulse_stop_recording
 "$check" compare-restart "$work/returned.raw" "$work/restart-times" 500 || status=1
 
 SDL_AUDIODRIVER=pulseaudio timeout 30 "$check" quit || status=1
