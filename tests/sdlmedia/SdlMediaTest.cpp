@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "PlaybackThreads.h"
 #include "TestPath.h"
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -140,19 +140,6 @@ bool WaitUntil(Done done, std::chrono::milliseconds limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
-}
-
-// SDL's playback threads: one while a device is open.
-int PlaybackThreads()
-{
-    int threads = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream comm(task.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        threads += name.rfind("SDLAudioP", 0) == 0;
-    }
-    return threads;
 }
 
 // Two buffers, one played again once played out, and the wave player.

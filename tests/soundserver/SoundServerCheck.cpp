@@ -26,6 +26,7 @@
 #include "platform/Audio.h"
 #include "platform/AudioMixer.h"
 #include "platform/Window.h"
+#include "tests/PlaybackThreads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,7 +34,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -72,26 +72,6 @@ double NowMs()
 {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-// SDL's playback threads (its own, and a sound server's loop where the driver keeps one for
-// the device), while the device is open; a driver's thread that watches for devices stays.
-int AudioThreads()
-{
-    int threads = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks)
-        return -1;
-    while (dirent* e = readdir(tasks)) {
-        if (e->d_name[0] == '.')
-            continue;
-        std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        threads += name.rfind("SDLAudioP", 0) == 0;
-    }
-    closedir(tasks);
-    return threads;
 }
 
 // The time this thread has run and has waited for a processor, in ms, as the scheduler counts
@@ -156,7 +136,7 @@ int Play(const char* timesPath)
     int failures = 0;
     for (int gap : kGapsMs) {
         Idle(gap);
-        const int threads = AudioThreads();
+        const int threads = PlaybackThreads();
         if (gap > int(platform::kRestMs) + 200 && threads != 0) {
             std::printf("FAIL: after %d ms of silence SDL's sound thread still runs\n", gap);
             ++failures;
@@ -192,7 +172,7 @@ int Opens(int count, const char* timesPath)
     const int gap = int(platform::kRestMs) + 600;
     for (int k = 0; k < count; ++k) {
         Idle(gap);
-        const int threads = AudioThreads();
+        const int threads = PlaybackThreads();
         const double at = NowMs();
         platform::PlaySoundBuffer(buffer, true);
         std::fprintf(times, "%.3f %.3f %d %d\n", at, NowMs() - at, gap, threads);
@@ -391,12 +371,16 @@ private:
 // PipeWire's "[D][10077.851832] ..."; false when it has none.
 bool LineSeconds(const std::string& line, double* seconds)
 {
-    const size_t open = line.rfind(line[0] == '(' ? "(" : "][", 8);
-    if (open == std::string::npos)
+    size_t from = 0;
+    if (line.rfind('(', 0) == 0)
+        from = 1;
+    else if (line.size() > 4 && line[0] == '[' && line.compare(2, 2, "][") == 0)
+        from = 4;
+    else
         return false;
     char* end = nullptr;
-    *seconds = std::strtod(line.c_str() + open + (line[0] == '(' ? 1 : 2), &end);
-    return end != line.c_str() + open + (line[0] == '(' ? 1 : 2);
+    *seconds = std::strtod(line.c_str() + from, &end);
+    return end != line.c_str() + from;
 }
 
 // When the server's log tells that the program's stream ran dry while it was played and then
