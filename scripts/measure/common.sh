@@ -10,6 +10,40 @@ build_release() {
   cmake --build "$build" -j 4 --target "$@" >/dev/null
 }
 
+# WORK: the probes built into WORK: present-count.so, which logs the screen updates (and the
+# sound device's opens and closes) of the program it is preloaded into, and xinput, which moves,
+# clicks and types through the X test extension.
+build_probes() {
+  cc -O2 -shared -fPIC -o "$1/present-count.so" "$root/scripts/measure/present-count.c" -ldl
+  cc -O2 -o "$1/xinput" "$root/scripts/measure/xinput.c" $(pkg-config --cflags --libs x11 xtst)
+}
+
+# BUILD DIR: makes DIR a run folder that sees BUILD's data (clips, sounds, parameters).
+run_folder() {
+  mkdir -p "$2"
+  for data in clp wav pellra.cfg; do ln -s "$1/run/$data" "$2/$data"; done
+}
+
+# SOUND: the saved state, as text, that starts Escape (kind 1) at its first level, not paused,
+# with sound on (1) or off (0).
+escape_state() {
+  printf 'Game = {\n\tOptions = {\n\t\tAutosave=0\n\t\tGameKind=1\n\t\tGameSpeed=3\n\t\tLevel=0\n'
+  printf '\t\tNewGameNeeded=0\n\t\tPaused=0\n\t\tPlayerName=""\n\t\tScore=0\n\t\tSound=%d\n\t}\n' "$1"
+  printf '\tScores = {\n\t\tTable=""\n\t}\n}\n'
+}
+
+# PROBE XINPUT: the game's window, centred on the 1024 x 768 screen, taken past its intro and
+# into Auto Mode, with the pointer left below the field.
+enter_auto_mode() {
+  local ox=112 oy=84
+  "$1" Pellora picture 400 400 30000 keep >/dev/null
+  "$2" key space
+  "$1" Pellora picture 800 600 30000 keep >/dev/null
+  "$2" move $((ox + 400)) $((oy + 580))
+  sleep 1
+  "$2" click $((ox + 685)) $((oy + 334))   # the Auto Mode box
+}
+
 # PID: ends the program, at once if it does not end within two seconds (the game answers a polite
 # end by asking whether to leave; nobody answers it here).
 stop() {

@@ -37,8 +37,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cc -O2 -shared -fPIC -o "$work/present-count.so" "$here/present-count.c" -ldl
-cc -O2 -o "$work/xinput" "$here/xinput.c" $(pkg-config --cflags --libs x11 xtst)
+build_probes "$work"
 
 export SDL_AUDIODRIVER=pulseaudio
 if [ "$server" = pulseaudio ]; then
@@ -53,28 +52,17 @@ fi
 start_xvfb "$work"
 export PELLORA_PRESENT_COUNT="$work/counts" PELLORA_FRAME_LOG="$work/frames"
 run=$work/run
-mkdir "$run"
-for data in clp wav pellra.cfg; do ln -s "$build/run/$data" "$run/$data"; done
-ox=112 oy=84  # the window sits centred on the 1024 x 768 screen
+run_folder "$build" "$run"
 
-# The game from a saved state that starts Escape (kind 1) at its first level with sound on, in
-# Auto Mode; its process in pid.
+# The game from a saved state that starts Escape at its first level, sound on or off as asked,
+# in Auto Mode; its process in pid.
 start_auto_mode() {
-  {
-    printf 'Game = {\n\tOptions = {\n\t\tAutosave=0\n\t\tGameKind=1\n\t\tGameSpeed=3\n\t\tLevel=0\n'
-    printf '\t\tNewGameNeeded=0\n\t\tPaused=0\n\t\tPlayerName=""\n\t\tScore=0\n\t\tSound=%d\n\t}\n' "$sound"
-    printf '\tScores = {\n\t\tTable=""\n\t}\n}\n'
-  } >"$work/state.txt"
+  escape_state "$sound" >"$work/state.txt"
   "$seal" seal state "$work/state.txt" "$run/pellra.dat" >/dev/null
   : >"$work/frames"
   (cd "$run" && LD_PRELOAD="$work/present-count.so" exec "$game") >"$work/log" 2>&1 &
   pid=$!
-  "$probe" Pellora picture 400 400 30000 keep >/dev/null
-  "$work/xinput" key space
-  "$probe" Pellora picture 800 600 30000 keep >/dev/null
-  "$work/xinput" move $((ox + 400)) $((oy + 580))
-  sleep 1
-  "$work/xinput" click $((ox + 685)) $((oy + 334))   # the Auto Mode box
+  enter_auto_mode "$probe" "$work/xinput"
 }
 
 start_auto_mode

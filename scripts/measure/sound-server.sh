@@ -17,17 +17,14 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build-release} seconds=${2:-40} rounds=${3:-3}
-if [ "${PELLORA_NO_BUILD:-0}" != 1 ]; then
-  [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$build" -j 3 --target pellora pellora_data pellora_clips pellora_xprobe \
-    pellora_seal pellora_soundserver_check >/dev/null
-fi
+. "$here/common.sh"
+build_release "$build" pellora pellora_data pellora_clips pellora_xprobe pellora_seal \
+  pellora_soundserver_check
 build=$(realpath "$build")
 game=$build/run/pellora probe=$build/tests/smoke/pellora_xprobe seal=$build/tools/seal/pellora-seal
 check=$build/tests/soundserver/pellora_soundserver_check
 work=$(mktemp -d)
 xvfb_pid="" pid=""
-. "$here/common.sh"
 # The figures are a PulseAudio's unless PELLORA_SOUND_SERVER=pipewire asks for a PipeWire.
 PELLORA_SOUND_SERVER=${PELLORA_SOUND_SERVER:-pulseaudio} . "$root/tests/soundserver/pulse-server.sh"
 cleanup() {
@@ -38,8 +35,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cc -O2 -shared -fPIC -o "$work/present-count.so" "$here/present-count.c" -ldl
-cc -O2 -o "$work/xinput" "$here/xinput.c" $(pkg-config --cflags --libs x11 xtst)
+build_probes "$work"
 
 pulse_prepare "$work"
 export SDL_AUDIODRIVER=pulseaudio
@@ -47,24 +43,15 @@ pulse_start || { echo "the private PulseAudio server did not start"; exit 1; }
 start_xvfb "$work"
 export PELLORA_PRESENT_COUNT="$work/counts" PELLORA_FRAME_LOG="$work/frames"
 
-# A saved state that starts Escape (kind 1) at its first level, not paused, with sound on.
+# Escape at its first level, not paused, with sound on, in Auto Mode.
 run=$work/run
-mkdir "$run"
-for data in clp wav pellra.cfg; do ln -s "$build/run/$data" "$run/$data"; done
-printf 'Game = {\n\tOptions = {\n\t\tAutosave=0\n\t\tGameKind=1\n\t\tGameSpeed=3\n\t\tLevel=0\n' >"$work/state.txt"
-printf '\t\tNewGameNeeded=0\n\t\tPaused=0\n\t\tPlayerName=""\n\t\tScore=0\n\t\tSound=1\n\t}\n' >>"$work/state.txt"
-printf '\tScores = {\n\t\tTable=""\n\t}\n}\n' >>"$work/state.txt"
+run_folder "$build" "$run"
+escape_state 1 >"$work/state.txt"
 "$seal" seal state "$work/state.txt" "$run/pellra.dat" >/dev/null
 
 (cd "$run" && LD_PRELOAD="$work/present-count.so" exec "$game") >"$work/log" 2>&1 &
 pid=$!
-ox=112 oy=84  # the window sits centred on the 1024 x 768 screen
-"$probe" Pellora picture 400 400 30000 keep >/dev/null
-"$work/xinput" key space
-"$probe" Pellora picture 800 600 30000 keep >/dev/null
-"$work/xinput" move $((ox + 400)) $((oy + 580))
-sleep 1
-"$work/xinput" click $((ox + 685)) $((oy + 334))   # the Auto Mode box
+enter_auto_mode "$probe" "$work/xinput"
 sleep 2
 from=$(wc -l <"$work/frames")
 sleep "$seconds"

@@ -98,8 +98,7 @@ ms() { echo $(( $(date +%s%N) / 1000000 )); }
 run() {
   local name=$1 dir=$work/run-$1 ended=""
   rm -rf "$dir"
-  mkdir "$dir"
-  for data in clp wav pellra.cfg; do ln -s "$build/run/$data" "$dir/$data"; done
+  run_folder "$build" "$dir"
   "$seal" seal state "$work/$name.txt" "$dir/pellra.dat" >/dev/null
   local bytes; bytes=$(stat -c %s "$dir/pellra.dat")
   (

@@ -134,8 +134,7 @@ export SDL_AUDIODRIVER=dummy
 run() {
   local name=$1 cap=$2 dir=$work/run-$1-$2 ended="did not end"
   rm -rf "$dir"
-  mkdir "$dir"
-  for data in clp wav pellra.cfg; do ln -s "$build/run/$data" "$dir/$data"; done
+  run_folder "$build" "$dir"
   local bytes=0
   if [ "$name" != none ]; then
     "$work/seal" "$work/$name.txt" "$dir/pellra.dat"

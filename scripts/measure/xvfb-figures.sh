@@ -36,9 +36,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cc -O2 -shared -fPIC -o "$work/present-count.so" "$here/present-count.c" -ldl
+build_probes "$work"
 cc -O2 -o "$work/reference" "$here/reference.c" $(pkg-config --cflags --libs sdl2)
-cc -O2 -o "$work/xinput" "$here/xinput.c" $(pkg-config --cflags --libs x11 xtst)
 
 start_xvfb "$work"
 export SDL_AUDIODRIVER=dummy
@@ -52,8 +51,7 @@ pin=()
 [ -n "${PELLORA_PIN:-}" ] && pin=(taskset -c "$PELLORA_PIN")
 
 run=$work/run
-mkdir "$run"
-for data in clp wav pellra.cfg; do ln -s "$build/run/$data" "$run/$data"; done
+run_folder "$build" "$run"
 # A saved state that starts game KIND at its first level, not paused, with sound on; with
 # "lost", Attack with one ball of one colour and a second and a half left on its countdown;
 # with "named", the same with a score of 500, which the empty top ten takes, so that the game
