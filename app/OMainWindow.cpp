@@ -106,7 +106,8 @@ bool OMainWindow::OnCreate()
     battleField->BeginLoadingClips();
     battleField->redrawMode = kRedrawDirty;
     OClip* noTitle = nullptr;
-    helpWnd = MakeDialog<AHelpWnd>(this, kHelpPlace, noTitle);
+    // The help tells each level's rules from the game parameters the game screen holds.
+    helpWnd = MakeDialog<AHelpWnd>(this, kHelpPlace, noTitle, battleField->params);
     battleField->StartUp();
     BuildDialogs();
     LoadUiSounds(this);
