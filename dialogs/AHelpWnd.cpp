@@ -1,5 +1,6 @@
 #include "dialogs/AHelpWnd.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "games/colour_group/BubbleShuter.h"
 #include "games/colour_group/ClickoMania.h"
 #include "games/colour_group/QuickShuter.h"
+#include "games/gun/InLanders.h"
 #include "platform/Keys.h"
 
 namespace {
@@ -41,20 +43,24 @@ constexpr TextStyle kTextStyle = {0x323232, 0xC3C3C3, 0, 11, "Arial"};
 constexpr char kParagraphEnd[] = " \n \n ";
 constexpr char kIndent[] = "    ";
 
-// Marks in a colour-group game's rules that its parameters fill in, level by level.
+// Marks in a game's rules that its parameters fill in, level by level.
 constexpr char kSmallestMark[] = "<smallest>";  // the smallest group that bursts
 constexpr char kTouchingMark[] = "<touching>";  // the sentence on which balls make a group
 constexpr char kBreakingMark[] = "<breaking>";  // where a large ball bursts into pieces
 constexpr char kSecondMark[] = "<second>";      // how often a ball born again brings another
+constexpr char kFasterMark[] = "<faster>";      // where a colour gone makes the balls grow faster
+constexpr char kRowsMark[] = "<rows>";          // how many rows a wave has
 
 // Headed "Game <kind + 1> "<title>"" from the games table, then what follows the heading.
 struct Paragraph {
     const char* headingEnd;  // the first heading alone ends in a colon
     const char* rules;
-    // A colour-group game's key prefix, whose parameters fill in the marks; null for none.
+    // The game's key prefix, whose parameters fill in the marks; null for none.
     const char* prefix = nullptr;
     // The sentence kBreakingMark stands for, after "At <the levels where it happens> ".
     const char* breaking = "";
+    // What kFasterMark stands for, followed by " at <the levels>" where not every level has it.
+    const char* faster = "";
 };
 
 // In the order of the game kinds. Each tells a new player what to click, what scores and how
@@ -67,13 +73,14 @@ constexpr Paragraph kGames[] = {
      "that touches it, directly or through others, as long as the group holds <smallest>. "
      "<touching> Every ball that bursts scores 10 points. <breaking>A ball that grows too large "
      "breaks up by itself. When you burst the last ball of a colour, your score doubles and, "
-     "while more than one colour is left, new balls of those colours fill up the board, growing "
-     "faster than before. Once only one colour is left, a countdown runs at the bottom of the "
+     "while more than one colour is left, new balls of those colours fill up the board<faster>. "
+     "Once only one colour is left, a countdown runs at the bottom of the "
      "board: burst every ball before it ends to win. The round is lost as soon as any ball "
      "touches the edge of the board, or when the countdown runs out.",
      ClickoMania::kPrefix,
      "a large ball breaks into smaller balls of a random colour instead, which score when you "
-     "burst them in their turn."},
+     "burst them in their turn.",
+     ", growing faster than before"},
     {"",
      "Balls of six colours float up towards the top edge of the board, growing and pushing one "
      "another. Your missile ball waits at the bottom in the middle: click anywhere on the board "
@@ -82,11 +89,12 @@ constexpr Paragraph kGames[] = {
      "top edge. If it then forms a group of its own colour, itself included, of <smallest>, the "
      "whole group bursts and scores 10 points for every ball but the missile. <touching> "
      "<breaking>At every level a ball that grows too large breaks into smaller ones, which may "
-     "take another colour. When a colour is gone from the board your score doubles, a few new "
-     "balls appear and all the balls grow faster. Once only one colour is left, a countdown "
+     "take another colour. When a colour is gone from the board your score doubles and a few new "
+     "balls appear<faster>. Once only one colour is left, a countdown "
      "runs. Burst every ball to win; the game is lost when a ball reaches the bottom edge or "
      "touches the waiting missile, or when the countdown runs out.",
-     BubbleShuter::kPrefix, "a large ball that bursts leaves smaller balls behind."},
+     BubbleShuter::kPrefix, "a large ball that bursts leaves smaller balls behind.",
+     ", and all the balls grow faster"},
     {"",
      "Your missile ball rests in the black hole in the centre of the board, while balls of six "
      "colours drift around it, bounce off the edges and one another, and keep growing. Click "
@@ -139,22 +147,24 @@ constexpr Paragraph kGames[] = {
      "that hits a ball of another colour, or the top edge, stays there as one more ball; one "
      "that hits a side bounces back. A ball that grows too large vanishes and springs up again "
      "elsewhere, bringing a second ball with it <second>. When you burst the last ball of a "
-     "colour, your score doubles and all the balls grow much faster. Once only one colour is "
+     "colour, your score doubles<faster>. Once only one colour is "
      "left, a countdown runs. Burst every ball to win; the game is lost when a ball reaches the "
      "bottom edge or touches the waiting missile, or when the countdown runs out.",
-     QuickShuter::kPrefix},
-    {"", "Four rows of coloured balls move from side to side across the upper part of the board, "
-         "sinking a little all the time and moving faster the fewer of them are left. Your ball "
-         "at the bottom follows the mouse from side to side; click to fire a volley of shots "
-         "straight up. Every ball you hit scores 20 points. The balls grow, and one that grows "
-         "too large drops small balls of its colour towards you: dodge them, for each one that "
-         "hits you makes your ball smaller and takes away its extra shots. A grey ball that "
-         "dashes across the board is worth 500 points and gives your ball its next colour; each "
-         "colour fires its own pattern of shots, up to four at a time, and at the last colour the "
-         "grey ball makes your ball larger instead. Your ball also grows back slowly by itself. "
-         "When all the balls are gone, a new wave comes. The "
-         "waves never end: the game is over when a ball of a wave reaches the bottom edge or your "
-         "ball, or when your ball has become too small."},
+     QuickShuter::kPrefix, "", " and all the balls grow much faster"},
+    {"",
+     "<rows> of coloured balls move from side to side across the upper part of the board, "
+     "sinking a little all the time and moving faster the fewer of them are left. Your ball "
+     "at the bottom follows the mouse from side to side; click to fire a volley of shots "
+     "straight up. Every ball you hit scores 20 points. The balls grow, and one that grows "
+     "too large drops small balls of its colour towards you: dodge them, for each one that "
+     "hits you makes your ball smaller and takes away its extra shots. A grey ball that "
+     "dashes across the board is worth 500 points and gives your ball its next colour; each "
+     "colour fires its own pattern of shots, up to four at a time, and at the last colour the "
+     "grey ball makes your ball larger instead. Your ball also grows back slowly by itself. "
+     "When all the balls are gone, a new wave comes. The "
+     "waves never end: the game is over when a ball of a wave reaches the bottom edge or your "
+     "ball, or when your ball has become too small.",
+     InLanders::kPrefix},
 };
 
 void Replace(std::string& text, const char* mark, const std::string& with)
@@ -164,7 +174,8 @@ void Replace(std::string& text, const char* mark, const std::string& with)
         text.replace(at, std::string(mark).size(), with);
 }
 
-// A paragraph's rules with its marks filled in from the parameters of its game.
+// A paragraph's rules with its marks filled in from the parameters of its game; a mark that
+// the text does not hold is not filled.
 std::string Rules(const Paragraph& game, OConfig& params)
 {
     std::string text = game.rules;
@@ -179,6 +190,16 @@ std::string Rules(const Paragraph& game, OConfig& params)
     Replace(text, kTouchingMark, Touching(rules));
     Replace(text, kBreakingMark, where.empty() ? "" : "At " + where + " " + game.breaking + " ");
     Replace(text, kSecondMark, SecondBall(rules));
+    PerLevel<bool> faster{};
+    for (size_t level = 0; level < faster.size(); ++level)
+        faster[level] = rules.speedIncrease[level] > 0;
+    const bool everyLevel = std::all_of(faster.begin(), faster.end(), [](bool f) { return f; });
+    const std::string fasterWhere = LevelsWhere(faster);
+    Replace(text, kFasterMark,
+            fasterWhere.empty() ? ""
+            : everyLevel        ? std::string(game.faster)
+                                : game.faster + (" at " + fasterWhere));
+    Replace(text, kRowsMark, Rows(params, game.prefix));
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/HelpLevels.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -91,6 +92,7 @@ GroupRules ReadGroupRules(OConfig& params, const char* prefix)
         rules.extraReach[at] = read.Scaled("minimalspace", read.Double("basediameter"));
         rules.keepsWhole[at] = read.Flag("destroybyuser");
         rules.secondBall[at] = read.Double("colorcoef");
+        rules.speedIncrease[at] = read.Scaled("speedincrease", read.Double("basediameter"));
     }
     return rules;
 }
@@ -134,4 +136,19 @@ std::string SecondBall(const GroupRules& rules)
                                           : Number(percent) + " times in a hundred";
     }
     return ByLevel(phrases);
+}
+
+std::string Rows(OConfig& params, const char* prefix)
+{
+    PerLevel<std::string> phrases;
+    for (int level = 0; level < kHelpLevels; ++level) {
+        const int rows = GameParameters(&params, SkillWord(level), prefix).Count("rows");
+        phrases[static_cast<size_t>(level)] = NumberWord(rows) + (rows == 1 ? " row" : " rows");
+    }
+    std::string said = ByLevel(phrases);
+    if (said == phrases[0]) {
+        said[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(said[0])));
+        return said;
+    }
+    return "Rows (" + said + ")";
 }

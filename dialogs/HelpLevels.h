@@ -24,10 +24,11 @@ std::string LevelsWhere(const PerLevel<bool>& where);
 
 // What one colour-group game's keys say at each level.
 struct GroupRules {
-    PerLevel<int> smallestGroup{};  // the fewest balls of a group that burst
-    PerLevel<double> extraReach{};  // pixels a ball of the group reaches past half its width
-    PerLevel<bool> keepsWhole{};    // a large ball bursts whole rather than into pieces
-    PerLevel<double> secondBall{};  // percent of the balls born again that bring a second one
+    PerLevel<int> smallestGroup{};     // the fewest balls of a group that burst
+    PerLevel<double> extraReach{};     // pixels a ball of the group reaches past half its width
+    PerLevel<bool> keepsWhole{};       // a large ball bursts whole rather than into pieces
+    PerLevel<double> secondBall{};     // percent of the balls born again that bring a second one
+    PerLevel<double> speedIncrease{};  // growth speed a colour gone adds
 };
 
 // The keys "<skill>.<prefix>.<word>" of the three levels, read as the game reads them.
@@ -42,3 +43,7 @@ std::string Touching(const GroupRules& rules);
 // How often a ball born again brings a second one: "20 times in a hundred", "every time",
 // "never", with the levels where they differ.
 std::string SecondBall(const GroupRules& rules);
+
+// "Four rows", or "Rows (four at the Beginner level and five at ...)" where the levels differ:
+// the lines of a wave, from the key "rows".
+std::string Rows(OConfig& params, const char* prefix);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <map>
@@ -410,6 +411,88 @@ TEST(HelpText, TellsEachLevelsSmallestGroupAndReachAsTheParametersSetThem)
             }
         }
     }
+}
+
+// The levels a sentence names: all three for "every level" or for a sentence that names none.
+std::vector<bool> LevelsNamed(const std::string& sentence)
+{
+    const char* names[] = {"Beginner", "Experienced", "Professional"};
+    std::vector<bool> named;
+    for (const char* name : names)
+        named.push_back(sentence.find(name) != std::string::npos);
+    if (sentence.find("every level") != std::string::npos ||
+        std::none_of(named.begin(), named.end(), [](bool n) { return n; }))
+        named.assign(named.size(), true);
+    return named;
+}
+
+// A rule that holds at some levels only is told with the levels where it holds, and not at all
+// where it holds at none: a large ball bursting into pieces (destroybyuser 0), a colour gone
+// making the balls grow faster (speedincrease above 0); and a wave's rows are counted.
+TEST(HelpText, NamesTheLevelsWhereARuleHoldsAsTheParametersSetThem)
+{
+    struct Rule {
+        const char* heading;
+        const char* prefix;
+        const char* anchor;  // words of the sentence that tells the rule
+        const char* key;
+        double holds, fails;  // the key's value where the rule holds and where it does not
+    };
+    const Rule rules[] = {
+        {"\"Attack\"", "cm", "a large ball breaks into smaller balls", "destroybyuser", 0, 1},
+        {"\"Escape\"", "bs", "a large ball that bursts leaves smaller balls", "destroybyuser", 0,
+         1},
+        {"\"Black Hole\"", "ab", "large balls break into smaller ones", "destroybyuser", 0, 1},
+        {"\"Attack\"", "cm", "growing faster than before", "speedincrease", 0.0003, 0},
+        {"\"Escape\"", "bs", "the balls grow faster", "speedincrease", 0.0003, 0},
+        {"\"Back Strike\"", "qs", "the balls grow much faster", "speedincrease", 0.00003, 0},
+    };
+    const std::vector<std::vector<bool>> patterns = {{true, true, true},
+                                                     {false, false, false},
+                                                     {false, true, true},
+                                                     {true, false, false},
+                                                     {true, false, true}};
+    const char* skills[kHelpLevels] = {"novice", "expert", "master"};
+    for (const Rule& rule : rules)
+        for (const std::vector<bool>& holds : patterns) {
+            SCOPED_TRACE(std::string(rule.heading) + " " + rule.key + " " +
+                         std::to_string(holds[0]) + std::to_string(holds[1]) +
+                         std::to_string(holds[2]));
+            OConfig params = ShippedParameters();
+            for (int level = 0; level < kHelpLevels; ++level) {
+                const std::string key =
+                    std::string(skills[level]) + "." + rule.prefix + "." + rule.key;
+                const double value = holds[size_t(level)] ? rule.holds : rule.fails;
+                if (value == std::floor(value))
+                    params.SetInt(key.c_str(), static_cast<int>(value));
+                else
+                    params.SetDouble(key.c_str(), value);
+            }
+            const std::string text = HelpText(params);
+            const size_t start = text.find(rule.heading);
+            const std::string paragraph = text.substr(start, text.find(" \n \n ", start) - start);
+            const size_t at = paragraph.find(rule.anchor);
+            if (std::none_of(holds.begin(), holds.end(), [](bool h) { return h; })) {
+                EXPECT_EQ(at, std::string::npos) << paragraph;
+                continue;
+            }
+            ASSERT_NE(at, std::string::npos) << paragraph;
+            const size_t from = paragraph.rfind(". ", at);
+            const std::string sentence =
+                paragraph.substr(from + 2, paragraph.find('.', at) - from - 2);
+            EXPECT_EQ(LevelsNamed(sentence), holds) << sentence;
+        }
+
+    OConfig params = ShippedParameters();
+    EXPECT_NE(HelpText(params).find("\"Vuz Udadoz\" Four rows of coloured balls"),
+              std::string::npos);
+    params.SetInt("novice.il.rows", 3);
+    params.SetInt("expert.il.rows", 5);
+    params.SetInt("master.il.rows", 5);
+    EXPECT_NE(
+        HelpText(params).find("\"Vuz Udadoz\" Rows (three rows at the Beginner level and five "
+                              "rows at the Experienced and Professional levels) of coloured"),
+        std::string::npos);
 }
 
 TEST(HelpLevels, NamesEachPhraseOnceWithTheLevelsThatShareIt)
