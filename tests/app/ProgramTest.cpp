@@ -33,6 +33,7 @@
 #include "game/ClipTables.h"
 #include "game/Ball.h"
 #include "game/AClipNum.h"
+#include "game/AClipText.h"
 #include "games/battle_field/BattleField.h"
 #include "games/gun/ParaTroopers.h"
 #include "platform/Keys.h"
@@ -723,6 +724,40 @@ TEST_F(Program, TheDesktopIsToldThatOnlyTheGameScreensDragStripMovesTheWindow)
     ClickOn(battleField->helpButton);
     ASSERT_NE(currentScreen, battleField);
     EXPECT_EQ(answer(100, 5), HTCLIENT);
+    mainWindow.OnDestroy();
+}
+
+// The help the program shows tells the rules of the parameter file the games play by: page for
+// page it is the help laid out from that file.
+TEST_F(Program, TheHelpTellsTheRulesOfTheParameterFileTheGamesRead)
+{
+    CreateWindow();
+    PassTheIntro();
+    mainWindow.OnKeyDown(VK_F1, 0);
+    ASSERT_EQ(currentScreen, helpWnd);
+
+    std::string text;
+    ASSERT_TRUE(ReadEncipheredFile("pellra.cfg", text, storage_settings::kConfigKey,
+                                   storage_settings::kKeyLength));
+    OConfig file;
+    ASSERT_EQ(file.Parse(text), OConfig::kParsed);
+    AHelpWnd fromFile(&mainWindow, 120, 25, 560, 560, nullptr, file);
+    fromFile.Init();
+    ASSERT_EQ(helpWnd->lastPage, fromFile.lastPage);
+    for (int page = 0; page <= fromFile.lastPage; ++page) {
+        helpWnd->page = fromFile.page = page;
+        helpWnd->ShowPage();
+        fromFile.ShowPage();
+        const OBitmap* shown = helpWnd->text->Frames().back();
+        const OBitmap* expected = fromFile.text->Frames().back();
+        ASSERT_EQ(shown->Width(), expected->Width());
+        ASSERT_EQ(shown->Height(), expected->Height());
+        int differing = 0;
+        for (int y = 0; y < shown->Height(); ++y)
+            for (int x = 0; x < shown->Width(); ++x)
+                differing += shown->GetPixel(x, y) != expected->GetPixel(x, y);
+        EXPECT_EQ(differing, 0) << "page " << page;
+    }
     mainWindow.OnDestroy();
 }
 
