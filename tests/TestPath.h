@@ -9,9 +9,16 @@
 inline std::string TestPath(const std::string& name)
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string prefix = test ? std::string(test->test_suite_name()) + "." + test->name() : "none";
+    // Appended piece by piece: GCC 12 takes a chain of + on strings here for an overflow.
+    std::string prefix = "none";
+    if (test) {
+        prefix = test->test_suite_name();
+        prefix.append(".").append(test->name());
+    }
     for (char& c : prefix)
         if (c == '/')
             c = '_';
-    return std::string(PELLORA_TEST_TMP) + "/" + prefix + "." + name;
+    std::string path = PELLORA_TEST_TMP;
+    path.append("/").append(prefix).append(".").append(name);
+    return path;
 }
