@@ -58,7 +58,7 @@ Dialog* MakeDialog(OWindow* window, const DialogPlace& place, Extra&... extra)
 // Auto Mode ends first, so that the game it interrupted is the one saved, with the options
 // from before it. A score waiting at the name box is the player's: it is filed under the name
 // in the box before the save, whichever way the program ends.
-void SaveForExit()
+void SaveForExit(AGameWnd::SaveMoment moment)
 {
     if (!battleField)
         return;
@@ -66,7 +66,7 @@ void SaveForExit()
         battleField->StopAutoMode();
     if (gameOverWnd)
         gameOverWnd->FileScoreBeforeExit();
-    battleField->SaveState();
+    battleField->SaveState(moment);
 }
 
 template <class Screen>
@@ -111,7 +111,7 @@ bool OMainWindow::OnCreate()
     BuildDialogs();
     LoadUiSounds(this);
     // A display that goes away ends the program as a close would, less the window.
-    platform::SetDisplayLostHandler(SaveForExit);
+    platform::SetDisplayLostHandler([] { SaveForExit(AGameWnd::SaveMoment::kRunning); });
     return true;
 }
 
@@ -139,9 +139,7 @@ void OMainWindow::OnDestroy()
     platform::SetDisplayLostHandler(nullptr);
     if (!cursorShown)
         ShowPointer(true);
-    if (battleField)
-        battleField->savingAtExit = true;
-    SaveForExit();
+    SaveForExit(AGameWnd::SaveMoment::kExit);
     currentScreen = nullptr;
     DeleteScreen(introWnd);
     DeleteScreen(battleField);

@@ -613,13 +613,13 @@ int AGameWnd::IsGameOver()
 
 // ---- Options and saved state
 
-bool AGameWnd::SaveState()
+bool AGameWnd::SaveState(SaveMoment moment)
 {
     savedState.Clear();
-    return SaveOptionsToFile();
+    return SaveOptionsToFile(moment);
 }
 
-bool AGameWnd::SaveOptionsToFile()
+bool AGameWnd::SaveOptionsToFile(SaveMoment moment)
 {
     savedState.SetInt(kKeyAutosave, Autosave);
     savedState.SetInt(kKeySound, Sound);
@@ -639,12 +639,12 @@ bool AGameWnd::SaveOptionsToFile()
         WriteEncipheredFile(stateFileName.c_str(), savedState.ToText(), storage_settings::kStateKey,
                             storage_settings::kKeyLength);
     if (!written)
-        ReportSaveFailure();
+        ReportSaveFailure(moment);
     return written;
 }
 
 // Once a run: the state is saved again and again, and play goes on without it.
-void AGameWnd::ReportSaveFailure()
+void AGameWnd::ReportSaveFailure(SaveMoment moment)
 {
     if (saveFailureReported)
         return;
@@ -652,7 +652,7 @@ void AGameWnd::ReportSaveFailure()
     std::error_code error;
     const std::filesystem::path where = std::filesystem::absolute(stateFileName, error);
     const char* name = error ? stateFileName.c_str() : where.c_str();
-    if (savingAtExit)
+    if (moment == SaveMoment::kExit)
         ShowLastMessage(0, kCantSaveMessage, name);  // the end a save that worked has
     else
         ShowMessage(kCantSaveMessage, name);
@@ -693,8 +693,9 @@ void AGameWnd::LoadState()
     } catch (const std::exception&) {
         readable = false;
     }
-    // Without the scores the file is not one this program finished writing.
-    if (!readable || savedState.notFound) {
+    // Without the scores the file is not one this program finished writing. Asked by name, so
+    // that an option read after them, which an older file lacks, reads as its default.
+    if (!readable || !savedState.GetEntries().contains(kKeyScoresTable)) {
         savedState.Clear();
         KeepDamagedStateFile();
         ResetOptions();
@@ -706,8 +707,8 @@ void AGameWnd::LoadState()
     uiSound.enabled = Sound;
 }
 
-// In this order: only the last key's not-found flag survives, and it tells whether the
-// scores were there. False for a scores table beyond what its text may cost.
+// Any order: a key missing from the file gives its default. False for a scores table beyond
+// what its text may cost.
 bool AGameWnd::ReadOptions()
 {
     Autosave = savedState.GetInt(kKeyAutosave, 0) != 0;
