@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -67,12 +68,6 @@ protected:
     {
         hl::Reset();
         hl::ResetAudio();
-        // The window object outlives each test's window, which a test may end by OnDestroy
-        // alone, in full screen too: it starts windowed, as at the program's start.
-        mainWindow.fullScreen = false;
-        mainWindow.pendingPlacement.reset();
-        mainWindow.directDraw = nullptr;
-        mainWindow.primarySurface = mainWindow.backBuffer = nullptr;
         before = fs::current_path();
         const fs::path dir = EnterRunFolder({"clp", "wav"});
         fs::copy_file(fs::path(PELLORA_RUN_DIR) / "pellra.cfg", dir / "pellra.cfg");
@@ -81,6 +76,12 @@ protected:
     void TearDown() override
     {
         fs::current_path(before);
+        // The window object is the program's global and outlives each test's window, which a
+        // test may end by OnDestroy alone, in full screen too: the next test gets a new one,
+        // as the program starts with. The old one lets go of what it holds of the backend
+        // before the backend forgets it.
+        std::destroy_at(&mainWindow);
+        std::construct_at(&mainWindow);
         hl::Reset();
     }
 
