@@ -44,3 +44,11 @@ const GameEntry* GameOfKind(int kind)
         return nullptr;
     return &kGameTable[static_cast<size_t>(kind)];
 }
+
+int KindOfClass(std::string_view className)
+{
+    for (size_t kind = 0; kind < kGameTable.size(); ++kind)
+        if (className == kGameTable[kind].className)
+            return static_cast<int>(kind);
+    return -1;
+}

@@ -6,11 +6,12 @@
 
 #include "BalanceGame.h"
 #include "Rounds.h"
+#include "games/battle_field/GameTable.h"
 #include "storage/Random.h"
 
 namespace {
 
-constexpr int kVuzUdadoz = 7;
+const int kVuzUdadoz = KindOfClass("InLanders");
 constexpr int kMaster = 2;
 
 std::string PlainParams()
