@@ -27,19 +27,11 @@
 
 namespace {
 
-std::vector<int> EveryKind()
-{
-    std::vector<int> kinds(BalanceScreen::kKinds);
-    for (int kind = 0; kind < BalanceScreen::kKinds; ++kind)
-        kinds[static_cast<size_t>(kind)] = kind;
-    return kinds;
-}
-
 struct Options {
     std::string params = PELLORA_PLAIN_PARAMS;
     std::string runDir = PELLORA_RUN_DIR;
     int rounds = 50;
-    std::vector<int> games = EveryKind();
+    std::vector<int> games = EveryNumber(BalanceScreen::kKinds);
     std::vector<int> levels = {0, 1, 2};
     std::vector<Player> players = {Player::Auto, Player::Idle, Player::Bot};
     double capSeconds = 600;
