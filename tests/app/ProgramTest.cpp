@@ -178,10 +178,10 @@ protected:
     fs::path before;
 };
 
-// Where a control or strip stands in its screen is written twice: in the screen's code and in
-// data/art/clips.txt ("on=jp1@68,495"), where the art maker blends its edges over the body
-// picture under it. Each clip a screen copies from the clip tables must stand where the art
-// says, for the body picture the screen shows.
+// Where a control or strip stands in its screen is data/art/clips.txt's ("on=jp1@68,495"), where
+// the art maker blends its edges over the body picture under it; the screens take most places
+// from there (game/ArtPlaces.h) and a few from their own code. Each clip a screen copies from
+// the clip tables must stand where the art says, for the body picture the screen shows.
 const OBitmap* FirstImageOf(const OClip* clip)
 {
     if (!clip->SubClips().empty())
