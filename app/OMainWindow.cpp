@@ -13,6 +13,7 @@
 #include "game/ClipTables.h"
 #include "game/MediaNames.h"
 #include "games/battle_field/BattleField.h"
+#include "games/battle_field/GameTable.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
 #include "platform/Shell.h"
@@ -30,8 +31,7 @@ constexpr int kIntroColour = 0xC8C8C8;
 constexpr int kWindowColour = 0x003300;
 constexpr int kTickPeriodMs = 30;
 
-// The play field of the game of kind 7, exclusive on every side.
-constexpr int kSightGameKind = 7;
+// The play field of a game with a sight of its own, exclusive on every side.
 constexpr int kSightLeft = 135, kSightRight = 659, kSightTop = 10, kSightBottom = 540;
 
 struct DialogPlace {
@@ -189,8 +189,9 @@ void OMainWindow::OnPaint()
 bool OMainWindow::PointerHidesSight(int x, int y)
 {
     return battleField && currentScreen == battleField && !battleField->autoMode &&
-           !battleField->Paused && battleField->GameKind == kSightGameKind && x > kSightLeft &&
-           x < kSightRight && y > kSightTop && y < kSightBottom;
+           !battleField->Paused && GameOfKind(battleField->GameKind) != nullptr &&
+           GameOfKind(battleField->GameKind)->ownSight && x > kSightLeft && x < kSightRight &&
+           y > kSightTop && y < kSightBottom;
 }
 
 void OMainWindow::ShowPointer(bool show)

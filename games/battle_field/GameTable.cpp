@@ -35,7 +35,7 @@ const std::array<GameEntry, kGameKinds> kGameTable = std::to_array<GameEntry>({
     {"ColoredTroopers", "Paratroopers", ColoredTroopers::kPrefix, kGun, &Make<ColoredTroopers>},
     {"GroundTroopers", "Fatal Threat", GroundTroopers::kPrefix, kGun, &Make<GroundTroopers>},
     {"QuickShuter", "Back Strike", QuickShuter::kPrefix, kColourGroup, &Make<QuickShuter>},
-    {"InLanders", "Vuz Udadoz", InLanders::kPrefix, kGun, &Make<InLanders>},
+    {"InLanders", "Vuz Udadoz", InLanders::kPrefix, kGun, &Make<InLanders>, true},
 });
 
 const GameEntry* GameOfKind(int kind)

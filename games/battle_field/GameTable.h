@@ -27,6 +27,8 @@ struct GameEntry {
     const char* prefix;  // of the game's parameter keys and saved-state keys
     GameFamily family;
     Maker make;
+    // Aims with a sight of its own, which the system pointer would hide over the play field.
+    bool ownSight = false;
 };
 
 // One row for each game kind of the game screen.
