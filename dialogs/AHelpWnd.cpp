@@ -23,11 +23,7 @@ constexpr int kOkPicture = kButtonHelpOk;
 constexpr int kNextPicture = kButtonPageDown;
 constexpr int kPrevPicture = kButtonPageUp;
 
-constexpr int kOkY = 494;
 constexpr int kOkDepth = -14;
-constexpr int kPageButtonMargin = 15;
-constexpr int kNextY = 450;
-constexpr int kPrevY = 60;
 
 // The well the body picture sinks the text into, in the dialog; the page buttons stand inside
 // it on the right.
@@ -245,13 +241,13 @@ bool AHelpWnd::Init()
     ok->pixelHitTest = true;
     body->CopyFrom(BodyPicture(kBodyPicture));
     AFramedWnd::Init();
-    Place(ok, (width - ok->width) / 2, kOkY, kOkDepth);
+    Place(ok, DialogX(art_place::kHelpOk), DialogY(art_place::kHelpOk), kOkDepth);
     nextButton->CopyFrom(ButtonPicture(kNextPicture));
-    Place(nextButton, width - nextButton->width - kPageButtonMargin, kNextY, kDialogButtonDepth);
+    Place(nextButton, DialogX(art_place::kPageDown), DialogY(art_place::kPageDown),
+          kDialogButtonDepth);
     nextButton->pixelHitTest = true;
-    // Both page buttons stand at the next button's x, whatever the previous one's width.
     prevButton->CopyFrom(ButtonPicture(kPrevPicture));
-    Place(prevButton, width - nextButton->width - kPageButtonMargin, kPrevY, kDialogButtonDepth);
+    Place(prevButton, DialogX(art_place::kPageUp), DialogY(art_place::kPageUp), kDialogButtonDepth);
     prevButton->pixelHitTest = true;
     AddControl(prevButton);
     AddControl(nextButton);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -68,12 +69,6 @@ protected:
     {
         hl::Reset();
         hl::ResetAudio();
-        // The window object outlives each test's window, which a test may end by OnDestroy
-        // alone, in full screen too: it starts windowed, as at the program's start.
-        mainWindow.fullScreen = false;
-        mainWindow.pendingPlacement.reset();
-        mainWindow.directDraw = nullptr;
-        mainWindow.primarySurface = mainWindow.backBuffer = nullptr;
         before = fs::current_path();
         const fs::path dir = EnterRunFolder({"clp", "wav"});
         fs::copy_file(fs::path(PELLORA_RUN_DIR) / "pellra.cfg", dir / "pellra.cfg");
@@ -82,6 +77,12 @@ protected:
     void TearDown() override
     {
         fs::current_path(before);
+        // The window object is the program's global and outlives each test's window, which a
+        // test may end by OnDestroy alone, in full screen too: the next test gets a new one,
+        // as the program starts with. The old one lets go of what it holds of the backend
+        // before the backend forgets it.
+        std::destroy_at(&mainWindow);
+        std::construct_at(&mainWindow);
         hl::Reset();
     }
 
@@ -178,10 +179,10 @@ protected:
     fs::path before;
 };
 
-// Where a control or strip stands in its screen is written twice: in the screen's code and in
-// data/art/clips.txt ("on=jp1@68,495"), where the art maker blends its edges over the body
-// picture under it. Each clip a screen copies from the clip tables must stand where the art
-// says, for the body picture the screen shows.
+// Where a control or strip stands in its screen is data/art/clips.txt's ("on=jp1@68,495"), where
+// the art maker blends its edges over the body picture under it; the screens take most places
+// from there (game/ArtPlaces.h) and a few from their own code. Each clip a screen copies from
+// the clip tables must stand where the art says, for the body picture the screen shows.
 const OBitmap* FirstImageOf(const OClip* clip)
 {
     if (!clip->SubClips().empty())

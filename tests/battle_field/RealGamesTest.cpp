@@ -13,13 +13,8 @@
 #include "BattleFieldSupport.h"
 #include "game/Ball.h"
 #include "game/ClipTables.h"
-#include "games/colour_group/AsteroidBlaster.h"
-#include "games/colour_group/BubbleShuter.h"
-#include "games/colour_group/ClickoMania.h"
-#include "games/colour_group/QuickShuter.h"
-#include "games/gun/ColoredTroopers.h"
-#include "games/gun/GroundTroopers.h"
-#include "games/gun/InLanders.h"
+#include "games/colour_group/ColourGroupField.h"
+#include "games/gun/GunGame.h"
 #include "games/gun/ParaTroopers.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/HeadlessAudio.h"
@@ -34,49 +29,41 @@ constexpr int kTick = 30;
 
 using RealGames = bftest::RealParameters;
 
-// The skill word the game was made with.
+// The skill word the game was made with, which each family keeps.
 std::string SkillOf(GameField* game)
 {
     if (auto* colour = dynamic_cast<ColourGroupField*>(game))
         return colour->skill;
-    if (auto* para = dynamic_cast<ParaTroopers*>(game))
-        return para->skill;
-    if (auto* coloured = dynamic_cast<ColoredTroopers*>(game))
-        return coloured->skill;
-    if (auto* ground = dynamic_cast<GroundTroopers*>(game))
-        return ground->skill;
-    if (auto* landers = dynamic_cast<InLanders*>(game))
-        return landers->skill;
-    return "no game of a known kind";
+    if (auto* gun = dynamic_cast<GunGame*>(game))
+        return gun->skill;
+    return "no game of a known family";
 }
 
+// Every kind of the table at every level, and the kinds and levels the saved state cannot hold,
+// which read as missing ones: the first game, novice.
 TEST_F(RealGames, EachKindCreatesItsGameWithTheSkillWordOfTheLevel)
 {
     struct Case {
         int kind, level;
-        const std::type_info& game;
         const char* skill;
         int playedKind;
     };
-    // A kind or level the saved state cannot hold reads as a missing one: the first game, novice.
-    const Case cases[] = {{0, 0, typeid(ClickoMania), "novice", 0},
-                          {0, 7, typeid(ClickoMania), "novice", 0},
-                          {1, 1, typeid(BubbleShuter), "expert", 1},
-                          {2, 2, typeid(AsteroidBlaster), "master", 2},
-                          {3, 2, typeid(ParaTroopers), "master", 3},
-                          {3, -1, typeid(ParaTroopers), "novice", 3},
-                          {4, 0, typeid(ColoredTroopers), "novice", 4},
-                          {5, 1, typeid(GroundTroopers), "expert", 5},
-                          {6, 2, typeid(QuickShuter), "master", 6},
-                          {7, 0, typeid(InLanders), "novice", 7},
-                          {9, 2, typeid(ClickoMania), "master", 0},
-                          {30000000, 1, typeid(ClickoMania), "expert", 0}};
+    const char* const skills[] = {"novice", "expert", "master"};
+    std::vector<Case> cases = {
+        {0, 7, "novice", 0}, {3, -1, "novice", 3}, {9, 2, "master", 0}, {30000000, 1, "expert", 0}};
+    for (int kind = 0; kind < kGameKinds; ++kind)
+        for (int level = 0; level < 3; ++level)
+            cases.push_back({kind, level, skills[level], kind});
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", level " << c.level);
         WriteOptions(c.kind, c.level, false);
         Start();
-        ASSERT_NE(screen->game, nullptr) << c.kind;
-        EXPECT_EQ(typeid(*screen->game), c.game) << c.kind;
-        EXPECT_EQ(SkillOf(screen->game), c.skill) << c.kind << " " << c.level;
+        ASSERT_NE(screen->game, nullptr);
+        const std::string made = typeid(*screen->game).name();
+        EXPECT_NE(made.find(kGameTable[static_cast<size_t>(c.playedKind)].className),
+                  std::string::npos)
+            << made;
+        EXPECT_EQ(SkillOf(screen->game), c.skill);
         EXPECT_EQ(screen->game->left, 135);
         EXPECT_EQ(screen->game->ballClips, &screen->ballClips);
         EXPECT_EQ(screen->game->sound, &screen->sound);
