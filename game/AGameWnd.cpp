@@ -666,12 +666,9 @@ void AGameWnd::KeepDamagedStateFile()
     std::error_code error;
     const fs::path state = stateFileName;
     const fs::path kept = stateFileName + kDamagedSuffix;
-    // Saves go on through a link, so the link stays and the bytes it leads to are copied.
-    if (fs::is_symlink(state, error)) {
-        fs::copy_file(state, kept, fs::copy_options::overwrite_existing, error);
-        return;
-    }
-    if (fs::exists(state, error))
+    // A link is moved aside as it is, and what it leads to is left alone: the next save
+    // replaces the link, it never writes through one.
+    if (fs::exists(fs::symlink_status(state, error)))
         fs::rename(state, kept, error);
 }
 
