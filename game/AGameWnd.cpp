@@ -580,8 +580,7 @@ void AGameWnd::RemoveSplinters()
     std::vector<OClip*> splinters;
     std::copy_if(clips.begin(), clips.end(), std::back_inserter(splinters),
                  [](const OClip* clip) { return clip->life > 0; });
-    for (OClip* splinter : splinters)
-        RemoveClip(splinter);
+    RemoveClips(splinters);
 }
 
 OClip* AGameWnd::AddCopy(const OClip* source, double x, double y, double depth)
