@@ -7,10 +7,12 @@
 //                                                         frame
 //   clip-shapes rawball OUT WIDTH HEIGHT                  a ball of two raw flat pictures
 //   clip-shapes thin OUT COUNT [RESTART]                  COUNT pictures 1 x 8192 of 32 scans,
-//                                                         their first component sampled 4 x 2
-//                                                         (ten blocks an MCU of 32 x 16
-//                                                         pixels), a restart marker every
-//                                                         RESTART MCUs (none by default)
+//                                                         black and white by turns from one
+//                                                         MCU row to the next, their first
+//                                                         component sampled 4 x 2 (ten blocks
+//                                                         an MCU of 32 x 16 pixels), a restart
+//                                                         marker every RESTART MCUs (none by
+//                                                         default)
 //   clip-shapes animations OUT COUNT                      one 1 x 1 raw picture and COUNT empty
 //                                                         animations
 // Each JPEG picture is one colour, arithmetic-coded with both colour components at full
@@ -90,8 +92,11 @@ int WriteCounted(const std::string& shape, const char* out, int count, int resta
                                         .lumaH = 4,
                                         .lumaV = 2,
                                         .restartInterval = restart};
-    const std::vector<uint8_t> jpeg =
-        clipwriter::EncodeJpeg(clipwriter::Picture::Filled(1, 8192, 0x336699), coding);
+    // Black and white by turns from one MCU row to the next: the largest steps of the DC value.
+    clipwriter::Picture stripes = clipwriter::Picture::Filled(1, 8192, 0x000000);
+    for (int y = 0; y < stripes.height; ++y)
+        stripes.At(0, y) = y / 16 % 2 ? 0xFFFFFF : 0x000000;
+    const std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(stripes, coding);
     for (int i = 0; i < count; ++i)
         writer.AddJpegData(1, 8192, jpeg);
     return Saved(writer, out);

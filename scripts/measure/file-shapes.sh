@@ -16,10 +16,11 @@
 #   cfg-fifo          pellra.cfg a FIFO that nobody writes; cfg-missing no pellra.cfg at all
 #   dat-fifo          pellra.dat a FIFO that nobody writes
 #   clip-fifo         clp/jp5.clp a FIFO that nobody writes
-#   thin-jp5          clp/jp5.clp 58 pictures 1 x 8192 of 32 scans (three coded, one a component,
-#                     then 29 empty ones of the first), arithmetic-coded, the first component
-#                     sampled 4 x 2: ten blocks an MCU of 32 x 16 pixels, 80 samples decoded for
-#                     each declared pixel and scan, within every bound on declared pixels
+#   thin-jp5          clp/jp5.clp 58 pictures 1 x 8192 of 32 scans (three coded, one a
+#                     component, then 29 empty ones of the first), black and white by turns from
+#                     one MCU row to the next, arithmetic-coded, the first component sampled
+#                     4 x 2: ten blocks an MCU of 32 x 16 pixels, 80 samples decoded for each
+#                     declared pixel and scan, within every bound on declared pixels (72 KB)
 #   thin-all          the same file as every clip file of clp/
 #   restarts-jp-all   jp0 to jp9 each three such pictures with a restart marker after every MCU
 #   animations-16mb   clp/jp5.clp one 1 x 1 picture and 4,000,000 empty animations: 16 MB
