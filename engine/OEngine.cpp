@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 #include "engine/IntRange.h"
 #include "engine/OClipControl.h"
@@ -240,6 +241,33 @@ void OEngine::RemoveClip(OClip* clip)
     }
     clips.erase(it);
     delete clip;
+}
+
+void OEngine::RemoveClips(const std::vector<OClip*>& gone)
+{
+    std::unordered_set<const OClip*> left(gone.begin(), gone.end());
+    left.erase(nullptr);
+    std::vector<OClip*> taken;
+    // Each clip of the list once, however often it is named.
+    const auto take = [&](OClip* clip) {
+        if (left.erase(clip) == 0)
+            return false;
+        taken.push_back(clip);
+        return true;
+    };
+    std::erase_if(clips, [&](OClip* clip) {
+        if (!take(clip))
+            return false;
+        for (const tagRECT& area : {clip->LastDrawnArea(), clip->Area()}) {
+            if (!IsEmpty(area))
+                AddDirtyRect(area);
+        }
+        return true;
+    });
+    if (!left.empty())
+        std::erase_if(setAside, take);
+    for (OClip* clip : taken)
+        delete clip;
 }
 
 void OEngine::RemoveControl(OClipControl* control)

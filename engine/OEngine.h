@@ -68,6 +68,8 @@ public:
     // Takes the clip off the screen and deletes it, drawn or set aside; nothing for a clip
     // the screen has not taken.
     void RemoveClip(OClip* clip);
+    // RemoveClip for each of them, in one pass over the draw list however many there are.
+    void RemoveClips(const std::vector<OClip*>& gone);
     void RemoveControl(OClipControl* control);
     void DeleteAllClips();
     void SortClipsByDepth();

@@ -583,8 +583,7 @@ void AGameWnd::RemoveSplinters()
     std::vector<OClip*> splinters;
     std::copy_if(clips.begin(), clips.end(), std::back_inserter(splinters),
                  [](const OClip* clip) { return clip->life > 0; });
-    for (OClip* splinter : splinters)
-        RemoveClip(splinter);
+    RemoveClips(splinters);
 }
 
 OClip* AGameWnd::AddCopy(const OClip* source, double x, double y, double depth)
@@ -669,12 +668,9 @@ void AGameWnd::KeepDamagedStateFile()
     std::error_code error;
     const fs::path state = stateFileName;
     const fs::path kept = stateFileName + kDamagedSuffix;
-    // Saves go on through a link, so the link stays and the bytes it leads to are copied.
-    if (fs::is_symlink(state, error)) {
-        fs::copy_file(state, kept, fs::copy_options::overwrite_existing, error);
-        return;
-    }
-    if (fs::exists(state, error))
+    // A link is moved aside as it is, and what it leads to is left alone: the next save
+    // replaces the link, it never writes through one.
+    if (fs::exists(fs::symlink_status(state, error)))
         fs::rename(state, kept, error);
 }
 

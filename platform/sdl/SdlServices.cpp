@@ -49,6 +49,45 @@ void EndAtOnce(int)
     _exit(terminateExitCode);
 }
 
+volatile sig_atomic_t terminateRequested = 0;
+
+// What handled each terminate signal before NotedAndPassedOn: SDL's own, which turns the
+// request into its quit event.
+struct sigaction passedOnTerm {
+}, passedOnInt{};
+
+void NotedAndPassedOn(int signal)
+{
+    NoteTerminateRequest();
+    const struct sigaction& next = signal == SIGINT ? passedOnInt : passedOnTerm;
+    if (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN && !(next.sa_flags & SA_SIGINFO)) {
+        next.sa_handler(signal);
+        return;
+    }
+    if (next.sa_handler == SIG_IGN)
+        return;
+    // Nobody else handles it: it ends the program as it would have.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// Once the display is open (SDL puts its handlers in then), a terminate request is noted
+// before it is handled as it was.
+void NoteTerminateSignals()
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        if (current.sa_handler == NotedAndPassedOn)
+            continue;
+        (signal == SIGINT ? passedOnInt : passedOnTerm) = current;
+        struct sigaction noting = current;
+        noting.sa_handler = NotedAndPassedOn;
+        noting.sa_flags &= ~SA_SIGINFO;
+        sigaction(signal, &noting, nullptr);
+    }
+}
+
 pid_t endingProgram = 0;
 
 // In every child forked once the program is on its way out: SDL shows its own message box in
@@ -138,6 +177,7 @@ bool sdl::EnsureVideo()
         return false;
     }
     videoReady = true;
+    NoteTerminateSignals();
     if (driver && std::strcmp(driver, "x11") == 0)
         sdl::WatchX11Connections(DisplayLost);
     SDL_StartTextInput();
@@ -370,6 +410,16 @@ void EndOnTerminateRequest(int exitCode)
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+void NoteTerminateRequest()
+{
+    terminateRequested = 1;
+}
+
+bool TerminateRequested()
+{
+    return terminateRequested != 0;
 }
 
 void Shutdown()

@@ -141,6 +141,28 @@ protected:
         hl::ScriptMessage(atMs, WM_LBUTTONUP, 0, Point(x, y));
     }
 
+    struct FailedExitSave {
+        int exitCode;
+        std::string said;     // to stderr
+        std::string failure;  // the message
+    };
+
+    static FailedExitSave EndWithASaveThatFails(bool terminated)
+    {
+        WriteOptions(3, true);
+        ScriptClick(300, 200, 200);  // closes the intro
+        hl::ScriptCall(900, [] { battleField->stateFileName = "no_such_folder/pellra.dat"; });
+        if (terminated)
+            hl::ScriptTerminateRequest(1500);
+        else
+            hl::ScriptMessage(1500, WM_CLOSE);
+        testing::internal::CaptureStderr();
+        const int exitCode = WinMain(SW_SHOWDEFAULT);
+        return {exitCode, testing::internal::GetCapturedStderr(),
+                "Can't write " + (fs::current_path() / "no_such_folder/pellra.dat").string() +
+                    ".\nScores and the game can't be saved."};
+    }
+
     // The window as the entry point makes it, without entering the loop.
     static void CreateWindow()
     {
@@ -924,30 +946,30 @@ TEST_F(Program, LosingTheDisplaySavesTheGameAsACloseDoes)
     EXPECT_FALSE(hl::LoseDisplay()) << "nothing left to save";
 }
 
-// The save as the program ends fails (here: its folder is gone by then): the box, which with
-// the window gone is the desktop's own, still shows; the failure goes to stderr as well, for a
-// box nobody sees, and a terminate request while it waits ends the program with 0 as one
-// under a box in the window does, rather than leave it waiting for good.
+// The save as the program ends fails (here: its folder is gone by then). Closed, the box, which
+// with the window gone is the desktop's own, still shows; the failure goes to stderr as well,
+// for a box nobody sees, and a terminate request while it waits ends the program with 0 as one
+// under a box in the window does, rather than leave it waiting for good. Ending for a
+// terminate request, the program shows no box at all: the failure goes to stderr alone, and
+// the program ends with 0 at once, not at a second request.
 TEST_F(Program, ASaveThatFailsAsTheProgramEndsNeverHoldsTheEndUp)
 {
-    WriteOptions(3, true);
-    ScriptClick(300, 200, 200);  // closes the intro
-    hl::ScriptCall(900, [] { battleField->stateFileName = "no_such_folder/pellra.dat"; });
-    hl::ScriptMessage(1500, WM_CLOSE);
-    testing::internal::CaptureStderr();
-    const int exitCode = WinMain(SW_SHOWDEFAULT);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(exitCode, 0);
-
-    const std::string failure = "Can't write " +
-                                (fs::current_path() / "no_such_folder/pellra.dat").string() +
-                                ".\nScores and the game can't be saved.";
+    const FailedExitSave end = EndWithASaveThatFails(false);
+    EXPECT_EQ(end.exitCode, 0);
     ASSERT_EQ(hl::MessageBoxes().size(), 1u);
     const hl::MessageBoxRecord& box = hl::MessageBoxes().back();
-    EXPECT_EQ(box.text, failure);
+    EXPECT_EQ(box.text, end.failure);
     EXPECT_FALSE(box.hadOwner);
     EXPECT_EQ(box.endsOnTerminate, 0);
-    EXPECT_NE(said.find("pellora: " + failure + "\n"), std::string::npos) << said;
+    EXPECT_NE(end.said.find("pellora: " + end.failure + "\n"), std::string::npos) << end.said;
+}
+
+TEST_F(Program, ASaveThatFailsAsATerminateRequestEndsTheProgramShowsNoBox)
+{
+    const FailedExitSave end = EndWithASaveThatFails(true);
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_TRUE(hl::MessageBoxes().empty());
+    EXPECT_NE(end.said.find("pellora: " + end.failure + "\n"), std::string::npos) << end.said;
 }
 
 // Escape at the name box drops the score: nothing is filed, the name stays the one the box

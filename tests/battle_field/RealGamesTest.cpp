@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -13,6 +14,7 @@
 #include "BattleFieldSupport.h"
 #include "game/Ball.h"
 #include "game/ClipTables.h"
+#include "games/colour_group/AsteroidBlaster.h"
 #include "games/colour_group/ColourGroupField.h"
 #include "games/gun/GunGame.h"
 #include "games/gun/ParaTroopers.h"
@@ -201,5 +203,94 @@ TEST_F(RealGames, AGameHoldsNoMoreBallsOfAStateThanItsFieldHoldsAndSavesThemAgai
             << held << " balls";
     }
 }
+
+// Every list a game keeps balls in, saved or not.
+std::vector<std::vector<Ball*>*> ListsOf(GameField* game)
+{
+    if (auto* gun = dynamic_cast<GunGame*>(game))
+        return {&gun->balls, &gun->guns, &gun->paratroopers, &gun->bullets, &gun->crazyBalls};
+    if (auto* blaster = dynamic_cast<AsteroidBlaster*>(game))
+        return {&blaster->balls, &blaster->crazyBalls};
+    if (auto* group = dynamic_cast<ColourGroupField*>(game))
+        return {&group->balls};
+    return {};
+}
+
+// The ball records of a saved state's text, by key.
+std::map<std::string, std::string> BallEntries(const std::string& text)
+{
+    OConfig state;
+    EXPECT_EQ(state.Parse(text), OConfig::kParsed);
+    std::map<std::string, std::string> balls;
+    for (const auto& [key, value] : state.GetEntries())
+        if (key.find(".ball") != std::string::npos)
+            balls.emplace(key, value);
+    return balls;
+}
+
+std::string SavedText()
+{
+    std::string text;
+    EXPECT_TRUE(ReadEncipheredFile("pellra.dat", text, storage_settings::kStateKey,
+                                   storage_settings::kKeyLength));
+    return text;
+}
+
+class LargestState : public RealGames, public testing::WithParamInterface<bftest::Play> {};
+
+// A game may hold more balls than its field does (a round adds them as it goes), under the
+// longest keys, every other one with the longest values a state reads back and the rest with
+// the shortest (which pay the reader least for what they cost). What it saves the next start
+// reads whole: the state is not moved aside, the score and the scores stay, and every ball
+// written comes back and is written again as it was.
+TEST_P(LargestState, WhatAGameSavesTheNextStartReadsWhole)
+{
+    constexpr int kBallsPerList = 1200;
+    constexpr double kLongest = -999999.5;  // "-999999.500000", within what a field reads
+    WriteOptions(GetParam().kind, GetParam().level, true);
+    Start();
+    ASSERT_NE(screen->game, nullptr);
+    const std::vector<std::vector<Ball*>*> lists = ListsOf(screen->game);
+    ASSERT_FALSE(lists.empty());
+    for (std::vector<Ball*>* list : lists) {
+        for (int k = 0; k < kBallsPerList; ++k) {
+            auto* ball = new Ball;
+            ball->CopyFrom(screen->ballClips[0]);
+            ball->colour = 0;
+            const double value = k % 2 == 0 ? kLongest : 0;
+            ball->SetDiameter(-value);
+            ball->SetCentre(value, value, value);
+            ball->vx = ball->vy = ball->vdepth = ball->growthSpeed = value;
+            list->push_back(ball);
+            screen->AddClip(ball);
+        }
+    }
+    screen->Score = 4321;
+    screen->PlayerName = "Longest Name 15";
+    screen->scoresTable.AddLine("18-12-126\tLongest Name 15\tImpact\t4321");
+    ASSERT_TRUE(screen->SaveState());
+    const std::string first = SavedText();
+    const std::map<std::string, std::string> written = BallEntries(first);
+    ASSERT_FALSE(written.empty());
+    EXPECT_LE(written.size(), size_t(9 * GameField::kMostHeldBalls));
+
+    Start();
+    EXPECT_FALSE(std::filesystem::exists("pellra.dat.damaged"))
+        << "the saved state was moved aside";
+    EXPECT_EQ(screen->Score, 4321);
+    EXPECT_EQ(screen->PlayerName, "Longest Name 15");
+    std::string scores;
+    screen->scoresTable.SaveToText(scores);
+    EXPECT_NE(scores.find("Longest Name 15"), std::string::npos);
+    size_t held = 0;
+    for (std::vector<Ball*>* list : ListsOf(screen->game))
+        held += list->size();
+    EXPECT_EQ(9 * held, written.size());
+    ASSERT_TRUE(screen->SaveState());
+    EXPECT_EQ(BallEntries(SavedText()), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGame, LargestState, testing::ValuesIn(bftest::EveryPlay()),
+                         bftest::PlayName);
 
 }  // namespace

@@ -837,7 +837,12 @@ TEST_F(GameScreen, AStateFileThatCannotBeUsedIsKeptAsDamagedBeforeTheFirstSave)
         std::string text;
         EXPECT_TRUE(ReadEncipheredFile("pellra.dat", text, storage_settings::kStateKey,
                                        storage_settings::kKeyLength));
-        EXPECT_EQ(fs::is_symlink("pellra.dat"), c.throughLink);
+        // The save replaced the link; what it led to is as it was.
+        EXPECT_FALSE(fs::is_symlink("pellra.dat"));
+        if (c.throughLink) {
+            EXPECT_TRUE(fs::is_symlink("pellra.dat.damaged"));
+            EXPECT_EQ(FileBytes("elsewhere.dat"), before);
+        }
     }
 }
 
