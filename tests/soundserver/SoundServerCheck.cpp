@@ -6,6 +6,7 @@
 //   pellora_soundserver_check restart TIMES DIR
 //   pellora_soundserver_check compare-restart RAW TIMES LEAD
 //   pellora_soundserver_check quit [MS]       the end MS (50) after a sound opened the device
+//   pellora_soundserver_check fake KIND RAW TIMES  a recording with faults, to test compare
 // RAW is the sink's monitor as raw 16-bit stereo at the mix rate. A sound whose start the
 // server cut shows as samples missing before the recorded onset and as a step from silence
 // larger than any step of the sound itself. Every sound played is judged (Compare); one is left
@@ -701,6 +702,82 @@ int CompareRestart(const char* rawPath, const char* timesPath, double leadMs)
     return all ? 0 : 1;
 }
 
+// A recording of play's sounds as a sink's monitor would have it, each heard 500 ms after it was
+// started (25 ms more after a close), with the faults of KIND put in, and its TIMES: for the
+// test of compare itself (compare-cases.sh). A change puts silenceMs of silence, or the
+// repeatMs before it again, atMs into a sound; a negative atMs loses the sound's first -atMs.
+// RAW.log is a PulseAudio's log that tells of a dry spell 100 ms after each sound changed.
+int Fake(const std::string& kind, const char* rawPath, const char* timesPath)
+{
+    struct Change {
+        size_t sound;
+        double atMs, silenceMs, repeatMs;
+    };
+    const std::vector<std::pair<std::string, std::vector<Change>>> kinds = {
+        {"whole", {}},
+        {"cut", {{0, -3, 0, 0}}},
+        {"hole-at-the-start", {{0, 2, 20, 0}}},
+        {"hole-after-the-start", {{0, 10, 20, 0}}},
+        {"holes-after-two-starts", {{0, 10, 20, 0}, {2, 10, 20, 0}}},
+        {"repeat-after-the-start", {{3, 20, 0, 5}}},
+        {"long-hole-later", {{0, 100, 80, 0}}},
+        {"missing", {{3, 0, -1, 0}}},
+        {"extra", {}},
+    };
+    const auto found =
+        std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == kind; });
+    if (found == kinds.end())
+        return 2;
+    const auto frames = [](double ms) { return long(ms * kRate / 1000); };
+    std::vector<int16_t> left(static_cast<size_t>(kRate));
+    std::FILE* times = std::fopen(timesPath, "w");
+    std::FILE* log = std::fopen((std::string(rawPath) + ".log").c_str(), "w");
+    double at = 1000;
+    const auto put = [&](size_t from, const std::vector<int16_t>& heard) {
+        left.resize(std::max(left.size(), from + heard.size() + size_t(kRate)));
+        std::copy(heard.begin(), heard.end(), left.begin() + long(from));
+    };
+    for (size_t k = 0; k < std::size(kGapsMs); ++k) {
+        at += kGapsMs[k];
+        const int threads = kGapsMs[k] > int(platform::kRestMs) ? 0 : 1;
+        std::fprintf(times, "%.3f 0.1 %d %d\n", at, kGapsMs[k], threads);
+        if (threads == 0)
+            std::fprintf(log, "(%8.3f|  0.000) D: [pulseaudio] sink-input.c: Created input %zu\n",
+                         at / 1000, k);
+        std::vector<int16_t> heard = Sound();
+        for (const Change& c : found->second) {
+            if (c.sound != k)
+                continue;
+            std::fprintf(log,
+                         "(%8.3f|  0.000) D: [null-sink] sink.c: Underrun on 0\n"
+                         "(%8.3f|  0.000) D: [null-sink] sink.c: rewind due to end of underrun\n",
+                         (at + 100) / 1000, (at + 110) / 1000);
+            const auto from = heard.begin() + frames(std::max(c.atMs, 0.0));
+            if (c.silenceMs < 0)
+                heard.clear();
+            else if (c.atMs < 0)
+                heard.erase(heard.begin(), heard.begin() + frames(-c.atMs));
+            else if (c.silenceMs > 0)
+                heard.insert(from, size_t(frames(c.silenceMs)), 0);
+            else {
+                const std::vector<int16_t> again(from - frames(c.repeatMs), from);
+                heard.insert(from, again.begin(), again.end());
+            }
+        }
+        const size_t place = size_t(frames(at - 1000 + 500 + (threads == 0 ? 25 : 0)));
+        put(place, heard);
+        if (kind == "extra" && k == 1)
+            put(place + size_t(frames(700)), Sound());
+    }
+    std::fclose(times);
+    std::fclose(log);
+    std::ofstream raw(rawPath, std::ios::binary);
+    for (int16_t s : left)
+        for (int channel = 0; channel < 2; ++channel)
+            raw.put(char(uint16_t(s) & 0xff)).put(char(uint16_t(s) >> 8));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -719,10 +796,12 @@ int main(int argc, char** argv)
         return CompareRestart(argv[2], argv[3], std::atof(argv[4]));
     if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "quit") == 0)
         return Quit(argc == 3 ? std::atoi(argv[2]) : 50);
+    if (argc == 5 && std::strcmp(argv[1], "fake") == 0)
+        return Fake(argv[2], argv[3], argv[4]);
     std::fprintf(stderr,
                  "usage: %s play TIMES | compare RAW TIMES [SERVER LOG] | opens COUNT TIMES | "
                  "restart TIMES DIR | "
-                 "compare-restart RAW TIMES LEAD | quit [MS]\n",
+                 "compare-restart RAW TIMES LEAD | quit [MS] | fake KIND RAW TIMES\n",
                  argv[0]);
     return 2;
 }
