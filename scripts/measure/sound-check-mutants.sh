@@ -5,7 +5,9 @@
 # beside one busy loop (`yes`) on each of them; a tally of the passes, the starts failed as cut
 # and the sounds left out, each run's log kept in OUT.
 #   scripts/measure/sound-check-mutants.sh [RUNS [CPUS [OUT]]]
-# RUNS defaults to 10, CPUS to 0,1, OUT to a new folder under /tmp. The shipped build is
+# RUNS defaults to 10, CPUS to 0,1, OUT to a new folder under /tmp; CONDITIONS="idle busy" and
+# BUILDS="shipped no-lead" by default (the machine's load is printed before each condition:
+# busy loops others pinned to CPUS add to the two). The shipped build is
 # build-release (configured as a Release build when new, PELLORA_NO_BUILD=1 uses it as it is);
 # the mutant is a copy of the tree, as it is in the working tree, built in OUT. The server is the
 # check's own choice (PELLORA_SOUND_SERVER as in pulse-server.sh); only PulseAudio's null sink
@@ -74,7 +76,10 @@ tally() {
 
 server=${PELLORA_SOUND_SERVER:-as pulse-server.sh chooses}
 echo "server: $server; busy: pinned to CPUs $cpus beside a yes loop on each; logs in $out"
-for condition in idle busy; do
-  tally shipped "$shipped" "$condition"
-  tally no-lead "$mutant" "$condition"
+for condition in ${CONDITIONS:-idle busy}; do
+  echo "$condition: load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  for name in ${BUILDS:-shipped no-lead}; do
+    if [ "$name" = shipped ]; then tally shipped "$shipped" "$condition"; fi
+    if [ "$name" = no-lead ]; then tally no-lead "$mutant" "$condition"; fi
+  done
 done

@@ -505,7 +505,10 @@ std::vector<long> MatchOnsets(const std::vector<size_t>& onsets, const std::vect
 int Compare(const char* rawPath, const char* timesPath, const std::string& server = "",
             const char* logPath = nullptr)
 {
-    constexpr double kDryBeforeMs = 50, kDryAfterMs = 400, kHoleAwayMs = 5, kSoundMs = 200;
+    constexpr double kHoleAwayMs = 5, kSoundMs = 200;
+    // The server's word of a dry spell is looked for from a little before a sound was started
+    // to well after its end: the lead before it, the server's latency and a stream opened late.
+    constexpr double kDryBeforeMs = 50, kDryAfterMs = 400;
     const std::vector<int16_t> left = ReadRecording(rawPath);
     std::vector<Started> starts;
     std::ifstream times(timesPath);
@@ -523,7 +526,7 @@ int Compare(const char* rawPath, const char* timesPath, const std::string& serve
     const std::vector<long> heard = MatchOnsets(onsets, starts);
     int failures = 0;
     // An onset no sound took is the rest of the sound before it after a hole of 50 ms or more
-    // (its start is judged as any other), or a sound never played.
+    // (that sound is judged by its own start), or a sound never played.
     for (size_t o = 0; o < onsets.size(); ++o) {
         if (std::find(heard.begin(), heard.end(), long(o)) != heard.end())
             continue;
