@@ -575,14 +575,16 @@ int Compare(const char* rawPath, const char* timesPath, const std::string& serve
                              : "ok:  ",
                     k + 1, s.gap, missingMs, step, mismatch, jumpMs, worst,
                     broken ? ", a repeat or a hole" : "", atMs);
-        if (excused) {
-            ++leftOut;
+        if (cut) {
+            // What the server said near it: a cut start with a dry spell at it came of a
+            // stream fed too late; one without, of what the stream was given.
             const auto ranDry = std::find_if(dry.begin(), dry.end(), [&](double t) {
                 return t >= s.at - kDryBeforeMs && t <= s.at + kDryAfterMs;
             });
-            std::printf("      left out: the recording follows the sound whole for %.2f ms from "
-                        "its onset, then a repeat or a hole",
-                        followedMs);
+            std::printf("      %s: the recording follows the sound whole for %.2f ms from its "
+                        "onset%s",
+                        excused ? "left out" : "judged cut", followedMs,
+                        excused ? ", then a repeat or a hole" : "");
             if (!logPath)
                 std::printf("\n");
             else if (ranDry == dry.end())
@@ -591,6 +593,9 @@ int Compare(const char* rawPath, const char* timesPath, const std::string& serve
                 std::printf("; the server told of its stream running dry %+.0f ms after it was "
                             "started\n",
                             *ranDry - s.at);
+        }
+        if (excused) {
+            ++leftOut;
             continue;
         }
         failures += cut;
