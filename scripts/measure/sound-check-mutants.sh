@@ -6,8 +6,9 @@
 # and the sounds left out, each run's log kept in OUT.
 #   scripts/measure/sound-check-mutants.sh [RUNS [CPUS [OUT]]]
 # RUNS defaults to 10, CPUS to 0,1, OUT to a new folder under /tmp; CONDITIONS="idle busy" and
-# BUILDS="shipped no-lead" by default (the machine's load is printed before each condition:
-# busy loops others pinned to CPUS add to the two). The shipped build is
+# BUILDS="shipped mutant" by default (the machine's load is printed before each condition:
+# busy loops others pinned to CPUS add to the two). MUTANT_LEAD (0) is the mutant's lead, an
+# expression of frames (e.g. "2 * kDeviceFrames" to try a longer one than shipped). The shipped build is
 # build-release (configured as a Release build when new, PELLORA_NO_BUILD=1 uses it as it is);
 # the mutant is a copy of the tree, as it is in the working tree, built in OUT. The server is the
 # check's own choice (PELLORA_SOUND_SERVER as in pulse-server.sh); only PulseAudio's null sink
@@ -22,7 +23,7 @@ mkdir -p "$out"
 build_release "$root/build-release" pellora_soundserver_check
 shipped=$(realpath "$root/build-release")/tests/soundserver/pellora_soundserver_check
 
-# The mutant: the tree's files as they are, the lead made 0 where it is defined.
+# The mutant: the tree's files as they are, the lead made MUTANT_LEAD where it is defined.
 src=$out/mutant-src
 rm -rf "$src"
 mkdir -p "$src"
@@ -30,8 +31,10 @@ mkdir -p "$src"
   xargs -0 cp --parents -t "$src" 2>/dev/null) || true
 defined=$(grep -rl 'constexpr size_t kReopenLeadFrames = ' "$src/platform" || true)
 [ -n "$defined" ] || { echo "no definition of kReopenLeadFrames under platform/: no mutant"; exit 1; }
-sed -i 's/\(constexpr size_t kReopenLeadFrames = \).*;/\10;/' $defined
-grep -q 'constexpr size_t kReopenLeadFrames = 0;' $defined || { echo "the lead was not made 0"; exit 1; }
+lead=${MUTANT_LEAD:-0}
+sed -i "s/\(constexpr size_t kReopenLeadFrames = \).*;/\1$lead;/" $defined
+grep -qF "constexpr size_t kReopenLeadFrames = $lead;" $defined ||
+  { echo "the lead was not made $lead"; exit 1; }
 [ -f "$out/mutant-build/CMakeCache.txt" ] ||
   cmake -S "$src" -B "$out/mutant-build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$out/mutant-build" -j 4 --target pellora_soundserver_check >/dev/null
@@ -70,6 +73,7 @@ tally() {
     judged=$((judged + ${n:-0}))
   done
   stop_busy
+  [ "$name" = mutant ] && name="mutant (lead $lead)"
   printf '%s, %s: %d of %d runs passed; starts failed as cut %d, sounds judged %d, left out %d\n' \
     "$name" "$condition" "$passed" "$runs" "$cut" "$judged" "$left"
 }
@@ -78,8 +82,8 @@ server=${PELLORA_SOUND_SERVER:-as pulse-server.sh chooses}
 echo "server: $server; busy: pinned to CPUs $cpus beside a yes loop on each; logs in $out"
 for condition in ${CONDITIONS:-idle busy}; do
   echo "$condition: load average $(cut -d' ' -f1-3 /proc/loadavg)"
-  for name in ${BUILDS:-shipped no-lead}; do
+  for name in ${BUILDS:-shipped mutant}; do
     if [ "$name" = shipped ]; then tally shipped "$shipped" "$condition"; fi
-    if [ "$name" = no-lead ]; then tally no-lead "$mutant" "$condition"; fi
+    if [ "$name" = mutant ]; then tally mutant "$mutant" "$condition"; fi
   done
 done
