@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -717,6 +718,7 @@ int CompareRestart(const char* rawPath, const char* timesPath, double leadMs)
 // RAW.log is a PulseAudio's log that tells of a dry spell 100 ms after each sound changed.
 int Fake(const std::string& kind, const char* rawPath, const char* timesPath)
 {
+    constexpr size_t kEvery = SIZE_MAX;  // a change to every sound
     struct Change {
         size_t sound;
         double atMs, silenceMs, repeatMs;
@@ -730,6 +732,7 @@ int Fake(const std::string& kind, const char* rawPath, const char* timesPath)
         {"repeat-after-the-start", {{3, 20, 0, 5}}},
         {"long-hole-later", {{0, 100, 80, 0}}},
         {"missing", {{3, 0, -1, 0}}},
+        {"silent", {{kEvery, 0, -1, 0}}},
         {"extra", {}},
     };
     const auto found =
@@ -754,7 +757,7 @@ int Fake(const std::string& kind, const char* rawPath, const char* timesPath)
                          at / 1000, k);
         std::vector<int16_t> heard = Sound();
         for (const Change& c : found->second) {
-            if (c.sound != k)
+            if (c.sound != k && c.sound != kEvery)
                 continue;
             std::fprintf(log,
                          "(%8.3f|  0.000) D: [null-sink] sink.c: Underrun on 0\n"

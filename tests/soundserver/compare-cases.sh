@@ -28,6 +28,7 @@ holes-after-two-starts 1
 repeat-after-the-start 0
 long-hole-later 0
 missing 1
+silent 1
 extra 1
 CASES
 exit "$status"
