@@ -1,10 +1,12 @@
 // One SDL audio device for the whole program, owned by a thread of its own: that thread starts
 // SDL's audio driver, opens, starts and closes the device and ends the driver, one after the
-// other, as SDL 2 wants them (from one thread), and the main thread only tells it what it wants
-// and reads what came of it. An open waits for the sound server (a few milliseconds, much more
-// on a busy one) and a close for SDL's own thread of the device, which first waits for the
-// server: a period or two, and up to two seconds for a stream opened just before on a
-// PulseAudio null sink. No frame waits for either.
+// other, as SDL 2 wants them (from one thread). The main thread only says what it wants
+// (AudioDevice::Want) and reads what the thread has of it (AudioDevice::Has); the thread wakes
+// the main loop (sdl::WakeLoop) when an open is done, has failed or its stream went away, and
+// calls nothing of the program's but the mixer's pull. An open waits for the sound server (a
+// few milliseconds, much more on a busy one) and a close for SDL's own thread of the device,
+// which first waits for the server: a period or two, and up to two seconds for a stream opened
+// just before on a PulseAudio null sink. No frame waits for either.
 // SDL calls the mixer on the device's thread; the mixer's lock is the program's own, which the
 // main thread takes around every change to the voices, and never longer. The main thread calls
 // nothing of SDL's audio.
@@ -19,10 +21,11 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <mutex>
 
 #include "platform/sdl/Sdl.h"
+#include "platform/sdl/SdlAudioSeam.h"
+#include "platform/sdl/SdlWake.h"
 
 namespace platform {
 namespace {
@@ -34,39 +37,36 @@ SdlAudioDevice& Device();
 // How long the end of the program waits for the device's thread: about two periods, what a
 // close takes when the server answers as usual. A close (or open) that takes longer is left to
 // end with the process (its device calls nothing of the program any more), and SDL is not shut
-// down under it (sdl::AudioDeviceClosing).
+// down under it (sdl::AudioInUse).
 constexpr std::chrono::milliseconds kExitCloseWait{60};
 
-class SdlAudioDevice final : public AudioService::Device {
-    using Outcome = AudioService::Device::Outcome;
-
+class SdlAudioDevice final : public AudioDevice {
 public:
-    void Open() override
+    void Ask(Want want) override
     {
         static bool registered = std::atexit(&SdlAudioDevice::CloseAtExit) == 0;
         std::lock_guard<std::mutex> lock(mutex_);
-        // An SDL thread, so that SDL frees what it keeps for the thread (its error text) when
-        // the thread ends.
-        if (!thread_)
-            thread_ = SDL_CreateThread(&SdlAudioDevice::RunThread, "PelloraSound", this);
-        wanted_ = ++lastStream_;
-        driverWanted_ = registered;
-        outcomes_.clear();
-        if (!thread_)
-            outcomes_.push_back(Outcome::kFailed);
+        if (want == Want::kStream) {
+            // An SDL thread, so that SDL frees what it keeps for the thread (its error text)
+            // when the thread ends.
+            if (!thread_)
+                thread_ = SDL_CreateThread(&SdlAudioDevice::RunThread, "PelloraSound", this);
+            wanted_ = ++lastStream_;
+            has_ = thread_ ? Has::kOpening : Has::kFailed;
+        } else {
+            wanted_ = 0;
+            has_ = Has::kNothing;
+        }
+        // Without the end's close, SDL's driver is never kept past its use.
+        driverWanted_ = want != Want::kNothing && registered;
+        look_ = false;
         changed_.notify_all();
     }
-    void Suspend() override { Want(false); }
-    void Close() override { Want(true); }
 
-    Outcome Poll() override
+    Has Holds() override
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (outcomes_.empty())
-            return Outcome::kNone;
-        const Outcome outcome = outcomes_.front();
-        outcomes_.pop_front();
-        return outcome;
+        return has_;
     }
 
     void Lock() override { mix_.lock(); }
@@ -76,37 +76,70 @@ public:
     // after it.
     void Sleep(bool asleep) override { quiet_ = asleep; }
 
-    // SDL_AUDIODEVICEREMOVED, on the main thread.
-    void Removed(uint32_t which)
-    {
-        bool ours = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ours = wanted_ != 0 && opened_ == wanted_ && which == device_;
-        }
-        if (ours)
-            Service().DeviceLost();
-    }
-
-    // A device lost that no event has told of yet is looked for when a sound is to play: SDL's
-    // driver may have marked it stopped.
+    // The thread looks whether its own stream is still there: SDL told of a removed device
+    // (whose id may be one SDL has since given to this stream), or a sound is to play and SDL's
+    // driver may have marked the stream stopped without a word.
     void Look()
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (wanted_ != 0 && opened_ == wanted_) {
+        if (has_ == Has::kOpen) {
             look_ = true;
             changed_.notify_all();
         }
     }
 
-    // The thread is still at work in SDL, or has work to do.
-    bool Closing()
+    // The thread is at work in SDL, holds a device or the driver, or has work to do.
+    bool InUse()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         return !Idle();
     }
 
+    void SetFaults(const sdl::audio_seam::Faults& faults)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        faults_ = faults;
+        stalled_ = faults.stall;
+        changed_.notify_all();
+    }
+    void RemoveStream()
+    {
+        SDL_AudioDeviceID device = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            removed_ = stream_.number;
+            device = device_;
+        }
+        TellRemoval(device);
+    }
+    void TellRemovalOfOtherStream()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        TellRemoval(device_);
+    }
+    size_t Opens()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return opens_;
+    }
+    bool StreamOpen()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return device_ != 0;
+    }
+    bool DriverStarted()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return driver_;
+    }
+    bool ThreadIdle()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !busy_ && !Pending();
+    }
+
     AudioService* service = nullptr;
+    std::atomic<size_t> pulls = 0;
 
 private:
     // What SDL's thread of one device calls back with.
@@ -116,16 +149,22 @@ private:
     };
 
     // Under mutex_.
-    bool Idle() const { return !busy_ && device_ == 0 && !driver_ && (wanted_ == 0); }
+    bool Idle() const { return !busy_ && device_ == 0 && !driver_ && wanted_ == 0; }
 
-    void Want(bool noDriver)
+    static void TellRemoval(SDL_AudioDeviceID device)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        wanted_ = 0;
-        if (noDriver)
-            driverWanted_ = false;
-        outcomes_.clear();
-        changed_.notify_all();
+        SDL_Event event{};
+        event.type = SDL_AUDIODEVICEREMOVED;
+        event.adevice.which = device;
+        SDL_PushEvent(&event);
+        sdl::WakeLoop();
+    }
+
+    // Under mutex_, on the device's thread: what it has of the stream wanted, told to the loop.
+    void Tell(Has has)
+    {
+        has_ = has;
+        sdl::WakeLoop();
     }
 
     static int SDLCALL RunThread(void* self)
@@ -148,23 +187,20 @@ private:
             if (device_ != 0 && stream_.number != wanted_) {
                 const SDL_AudioDeviceID device = device_;
                 device_ = 0;
-                opened_ = 0;
-                look_ = false;
                 lock.unlock();
                 SDL_CloseAudioDevice(device);
                 lock.lock();
             } else if (wanted_ != 0 && tried_ != wanted_) {
                 const uint32_t number = tried_ = wanted_;
                 const bool driver = driver_;
+                ++opens_;
                 lock.unlock();
                 const SDL_AudioDeviceID device = OpenDevice(driver, number);
                 lock.lock();
                 driver_ = driver_ || SDL_GetCurrentAudioDriver() != nullptr;
                 device_ = device;
-                if (device != 0)
-                    opened_ = number;
                 if (number == wanted_)
-                    outcomes_.push_back(device ? Outcome::kOpened : Outcome::kFailed);
+                    Tell(device ? Has::kOpen : Has::kFailed);
             } else if (look_ && device_ != 0) {
                 look_ = false;
                 const SDL_AudioDeviceID device = device_;
@@ -172,10 +208,8 @@ private:
                 lock.unlock();
                 const bool stopped = SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
                 lock.lock();
-                if (stopped && number == wanted_) {
-                    opened_ = 0;
-                    outcomes_.push_back(Outcome::kLost);
-                }
+                if ((stopped || removed_ == number) && number == wanted_ && has_ == Has::kOpen)
+                    Tell(Has::kLost);
             } else if (driver_ && device_ == 0 && !driverWanted_) {
                 driver_ = false;
                 lock.unlock();
@@ -192,11 +226,13 @@ private:
                (look_ && device_ != 0) || (driver_ && device_ == 0 && !driverWanted_);
     }
 
-    // On the device's thread: the driver started when it is not, and a device opened and
-    // started, asleep; 0 when either failed.
+    // On the device's thread, outside the lock: the driver started when it is not, and a device
+    // opened and started, asleep; 0 when either failed.
     SDL_AudioDeviceID OpenDevice(bool driver, uint32_t number)
     {
         if (!driver && SDL_AudioInit(nullptr) != 0)
+            return 0;
+        if (!WaitOutFaults(number))
             return 0;
         stream_.owner = this;
         stream_.number = number;
@@ -214,6 +250,17 @@ private:
         return device;
     }
 
+    // The tests' faults of an open: false for one that fails.
+    bool WaitOutFaults(uint32_t number)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(faults_.openDelayMs);
+        changed_.wait_until(lock, until, [this] { return stop_; });
+        changed_.wait(lock, [this] { return stop_ || !faults_.holdOpens; });
+        return !faults_.failOpens && !stop_ && number == wanted_;
+    }
+
     // On SDL's thread of the device. A stream let go (or lost) may pull once or twice more
     // before its close stops it: it plays silence, and moves no voice on.
     static void SDLCALL Pull(void* userdata, Uint8* stream, int length)
@@ -222,10 +269,12 @@ private:
         SdlAudioDevice& self = *from->owner;
         constexpr int kFrameBytes = kMixChannels * int(sizeof(int16_t));
         std::lock_guard<std::mutex> lock(self.mix_);
-        if (self.quiet_ || from->number != self.wanted_)
+        if (self.quiet_ || from->number != self.wanted_ || self.stalled_) {
             std::memset(stream, 0, size_t(length));
-        else
-            self.service->Mix(reinterpret_cast<int16_t*>(stream), size_t(length / kFrameBytes));
+            return;
+        }
+        ++self.pulls;
+        self.service->Mix(reinterpret_cast<int16_t*>(stream), size_t(length / kFrameBytes));
     }
 
     // The wave player keeps the device to the end; SDL's thread must stop before the program's
@@ -255,20 +304,23 @@ private:
     // The stream the main thread wants, 0 for none; the pulls read it without the lock: only
     // the stream wanted reaches the mixer.
     std::atomic<uint32_t> wanted_ = 0;
+    Has has_ = Has::kNothing;  // of the stream wanted
     bool driverWanted_ = false;
     bool look_ = false;
     bool stop_ = false;
-    std::deque<Outcome> outcomes_;  // of the stream wanted, for Poll
     bool busy_ = false;             // the thread is in SDL
     uint32_t tried_ = 0;            // the last stream the thread tried to open
-    uint32_t opened_ = 0;           // the stream open and not found stopped, 0 for none
     SDL_AudioDeviceID device_ = 0;  // open, 0 for none
     bool driver_ = false;           // SDL's audio driver is started
     Stream stream_{};               // of device_; written by the thread with none open
     SDL_Thread* thread_ = nullptr;
+    size_t opens_ = 0;
+    sdl::audio_seam::Faults faults_;
+    uint32_t removed_ = 0;  // the stream the tests had SDL take away
 
-    std::mutex mix_;                  // the mixer's lock
-    std::atomic<bool> quiet_ = true;  // asleep
+    std::mutex mix_;                     // the mixer's lock
+    std::atomic<bool> quiet_ = true;     // asleep
+    std::atomic<bool> stalled_ = false;  // the tests' stall
 };
 
 SdlAudioDevice& Device()
@@ -280,20 +332,53 @@ SdlAudioDevice& Device()
 // Never destroyed: static sound banks give their buffers back during exit.
 AudioService& Service()
 {
-    static AudioService* service = Device().service = new AudioService(Device());
+    static AudioService* service = Device().service = MakeAudioService(Device()).release();
     return *service;
 }
 
 }  // namespace
 
-void sdl::AudioDeviceRemoved(uint32_t which)
+void sdl::audio_seam::SetFaults(const Faults& faults)
 {
-    Device().Removed(which);
+    Device().SetFaults(faults);
+}
+void sdl::audio_seam::RemoveStream()
+{
+    Device().RemoveStream();
+}
+void sdl::audio_seam::TellRemovalOfOtherStream()
+{
+    Device().TellRemovalOfOtherStream();
+}
+size_t sdl::audio_seam::Pulls()
+{
+    return Device().pulls;
+}
+size_t sdl::audio_seam::Opens()
+{
+    return Device().Opens();
+}
+bool sdl::audio_seam::StreamOpen()
+{
+    return Device().StreamOpen();
+}
+bool sdl::audio_seam::DriverStarted()
+{
+    return Device().DriverStarted();
+}
+bool sdl::audio_seam::Idle()
+{
+    return Device().ThreadIdle();
 }
 
-bool sdl::AudioDeviceClosing()
+void sdl::AudioDeviceRemoved(uint32_t)
 {
-    return Device().Closing();
+    Device().Look();
+}
+
+bool sdl::AudioInUse()
+{
+    return Device().InUse();
 }
 
 uint32_t sdl::RestAudio()
