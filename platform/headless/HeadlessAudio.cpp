@@ -20,6 +20,7 @@ public:
         open = opening = false;
         has = Has::kNothing;
         suspends += want == Want::kDriver;
+        driver = want != Want::kNothing;
         if (want != Want::kStream)
             return;
         ++opens;
@@ -53,6 +54,7 @@ public:
     bool open = false;
     bool opening = false;
     bool asleep = true;
+    bool driver = false;  // what would be the driver under the stream is kept
     Has has = Has::kNothing;
     size_t pulls = 0;
     size_t opens = 0;     // tries, whether they opened or not
@@ -118,6 +120,14 @@ bool AudioDeviceAsleep()
 size_t AudioPulls()
 {
     return Control().device.pulls;
+}
+bool AudioDriverHeld()
+{
+    return Control().device.driver;
+}
+void CloseAudioAtExit()
+{
+    Control().service.CloseDevice();
 }
 size_t AudioDeviceSuspends()
 {

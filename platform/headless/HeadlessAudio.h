@@ -33,6 +33,10 @@ bool AudioDeviceAsleep();
 size_t AudioPulls();           // pulls that reached the mixer since the last reset
 size_t AudioDeviceSuspends();  // times the device was let go while open, since the last reset
 size_t AudioDeviceOpens();     // tries to open the device, since the last reset
+// The device keeps what the SDL backend's driver would be (a stream is wanted, or one rests).
+bool AudioDriverHeld();
+// The end of the program's close of the device, whoever holds it.
+void CloseAudioAtExit();
 // Wakes of the program's loop by the device, for news of an open (done or failed) or a loss.
 size_t AudioWakes();
 // The look the SDL backend's wait takes at the device (at the headless clock): a device silent

@@ -49,8 +49,10 @@ public:
         if (want == Want::kStream) {
             // An SDL thread, so that SDL frees what it keeps for the thread (its error text)
             // when the thread ends.
-            if (!thread_)
+            if (!thread_) {
+                stop_ = false;
                 thread_ = SDL_CreateThread(&SdlAudioDevice::RunThread, "PelloraSound", this);
+            }
             wanted_ = ++lastStream_;
             has_ = thread_ ? Has::kOpening : Has::kFailed;
         } else {
@@ -114,8 +116,12 @@ public:
     }
     void TellRemovalOfOtherStream()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        TellRemoval(device_);
+        SDL_AudioDeviceID device = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            device = device_;
+        }
+        TellRemoval(device);
     }
     size_t Opens()
     {
@@ -151,14 +157,8 @@ private:
     // Under mutex_.
     bool Idle() const { return !busy_ && device_ == 0 && !driver_ && wanted_ == 0; }
 
-    static void TellRemoval(SDL_AudioDeviceID device)
-    {
-        SDL_Event event{};
-        event.type = SDL_AUDIODEVICEREMOVED;
-        event.adevice.which = device;
-        SDL_PushEvent(&event);
-        sdl::WakeLoop();
-    }
+    // As the backend's pump hands on SDL's event of the removal.
+    static void TellRemoval(SDL_AudioDeviceID device) { sdl::AudioDeviceRemoved(device); }
 
     // Under mutex_, on the device's thread: what it has of the stream wanted, told to the loop.
     void Tell(Has has)
@@ -277,6 +277,7 @@ private:
         self.service->Mix(reinterpret_cast<int16_t*>(stream), size_t(length / kFrameBytes));
     }
 
+public:
     // The wave player keeps the device to the end; SDL's thread must stop before the program's
     // statics go. When the device's thread has not ended within kExitCloseWait it is left to end
     // with the process. SDL_Quit also lets go of what SDL set up for every subsystem (its D-Bus
@@ -298,6 +299,7 @@ private:
             SDL_Quit();
     }
 
+private:
     std::mutex mutex_;  // what follows, up to the thread
     std::condition_variable changed_;
     uint32_t lastStream_ = 0;
@@ -369,6 +371,10 @@ bool sdl::audio_seam::DriverStarted()
 bool sdl::audio_seam::Idle()
 {
     return Device().ThreadIdle();
+}
+void sdl::audio_seam::CloseAsAtExit()
+{
+    SdlAudioDevice::CloseAtExit();
 }
 
 void sdl::AudioDeviceRemoved(uint32_t)

@@ -15,11 +15,11 @@ struct Faults {
 };
 void SetFaults(const Faults& faults);
 
-// SDL takes the stream away as a removed device: its status reads stopped and SDL tells of the
-// removal with the stream's id.
+// SDL takes the stream away as a removed device: its status reads stopped and SDL's event of the
+// removal, with the stream's id, is handed to the backend as its pump hands it on.
 void RemoveStream();
-// SDL tells of the removal of a device with the id of the stream open now, which is not removed
-// (SDL gives a freed id to the next open: the removal of a stream let go before).
+// SDL's event of the removal of a device with the id of the stream open now, which is not
+// removed (SDL gives a freed id to the next open: the removal of a stream let go before).
 void TellRemovalOfOtherStream();
 
 size_t Pulls();  // that reached the mixer, from the start of the program
@@ -28,5 +28,7 @@ bool StreamOpen();
 bool DriverStarted();
 // The device's thread has nothing to do and is at work in nothing.
 bool Idle();
+// What the end of the program does to the device (it may be asked for again after).
+void CloseAsAtExit();
 
 }  // namespace platform::sdl::audio_seam
