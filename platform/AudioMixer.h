@@ -16,7 +16,8 @@
 // The device answers in its own time and then wakes the main loop through the loop's own wake;
 // the service takes the answer in (Settle) from the loop's wait (Rest) or before a sound starts:
 // kOpen opens; kFailed goes away, and a stream lost (the device says so, or one awake has not
-// pulled for kStallMs) is asked for again at once, the voices going on in the new one. An open
+// pulled for kStallMs, or kBlockStallMs at a sink's own pace) is asked for again at once, the
+// voices going on in the new one. An open
 // device asleep for kRestMs rests; a sound at rest, or away once kRetryMs have passed since the
 // last try, asks for a stream again (kOpening), and a sound away before that is dropped. So
 // does the wave player while it has no device. The wait looks at the device only while it is
@@ -48,9 +49,17 @@ namespace platform {
 constexpr uint32_t kRestMs = 1000;      // silence after which the device is let go
 constexpr uint32_t kRetryMs = 500;      // between tries to open a device while none opens
 constexpr size_t kDeviceFrames = 1024;  // one period of the device: the frames of one pull
-// An awake device that has not pulled for this long has stopped, whatever its driver says: 16
-// periods, far more than a busy machine keeps a sound thread from running.
+// An awake device that pulls at the pace of its periods and has not pulled for this long has
+// stopped, whatever its driver says: 16 periods, far more than a busy machine keeps a sound
+// thread from running. It pulls at that pace once kSteadyPulls came with no gap longer than
+// kSteadyGapMs (two periods) between them.
 constexpr uint32_t kStallMs = uint32_t(16 * kDeviceFrames * 1000 / kMixRate);
+constexpr size_t kSteadyPulls = 8;
+constexpr uint32_t kSteadyGapMs = uint32_t(2 * kDeviceFrames * 1000 / kMixRate);
+// A stream not (yet) seen to pull at that pace, one a sink takes in blocks, is only late until
+// it has not pulled for this long: more than twice the longest gap of a sink seen (a PulseAudio
+// null sink: 1.9 s after a new stream's first pull).
+constexpr uint32_t kBlockStallMs = 5000;
 // The oldest a sound may be when the stream it waited for first pulls: the time a click's sound
 // still belongs to its press.
 constexpr uint32_t kLateMs = 250;
@@ -123,6 +132,9 @@ public:
     // From the device, under its lock: the next frames of the mix. The pull that finds no voice
     // left playing puts the device to sleep; its own frames still play out.
     virtual void Mix(int16_t* out, size_t frames) = 0;
+    // From the device, under its lock: a pull it answered with silence, asleep (the stream is
+    // there and keeps its pace).
+    virtual void QuietPull() = 0;
 
     // For the headless backend's checks.
     virtual size_t VoicePosition(SoundBuffer id) const = 0;  // frames played of this start

@@ -95,16 +95,20 @@ public:
         Settle();
         if (phase_ != Phase::kOpen)
             return kNoRestLook;
-        if (lookSet_ && Before(now, nextLook_))
+        // A look put off for a stream not yet seen to pull at its pace is taken again at once:
+        // the stream may have come to its pace since.
+        if (lookSet_ && !lookedLate_ && Before(now, nextLook_))
             return nextLook_ - now;
         bool stalled = false;
         {
             Guard guard(device_);
             lookSet_ = true;
+            lookedLate_ = false;
             if (!asleep_) {
                 // Playing: not before the longest voice has played out and been quiet, and no
                 // later than the device would count as stopped.
-                const uint32_t stallAt = signAt_ + kStallMs;
+                lookedLate_ = StallMs() != kStallMs;
+                const uint32_t stallAt = signAt_ + StallMs();
                 stalled = !Before(now, stallAt);
                 nextLook_ = now + PlayingMs() + kRestMs;
                 if (Before(stallAt, nextLook_))
@@ -240,9 +244,11 @@ public:
         return wave && wave->playing;
     }
 
+    void QuietPull() override { NotePull(TimeMs()); }
+
     void Mix(int16_t* out, size_t frames) override
     {
-        signAt_ = TimeMs();
+        NotePull(TimeMs());
         if (std::exchange(firstPull_, false))
             DropLate(signAt_);
         sums_.assign(frames * kMixChannels, 0);
@@ -354,6 +360,8 @@ private:
         {
             Guard guard(device_);
             firstPull_ = true;
+            pulls_ = 0;
+            blocks_ = false;
         }
         device_.Ask(Want::kStream);
         phase_ = Phase::kOpening;
@@ -443,6 +451,26 @@ private:
         device_.Sleep(false);
     }
 
+    // Under the lock: a pull of the stream, which says it is there, and at what pace it pulls.
+    void NotePull(uint32_t now)
+    {
+        if (pulls_ > 0 && now - lastPullAt_ > kSteadyGapMs)
+            blocks_ = true;
+        ++pulls_;
+        lastPullAt_ = signAt_ = now;
+    }
+
+    // Under the lock: how long the stream may go without a pull before it counts as stopped. A
+    // sink that takes the stream in blocks (a PulseAudio null sink pulls a new stream once and
+    // then not for up to two seconds; Bluetooth and network sinks buffer so too) is only late;
+    // its driver tells of a loss. A stream that pulls at the pace of its periods, as SDL's
+    // PipeWire driver does from the start, has stopped after kStallMs: that driver tells of
+    // no lost server.
+    uint32_t StallMs() const
+    {
+        return pulls_ >= kSteadyPulls && !blocks_ ? kStallMs : kBlockStallMs;
+    }
+
     // Under the lock, at a stream's first pull: the sounds that waited for it too long end.
     void DropLate(uint32_t now)
     {
@@ -508,15 +536,21 @@ private:
     int32_t holds_ = 0;
     bool waveHold_ = false;  // the wave player keeps the device once it has used it
     Phase phase_ = Phase::kShut;
-    bool asleep_ = true;      // under the lock
-    uint32_t asleepAt_ = 0;   // under the lock: when the last voice ended
-    size_t lead_ = 0;         // under the lock: silent frames before the voices
-    bool firstPull_ = false;  // under the lock: the stream asked for has not pulled yet
-    bool lookSet_ = false;    // nextLook_ holds; a start clears it
+    bool asleep_ = true;       // under the lock
+    uint32_t asleepAt_ = 0;    // under the lock: when the last voice ended
+    size_t lead_ = 0;          // under the lock: silent frames before the voices
+    bool firstPull_ = false;   // under the lock: the stream asked for has not pulled yet
+    bool lookSet_ = false;     // nextLook_ holds; a start clears it
+    bool lookedLate_ = false;  // nextLook_ was put off to kBlockStallMs
     uint32_t nextLook_ = 0;
     bool retrySet_ = false;  // an open failed: retryAt_ holds
     uint32_t retryAt_ = 0;   // no try to open before it
     uint32_t signAt_ = 0;    // under the lock: the last pull, or wake-up, or open seen
+    // Under the lock, of the stream asked for: its pulls, the last one's time, and whether a
+    // gap between two was longer than kSteadyGapMs.
+    size_t pulls_ = 0;
+    uint32_t lastPullAt_ = 0;
+    bool blocks_ = false;
 };
 
 }  // namespace

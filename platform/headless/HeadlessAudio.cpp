@@ -105,6 +105,8 @@ std::vector<int16_t> RunAudio(size_t frames)
     if (device.open && !device.asleep) {
         ++device.pulls;
         Control().service.Mix(mix.data(), frames);
+    } else if (device.open) {
+        Control().service.QuietPull();
     }
     return mix;
 }

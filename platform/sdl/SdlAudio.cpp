@@ -271,6 +271,8 @@ private:
         std::lock_guard<std::mutex> lock(self.mix_);
         if (self.quiet_ || from->number != self.wanted_ || self.stalled_) {
             std::memset(stream, 0, size_t(length));
+            if (self.quiet_ && from->number == self.wanted_ && !self.stalled_)
+                self.service->QuietPull();
             return;
         }
         ++self.pulls;

@@ -396,8 +396,13 @@ TEST_P(SoundBank, ADeviceThatStopsPullingIsLost)
     EXPECT_TRUE(playing());
     EXPECT_EQ(hl::RunAudio(1)[0], 2560) << "the sound goes on in the new device";
 
+    // The new stream has pulled once: it is not known to pull at its periods' pace, and counts
+    // as stopped only after kBlockStallMs.
     hl::SetAudioDeviceAvailable(false);
     hl::AdvanceClock(platform::kStallMs);
+    EXPECT_NE(hl::RestAudio(), platform::kNoRestLook);
+    EXPECT_EQ(hl::AudioDeviceOpens(), opens + 1);
+    hl::AdvanceClock(platform::kBlockStallMs - platform::kStallMs);
     EXPECT_EQ(hl::RestAudio(), platform::kNoRestLook);
     EXPECT_FALSE(playing()) << "with no device in its place the sound has ended";
     opens = hl::AudioDeviceOpens();
@@ -416,6 +421,52 @@ TEST_P(SoundBank, ADeviceThatStopsPullingIsLost)
     hl::AdvanceClock(platform::kRestMs - 1);
     hl::RestAudio();
     EXPECT_EQ(hl::AudioDeviceOpens(), opens) << "asleep, it is not expected to pull";
+    platform::CloseAudio();
+}
+
+// A sink that takes a new stream in blocks (a PulseAudio null sink pulls it once, then not for up
+// to two seconds, then many periods at once) is late, not lost: the stream is kept and the sound
+// comes out whole, each of its frames once. Kept silent for kBlockStallMs, it is lost.
+TEST_P(SoundBank, ADeviceThatPullsOnceAndThenLateIsNotLost)
+{
+    OSound bank;
+    Load(bank, GetParam());
+    Wave ramp;  // 2000 frames, each frame's value its place
+    for (int i = 0; i < 2000; ++i)
+        ramp.samples.push_back(uint8_t(129 + i % 120));
+    ASSERT_TRUE(bank.AddWav(3, WriteWave("blocks", ramp).c_str()));
+    ASSERT_TRUE(platform::OpenAudio());
+    hl::AdvanceClock(platform::kRestMs);
+    ASSERT_EQ(hl::RestAudio(), platform::kNoRestLook);
+    ASSERT_FALSE(hl::AudioDeviceOpen()) << "the next sound opens a new stream";
+
+    bank.Play(3, true);
+    const size_t opens = hl::AudioDeviceOpens();
+    std::vector<int16_t> heard = hl::RunAudio(platform::kDeviceFrames);
+    for (uint32_t t = 0; t < 1900; t += 100) {  // the loop's wait looks while the sink waits
+        hl::AdvanceClock(100);
+        hl::RestAudio();
+    }
+    EXPECT_EQ(hl::AudioDeviceOpens(), opens) << "a late stream was taken for a lost one";
+    EXPECT_TRUE(Playing(bank, 3));
+    for (int pull = 0; pull < 4; ++pull) {  // the block
+        const std::vector<int16_t> more = hl::RunAudio(platform::kDeviceFrames);
+        heard.insert(heard.end(), more.begin(), more.end());
+    }
+    std::vector<int16_t> expected(2 * platform::kReopenLeadFrames, 0);
+    for (int i = 0; i < 2000; ++i)
+        expected.insert(expected.end(), 2, int16_t((1 + i % 120) * 256));
+    expected.resize(heard.size(), 0);
+    EXPECT_EQ(heard, expected) << "the sound did not come out whole";
+
+    bank.Play(3, true);
+    hl::RunAudio(1);
+    hl::AdvanceClock(platform::kBlockStallMs - 1);
+    hl::RestAudio();
+    EXPECT_EQ(hl::AudioDeviceOpens(), opens);
+    hl::AdvanceClock(1);
+    hl::RestAudio();
+    EXPECT_EQ(hl::AudioDeviceOpens(), opens + 1) << "a stream silent for kBlockStallMs is kept";
     platform::CloseAudio();
 }
 
