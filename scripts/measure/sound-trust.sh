@@ -141,18 +141,10 @@ for _ in $(seq "$runs"); do
   start_game
   freeze_and_click
   sleep 1
-  t0=$(date +%s%N)
-  "$work/xinput" chord Alt_L F4
-  (sleep 10; kill -9 "$pid" 2>/dev/null) &
-  watchdog=$!
-  wait "$pid" 2>/dev/null || true
-  t1=$(date +%s%N)
-  pid=""
-  kill "$watchdog" 2>/dev/null; wait "$watchdog" 2>/dev/null || true
+  end_took_us "$work/xinput" chord Alt_L F4 >>"$work/ends"
   kill -CONT "$pulse_pid"
-  echo $(((t1 - t0) / 1000000)) >>"$work/ends"
 done
-sort -n "$work/ends" | awk '{ t[NR] = $1 } END {
+sort -n "$work/ends" | awk '{ t[NR] = $1 / 1000 } END {
   printf "Alt+F4 with the server frozen at an open, to the end of the process, %d runs: longest %d ms; all:", NR, t[NR]
   for (i = 1; i <= NR; ++i) printf " %d", t[i]; printf "\n" }'
 

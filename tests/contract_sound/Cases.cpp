@@ -209,11 +209,13 @@ TEST_F(SoundDevice, TheEndLetsTheStreamAndTheDriverGo)
     EXPECT_TRUE(Until([] { return !rig::StreamOpen() && !rig::DriverHeld(); }, 3000));
 }
 
-// A stream that stops pulling while a sound plays is asked for again, and the sound goes on in
-// the new one.
+// A stream that pulled at the pace of its periods and stops while a sound plays is asked for
+// again, and the sound goes on in the new one.
 TEST_F(SoundDevice, AStreamThatStopsPullingIsAskedForAgain)
 {
     PlayALongSound();
+    const size_t pulled = rig::Pulls();
+    ASSERT_TRUE(Until([&] { return rig::Pulls() >= pulled + platform::kSteadyPulls; }, 2000));
     const size_t opens = rig::Opens();
     rig::SetFaults({0, false, false, true});
     EXPECT_TRUE(Until([&] { return rig::Opens() > opens; }, platform::kStallMs + 1500))
