@@ -109,8 +109,8 @@ public:
         SDL_AudioDeviceID device = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            removed_ = stream_.number;
-            device = device_;
+            removed_ = Current().stream.number;
+            device = Current().device;
         }
         TellRemoval(device);
     }
@@ -119,7 +119,7 @@ public:
         SDL_AudioDeviceID device = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            device = device_;
+            device = Current().device;
         }
         TellRemoval(device);
     }
@@ -131,7 +131,7 @@ public:
     bool StreamOpen()
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        return device_ != 0;
+        return Holding();
     }
     bool DriverStarted()
     {
@@ -155,7 +155,30 @@ private:
     };
 
     // Under mutex_.
-    bool Idle() const { return !busy_ && device_ == 0 && !driver_ && wanted_ == 0; }
+    bool Idle() const { return !busy_ && !Holding() && !driver_ && wanted_ == 0; }
+
+    // Under mutex_. A stream is opened into a slot, which it keeps until it is closed: a new one
+    // opens into the other slot while the one it replaces still plays silence, and that one is
+    // closed after it, so that the new stream never waits for the old one's close (which waits
+    // for the server: up to two seconds on a PulseAudio null sink).
+    struct Slot {
+        SDL_AudioDeviceID device = 0;  // open, 0 for none
+        Stream stream{};               // written by the thread with none open
+    };
+    Slot& Current() { return slots_[current_]; }
+    const Slot& Current() const { return slots_[current_]; }
+    Slot& Other() { return slots_[1 - current_]; }
+    bool Holding() const { return slots_[0].device != 0 || slots_[1].device != 0; }
+    // A slot that holds a stream no longer wanted, or null.
+    Slot* Unwanted()
+    {
+        for (Slot& slot : slots_)
+            if (slot.device != 0 && slot.stream.number != wanted_)
+                return &slot;
+        return nullptr;
+    }
+    const Slot* Unwanted() const { return const_cast<SdlAudioDevice*>(this)->Unwanted(); }
+    bool OpenDue() const { return wanted_ != 0 && tried_ != wanted_; }
 
     // As the backend's pump hands on SDL's event of the removal.
     static void TellRemoval(SDL_AudioDeviceID device) { sdl::AudioDeviceRemoved(device); }
@@ -184,33 +207,44 @@ private:
             if (!Pending())
                 return;
             busy_ = true;
-            if (device_ != 0 && stream_.number != wanted_) {
-                const SDL_AudioDeviceID device = device_;
-                device_ = 0;
-                lock.unlock();
-                SDL_CloseAudioDevice(device);
-                lock.lock();
-            } else if (wanted_ != 0 && tried_ != wanted_) {
+            if (OpenDue() && Other().device == 0 && !closeFirst_) {
+                Slot& slot = Other();
                 const uint32_t number = tried_ = wanted_;
                 const bool driver = driver_;
                 ++opens_;
                 lock.unlock();
-                const SDL_AudioDeviceID device = OpenDevice(driver, number);
+                const SDL_AudioDeviceID device = OpenDevice(driver, number, slot.stream);
                 lock.lock();
                 driver_ = driver_ || SDL_GetCurrentAudioDriver() != nullptr;
-                device_ = device;
+                if (device != 0) {
+                    slot.device = device;
+                    current_ = int(&slot - slots_);
+                } else if (Unwanted() != nullptr) {
+                    // A driver with one device only (SDL's dummy) opens it once at a time: the
+                    // stream it replaces is closed first, and the open tried again.
+                    closeFirst_ = true;
+                    tried_ = 0;
+                    continue;
+                }
                 if (number == wanted_)
                     Tell(device ? Has::kOpen : Has::kFailed);
-            } else if (look_ && device_ != 0) {
+            } else if (Slot* slot = Unwanted()) {
+                const SDL_AudioDeviceID device = slot->device;
+                lock.unlock();
+                SDL_CloseAudioDevice(device);
+                lock.lock();
+                slot->device = 0;
+                closeFirst_ = closeFirst_ && Unwanted() != nullptr;
+            } else if (look_ && Current().device != 0) {
                 look_ = false;
-                const SDL_AudioDeviceID device = device_;
-                const uint32_t number = stream_.number;
+                const SDL_AudioDeviceID device = Current().device;
+                const uint32_t number = Current().stream.number;
                 lock.unlock();
                 const bool stopped = SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
                 lock.lock();
                 if ((stopped || removed_ == number) && number == wanted_ && has_ == Has::kOpen)
                     Tell(Has::kLost);
-            } else if (driver_ && device_ == 0 && !driverWanted_) {
+            } else if (driver_ && !Holding() && !driverWanted_) {
                 driver_ = false;
                 lock.unlock();
                 SDL_AudioQuit();
@@ -222,27 +256,27 @@ private:
     // Under mutex_: something for the thread to do.
     bool Pending() const
     {
-        return (device_ != 0 && stream_.number != wanted_) || (wanted_ != 0 && tried_ != wanted_) ||
-               (look_ && device_ != 0) || (driver_ && device_ == 0 && !driverWanted_);
+        return OpenDue() || Unwanted() != nullptr || (look_ && Current().device != 0) ||
+               (driver_ && !Holding() && !driverWanted_);
     }
 
     // On the device's thread, outside the lock: the driver started when it is not, and a device
     // opened and started, asleep; 0 when either failed.
-    SDL_AudioDeviceID OpenDevice(bool driver, uint32_t number)
+    SDL_AudioDeviceID OpenDevice(bool driver, uint32_t number, Stream& stream)
     {
         if (!driver && SDL_AudioInit(nullptr) != 0)
             return 0;
         if (!WaitOutFaults(number))
             return 0;
-        stream_.owner = this;
-        stream_.number = number;
+        stream.owner = this;
+        stream.number = number;
         SDL_AudioSpec want{};
         want.freq = kMixRate;
         want.format = AUDIO_S16SYS;
         want.channels = kMixChannels;
         want.samples = Uint16(kDeviceFrames);
         want.callback = &SdlAudioDevice::Pull;
-        want.userdata = &stream_;
+        want.userdata = &stream;
         // No changes allowed: SDL converts the mix to whatever the hardware takes.
         const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
         if (device != 0)
@@ -312,11 +346,12 @@ private:
     bool driverWanted_ = false;
     bool look_ = false;
     bool stop_ = false;
-    bool busy_ = false;             // the thread is in SDL
-    uint32_t tried_ = 0;            // the last stream the thread tried to open
-    SDL_AudioDeviceID device_ = 0;  // open, 0 for none
-    bool driver_ = false;           // SDL's audio driver is started
-    Stream stream_{};               // of device_; written by the thread with none open
+    bool busy_ = false;   // the thread is in SDL
+    uint32_t tried_ = 0;  // the last stream the thread tried to open
+    Slot slots_[2];
+    int current_ = 0;          // the slot of the stream opened last
+    bool closeFirst_ = false;  // the driver opens one device at a time
+    bool driver_ = false;      // SDL's audio driver is started
     SDL_Thread* thread_ = nullptr;
     size_t opens_ = 0;
     sdl::audio_seam::Faults faults_;

@@ -12,6 +12,8 @@
 #  - sounds played late: the server frozen so, three more clicks 300 ms apart, the server let go
 #    on (SIGCONT) 1 s after the last: the pulls that carried sound in the 2 s after the stream
 #    came (every sound then is older than 1 s), and whether a click after that is heard;
+#  - RUNS clicks, each after the device was let go: how many of the streams they opened were
+#    closed within 0.8 s of the open, before their rest (taken for lost);
 #  - a still dialog (Options) with a server and with none at all (no server's socket, SDL's
 #    audio driver its own choice: it falls back to ALSA): wake-ups a second, and the threads.
 #   scripts/measure/sound-trust.sh [BUILD [SECONDS [RUNS]]]
@@ -162,6 +164,13 @@ click_kind
 sleep 3
 heard=$(sed -n "$((heard_from + 1)),\$p" "$work/frames" | grep -c '^s ' || true)
 echo "sounds played late: 4 clicks while the server was frozen, the last 1 s before its return: $late pulls with sound in the 4 s after the return; a click after that: $heard pulls with sound"
+end_game
+
+start_game
+for _ in $(seq "$runs"); do until_let_go; click_kind; sleep 0.1; done
+until_let_go
+awk '$1 == "O" { opened = $2 } $1 == "c" && opened { n++; if ($2 - opened < 800000) lost++; opened = 0 }
+  END { printf "streams opened by a click after a rest (no reader at the sink), %d: %d closed within 0.8 s of the open (taken for lost; a rest comes 1 s after the sound)\n", n, lost }' "$work/frames"
 end_game
 
 start_game
