@@ -54,6 +54,7 @@ public:
                 thread_ = SDL_CreateThread(&SdlAudioDevice::RunThread, "PelloraSound", this);
             }
             wanted_ = ++lastStream_;
+            firstPullAt = 0;
             has_ = thread_ ? Has::kOpening : Has::kFailed;
         } else {
             wanted_ = 0;
@@ -146,6 +147,7 @@ public:
 
     AudioService* service = nullptr;
     std::atomic<size_t> pulls = 0;
+    std::atomic<uint32_t> firstPullAt = 0;  // for the tests: of the stream wanted
 
 private:
     // What SDL's thread of one device calls back with.
@@ -310,6 +312,12 @@ private:
             return;
         }
         ++self.pulls;
+        if (self.firstPulled_ != from->number) {
+            self.firstPulled_ = from->number;
+            self.firstPullAt = uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now().time_since_epoch())
+                                            .count());
+        }
         self.service->Mix(reinterpret_cast<int16_t*>(stream), size_t(length / kFrameBytes));
     }
 
@@ -360,6 +368,7 @@ private:
     std::mutex mix_;                     // the mixer's lock
     std::atomic<bool> quiet_ = true;     // asleep
     std::atomic<bool> stalled_ = false;  // the tests' stall
+    uint32_t firstPulled_ = 0;           // under mix_: the stream firstPullAt is of
 };
 
 SdlAudioDevice& Device()
@@ -392,6 +401,10 @@ void sdl::audio_seam::TellRemovalOfOtherStream()
 size_t sdl::audio_seam::Pulls()
 {
     return Device().pulls;
+}
+uint32_t sdl::audio_seam::FirstPullAt()
+{
+    return Device().firstPullAt;
 }
 size_t sdl::audio_seam::Opens()
 {

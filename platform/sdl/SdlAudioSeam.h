@@ -22,6 +22,9 @@ void RemoveStream();
 // removed (SDL gives a freed id to the next open: the removal of a stream let go before).
 void TellRemovalOfOtherStream();
 
+// When the stream asked for last first reached the mixer, in milliseconds of the steady clock
+// (std::chrono::steady_clock); 0 before it has.
+uint32_t FirstPullAt();
 size_t Pulls();  // that reached the mixer, from the start of the program
 size_t Opens();  // begun by the device's thread
 bool StreamOpen();

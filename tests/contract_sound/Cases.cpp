@@ -82,6 +82,21 @@ protected:
         return rig::Pulls() - from;
     }
 
+    // A sound started at startedAt, as a stream opens: it plays whole when the stream's first
+    // pull came within kLateMs of that, and is dropped when it came later. A machine slow
+    // enough to hold the first pull back near the limit (20 ms either side) may do either.
+    void PlaysWholeUnlessLate(uint32_t startedAt)
+    {
+        const size_t pulls = PullsToEnd();
+        const uint32_t age = rig::FirstPullAt() - startedAt;
+        if (age + 20 < platform::kLateMs) {
+            EXPECT_GE(pulls, kWholePulls)
+                << "the sound did not play whole; its stream came " << age << " ms after it";
+        } else if (age > platform::kLateMs + 20) {
+            EXPECT_LE(pulls, 2u) << "the sound played " << age << " ms late";
+        }
+    }
+
     bool OpenWithin(uint32_t ms) { return Until(rig::StreamOpen, ms); }
 
     // A sound of 3 s, playing: the stream opened and has pulled it a few times.
@@ -112,6 +127,7 @@ TEST_F(SoundDevice, AnOpenEndsTheWaitWithItsNewsAndItsSoundPlaysWhole)
         SCOPED_TRACE(testing::Message() << "the open takes " << delay << " ms");
         rig::SetFaults({delay, false, false, false});
         Hold();
+        const uint32_t startedAt = rig::Now();
         platform::PlaySoundBuffer(buffer, true);
         EXPECT_TRUE(Playing()) << "it waits for the open";
         if (delay > 0) {
@@ -121,7 +137,7 @@ TEST_F(SoundDevice, AnOpenEndsTheWaitWithItsNewsAndItsSoundPlaysWhole)
             EXPECT_LT(slept, delay + 1000) << "the open's news did not end the wait";
         }
         EXPECT_TRUE(OpenWithin(2000));
-        EXPECT_GE(PullsToEnd(), kWholePulls) << "the sound did not play whole";
+        PlaysWholeUnlessLate(startedAt);
         Release();
     }
 }
@@ -177,9 +193,10 @@ TEST_F(SoundDevice, AFailedOpenEndsTheSoundAndLetsTheDriverGo)
         EXPECT_EQ(rig::Opens(), opens) << "tried again within kRetryMs";
     }
     Until([&] { return rig::Now() - failedAt >= platform::kRetryMs; }, 2000);
+    const uint32_t startedAt = rig::Now();
     platform::PlaySoundBuffer(buffer, true);
     EXPECT_TRUE(OpenWithin(2000));
-    EXPECT_GE(PullsToEnd(), kWholePulls);
+    PlaysWholeUnlessLate(startedAt);
 }
 
 // Silent for kRestMs the stream rests (let go, the driver kept) and the wait sleeps whole; the
@@ -195,9 +212,10 @@ TEST_F(SoundDevice, ASilentStreamRestsAndTheNextSoundResumesIt)
     EXPECT_TRUE(rig::DriverHeld()) << "the driver was let go at rest";
     EXPECT_GE(rig::Wait(1000), 995u) << "the wait looked at a resting device";
 
+    const uint32_t startedAt = rig::Now();
     platform::PlaySoundBuffer(buffer, true);
     EXPECT_TRUE(OpenWithin(2000));
-    EXPECT_GE(PullsToEnd(), kWholePulls);
+    PlaysWholeUnlessLate(startedAt);
 }
 
 // The end lets go of the stream and the driver, without waiting for them.

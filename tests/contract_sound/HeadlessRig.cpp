@@ -19,6 +19,7 @@ Faults faults;
 size_t opensSeen = 0;
 uint32_t askedAt = 0;  // of the open under way
 size_t pulls = 0;
+uint32_t firstPullAt = 0;
 
 // An open begun since the last look starts its delay now.
 void NoteOpens()
@@ -26,6 +27,7 @@ void NoteOpens()
     if (hl::AudioDeviceOpens() != opensSeen) {
         opensSeen = hl::AudioDeviceOpens();
         askedAt = hl::Clock();
+        firstPullAt = 0;
     }
 }
 
@@ -62,6 +64,7 @@ uint32_t Wait(uint32_t ms)
         } else if (hl::Clock() % kPeriodMs == 0 && hl::AudioDeviceOpen() &&
                    !hl::AudioDeviceAsleep() && !faults.stall) {
             hl::RunAudio(platform::kDeviceFrames);
+            firstPullAt = firstPullAt ? firstPullAt : hl::Clock();
             ++pulls;
         }
     }
@@ -88,6 +91,11 @@ size_t Opens()
 size_t Pulls()
 {
     return pulls;
+}
+
+uint32_t FirstPullAt()
+{
+    return firstPullAt;
 }
 
 uint32_t CloseAtExit()

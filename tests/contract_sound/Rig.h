@@ -30,6 +30,8 @@ bool StreamOpen();  // the backend holds a stream
 bool DriverHeld();  // and the driver under it, or under none
 size_t Opens();     // begun since the program started
 size_t Pulls();     // that reached the mixer since the program started
+// When the stream asked for last first reached the mixer, by Now's clock (0 before it has).
+uint32_t FirstPullAt();
 // What the end of the program does to the device; how long it took, by the backend's clock.
 uint32_t CloseAtExit();
 // Between cases: no fault, no hold on the device, nothing of it held any more.

@@ -70,6 +70,11 @@ size_t Pulls()
     return seam::Pulls();
 }
 
+uint32_t FirstPullAt()
+{
+    return seam::FirstPullAt();
+}
+
 uint32_t CloseAtExit()
 {
     const uint32_t from = Ms();
