@@ -176,7 +176,11 @@ end_game
 start_game
 until_let_go
 click_options
-sleep 3
+# The click's sound opened the device: measured once it is let go again, as a thread that ends
+# while a state is measured drops out of the sums.
+sleep 1.5
+until_let_go
+sleep 1
 measure "still dialog (Options), with a server"
 end_game
 
