@@ -109,7 +109,7 @@ void QuitVideo()
     sdl::ForgetXQueue();
     sdl::wayland::Unwatch();
     // SDL_Quit would clear what the sound device's thread reads while it is still at work in SDL.
-    if (sdl::AudioDeviceClosing())
+    if (sdl::AudioInUse())
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     else
         SDL_Quit();

@@ -12,6 +12,7 @@
 #include "platform/core/Core.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlWake.h"
 #include "platform/sdl/SdlWayland.h"
 #include "platform/sdl/SdlX11.h"
 #include "platform/sdl/SdlXQueue.h"
@@ -640,7 +641,7 @@ bool backend::Wait(uint32_t timeoutMs)
 {
     timeoutMs = std::min(timeoutMs, sdl::RestAudio());
     if (!sdl::VideoReady()) {
-        SDL_Delay(timeoutMs == kWaitForever ? kNoVideoWaitMs : timeoutMs);
+        sdl::WaitForWake(timeoutMs == kWaitForever ? kNoVideoWaitMs : timeoutMs);
         return false;
     }
     timeoutMs = UntilAnySettles(timeoutMs);
@@ -648,10 +649,7 @@ bool backend::Wait(uint32_t timeoutMs)
     const bool stirred = sdl::WaitOnXQueue(timeoutMs, &waited);
     if (waited)
         return stirred;
-    if (timeoutMs == kWaitForever)
-        return SDL_WaitEvent(nullptr) == 1;
-    return SDL_WaitEventTimeout(nullptr,
-                                static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX))) == 1;
+    return sdl::WaitForEventsOrWake(timeoutMs);
 }
 
 bool backend::AllowRegisterClass()

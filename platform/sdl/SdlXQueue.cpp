@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/sdl/SdlWake.h"
 #include "platform/sdl/SdlX11.h"
 
 namespace platform::sdl {
@@ -54,10 +55,15 @@ void Looked(Look look)
         lastStirredAt = lastLookAt;
 }
 
+// The loop's wake ends the wait as well; it alone leaves nothing for SDL to read.
 bool Readable(int timeoutMs)
 {
-    pollfd watched{ConnectionNumber(display), POLLIN, 0};
-    const int ready = poll(&watched, 1, timeoutMs);
+    pollfd watched[] = {{ConnectionNumber(display), POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+    int ready = poll(watched, WakeFd() >= 0 ? 2 : 1, timeoutMs);
+    if (ready > 0 && watched[1].revents != 0) {
+        TakeWake();
+        ready -= watched[0].revents == 0;
+    }
     Looked(ready == 0 ? Look::kEmpty : Look::kStirred);  // an error or a signal: let SDL look
     return ready != 0;
 }

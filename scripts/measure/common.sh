@@ -77,6 +77,23 @@ end_work() {
   rm -rf "$work"
 }
 
+# COMMAND...: takes that way out of the program under measure (its pid in pid, a child of this
+# shell) and waits for its end, killing it after 10 s; prints the time from the way out to the
+# end in microseconds, and clears pid. Call it with its output sent to a file, not in $(...),
+# which would run it where the program is no child.
+end_took_us() {
+  local t0 t1 watchdog
+  t0=$(date +%s%N)
+  "$@"
+  (sleep 10; kill -9 "$pid" 2>/dev/null) &
+  watchdog=$!
+  wait "$pid" 2>/dev/null || true
+  t1=$(date +%s%N)
+  pid=""
+  kill "$watchdog" 2>/dev/null; wait "$watchdog" 2>/dev/null || true
+  echo $(((t1 - t0) / 1000))
+}
+
 # DIR: how the program run under /usr/bin/time -v -o DIR/time ended ("exit N", "signal N"), and
 # its peak resident memory in MB.
 ended_as() {

@@ -4,7 +4,9 @@
 // an audio device's callback, and keeps their counts in the file named by PELLORA_PRESENT_COUNT
 // (two 64-bit counters, updates then pulls, read while the program runs). With
 // PELLORA_FRAME_LOG it also writes a line for every update ("u" and the monotonic clock in
-// microseconds) and every open and close of an audio device ("o", "c" and the same) to that file.
+// microseconds), every open and close of an audio device ("o" as an open begins, "O" once it
+// has opened, "c" as a close begins, and the same) and every pull that carried sound, a sample
+// that is not silence ("s" and the same), to that file.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -124,6 +126,12 @@ static void CountingCallback(void* userdata, uint8_t* stream, int length)
 {
     CountAt(1);
     appCallback(userdata, stream, length);
+    for (int i = 0; i < length; ++i) {
+        if (stream[i] != 0) {
+            Log('s');
+            break;
+        }
+    }
 }
 
 uint32_t SDL_OpenAudioDevice(const char* device, int capture, const AudioSpec* desired,
@@ -138,7 +146,10 @@ uint32_t SDL_OpenAudioDevice(const char* device, int capture, const AudioSpec* d
         appCallback = spec.callback;
         spec.callback = CountingCallback;
     }
-    return next(device, capture, &spec, obtained, changes);
+    const uint32_t opened = next(device, capture, &spec, obtained, changes);
+    if (opened != 0)
+        Log('O');
+    return opened;
 }
 
 void SDL_CloseAudioDevice(uint32_t device)

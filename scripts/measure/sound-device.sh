@@ -91,15 +91,11 @@ for way in alt-f4 sigterm; do
     else
       sleep 2
     fi
-    t0=$(date +%s%N)
-    if [ "$way" = alt-f4 ]; then "$work/xinput" chord Alt_L F4; else kill -TERM "$pid"; fi
-    (sleep 10; kill -9 "$pid" 2>/dev/null) &
-    watchdog=$!
-    wait "$pid" 2>/dev/null || true
-    t1=$(date +%s%N)
-    pid=""
-    kill "$watchdog" 2>/dev/null; wait "$watchdog" 2>/dev/null || true
-    echo $(((t1 - t0) / 1000)) >>"$work/ends"
+    if [ "$way" = alt-f4 ]; then
+      end_took_us "$work/xinput" chord Alt_L F4 >>"$work/ends"
+    else
+      end_took_us kill -TERM "$pid" >>"$work/ends"
+    fi
   done
   what="50 ms after a sound opened the device"
   [ "$sound" = 1 ] || what="2 s into Auto Mode, sound off"
