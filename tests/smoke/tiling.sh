@@ -2,8 +2,9 @@
 # Runs the real game under i3 on a private 1280 x 1024 Xvfb: a tiling window manager, which
 # never minimises and floats the fixed-size window. F4 while the intro shows, then F4 again:
 # the game screen must come back windowed, centred on the desktop at (240, 212). A drag by the
-# top edge, carried out by i3, must move the window by the pointer's travel, and full screen and
-# back must give the window back where the drag left it. i3's own full screen must be the
+# top edge, carried out by i3, must move the window by the pointer's travel (judged once i3 has
+# taken the drag, also when i3 is stopped for a while at the press), and full screen and back
+# must give the window back where the drag left it. i3's own full screen must be the
 # game's: scaled as F4 scales it, a click on the scaled Help button opening the help, F4 ending
 # it; i3 ending it must leave the game windowed, and so must F3 in full screen. F3, which i3
 # leaves undone, must leave the picture changing as the game plays on. Without a browser, the
@@ -46,6 +47,11 @@ game_pid=$!
 "$probe" Pellora at 240 212 5000 || fail "the game screen did not come back centred on the desktop"
 
 "$probe" Pellora drag 100 5 100 50 3000 || fail "the window did not follow the drag"
+# A window manager slow to take the drag (i3 stopped for 1.5 s from just before the press): the
+# drag is judged once i3 has taken it, and a drag back by the steps leaves the window in place.
+(sleep 0.1; kill -STOP "$wm_pid"; sleep 1.5; kill -CONT "$wm_pid") &
+"$probe" Pellora drag 100 5 -4 0 3000 || fail "the window did not follow a drag that i3 took late"
+wait $!
 # Full screen and back gives the window back where i3 left it after the drag.
 "$probe" Pellora key F4 || fail "could not type F4"
 "$probe" Pellora picture 1280 1024 10000 keep || fail "F4 on the game screen did not bring full screen"

@@ -11,7 +11,10 @@
 //   pellora_xprobe TITLE drag X Y DX DY TIMEOUT_MS
 // presses the left button at window point (X, Y), moves the pointer one pixel at a time a few
 // times, then by (DX, DY), and releases it; after every step the window must come to stand
-// exactly where the pointer's travel puts it, and stay there. Exit 0 when it always did.
+// exactly where the pointer's travel puts it, and stay there. Exit 0 when it always did. Where
+// the window hands the press to the window manager (_NET_WM_MOVERESIZE), the pointer moves only
+// once the manager has grabbed it; a drag the manager never took within 10 s is let go, said
+// so, and tried again as a new one, three times at most (then exit 1, naming the manager).
 //   pellora_xprobe TITLE snap FILE X Y W H TIMEOUT_MS
 // saves the window's area (X, Y, W x H) to FILE once it shows more than one flat colour.
 //   pellora_xprobe TITLE key KEYSYM
@@ -306,14 +309,101 @@ bool StandsAt(Display* d, Window w, Point want, int timeoutMs)
     return false;
 }
 
-int Drag(Display* d, Window w, Point pressAt, Point travel, int timeoutMs)
+// The server's time now, from the notice of a change to a window of the probe's own.
+Time ServerTime(Display* d)
 {
-    const Point start = PlaceOf(d, w);
-    Point pointer{start.x + pressAt.x, start.y + pressAt.y};
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    Window own = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, InputOnly, nullptr,
+                               CWEventMask, &attributes);
+    const Atom name = XInternAtom(d, "PELLORA_PROBE_TIME", False);
+    XChangeProperty(d, own, name, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    XEvent e;
+    XWindowEvent(d, own, PropertyChangeMask, &e);
+    XDestroyWindow(d, own);
+    return e.xproperty.time;
+}
+
+// Whether another client holds the pointer grabbed. The probe asks for a grab dated a minute
+// after `now`, which the server never grants: it answers that the pointer is grabbed already,
+// or that the time is wrong, and the probe takes nothing from whoever may grab it next.
+bool PointerGrabbedElsewhere(Display* d, Time now)
+{
+    return XGrabPointer(d, DefaultRootWindow(d), False, ButtonReleaseMask, GrabModeAsync,
+                        GrabModeAsync, None, None, now + 60000) == AlreadyGrabbed;
+}
+
+// Waits (bounded) until the window has asked the window manager to move it from its press
+// (_NET_WM_MOVERESIZE, sent to the root window, which the probe watches).
+bool AskedToMove(Display* d, Window w, int timeoutMs)
+{
+    const Atom moveResize = XInternAtom(d, "_NET_WM_MOVERESIZE", False);
+    for (auto start = Clock::now(); MsSince(start) < timeoutMs; Sleep(10)) {
+        XEvent e;
+        while (XCheckTypedEvent(d, ClientMessage, &e))
+            if (e.xclient.message_type == moveResize && e.xclient.window == w)
+                return true;
+    }
+    return false;
+}
+
+bool GrabbedWithin(Display* d, Time now, int timeoutMs)
+{
+    for (auto start = Clock::now(); MsSince(start) < timeoutMs; Sleep(10))
+        if (PointerGrabbedElsewhere(d, now))
+            return true;
+    return false;
+}
+
+enum class DragStart { Program, Manager, NotTaken };
+
+// Presses the button at `pointer` and waits for whoever carries the drag out. A window that
+// hands the press to the window manager asks it to move the window; the manager then grabs the
+// pointer, and a motion before that would be lost to the drag, so none is made before. One
+// that does not ask moves itself, and is judged by its moves alone.
+DragStart Press(Display* d, Window w, Point pointer)
+{
+    constexpr int kAnswerMs = 10000;
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, False);
+    const Time now = ServerTime(d);
     MovePointer(d, pointer);
     Sleep(200);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XFlush(d);
+    if (!AskedToMove(d, w, kAnswerMs))
+        return DragStart::Program;
+    return GrabbedWithin(d, now, kAnswerMs) ? DragStart::Manager : DragStart::NotTaken;
+}
+
+int Drag(Display* d, Window w, Point pressAt, Point travel, int timeoutMs)
+{
+    constexpr int kTries = 3;
+    const Point start = PlaceOf(d, w);
+    Point pointer{start.x + pressAt.x, start.y + pressAt.y};
+    for (int tryNumber = 1;; ++tryNumber) {
+        const DragStart taken = Press(d, w, pointer);
+        if (taken != DragStart::NotTaken) {
+            std::printf(taken == DragStart::Manager ? "the window manager took the drag\n"
+                                                    : "the window moves itself\n");
+            break;
+        }
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XFlush(d);
+        std::printf("the window asked the window manager to move it, and the window manager did "
+                    "not grab the pointer within 10 s: not the program's, drag %d of %d let go\n",
+                    tryNumber, kTries);
+        if (tryNumber == kTries) {
+            std::fprintf(stderr, "the window manager never took the drag\n");
+            return 1;
+        }
+        Sleep(500);
+        if (!(PlaceOf(d, w) == start)) {
+            std::fprintf(stderr, "the window moved from (%d, %d) to (%d, %d) without a drag\n",
+                         start.x, start.y, PlaceOf(d, w).x, PlaceOf(d, w).y);
+            return 1;
+        }
+    }
     Sleep(200);
     bool ok = true;
     Point moved{0, 0};
