@@ -713,7 +713,12 @@ bool backend::CreateNative(WindowRecord& w)
     uint32_t flags = SDL_WINDOW_HIDDEN;
     if (!(w.style & (WS_CAPTION | WS_THICKFRAME)))
         flags |= SDL_WINDOW_BORDERLESS;
-    if (w.style & WS_THICKFRAME)
+    // On Wayland a window takes the size the compositor configures for a maximised or tiled
+    // state, as the protocol asks (a fixed-size one that kept its own size was a protocol error
+    // under weston's maximise, and under sway kept a tile's size once floated again): SDL follows
+    // the compositor's sizes only for a window it counts as resizable. The picture is scaled into
+    // any size the program did not ask for, as in full screen.
+    if ((w.style & WS_THICKFRAME) || sdl::DesktopPlacesWindows())
         flags |= SDL_WINDOW_RESIZABLE;
     auto* n = new Native;
     w.native = n;

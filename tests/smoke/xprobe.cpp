@@ -17,15 +17,16 @@
 // so, and tried again as a new one, three times at most (then exit 1, naming the manager).
 //   pellora_xprobe TITLE snap FILE X Y W H TIMEOUT_MS
 // saves the window's area (X, Y, W x H) to FILE once it shows more than one flat colour.
-//   pellora_xprobe TITLE key KEYSYM
-// gives the window the focus and types the key.
+//   pellora_xprobe TITLE key KEYSYM[+KEYSYM...]
+// gives the window the focus and types the key, or the keys held down together.
 //   pellora_xprobe - wm TIMEOUT_MS
 // waits (bounded) until a window manager has announced itself on the display and then mapped
 // a window of the probe's own, which it destroys again.
-//   pellora_xprobe TITLE scaled FILE X Y WIDTH HEIGHT TIMEOUT_MS
+//   pellora_xprobe TITLE scaled FILE X Y WIDTH HEIGHT TIMEOUT_MS [LEFT TOP W H]
 // waits (bounded) until the window is WIDTH x HEIGHT and shows the area saved in FILE (taken
 // at (X, Y) of the picture) where the picture scaled into the window with bars puts it, and
-// keeps showing it for a while. Exit 0 when it did.
+// keeps showing it for a while. Exit 0 when it did. With LEFT TOP W H after the timeout, the
+// picture is scaled into that area of the window (a compositor's window inside its output).
 //   pellora_xprobe TITLE at X Y TIMEOUT_MS
 // waits (bounded) until the window's top-left corner stands at (X, Y) on the screen and stays.
 //   pellora_xprobe TITLE changes X Y W H TIMEOUT_MS
@@ -481,16 +482,23 @@ int Difference(unsigned long a, unsigned long b)
 // How far, on average over the inside of the saved area, the window's pixels lie from it when
 // the picture of pictureWidth x pictureHeight is scaled into the window as full screen does:
 // as large as fits, centred. The scaling blends neighbours, so the edges are left out.
+// An area of the window: where a picture is scaled into; an empty one is the whole window.
+struct Box {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
 double Distance(Display* d, Window w, const Pixels& saved, Point at, int pictureWidth,
-                int pictureHeight)
+                int pictureHeight, Box into = {})
 {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, w, &a))
         return 1e9;
-    double scale = std::min(static_cast<double>(a.width) / pictureWidth,
-                            static_cast<double>(a.height) / pictureHeight);
-    int viewX = (a.width - static_cast<int>(pictureWidth * scale)) / 2;
-    int viewY = (a.height - static_cast<int>(pictureHeight * scale)) / 2;
+    if (into.width <= 0 || into.height <= 0)
+        into = {0, 0, a.width, a.height};
+    double scale = std::min(static_cast<double>(into.width) / pictureWidth,
+                            static_cast<double>(into.height) / pictureHeight);
+    int viewX = into.left + (into.width - static_cast<int>(pictureWidth * scale)) / 2;
+    int viewY = into.top + (into.height - static_cast<int>(pictureHeight * scale)) / 2;
     Pixels shown;
     if (!Grab(d, w, 0, 0, a.width, a.height, &shown))
         return 1e9;
@@ -528,7 +536,7 @@ int Snap(Display* d, Window w, const char* file, Point at, int width, int height
 }
 
 int Scaled(Display* d, Window w, const Pixels& saved, Point at, int width, int height,
-           int timeoutMs)
+           int timeoutMs, Box into = {})
 {
     if (Plain(saved)) {
         std::fprintf(stderr, "the saved area is too plain to recognise\n");
@@ -542,8 +550,9 @@ int Scaled(Display* d, Window w, const Pixels& saved, Point at, int width, int h
     XWindowAttributes a{};
     while (MsSince(start) < timeoutMs) {
         XGetWindowAttributes(d, w, &a);
-        distance =
-            a.width == width && a.height == height ? Distance(d, w, saved, at, 800, 600) : 1e9;
+        distance = a.width == width && a.height == height
+                       ? Distance(d, w, saved, at, 800, 600, into)
+                       : 1e9;
         if (distance < kClose) {
             if (!holding)
                 held = Clock::now();
@@ -564,17 +573,29 @@ int Scaled(Display* d, Window w, const Pixels& saved, Point at, int width, int h
     return 1;
 }
 
-int TypeKey(Display* d, Window w, const char* keysym)
+// Keys joined by "+" (Super_L+Shift_L+m) are held down in their order and let go backwards.
+int TypeKey(Display* d, Window w, const char* keys)
 {
-    KeySym sym = XStringToKeysym(keysym);
-    KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
-    if (!code)
-        return 1;
+    std::vector<KeyCode> codes;
+    std::string all = keys;
+    for (size_t from = 0; from <= all.size();) {
+        size_t to = all.find('+', from);
+        if (to == std::string::npos)
+            to = all.size();
+        KeySym sym = XStringToKeysym(all.substr(from, to - from).c_str());
+        KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+        if (!code)
+            return 1;
+        codes.push_back(code);
+        from = to + 1;
+    }
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
     XFlush(d);
     Sleep(100);
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    for (KeyCode code : codes)
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        XTestFakeKeyEvent(d, *code, False, CurrentTime);
     XFlush(d);
     return 0;
 }
@@ -887,7 +908,8 @@ int OnWindow(int argc, char** argv)
     auto number = [&](int i) { return std::atoi(argv[i]); };
     const int timeoutMs = mode == "key" || mode == "click" || mode == "enter" || mode == "focusaway"
                               ? 10000
-                              : number(argc - 1);
+                          : mode == "scaled" ? number(8)
+                                             : number(argc - 1);
     Display* d = XOpenDisplay(nullptr);
     if (!d)
         return 1;
@@ -926,7 +948,9 @@ int OnWindow(int argc, char** argv)
     } else if (mode == "scaled") {
         Pixels saved;
         if (Load(argv[3], &saved))
-            result = Scaled(d, w, saved, {number(4), number(5)}, number(6), number(7), timeoutMs);
+            result =
+                Scaled(d, w, saved, {number(4), number(5)}, number(6), number(7), timeoutMs,
+                       argc == 13 ? Box{number(9), number(10), number(11), number(12)} : Box{});
     }
     XCloseDisplay(d);
     return result;
@@ -1006,7 +1030,7 @@ int main(int argc, char** argv)
     if ((argc == 8 && std::strcmp(argv[2], "drag") == 0) ||
         (argc == 9 && std::strcmp(argv[2], "snap") == 0) ||
         (argc == 4 && std::strcmp(argv[2], "key") == 0) ||
-        (argc == 9 && std::strcmp(argv[2], "scaled") == 0) ||
+        ((argc == 9 || argc == 13) && std::strcmp(argv[2], "scaled") == 0) ||
         (argc == 6 && std::strcmp(argv[2], "at") == 0) ||
         (argc == 8 && std::strcmp(argv[2], "changes") == 0) ||
         (argc == 5 && (std::strcmp(argv[2], "click") == 0 || std::strcmp(argv[2], "enter") == 0)) ||
