@@ -797,7 +797,10 @@ void backend::PlaceNative(WindowRecord& w)
         // window manager that keeps its tile, a maximise, leaves SDL at that size, the picture
         // and the clicks scaled to it from the first event on, while the size hints stay the
         // program's own, which the window is floated at again.
-        if (!sdl::x11::AskSize(n.window, width, height))
+        // On Wayland a maximised window keeps the size configured until the compositor ends
+        // the state: any other would be a protocol error.
+        if (!sdl::x11::AskSize(n.window, width, height) &&
+            !(SDL_GetWindowFlags(n.window) & SDL_WINDOW_MAXIMIZED))
             SDL_SetWindowSize(n.window, width, height);
         SDL_SetWindowPosition(n.window, w.x, w.y);
         // Where the desktop places windows itself it never moves one that grows: the intro's

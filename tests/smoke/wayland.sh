@@ -50,12 +50,19 @@ echo "the game screen stands at ($left, $top) in weston's 1024 x 768"
 [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ $((left + 800)) -le 1024 ] && [ $((top + 600)) -le 768 ] ||
   fail "the game screen does not lie wholly on weston's output"
 # weston's maximise (Super+Shift+M): the window takes the size weston configures (its panel, 32
-# rows, above), the picture scaled into it with bars, and the game goes on; the same keys again
-# give the game screen back at 800 x 600.
+# rows, above), the picture scaled into it with bars, and the game goes on, also through F4 twice;
+# the same keys again give the game screen back at 800 x 600.
 "$probe" "$output" key Super_L+Shift_L+m || fail "could not type Super+Shift+M"
 "$probe" "$output" scaled "$work/close.txt" 752 8 1024 768 10000 0 32 1024 736 ||
   fail "weston's maximise does not show the game screen scaled into the maximised window"
 kill -0 "$game_pid" 2>/dev/null || fail "weston's maximise ended the game"
+# F4 twice while maximised: full screen, then the maximised window again.
+"$probe" "$output" key F4 || fail "could not type F4"
+"$probe" "$output" scaled "$work/close.txt" 752 8 1024 768 10000 || fail "F4 while maximised did not bring full screen"
+"$probe" "$output" key F4 || fail "could not type F4"
+"$probe" "$output" scaled "$work/close.txt" 752 8 1024 768 10000 0 32 1024 736 ||
+  fail "F4 twice while maximised did not give the maximised window back, scaled"
+kill -0 "$game_pid" 2>/dev/null || fail "F4 twice while maximised ended the game"
 "$probe" "$output" key Super_L+Shift_L+m || fail "could not type Super+Shift+M"
 found=$("$probe" "$output" find "$work/close.txt" 10000) || fail "the game screen did not come back at 800 x 600 after weston's maximise"
 read -r _ x y <<<"$found"
