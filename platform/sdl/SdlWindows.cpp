@@ -792,17 +792,18 @@ void backend::PlaceNative(WindowRecord& w)
         SDL_GetWindowSize(n.window, &oldWidth, &oldHeight);
         const int width = std::max(w.width, 1), height = std::max(w.height, 1);
         const bool resized = oldWidth != width || oldHeight != height;
-        // On X11 the size is asked of the server, and SDL takes the window's size from what the
+        // On X11 the place and size are asked of the server, and SDL takes them from what the
         // server then reports, as it does for any size the desktop gives the window: a tiling
         // window manager that keeps its tile, a maximise, leaves SDL at that size, the picture
         // and the clicks scaled to it from the first event on, while the size hints stay the
         // program's own, which the window is floated at again.
         // On Wayland a maximised window keeps the size configured until the compositor ends
         // the state: any other would be a protocol error.
-        if (!sdl::x11::AskSize(n.window, width, height) &&
-            !(SDL_GetWindowFlags(n.window) & SDL_WINDOW_MAXIMIZED))
-            SDL_SetWindowSize(n.window, width, height);
-        SDL_SetWindowPosition(n.window, w.x, w.y);
+        if (!sdl::x11::AskPlace(n.window, w.x, w.y, width, height)) {
+            if (!(SDL_GetWindowFlags(n.window) & SDL_WINDOW_MAXIMIZED))
+                SDL_SetWindowSize(n.window, width, height);
+            SDL_SetWindowPosition(n.window, w.x, w.y);
+        }
         // Where the desktop places windows itself it never moves one that grows: the intro's
         // square grown into the game screen reached past the screen's edge. Shown again, the
         // window is placed anew at its new size, as any new window is, whole on the screen.
@@ -911,7 +912,7 @@ bool backend::SetFullScreen(WindowRecord& w, bool on)
         return false;
     // SDL gives back the hints of the size the window last had, which a tile may have set.
     if (!on)
-        sdl::x11::AskSize(n.window, std::max(w.width, 1), std::max(w.height, 1));
+        sdl::x11::AskPlace(n.window, w.x, w.y, std::max(w.width, 1), std::max(w.height, 1));
     if (on && !ReachedFullScreen(n.window)) {
         n.awaitingFullScreen = true;
         n.fullScreenDueAt = SDL_GetTicks() + kFullScreenAnswerMs;

@@ -100,7 +100,7 @@ bool WindowSize(SDL_Window* window, int* width, int* height)
 #endif
 }
 
-bool AskSize(SDL_Window* window, int width, int height)
+bool AskPlace(SDL_Window* window, int x, int y, int width, int height)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     ::Display* display = nullptr;
@@ -117,11 +117,12 @@ bool AskSize(SDL_Window* window, int width, int height)
     hints->flags |= PMinSize | PMaxSize;
     XSetWMNormalHints(display, xwindow, hints);
     XFree(hints);
-    XResizeWindow(display, xwindow, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XMoveResizeWindow(display, xwindow, x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
     XFlush(display);
     return true;
 #else
-    (void)window, (void)width, (void)height;
+    (void)window, (void)x, (void)y, (void)width, (void)height;
     return false;
 #endif
 }

@@ -13,11 +13,12 @@ namespace platform::sdl::x11 {
 // False when the window is not on X11 (or the server does not answer): ask SDL instead.
 bool PointerInWindow(SDL_Window* window, int* x, int* y);
 bool WindowSize(SDL_Window* window, int* width, int* height);
-// Asks for the window's size, and keeps it as the window's only size in the hints the window
-// manager reads (a fixed-size window); false when the window is not on X11. SDL's own call writes
-// into the hints whatever size it is given, and counts the window at the size asked for at once,
-// whether or not anything carries it out: here SDL's size stays what the server last reported.
-bool AskSize(SDL_Window* window, int width, int height);
+// Asks for the window's place and size, and keeps the size as the window's only one in the hints
+// the window manager reads (a fixed-size window); false when the window is not on X11. SDL's own
+// calls write into the hints whatever size they are given, count the window at the size asked
+// for at once, whether or not anything carries it out, and wait up to 100 ms each for the window
+// manager: here SDL's place and size stay what the server last reported, and nothing waits.
+bool AskPlace(SDL_Window* window, int x, int y, int width, int height);
 // Where the pointer stands on the screen.
 bool PointerOnScreen(SDL_Window* window, int* x, int* y);
 // Holds every other client's requests (the window manager's, input given by another program)
