@@ -17,14 +17,6 @@ printf '# i3 config file (v4)\nfont pango:DejaVu Sans Mono 8\nfocus_follows_mous
 HOME="$work" i3 -c "$work/i3.conf" >/dev/null 2>&1 &
 wm_pid=$!
 "$probe" - wm 10000 >/dev/null || { echo "i3 did not start"; exit 1; }
-full() {  # waits until i3 shows the window full screen (yes) or not (no)
-  for _ in $(seq 100); do
-    state=$(xprop -name Pellora _NET_WM_STATE 2>/dev/null)
-    case "$1:$state" in yes:*FULLSCREEN*) return 0 ;; no:*FULLSCREEN*) ;; no:*) return 0 ;; esac
-    sleep 0.1
-  done
-  return 1
-}
 for run in $(seq "$runs"); do
   (cd "$work/run" && exec strace -f -ttt -e trace=nanosleep,clock_nanosleep -o "$work/trace" "$game") >/dev/null 2>&1 &
   game_pid=$!
@@ -37,7 +29,8 @@ for run in $(seq "$runs"); do
     fail "the tiled game screen did not show: $(i3-msg -t get_tree | grep -o '"name":"[^"]*"' | tr '\n' ' ')"
   main=$(pgrep -P "$game_pid" | head -n1)  # the game, strace's child
   marker=$(date +%s.%N)
-  "$probe" Pellora key F4 && full yes && sleep 1 && "$probe" Pellora key F4 && full no || fail "F4 twice failed"
+  "$probe" Pellora key F4 && shown_full_screen yes && sleep 1 && "$probe" Pellora key F4 &&
+    shown_full_screen no || fail "F4 twice failed"
   sleep 2
   stop "$main"
   stop "$game_pid"

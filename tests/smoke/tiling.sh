@@ -128,14 +128,7 @@ echo "exit code $code"
 # Tiled alone, the window takes the whole screen, and full screen gives it the same size:
 # after F4 twice i3 keeps the tile whatever size the window asks for, and the picture and the
 # clicks must stay scaled to the tile, a click on the scaled Help button opening the help.
-wm_full() {  # waits until i3 shows the window full screen (yes) or not (no)
-  for _ in $(seq 100); do
-    state=$(xprop -name Pellora _NET_WM_STATE 2>/dev/null)
-    case "$1:$state" in yes:*_NET_WM_STATE_FULLSCREEN*) return 0 ;; no:*FULLSCREEN*) ;; no:*) return 0 ;; esac
-    sleep 0.1
-  done
-  fail "i3 did not show the window $2 within 10 s"
-}
+wm_full() { shown_full_screen "$1" || fail "i3 did not show the window $2 within 10 s"; }
 # A new start, whose game screen is tiled.
 (cd "$work/run" && PATH="$work/nobrowser" exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
