@@ -13,8 +13,9 @@
 // times, then by (DX, DY), and releases it; after every step the window must come to stand
 // exactly where the pointer's travel puts it, and stay there. Exit 0 when it always did. Where
 // the window hands the press to the window manager (_NET_WM_MOVERESIZE), the pointer moves only
-// once the manager has grabbed it; a drag the manager never took within 10 s is let go, said
-// so, and tried again as a new one, three times at most (then exit 1, naming the manager).
+// once the manager has grabbed it (3 s at most); a drag the manager took neither by a grab nor
+// by moving the window at the first step is let go, said so, and tried again as a new one,
+// three times at most (then exit 1, naming the manager).
 //   pellora_xprobe TITLE snap FILE X Y W H TIMEOUT_MS
 // saves the window's area (X, Y, W x H) to FILE once it shows more than one flat colour.
 //   pellora_xprobe TITLE key KEYSYM[+KEYSYM...]
@@ -356,15 +357,16 @@ bool GrabbedWithin(Display* d, Time now, int timeoutMs)
     return false;
 }
 
-enum class DragStart { Program, Manager, NotTaken };
+enum class DragStart { Program, Manager, Ungrabbed };
 
 // Presses the button at `pointer` and waits for whoever carries the drag out. A window that
-// hands the press to the window manager asks it to move the window; the manager then grabs the
-// pointer, and a motion before that would be lost to the drag, so none is made before. One
-// that does not ask moves itself, and is judged by its moves alone.
+// hands the press to the window manager asks it to move the window; an X window manager then
+// grabs the pointer, and a motion before that would be lost to the drag, so none is made
+// before. One whose grab does not show (a compositor's own X window manager moves windows
+// without an X grab) is judged by the window's moves. A window that does not ask moves itself.
 DragStart Press(Display* d, Window w, Point pointer)
 {
-    constexpr int kAnswerMs = 10000;
+    constexpr int kAskMs = 10000, kGrabMs = 3000;
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
     const Time now = ServerTime(d);
@@ -372,9 +374,9 @@ DragStart Press(Display* d, Window w, Point pointer)
     Sleep(200);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XFlush(d);
-    if (!AskedToMove(d, w, kAnswerMs))
+    if (!AskedToMove(d, w, kAskMs))
         return DragStart::Program;
-    return GrabbedWithin(d, now, kAnswerMs) ? DragStart::Manager : DragStart::NotTaken;
+    return GrabbedWithin(d, now, kGrabMs) ? DragStart::Manager : DragStart::Ungrabbed;
 }
 
 int Drag(Display* d, Window w, Point pressAt, Point travel, int timeoutMs)
@@ -382,17 +384,31 @@ int Drag(Display* d, Window w, Point pressAt, Point travel, int timeoutMs)
     constexpr int kTries = 3;
     const Point start = PlaceOf(d, w);
     Point pointer{start.x + pressAt.x, start.y + pressAt.y};
+    bool ok = true;
+    Point moved{0, 0};
+    auto step = [&](int dx, int dy) {
+        moved = {moved.x + dx, moved.y + dy};
+        MovePointer(d, {pointer.x + moved.x, pointer.y + moved.y});
+        return StandsAt(d, w, {start.x + moved.x, start.y + moved.y}, timeoutMs);
+    };
+    // A window manager that was asked and neither grabbed the pointer nor moved the window at
+    // the first step never started the drag: that is not the program's, and the drag is let go
+    // and made again.
     for (int tryNumber = 1;; ++tryNumber) {
         const DragStart taken = Press(d, w, pointer);
-        if (taken != DragStart::NotTaken) {
-            std::printf(taken == DragStart::Manager ? "the window manager took the drag\n"
+        std::printf(taken == DragStart::Manager     ? "the window manager took the drag\n"
+                    : taken == DragStart::Ungrabbed ? "the window manager was asked to move the "
+                                                      "window; no pointer grab showed in 3 s\n"
                                                     : "the window moves itself\n");
+        Sleep(200);
+        moved = {0, 0};
+        ok = step(1, 0);
+        if (ok || taken != DragStart::Ungrabbed || !(PlaceOf(d, w) == start))
             break;
-        }
         XTestFakeButtonEvent(d, 1, False, CurrentTime);
         XFlush(d);
-        std::printf("the window asked the window manager to move it, and the window manager did "
-                    "not grab the pointer within 10 s: not the program's, drag %d of %d let go\n",
+        std::printf("the window manager did not move the window at the drag's first step: not "
+                    "the program's, drag %d of %d let go\n",
                     tryNumber, kTries);
         if (tryNumber == kTries) {
             std::fprintf(stderr, "the window manager never took the drag\n");
@@ -405,18 +421,10 @@ int Drag(Display* d, Window w, Point pressAt, Point travel, int timeoutMs)
             return 1;
         }
     }
-    Sleep(200);
-    bool ok = true;
-    Point moved{0, 0};
-    auto step = [&](int dx, int dy) {
-        moved = {moved.x + dx, moved.y + dy};
-        MovePointer(d, {pointer.x + moved.x, pointer.y + moved.y});
-        ok = StandsAt(d, w, {start.x + moved.x, start.y + moved.y}, timeoutMs) && ok;
-    };
-    for (int i = 0; i < 4 && ok; ++i)
-        step(1, 0);
+    for (int i = 1; i < 4 && ok; ++i)
+        ok = step(1, 0);
     if (ok)
-        step(travel.x, travel.y);
+        ok = step(travel.x, travel.y);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XFlush(d);
     if (ok)
