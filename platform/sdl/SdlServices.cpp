@@ -68,6 +68,7 @@ void QuitVideo()
     videoReady = false;
     // The display's connection closes with SDL's video: a later one is watched afresh.
     sdl::ForgetXQueue();
+    sdl::UnwatchTerminateRequests();
     sdl::wayland::Unwatch();
     // SDL_Quit would clear what the sound device's thread reads while it is still at work in SDL.
     if (sdl::AudioDeviceClosing())
@@ -112,6 +113,9 @@ bool sdl::EnsureVideo()
     if (plainSurface)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SDL would only note a terminate request for its next pump, which a quiet loop makes
+    // seldom: the backend's wait watches for it itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "pellora: no display: %s\n", SDL_GetError());
         return false;
@@ -138,6 +142,7 @@ bool sdl::EnsureVideo()
         return false;
     }
     videoReady = true;
+    sdl::WatchTerminateRequests();
     if (driver && std::strcmp(driver, "x11") == 0)
         sdl::WatchX11Connections(DisplayLost);
     SDL_StartTextInput();

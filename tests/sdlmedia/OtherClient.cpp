@@ -3,6 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 // The colour (0xRRGGBB) the screen shows at (x, y), as another client reads it; -1 when it
 // cannot be read.
@@ -29,4 +31,16 @@ bool MovePointerFromAnotherClient(int x, int y)
     XSync(other, False);
     XCloseDisplay(other);
     return sent;
+}
+
+// Waits up to timeoutMs for bytes from the server on the connection behind the window, without
+// reading them: whether they came.
+bool ServerHasWrittenTo(SDL_Window* window, int timeoutMs)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    pollfd connection{ConnectionNumber(info.info.x11.display), POLLIN, 0};
+    return poll(&connection, 1, timeoutMs) == 1;
 }
