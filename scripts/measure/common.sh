@@ -32,13 +32,20 @@ escape_state() {
   printf '\tScores = {\n\t\tTable=""\n\t}\n}\n'
 }
 
-# PROBE XINPUT: the game's window, centred on the 1024 x 768 screen, taken past its intro and
-# into Auto Mode, with the pointer left below the field.
+# PROBE XINPUT [options]: the game's window, centred on the 1024 x 768 screen, taken past its
+# intro and into Auto Mode, with the pointer left below the field. With "options", the Options
+# box is opened first and closed with its OK (Enter): only that hands the saved Sound option to
+# the game's own sounds, which start on whatever the saved state says.
 enter_auto_mode() {
   local ox=112 oy=84
   "$1" Pellora picture 400 400 30000 keep >/dev/null
   "$2" key space
   "$1" Pellora picture 800 600 30000 keep >/dev/null
+  if [ "${3:-}" = options ]; then
+    "$2" click $((ox + 725)) $((oy + 400))   # the Options button
+    sleep 1
+    "$2" key Return
+  fi
   "$2" move $((ox + 400)) $((oy + 580))
   sleep 1
   "$2" click $((ox + 685)) $((oy + 334))   # the Auto Mode box
