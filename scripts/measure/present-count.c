@@ -5,9 +5,15 @@
 // (two 64-bit counters, updates then pulls, read while the program runs). With
 // PELLORA_FRAME_LOG it also writes a line for every update ("u" and the monotonic clock in
 // microseconds) and every open and close of an audio device ("o", "c" and the same) to that file.
+// With PELLORA_RAISE_IN_TICK=1 a SIGUSR2 sent to the program arms a terminate request raised from
+// within its main loop: the main thread's next return from a poll that may sleep, where its tick
+// begins, raises SIGTERM and logs "t" and the real-time clock in microseconds (for a script to
+// set against the process's end).
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -43,7 +49,7 @@ static int64_t NowMs(void)
 static int64_t lastCountMs = -1000;
 
 // Lines of one write each, so that the threads' lines never mix.
-static void Log(char what)
+static void LogAt(char what, clockid_t clock)
 {
     static int fd = -2;
     if (fd == -2) {
@@ -53,12 +59,17 @@ static void Log(char what)
     if (fd < 0)
         return;
     struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     char line[48];
     int n = snprintf(line, sizeof line, "%c %lld\n", what,
                      (long long)now.tv_sec * 1000000 + now.tv_nsec / 1000);
     if (write(fd, line, (size_t)n) != n)
         fd = -1;
+}
+
+static void Log(char what)
+{
+    LogAt(what, CLOCK_MONOTONIC);
 }
 
 static void Count(void)
@@ -148,4 +159,33 @@ void SDL_CloseAudioDevice(uint32_t device)
         *(void**)&next = dlsym(RTLD_NEXT, "SDL_CloseAudioDevice");
     Log('c');
     next(device);
+}
+
+static volatile sig_atomic_t raiseArmed;
+
+static void Arm(int signal)
+{
+    (void)signal;
+    raiseArmed = 1;
+}
+
+__attribute__((constructor)) static void ArmOnRequest(void)
+{
+    const char* wanted = getenv("PELLORA_RAISE_IN_TICK");
+    if (wanted && *wanted == '1')
+        signal(SIGUSR2, Arm);
+}
+
+int poll(struct pollfd* fds, nfds_t count, int timeoutMs)
+{
+    static int (*next)(struct pollfd*, nfds_t, int);
+    if (!next)
+        *(void**)&next = dlsym(RTLD_NEXT, "poll");
+    const int ready = next(fds, count, timeoutMs);
+    if (raiseArmed && timeoutMs != 0 && gettid() == getpid()) {
+        raiseArmed = 0;
+        LogAt('t', CLOCK_REALTIME);
+        raise(SIGTERM);
+    }
+    return ready;
 }

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Measures how soon the game ends after it is asked to, under a private Xvfb: RUNS times for
+# each state and way out, the game is started from a saved state, sound off (taken through the
+# Options box's OK), and asked to end 3 s after the state is reached (the last input two
+# seconds behind); the time from the request to the end of the process.
+#  - sigterm-in-tick, on the paused game screen: SIGTERM raised inside the main loop right after
+#    one of its sleeps, as its tick begins (present-count.c, PELLORA_RAISE_IN_TICK). The paused
+#    screen ticks and draws its pulsing overlays while nothing comes on the X connection: a
+#    request that only SDL notes waits there for SDL's next full pump.
+#  - alt-f4, in Auto Mode in Escape: Alt+F4 typed into the window through the X test extension.
+#   scripts/measure/terminate-ends.sh [BUILD [RUNS [SERVER]]]
+# BUILD (default build-release) as for xvfb-figures.sh; RUNS defaults to 100. SERVER: none
+# (SDL's dummy audio driver, the default) or pulseaudio (a private PulseAudio with a null sink).
+# WAYS (default both) chooses among the two. PELLORA_PIN=CPUS runs the game on those processors.
+# Needs Xvfb, the X test extension's headers and a C compiler.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${1:-$root/build-release} runs=${2:-100} server=${3:-none}
+. "$here/common.sh"
+build_release "$build" pellora pellora_data pellora_clips pellora_xprobe pellora_seal
+build=$(realpath "$build")
+game=$build/run/pellora probe=$build/tests/smoke/pellora_xprobe seal=$build/tools/seal/pellora-seal
+begin_work
+build_probes "$work"
+if [ "$server" = pulseaudio ]; then
+  export SDL_AUDIODRIVER=pulseaudio
+  PELLORA_SOUND_SERVER=pulseaudio . "$root/tests/soundserver/pulse-server.sh"
+  trap 'end_work; pulse_end' EXIT
+  pulse_prepare "$work"
+  pulse_start || { echo "the private PulseAudio server did not start"; exit 1; }
+else
+  export SDL_AUDIODRIVER=dummy
+fi
+start_xvfb "$work"
+export PELLORA_FRAME_LOG="$work/frames" PELLORA_RAISE_IN_TICK=1
+run=$work/run
+run_folder "$build" "$run"
+pin=()
+[ -n "${PELLORA_PIN:-}" ] && pin=(taskset -c "$PELLORA_PIN")
+
+# WAY: the game started in the way's state; its process in pid.
+start_in_state() {
+  local paused=0
+  [ "$1" = sigterm-in-tick ] && paused=1
+  escape_state 0 | sed "s/Paused=0/Paused=$paused/" >"$work/state.txt"
+  "$seal" seal state "$work/state.txt" "$run/pellra.dat" >/dev/null
+  : >"$work/frames"
+  (cd "$run" && LD_PRELOAD="$work/present-count.so" exec "${pin[@]}" "$game") >"$work/log" 2>&1 &
+  pid=$!
+  if [ "$paused" = 1 ]; then
+    "$probe" Pellora picture 400 400 30000 keep >/dev/null
+    "$work/xinput" key space
+    "$probe" Pellora picture 800 600 30000 keep >/dev/null
+    "$work/xinput" click $((112 + 725)) $((84 + 400))   # the Options button, then its OK
+    sleep 1
+    "$work/xinput" key Return
+  else
+    enter_auto_mode "$probe" "$work/xinput" options
+  fi
+}
+
+for way in ${WAYS:-sigterm-in-tick alt-f4}; do
+  : >"$work/ends"
+  missed=0
+  for _ in $(seq "$runs"); do
+    start_in_state "$way"
+    sleep 3
+    t0=$(date +%s%N)
+    if [ "$way" = alt-f4 ]; then "$work/xinput" chord Alt_L F4; else kill -USR2 "$pid"; fi
+    (sleep 10; kill -9 "$pid" 2>/dev/null) &
+    watchdog=$!
+    wait "$pid" 2>/dev/null || true
+    t1=$(date +%s%N)
+    pid=""
+    kill "$watchdog" 2>/dev/null; wait "$watchdog" 2>/dev/null || true
+    if [ "$way" = sigterm-in-tick ]; then
+      raised=$(awk '$1 == "t" { print $2; exit }' "$work/frames")
+      if [ -n "$raised" ]; then t0=$((raised * 1000)); else missed=$((missed + 1)); fi
+    fi
+    echo $(((t1 - t0) / 1000)) >>"$work/ends"
+  done
+  state="paused game screen"
+  [ "$way" = alt-f4 ] && state="Auto Mode in Escape"
+  sort -n "$work/ends" | awk -v way="$way" -v state="$state" -v server="$server" -v missed="$missed" '
+    { t[NR] = $1 / 1000; if ($1 > 100000) over100++; if ($1 > 200000) over200++ }
+    END { printf "%s, %s, sound server %s, request to the end of the process, %d runs: median %.0f ms, 90th percentile %.0f ms, longest %.0f ms, %d over 100 ms, %d over 200 ms",
+                 way, state, server, NR, t[int((NR + 1) / 2)], t[int((NR * 9 + 9) / 10)], t[NR], over100, over200
+          if (missed) printf " (%d runs logged no raise and are timed from the request)", missed
+          printf "; all:"; for (i = 1; i <= NR; ++i) printf " %.0f", t[i]; printf "\n" }'
+done
