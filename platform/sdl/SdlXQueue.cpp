@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 
 #include "platform/sdl/SdlX11.h"
 
@@ -19,12 +20,14 @@ namespace {
 // gets a pass this often whatever the connection says, on the first wake after it falls due,
 // while something came on it in the last kLivelyMs...
 constexpr uint32_t kFullPumpMs = 100;
-// ...and this often after that. What SDL holds back follows something that came (a focus
-// change waits a fifth of a second) and the screen saver is put off every 30 s: a screen
-// nothing happens to has its display read once a second instead of ten times, each pass
-// several system calls that find nothing. A terminate request does not wait for a pass: the
-// sleep watches for it (below).
-constexpr uint32_t kQuietFullPumpMs = 1000;
+// ...and after that only when the screen saver is to be put off again, which SDL does every
+// 30 s in its pump while it keeps the screen saver off (as it does unless told otherwise).
+// What else it holds back follows something that came (a focus change waits a fifth of a
+// second), and a terminate request does not wait for a pass: the sleep watches for it (below).
+// A screen nothing happens to sleeps the whole time, where each pass would be several system
+// calls that find nothing.
+constexpr uint32_t kScreenSaverMs = 30000;
+constexpr uint32_t kNoTimedWork = UINT32_MAX;
 constexpr uint32_t kLivelyMs = 1000;
 // A look at the connection that found nothing is believed this long: the pumps of a still
 // tick come within microseconds of the sleep that found nothing, and the sleep after them
@@ -67,7 +70,9 @@ void EmptyTerminatePipe()
 
 uint32_t FullPumpPeriod()
 {
-    return SDL_GetTicks() - lastStirredAt < kLivelyMs ? kFullPumpMs : kQuietFullPumpMs;
+    if (SDL_GetTicks() - lastStirredAt < kLivelyMs)
+        return kFullPumpMs;
+    return SDL_IsScreenSaverEnabled() ? kNoTimedWork : kScreenSaverMs;
 }
 
 uint32_t UntilFullPump()
@@ -195,7 +200,7 @@ bool WaitOnXQueue(uint32_t timeoutMs, bool* waited)
     if (SentSinceLastRead() && ReadThroughXlib())
         return true;
     const uint32_t wait = std::min(timeoutMs, FullPumpPeriod());
-    return Readable(static_cast<int>(wait)) || wait < timeoutMs;
+    return Readable(wait >= INT32_MAX ? -1 : static_cast<int>(wait)) || wait < timeoutMs;
 }
 
 // Where the request would end the program as it is (a handler of the program's, or ignored),

@@ -14,9 +14,9 @@ void WatchXQueue(SDL_Window* window);
 void ForgetXQueue();
 // Whether SDL's pump may find anything: a terminate request came (it is handed to SDL's queue
 // as its quit), SDL holds events, Xlib or XCB has read some, bytes wait on the connection, or
-// SDL's own timed work is due (it is given a pass every 100 ms for a second
-// after something came, then once a second). The connection is not looked at again right
-// after a look, or a pump, that found it empty.
+// SDL's own timed work is due (it is given a pass every 100 ms for a second after something
+// came, then every 30 s while SDL keeps the screen saver off, else none). The connection is
+// not looked at again right after a look, or a pump, that found it empty.
 bool XQueueStirred();
 // Sleeps until the connection has something, a terminate request comes or the time is up, the whole
 // time asked for up to the period of SDL's timed work; whether it may have something. False when

@@ -195,9 +195,10 @@ TEST_F(RealWait, AStillWakeSleepsTheWholeTickAndCallsTheSystemForNothingElse)
     EXPECT_GE(onlyTheSleep, kWakes / 2);
 }
 
-// Once nothing has come for a second, SDL's timed work reads the display once a second: what
-// it holds back follows something that came, and a still screen read it ten times a second.
-TEST_F(RealWait, AfterAQuietSecondSdlsTimedWorkReadsTheDisplayOnceASecond)
+// Once nothing has come for a second, SDL's timed work is only the screen saver's, every 30 s:
+// what else it holds back follows something that came, and a still screen read its display
+// once a second for nothing.
+TEST_F(RealWait, AfterAQuietSecondTheDisplayIsNotReadAgain)
 {
     using Clock = std::chrono::steady_clock;
     constexpr int kWakes = 40;  // 1.2 s, or longer on a busy machine
@@ -205,11 +206,8 @@ TEST_F(RealWait, AfterAQuietSecondSdlsTimedWorkReadsTheDisplayOnceASecond)
     while (Clock::now() - begun < std::chrono::milliseconds(1100))
         Wake();
     int reading = 0;
-    const auto counted = Clock::now();
     ASSERT_EQ(StillWakes(kWakes, [&](int) { reading += calls > 1; }), kWakes);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - counted);
-    EXPECT_GE(reading, 1);
-    EXPECT_LE(reading, 1 + seconds.count());
+    EXPECT_EQ(reading, 0);
 }
 
 // Still, the backend reads the display only when the sleep sees something on it: the pointer
