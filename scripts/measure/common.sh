@@ -18,6 +18,12 @@ build_probes() {
   cc -O2 -o "$1/xinput" "$root/scripts/measure/xinput.c" $(pkg-config --cflags --libs x11 xtst)
 }
 
+# COUNTS: asks present-count.c, through its counters' file (PELLORA_PRESENT_COUNT), to raise
+# SIGTERM inside the program's main loop at its next wake.
+arm_raise() {
+  printf '\001' | dd of="$1" bs=1 seek=16 conv=notrunc status=none
+}
+
 # BUILD DIR: makes DIR a run folder that sees BUILD's data (clips, sounds, parameters).
 run_folder() {
   mkdir -p "$2"

@@ -5,10 +5,11 @@
 // (two 64-bit counters, updates then pulls, read while the program runs). With
 // PELLORA_FRAME_LOG it also writes a line for every update ("u" and the monotonic clock in
 // microseconds) and every open and close of an audio device ("o", "c" and the same) to that file.
-// With PELLORA_RAISE_IN_TICK=1 a SIGUSR2 sent to the program arms a terminate request raised from
-// within its main loop: the main thread's next return from a poll that may sleep, where its tick
-// begins, raises SIGTERM and logs "t" and the real-time clock in microseconds (for a script to
-// set against the process's end).
+// A third counter is a request: once a script sets its first byte (arm_raise in common.sh), the
+// main thread's next return from a poll that may sleep, where its tick begins, raises SIGTERM
+// and logs "t" and the real-time clock in microseconds (for a script to set against the
+// process's end). No signal arms it: one would cut the program's sleep short and have it look
+// at once.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -28,9 +29,9 @@ static void CountAt(int which)
     if (!counters) {
         const char* path = getenv("PELLORA_PRESENT_COUNT");
         int fd = path ? open(path, O_RDWR | O_CREAT, 0644) : -1;
-        if (fd < 0 || ftruncate(fd, 2 * sizeof(uint64_t)) != 0)
+        if (fd < 0 || ftruncate(fd, 3 * sizeof(uint64_t)) != 0)
             return;
-        void* map = mmap(NULL, 2 * sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        void* map = mmap(NULL, 3 * sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         close(fd);
         if (map == MAP_FAILED)
             return;
@@ -161,29 +162,15 @@ void SDL_CloseAudioDevice(uint32_t device)
     next(device);
 }
 
-static volatile sig_atomic_t raiseArmed;
-
-static void Arm(int signal)
-{
-    (void)signal;
-    raiseArmed = 1;
-}
-
-__attribute__((constructor)) static void ArmOnRequest(void)
-{
-    const char* wanted = getenv("PELLORA_RAISE_IN_TICK");
-    if (wanted && *wanted == '1')
-        signal(SIGUSR2, Arm);
-}
-
 int poll(struct pollfd* fds, nfds_t count, int timeoutMs)
 {
     static int (*next)(struct pollfd*, nfds_t, int);
     if (!next)
         *(void**)&next = dlsym(RTLD_NEXT, "poll");
     const int ready = next(fds, count, timeoutMs);
-    if (raiseArmed && timeoutMs != 0 && gettid() == getpid()) {
-        raiseArmed = 0;
+    volatile uint8_t* request = counters ? (volatile uint8_t*)&counters[2] : NULL;
+    if (request && *request && timeoutMs != 0 && gettid() == getpid()) {
+        *request = 0;
         LogAt('t', CLOCK_REALTIME);
         raise(SIGTERM);
     }

@@ -17,8 +17,8 @@
 # to 20. With PELLORA_SOUND=0 the game runs with its sound off (saved off and taken through the
 # Options box's OK, as a player turns it off) and the way out is taken 2 s into Auto Mode: the
 # floor of the end that sound adds nothing to (the device then opens once, at the start, and
-# once let go does not open again: the first figure shows it). Needs Xvfb, the X test extension's headers, a C compiler and the
-# server's packages.
+# once let go does not open again: the first figure shows it). Needs Xvfb, the X test
+# extension's headers, a C compiler and the server's packages.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -54,7 +54,7 @@ else
   pipewire_start || { echo "the private PipeWire did not start"; exit 1; }
 fi
 start_xvfb "$work"
-export PELLORA_PRESENT_COUNT="$work/counts" PELLORA_FRAME_LOG="$work/frames" PELLORA_RAISE_IN_TICK=1
+export PELLORA_PRESENT_COUNT="$work/counts" PELLORA_FRAME_LOG="$work/frames"
 run=$work/run
 run_folder "$build" "$run"
 
@@ -100,7 +100,7 @@ for way in ${WAYS:-alt-f4 sigterm sigterm-in-tick}; do
     case $way in
       alt-f4) "$work/xinput" chord Alt_L F4 ;;
       sigterm) kill -TERM "$pid" ;;
-      *) kill -USR2 "$pid" ;;   # present-count.c raises SIGTERM at the loop's next wake
+      *) arm_raise "$PELLORA_PRESENT_COUNT" ;;   # SIGTERM at the loop's next wake
     esac
     (sleep 10; kill -9 "$pid" 2>/dev/null) &
     watchdog=$!

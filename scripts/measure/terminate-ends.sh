@@ -4,7 +4,7 @@
 # Options box's OK), and asked to end 3 s after the state is reached (the last input two
 # seconds behind); the time from the request to the end of the process.
 #  - sigterm-in-tick, on the paused game screen: SIGTERM raised inside the main loop right after
-#    one of its sleeps, as its tick begins (present-count.c, PELLORA_RAISE_IN_TICK). The paused
+#    one of its sleeps, as its tick begins (present-count.c, arm_raise). The paused
 #    screen ticks and draws its pulsing overlays while nothing comes on the X connection: a
 #    request that only SDL notes waits there for SDL's next full pump.
 #  - alt-f4, in Auto Mode in Escape: Alt+F4 typed into the window through the X test extension.
@@ -33,7 +33,7 @@ else
   export SDL_AUDIODRIVER=dummy
 fi
 start_xvfb "$work"
-export PELLORA_FRAME_LOG="$work/frames" PELLORA_RAISE_IN_TICK=1
+export PELLORA_FRAME_LOG="$work/frames" PELLORA_PRESENT_COUNT="$work/counts"
 run=$work/run
 run_folder "$build" "$run"
 pin=()
@@ -46,6 +46,7 @@ start_in_state() {
   escape_state 0 | sed "s/Paused=0/Paused=$paused/" >"$work/state.txt"
   "$seal" seal state "$work/state.txt" "$run/pellra.dat" >/dev/null
   : >"$work/frames"
+  rm -f "$PELLORA_PRESENT_COUNT"
   (cd "$run" && LD_PRELOAD="$work/present-count.so" exec "${pin[@]}" "$game") >"$work/log" 2>&1 &
   pid=$!
   if [ "$paused" = 1 ]; then
@@ -67,7 +68,7 @@ for way in ${WAYS:-sigterm-in-tick alt-f4}; do
     start_in_state "$way"
     sleep 3
     t0=$(date +%s%N)
-    if [ "$way" = alt-f4 ]; then "$work/xinput" chord Alt_L F4; else kill -USR2 "$pid"; fi
+    if [ "$way" = alt-f4 ]; then "$work/xinput" chord Alt_L F4; else arm_raise "$PELLORA_PRESENT_COUNT"; fi
     (sleep 10; kill -9 "$pid" 2>/dev/null) &
     watchdog=$!
     wait "$pid" 2>/dev/null || true
