@@ -10,6 +10,32 @@ build_release() {
   cmake --build "$build" -j 4 --target "$@" >/dev/null
 }
 
+# BUILD: the game and what drives it built in BUILD (build_release) and named: build (its real
+# path), game, probe (the X probe) and seal (the sealing tool).
+build_game() {
+  build_release "$1" pellora pellora_data pellora_clips pellora_xprobe pellora_seal
+  build=$(realpath "$1")
+  game=$build/run/pellora probe=$build/tests/smoke/pellora_xprobe seal=$build/tools/seal/pellora-seal
+}
+
+# SERVER: the sound of the program under measure, after begin_work: dummy (SDL's dummy audio
+# driver), none (no server at all: SDL falls back to ALSA, which finds no card here) or
+# pulseaudio (a private PulseAudio with a null sink, ended with the work).
+sound_server() {
+  case $1 in
+    dummy) export SDL_AUDIODRIVER=dummy ;;
+    none) export SDL_AUDIODRIVER=alsa PULSE_SERVER=unix:/nonexistent ;;
+    pulseaudio)
+      export SDL_AUDIODRIVER=pulseaudio
+      PELLORA_SOUND_SERVER=pulseaudio . "$root/tests/soundserver/pulse-server.sh"
+      trap 'end_work; pulse_end' EXIT
+      pulse_prepare "$work"
+      pulse_start || { echo "the private PulseAudio server did not start"; exit 1; }
+      ;;
+    *) echo "the sound server must be dummy, none or pulseaudio, not $1" >&2; exit 2 ;;
+  esac
+}
+
 # WORK: the probes built into WORK: present-count.so, which logs the screen updates (and the
 # sound device's opens and closes) of the program it is preloaded into, and xinput, which moves,
 # clicks and types through the X test extension.

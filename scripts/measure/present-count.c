@@ -8,8 +8,8 @@
 // A third counter is a request: once a script sets its first byte (arm_raise in common.sh), the
 // main thread's next return from a poll that may sleep, where its tick begins, raises SIGTERM
 // and logs "t" and the real-time clock in microseconds (for a script to set against the
-// process's end). No signal arms it: one would cut the program's sleep short and have it look
-// at once.
+// process's end), then "m" and the monotonic one (against the updates after it). No signal
+// arms it: one would cut the program's sleep short and have it look at once.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -172,6 +172,7 @@ int poll(struct pollfd* fds, nfds_t count, int timeoutMs)
     if (request && *request && timeoutMs != 0 && gettid() == getpid()) {
         *request = 0;
         LogAt('t', CLOCK_REALTIME);
+        Log('m');
         raise(SIGTERM);
     }
     return ready;

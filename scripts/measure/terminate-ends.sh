@@ -7,7 +7,11 @@
 #    one of its sleeps, as its tick begins (present-count.c, arm_raise). The paused
 #    screen ticks and draws its pulsing overlays while nothing comes on the X connection: a
 #    request that only SDL notes waits there for SDL's next full pump.
-#  - alt-f4, in Auto Mode in Escape: Alt+F4 typed into the window through the X test extension.
+#  - alt-f4, in Auto Mode in Escape: Alt+F4 typed into the window through the X test extension,
+#    timed from when the typing client's sync returned (the server has the keys by then): its
+#    start on a busy machine would count too.
+# For the runs over 100 ms it prints how many screen updates came after the request: a loop
+# that went on drawing had not seen it, one that had stopped was on its way out.
 #   scripts/measure/terminate-ends.sh [BUILD [RUNS [SERVER]]]
 # BUILD (default build-release) as for xvfb-figures.sh; RUNS defaults to 100. SERVER: none
 # (SDL's dummy audio driver, the default) or pulseaudio (a private PulseAudio with a null sink).
@@ -61,6 +65,11 @@ start_in_state() {
   fi
 }
 
+# The screen updates of the run's log after monotonic microsecond FROM: a loop that goes on
+# drawing has not seen the request; one that has stopped is on its way out (the save, the exit).
+updates_after() { awk -v from="$1" '$1 == "u" && $2 > from { n++ } END { print n + 0 }' "$work/frames"; }
+mono_us() { awk '{ printf "%d", $1 * 1000000 }' /proc/uptime; }
+
 for way in ${WAYS:-sigterm-in-tick alt-f4}; do
   : >"$work/ends"
   missed=0
@@ -68,7 +77,12 @@ for way in ${WAYS:-sigterm-in-tick alt-f4}; do
     start_in_state "$way"
     sleep 3
     t0=$(date +%s%N)
-    if [ "$way" = alt-f4 ]; then "$work/xinput" chord Alt_L F4; else arm_raise "$PELLORA_PRESENT_COUNT"; fi
+    if [ "$way" = alt-f4 ]; then
+      "$work/xinput" chord Alt_L F4   # returns once the server has the keys
+      from=$(mono_us) t0=$(date +%s%N)
+    else
+      arm_raise "$PELLORA_PRESENT_COUNT"
+    fi
     (sleep 10; kill -9 "$pid" 2>/dev/null) &
     watchdog=$!
     wait "$pid" 2>/dev/null || true
@@ -77,16 +91,20 @@ for way in ${WAYS:-sigterm-in-tick alt-f4}; do
     kill "$watchdog" 2>/dev/null; wait "$watchdog" 2>/dev/null || true
     if [ "$way" = sigterm-in-tick ]; then
       raised=$(awk '$1 == "t" { print $2; exit }' "$work/frames")
-      if [ -n "$raised" ]; then t0=$((raised * 1000)); else missed=$((missed + 1)); fi
+      from=$(awk '$1 == "m" { print $2; exit }' "$work/frames")
+      if [ -n "$raised" ]; then t0=$((raised * 1000)); else missed=$((missed + 1)) from=0; fi
     fi
-    echo $(((t1 - t0) / 1000)) >>"$work/ends"
+    echo "$(((t1 - t0) / 1000)) $(updates_after "$from")" >>"$work/ends"
   done
   state="paused game screen"
-  [ "$way" = alt-f4 ] && state="Auto Mode in Escape"
+  [ "$way" = alt-f4 ] && state="Auto Mode in Escape, from the server's having the keys"
   sort -n "$work/ends" | awk -v way="$way" -v state="$state" -v server="$server" -v missed="$missed" '
-    { t[NR] = $1 / 1000; if ($1 > 100000) over100++; if ($1 > 200000) over200++ }
+    { t[NR] = $1 / 1000; u[NR] = $2; if ($1 > 100000) over100++; if ($1 > 200000) over200++ }
     END { printf "%s, %s, sound server %s, request to the end of the process, %d runs: median %.0f ms, 90th percentile %.0f ms, longest %.0f ms, %d over 100 ms, %d over 200 ms",
                  way, state, server, NR, t[int((NR + 1) / 2)], t[int((NR * 9 + 9) / 10)], t[NR], over100, over200
           if (missed) printf " (%d runs logged no raise and are timed from the request)", missed
-          printf "; all:"; for (i = 1; i <= NR; ++i) printf " %.0f", t[i]; printf "\n" }'
+          printf "; all:"; for (i = 1; i <= NR; ++i) printf " %.0f", t[i]
+          printf "; screen updates after the request in the runs over 100 ms:"
+          for (i = 1; i <= NR; ++i) if (t[i] > 100) printf " %.0f ms: %d", t[i], u[i]
+          printf "\n" }'
 done
