@@ -13,29 +13,20 @@
 # For the runs over 100 ms it prints how many screen updates came after the request: a loop
 # that went on drawing had not seen it, one that had stopped was on its way out.
 #   scripts/measure/terminate-ends.sh [BUILD [RUNS [SERVER]]]
-# BUILD (default build-release) as for xvfb-figures.sh; RUNS defaults to 100. SERVER: none
-# (SDL's dummy audio driver, the default) or pulseaudio (a private PulseAudio with a null sink).
+# BUILD (default build-release) as for xvfb-figures.sh; RUNS defaults to 100. SERVER: dummy
+# (SDL's dummy audio driver, the default), pulseaudio (a private PulseAudio with a null sink) or
+# none (no server at all).
 # WAYS (default both) chooses among the two. PELLORA_PIN=CPUS runs the game on those processors.
 # Needs Xvfb, the X test extension's headers and a C compiler.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-build=${1:-$root/build-release} runs=${2:-100} server=${3:-none}
+build=${1:-$root/build-release} runs=${2:-100} server=${3:-dummy}
 . "$here/common.sh"
-build_release "$build" pellora pellora_data pellora_clips pellora_xprobe pellora_seal
-build=$(realpath "$build")
-game=$build/run/pellora probe=$build/tests/smoke/pellora_xprobe seal=$build/tools/seal/pellora-seal
+build_game "$build"
 begin_work
 build_probes "$work"
-if [ "$server" = pulseaudio ]; then
-  export SDL_AUDIODRIVER=pulseaudio
-  PELLORA_SOUND_SERVER=pulseaudio . "$root/tests/soundserver/pulse-server.sh"
-  trap 'end_work; pulse_end' EXIT
-  pulse_prepare "$work"
-  pulse_start || { echo "the private PulseAudio server did not start"; exit 1; }
-else
-  export SDL_AUDIODRIVER=dummy
-fi
+sound_server "$server"
 start_xvfb "$work"
 export PELLORA_FRAME_LOG="$work/frames" PELLORA_PRESENT_COUNT="$work/counts"
 run=$work/run
@@ -68,7 +59,7 @@ start_in_state() {
 # The screen updates of the run's log after monotonic microsecond FROM: a loop that goes on
 # drawing has not seen the request; one that has stopped is on its way out (the save, the exit).
 updates_after() { awk -v from="$1" '$1 == "u" && $2 > from { n++ } END { print n + 0 }' "$work/frames"; }
-mono_us() { awk '{ printf "%d", $1 * 1000000 }' /proc/uptime; }
+mono_us() { awk '{ printf "%.0f", $1 * 1000000 }' /proc/uptime; }
 
 for way in ${WAYS:-sigterm-in-tick alt-f4}; do
   : >"$work/ends"
