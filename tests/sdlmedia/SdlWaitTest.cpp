@@ -301,7 +301,7 @@ TEST_F(LoopSees, ATerminateRequestWhileTheLoopTicksClosesAtTheNextLook)
 // The pointer moves over the window while the loop ticks; the picture of the tick goes out
 // before the sleep, and the send reads the motion off the connection. The wait that follows
 // must hand it on at once rather than sleep its time out (up to the period of SDL's timed
-// work, a second on a quiet connection).
+// work: a tenth of a second while input comes, far longer once the connection is quiet).
 TEST_F(LoopSees, InputReadOffTheConnectionBySendingAPictureEndsTheSleepAtOnce)
 {
     constexpr int kSide = 20, kLongMs = 3000;
