@@ -74,7 +74,8 @@ for way in ${WAYS:-sigterm-in-tick alt-f4}; do
     else
       arm_raise "$PELLORA_PRESENT_COUNT"
     fi
-    (sleep 10; kill -9 "$pid" 2>/dev/null) &
+    # A program of its own, not a subshell of this script, which would carry its traps.
+    sh -c 'sleep 10; kill -9 "$1" 2>/dev/null' watchdog "$pid" &
     watchdog=$!
     wait "$pid" 2>/dev/null || true
     t1=$(date +%s%N)
