@@ -28,7 +28,7 @@ sound_server() {
     pulseaudio)
       export SDL_AUDIODRIVER=pulseaudio
       PELLORA_SOUND_SERVER=pulseaudio . "$root/tests/soundserver/pulse-server.sh"
-      trap 'end_work; pulse_end' EXIT
+      trap 'end_work && pulse_end' EXIT
       pulse_prepare "$work"
       pulse_start || { echo "the private PulseAudio server did not start"; exit 1; }
       ;;
@@ -111,6 +111,8 @@ begin_work() {
   trap end_work EXIT
 }
 end_work() {
+  # Only the script's own end: a subshell that ran this took the folder from under the script.
+  [ "$BASHPID" = "$$" ] || return 1
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
