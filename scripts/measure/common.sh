@@ -36,6 +36,19 @@ sound_server() {
   esac
 }
 
+# BUILD SERVER: what a script that runs the game under a private Xvfb begins with: the game
+# built and named (build_game), the scratch folder (begin_work) with the probes in it, the sound
+# (sound_server), the Xvfb and a run folder, run.
+begin_game_work() {
+  build_game "$1"
+  begin_work
+  build_probes "$work"
+  sound_server "$2"
+  start_xvfb "$work"
+  run=$work/run
+  run_folder "$build" "$run"
+}
+
 # WORK: the probes built into WORK: present-count.so, which logs the screen updates (and the
 # sound device's opens and closes) of the program it is preloaded into, and xinput, which moves,
 # clicks and types through the X test extension.

@@ -15,13 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build-release} seconds=${2:-30} server=${3:-dummy}
 . "$here/common.sh"
-build_game "$build"
-begin_work
-build_probes "$work"
-sound_server "$server"
-start_xvfb "$work"
-run=$work/run
-run_folder "$build" "$run"
+begin_game_work "$build" "$server"
 
 switches() { awk '/^voluntary_ctxt_switches/ {s += $2} END {print s + 0}' "$@" 2>/dev/null; }
 cpu_us() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s / 1000}'; }

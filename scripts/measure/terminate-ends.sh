@@ -23,14 +23,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build-release} runs=${2:-100} server=${3:-dummy}
 . "$here/common.sh"
-build_game "$build"
-begin_work
-build_probes "$work"
-sound_server "$server"
-start_xvfb "$work"
+begin_game_work "$build" "$server"
 export PELLORA_FRAME_LOG="$work/frames" PELLORA_PRESENT_COUNT="$work/counts"
-run=$work/run
-run_folder "$build" "$run"
 pin=()
 [ -n "${PELLORA_PIN:-}" ] && pin=(taskset -c "$PELLORA_PIN")
 
