@@ -51,43 +51,6 @@ void EndAtOnce(int)
 
 volatile sig_atomic_t terminateRequested = 0;
 
-// What handled each terminate signal before NotedAndPassedOn: SDL's own, which turns the
-// request into its quit event.
-struct sigaction passedOnTerm {
-}, passedOnInt{};
-
-void NotedAndPassedOn(int signal)
-{
-    NoteTerminateRequest();
-    const struct sigaction& next = signal == SIGINT ? passedOnInt : passedOnTerm;
-    if (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN && !(next.sa_flags & SA_SIGINFO)) {
-        next.sa_handler(signal);
-        return;
-    }
-    if (next.sa_handler == SIG_IGN)
-        return;
-    // Nobody else handles it: it ends the program as it would have.
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
-// Once the display is open (SDL puts its handlers in then), a terminate request is noted
-// before it is handled as it was.
-void NoteTerminateSignals()
-{
-    for (const int signal : {SIGTERM, SIGINT}) {
-        struct sigaction current {};
-        sigaction(signal, nullptr, &current);
-        if (current.sa_handler == NotedAndPassedOn)
-            continue;
-        (signal == SIGINT ? passedOnInt : passedOnTerm) = current;
-        struct sigaction noting = current;
-        noting.sa_handler = NotedAndPassedOn;
-        noting.sa_flags &= ~SA_SIGINFO;
-        sigaction(signal, &noting, nullptr);
-    }
-}
-
 pid_t endingProgram = 0;
 
 // In every child forked once the program is on its way out: SDL shows its own message box in
@@ -107,6 +70,7 @@ void QuitVideo()
     videoReady = false;
     // The display's connection closes with SDL's video: a later one is watched afresh.
     sdl::ForgetXQueue();
+    sdl::UnwatchTerminateRequests();
     sdl::wayland::Unwatch();
     // SDL_Quit would clear what the sound device's thread reads while it is still at work in SDL.
     if (sdl::AudioInUse())
@@ -151,6 +115,9 @@ bool sdl::EnsureVideo()
     if (plainSurface)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SDL would only note a terminate request for its next pump, which a quiet loop makes
+    // seldom: the backend's wait watches for it itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "pellora: no display: %s\n", SDL_GetError());
         return false;
@@ -177,7 +144,7 @@ bool sdl::EnsureVideo()
         return false;
     }
     videoReady = true;
-    NoteTerminateSignals();
+    sdl::WatchTerminateRequests();
     if (driver && std::strcmp(driver, "x11") == 0)
         sdl::WatchX11Connections(DisplayLost);
     SDL_StartTextInput();

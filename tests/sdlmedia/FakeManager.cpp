@@ -134,21 +134,3 @@ int MoveRequestsHeard(int waitMs, int* x, int* y)
     }
     return heard;
 }
-
-// A left click at (x, y) on the screen, as a user makes it.
-bool ClickFromAnotherClient(int x, int y)
-{
-    ::Display* other = XOpenDisplay(nullptr);
-    if (!other)
-        return false;
-    XTestFakeMotionEvent(other, -1, x, y, 0);
-    XSync(other, False);
-    usleep(50000);
-    XTestFakeButtonEvent(other, 1, True, 0);
-    XSync(other, False);
-    usleep(50000);
-    XTestFakeButtonEvent(other, 1, False, 0);
-    XSync(other, False);
-    XCloseDisplay(other);
-    return true;
-}
