@@ -25,12 +25,18 @@ function(pellora_gtest_pch)
   target_precompile_headers(pellora_gtest_pch PRIVATE <gtest/gtest.h>)
 endfunction()
 
-# pellora_test(NAME LIBS ...): one GoogleTest binary from every .cpp in the current folder.
+# pellora_test(NAME [OWN_PCH] LIBS ...): one GoogleTest binary from every .cpp in the current
+# folder. OWN_PCH: its libraries change the compiler's definitions (SDL's _REENTRANT), so it
+# compiles GoogleTest's header for itself instead of reusing the shared one.
 function(pellora_test name)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "OWN_PCH" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
-  target_precompile_headers(${name} REUSE_FROM pellora_gtest_pch)
+  if(T_OWN_PCH)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  else()
+    target_precompile_headers(${name} REUSE_FROM pellora_gtest_pch)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE PELLORA_RUN_DIR="${PELLORA_RUN_DIR}"
