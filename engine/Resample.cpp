@@ -10,6 +10,7 @@
 
 #include "engine/OBitmap.h"
 #include "engine/OClip.h"
+#include "platform/Processors.h"
 
 namespace {
 
@@ -230,8 +231,9 @@ OBitmap* GrowingFrame(OBitmap* onBlackSource, OBitmap* onWhiteSource, int n, int
 }
 
 // Launch builds hundreds of frames; frames of different sizes share nothing but the two
-// source pictures, which they only read, so they are made on every core there is, each into
-// its own slot, and come out in size order whatever finished first.
+// source pictures, which they only read, so they are made on every processor the program may
+// run on (more threads than that only take turns on them), each into its own slot, and come
+// out in size order whatever finished first.
 std::vector<std::unique_ptr<OBitmap>> BuildFrames(OBitmap* onBlack, OBitmap* onWhite,
                                                   const std::vector<int>& sizes, int toSize)
 {
@@ -254,7 +256,7 @@ std::vector<std::unique_ptr<OBitmap>> BuildFrames(OBitmap* onBlack, OBitmap* onW
         }
     };
     const size_t wanted = std::min<size_t>(
-        {std::thread::hardware_concurrency(), kMostWorkers, sizes.size() / kFramesPerWorker});
+        {platform::UsableProcessors(), kMostWorkers, sizes.size() / kFramesPerWorker});
     std::vector<std::thread> helpers;
     for (size_t w = 1; w < wanted; ++w) {
         try {
