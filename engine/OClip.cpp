@@ -177,6 +177,8 @@ void OClip::SelectFrame(int frameIndex, int subClipIndex)
     if (!frames.empty()) {
         elapsed = 0;
         frame = (frameIndex >= 0 && frameIndex < frameCount) ? frameIndex : 0;
+        // A frame made only when first shown is made now, for every clip that shares it.
+        frames[frame]->MakePixels();
         NotifyFrameChanged();
         drawList[0] = frames[frame];
         if (parent != nullptr) {
