@@ -54,9 +54,7 @@ bool OClip::Settled()
     if (frames.empty() && subClip >= 0 && subClip < static_cast<int>(subClips.size()) &&
         subClips[subClip]->boundsCheck)
         return false;
-    if (NextTickMs() != kTickNever)
-        return false;
-    return !PlaceForRedraw();
+    return NextTickMs() == kTickNever;
 }
 
 // Tick's steps for a clip whose frame action does nothing and whose life does not run: the

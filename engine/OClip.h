@@ -160,8 +160,8 @@ public:
     // above, a frame, an image of the draw list): its screen looks at it again from the next
     // tick on. Stirring a sub-clip stirs the clip its screen holds.
     void Stir();
-    // Whether a tick would change nothing of the clip but its frame timer, and the clip draws as
-    // its screen last drew it: the screen may then pass it by until it is stirred.
+    // Whether a tick would change nothing of the clip but its frame timer: once it draws as its
+    // screen last drew it, the screen may pass it by until it is stirred.
     bool Settled();
     // What a tick of elapsedMs does to a settled clip: its frame timer runs on.
     virtual void PassSettled(int elapsedMs);

@@ -303,8 +303,9 @@ void OEngine::Note(size_t index)
     standing[index] = {clip->LastDrawnArea(), clip->LastDrawnVisible()};
 }
 
-// Called with the window showing what every clip looked at draws: those that a tick would leave
-// as they are are passed by from now on, until something stirs them.
+// Called only once every clip looked at draws as the screen last drew it (just drawn, or found
+// unchanged): those that a tick would leave as they are are passed by from now on, until
+// something stirs them.
 void OEngine::SettleClips()
 {
     const uint64_t now = tickLogBase + tickLog.size();
