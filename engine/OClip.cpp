@@ -33,7 +33,7 @@ OClip::~OClip()
     Clear();
 }
 
-void OClip::Stir()
+void OClip::StirHolder()
 {
     OClip* top = this;
     while (top->parent != nullptr)

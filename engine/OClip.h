@@ -159,7 +159,13 @@ public:
     // Something changed that may change what the clip draws or what its tick does (a field
     // above, a frame, an image of the draw list): its screen looks at it again from the next
     // tick on. Stirring a sub-clip stirs the clip its screen holds.
-    void Stir();
+    void Stir()
+    {
+        // Most writes are to a clip its screen looks at already.
+        if (parent == nullptr && awake)
+            return;
+        StirHolder();
+    }
     // Whether a tick would change nothing of the clip but its frame timer: once it draws as its
     // screen last drew it, the screen may pass it by until it is stirred.
     bool Settled();
@@ -207,6 +213,7 @@ private:
     // Passed by until stirred, since the screen's tick of this count.
     bool awake = true;
     uint64_t settledAt = 0;
+    void StirHolder();
     std::vector<OBitmap*> frames;
     std::vector<OClip*> subClips;
     int lastDrawnX = 0;
