@@ -85,9 +85,9 @@ const DoubleField kPlaceFields[] = {
     {"x", [](const Ball& b) { return b.Centre().x; }},
     {"y", [](const Ball& b) { return b.Centre().y; }},
     {"z", [](const Ball& b) { return b.Centre().z; }},
-    {"Vx", [](const Ball& b) { return b.vx; }},
-    {"Vy", [](const Ball& b) { return b.vy; }},
-    {"Vz", [](const Ball& b) { return b.vdepth; }},
+    {"Vx", [](const Ball& b) -> double { return b.vx; }},
+    {"Vy", [](const Ball& b) -> double { return b.vy; }},
+    {"Vz", [](const Ball& b) -> double { return b.vdepth; }},
 };
 
 const DoubleField kSizeFields[] = {

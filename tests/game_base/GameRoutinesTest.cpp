@@ -120,7 +120,7 @@ protected:
             EXPECT_TRUE(s->moving);
             EXPECT_EQ(s->depth, 0);
             EXPECT_EQ(s->vdepth, 0);
-            for (double v : {s->vx, s->vy}) {
+            for (double v : {s->vx.get(), s->vy.get()}) {
                 EXPECT_GE(v, -2);
                 EXPECT_LT(v, 2);
             }
