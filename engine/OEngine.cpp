@@ -358,15 +358,35 @@ void OEngine::RemoveClips(const std::vector<OClip*>& gone)
         taken.push_back(clip);
         return true;
     };
-    std::erase_if(clips, [&](OClip* clip) {
-        if (!take(clip))
-            return false;
+    // The draw list and what is kept beside it, entry for entry, closed up in one pass.
+    const size_t ticking = tickingAt;
+    size_t kept = 0;
+    size_t firstTaken = SIZE_MAX;
+    for (size_t i = 0; i < clips.size(); ++i) {
+        OClip* clip = clips[i];
+        if (!take(clip)) {
+            clips[kept] = clip;
+            awakeAt[kept] = awakeAt[i];
+            standing[kept] = standing[i];
+            ++kept;
+            continue;
+        }
         for (const tagRECT& area : {clip->LastDrawnArea(), clip->Area()}) {
             if (!IsEmpty(area))
                 AddDirtyRect(area);
         }
-        return true;
-    });
+        clip->screen = nullptr;
+        firstTaken = std::min(firstTaken, kept);
+        if (ticking != SIZE_MAX && i < ticking)
+            --tickingAt;
+    }
+    if (firstTaken != SIZE_MAX) {
+        clips.resize(kept);
+        awakeAt.resize(kept);
+        standing.resize(kept);
+        Renumber(firstTaken);
+        orderChanged = true;
+    }
     if (!left.empty())
         std::erase_if(setAside, take);
     for (OClip* clip : taken)

@@ -830,6 +830,40 @@ TEST_F(RedrawTest, ATickLooksOnlyAtTheClipsThatChange)
     }
 }
 
+// Still clips taken off many at once (a round's balls, its splinters) leave the clips after them
+// looked at as before: the moving clip goes on moving, a still one stirred is drawn again, and
+// the ticks look at no clip that is gone.
+TEST_F(RedrawTest, ClipsRemovedAtOnceLeaveTheRestLookedAtAsBefore)
+{
+    std::vector<OClip*> still;
+    for (int n = 0; n < 12; ++n) {
+        OClip* clip = SolidClip(10, 10, 0x101010 * (1 + n), 12.0 * n, 20);
+        clip->moving = false;
+        screen->AddClip(clip);
+        still.push_back(clip);
+    }
+    OClip* mover = SmoothClip(0, 130);
+    mover->vx = 0.75;
+    mover->stopped = true;
+    screen->AddClip(mover);
+    screen->Show(nullptr);
+    screen->DrawAll();
+    screen->Tick(30);
+    ASSERT_EQ(screen->AwakeClipCount(), 1u);
+    screen->RemoveClips({still[0], still[3], still[4], still[10]});
+    EXPECT_EQ(screen->AwakeClipCount(), 1u) << "only the moving clip";
+    const double startX = mover->x;
+    for (int tick = 0; tick < 4; ++tick) {
+        screen->Tick(30);
+        EXPECT_EQ(FirstDifference(window->hwnd, WholePicture(*screen), kX, kY), "") << tick;
+    }
+    EXPECT_GT(mover->x, startX) << "the moving clip was passed by";
+    still[11]->y += 40;
+    screen->Tick(30);
+    EXPECT_EQ(FirstDifference(window->hwnd, WholePicture(*screen), kX, kY), "")
+        << "the last still clip, moved";
+}
+
 // A clip that fires its frame event once, after `firesAfter` ms, and sets another clip going.
 class StartingClip : public OClip {
 public:
