@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <string>
 #include <vector>
 
 bool MovePointerFromAnotherClient(int x, int y);  // OtherClient.cpp
@@ -27,11 +28,13 @@ namespace {
 // Only the thread that counts: SDL's own threads go on calling what they call.
 thread_local bool counting = false;
 thread_local int calls = 0;
+thread_local int polls = 0;            // of the calls: a look or a sleep, which reads nothing
 thread_local std::vector<int> sleeps;  // the timeout of every poll that may sleep
 thread_local int replyWaits = 0;       // polls that wait, for as long as it takes, to read
 thread_local bool sent = false;        // a write has gone out since counting began
 thread_local int readsAfterSend = 0;
-thread_local int sleptOut = 0;  // polls that slept their whole timeout and found nothing
+thread_local int sleptOut = 0;   // polls that slept their whole timeout and found nothing
+thread_local std::string trail;  // the calls counted, in order, for a failure to show
 
 template <class Function>
 Function* Next(const char* name)
@@ -45,7 +48,7 @@ extern "C" int poll(pollfd* fds, nfds_t count, int timeoutMs)
 {
     static auto* next = Next<int(pollfd*, nfds_t, int)>("poll");
     if (counting) {
-        ++calls;
+        ++calls, ++polls;
         if (timeoutMs != 0)
             sleeps.push_back(timeoutMs);
         // Waiting to send is over as soon as the socket has room; waiting only to read is
@@ -54,6 +57,8 @@ extern "C" int poll(pollfd* fds, nfds_t count, int timeoutMs)
             ++replyWaits;
     }
     const int ready = next(fds, count, timeoutMs);
+    if (counting)
+        trail += " poll(" + std::to_string(timeoutMs) + ")=" + std::to_string(ready);
     if (counting && timeoutMs > 0 && ready == 0)
         ++sleptOut;
     return ready;
@@ -65,6 +70,7 @@ extern "C" ssize_t recvmsg(int fd, msghdr* message, int flags)
     if (counting) {
         ++calls;
         readsAfterSend += sent;
+        trail += " recvmsg";
     }
     return next(fd, message, flags);
 }
@@ -73,7 +79,7 @@ extern "C" ssize_t sendmsg(int fd, const msghdr* message, int flags)
 {
     static auto* next = Next<ssize_t(int, const msghdr*, int)>("sendmsg");
     if (counting)
-        ++calls;
+        ++calls, trail += " sendmsg";
     return next(fd, message, flags);
 }
 
@@ -83,6 +89,7 @@ extern "C" ssize_t writev(int fd, const iovec* parts, int count)
     if (counting) {
         ++calls;
         sent = true;
+        trail += " writev";
     }
     return next(fd, parts, count);
 }
@@ -93,6 +100,7 @@ extern "C" ssize_t read(int fd, void* bytes, size_t size)
     if (counting) {
         ++calls;
         readsAfterSend += sent;
+        trail += " read";
     }
     return next(fd, bytes, size);
 }
@@ -162,8 +170,9 @@ protected:
     {
         int still = 0;
         for (int wake = 0; still < wakes && wake < 3 * wakes; ++wake) {
-            calls = 0;
+            calls = polls = 0;
             sleeps.clear();
+            trail.clear();
             counting = true;
             const bool found = !Wake().empty();
             counting = false;
@@ -197,7 +206,9 @@ TEST_F(RealWait, AStillWakeSleepsTheWholeTickAndCallsTheSystemForNothingElse)
 
 // Once nothing has come for a second, SDL's timed work is only the screen saver's, every 30 s:
 // what else it holds back follows something that came, and a still screen read its display
-// once a second for nothing.
+// once a second for nothing. A wake that was held up past the time an empty look is believed
+// looks again (a poll that reads nothing), as a busy machine makes it do now and then; only a
+// read or a write of the connection is the timed work come back.
 TEST_F(RealWait, AfterAQuietSecondTheDisplayIsNotReadAgain)
 {
     using Clock = std::chrono::steady_clock;
@@ -206,8 +217,14 @@ TEST_F(RealWait, AfterAQuietSecondTheDisplayIsNotReadAgain)
     while (Clock::now() - begun < std::chrono::milliseconds(1100))
         Wake();
     int reading = 0;
-    ASSERT_EQ(StillWakes(kWakes, [&](int) { reading += calls > 1; }), kWakes);
-    EXPECT_EQ(reading, 0);
+    std::string seen;
+    ASSERT_EQ(StillWakes(kWakes,
+                         [&](int wake) {
+                             if (calls > polls)
+                                 ++reading, seen += "\nwake " + std::to_string(wake) + ":" + trail;
+                         }),
+              kWakes);
+    EXPECT_EQ(reading, 0) << seen;
 }
 
 // Still, the backend reads the display only when the sleep sees something on it: the pointer
