@@ -13,6 +13,7 @@
 #include "game/ClipTables.h"
 #include "game/MediaNames.h"
 #include "games/battle_field/BattleField.h"
+#include "games/battle_field/GameTable.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
 #include "platform/Shell.h"
@@ -30,8 +31,7 @@ constexpr int kIntroColour = 0xC8C8C8;
 constexpr int kWindowColour = 0x003300;
 constexpr int kTickPeriodMs = 30;
 
-// The play field of the game of kind 7, exclusive on every side.
-constexpr int kSightGameKind = 7;
+// The play field of a game with a sight of its own, exclusive on every side.
 constexpr int kSightLeft = 135, kSightRight = 659, kSightTop = 10, kSightBottom = 540;
 
 struct DialogPlace {
@@ -58,7 +58,7 @@ Dialog* MakeDialog(OWindow* window, const DialogPlace& place, Extra&... extra)
 // Auto Mode ends first, so that the game it interrupted is the one saved, with the options
 // from before it. A score waiting at the name box is the player's: it is filed under the name
 // in the box before the save, whichever way the program ends.
-void SaveForExit()
+void SaveForExit(AGameWnd::SaveMoment moment)
 {
     if (!battleField)
         return;
@@ -66,7 +66,7 @@ void SaveForExit()
         battleField->StopAutoMode();
     if (gameOverWnd)
         gameOverWnd->FileScoreBeforeExit();
-    battleField->SaveState();
+    battleField->SaveState(moment);
 }
 
 template <class Screen>
@@ -106,12 +106,13 @@ bool OMainWindow::OnCreate()
     battleField->BeginLoadingClips();
     battleField->redrawMode = kRedrawDirty;
     OClip* noTitle = nullptr;
-    helpWnd = MakeDialog<AHelpWnd>(this, kHelpPlace, noTitle);
+    // The help tells each level's rules from the game parameters the game screen holds.
+    helpWnd = MakeDialog<AHelpWnd>(this, kHelpPlace, noTitle, battleField->params);
     battleField->StartUp();
     BuildDialogs();
     LoadUiSounds(this);
     // A display that goes away ends the program as a close would, less the window.
-    platform::SetDisplayLostHandler(SaveForExit);
+    platform::SetDisplayLostHandler([] { SaveForExit(AGameWnd::SaveMoment::kRunning); });
     return true;
 }
 
@@ -139,9 +140,7 @@ void OMainWindow::OnDestroy()
     platform::SetDisplayLostHandler(nullptr);
     if (!cursorShown)
         ShowPointer(true);
-    if (battleField)
-        battleField->savingAtExit = true;
-    SaveForExit();
+    SaveForExit(AGameWnd::SaveMoment::kExit);
     currentScreen = nullptr;
     DeleteScreen(introWnd);
     DeleteScreen(battleField);
@@ -191,8 +190,9 @@ void OMainWindow::OnPaint()
 bool OMainWindow::PointerHidesSight(int x, int y)
 {
     return battleField && currentScreen == battleField && !battleField->autoMode &&
-           !battleField->Paused && battleField->GameKind == kSightGameKind && x > kSightLeft &&
-           x < kSightRight && y > kSightTop && y < kSightBottom;
+           !battleField->Paused && GameOfKind(battleField->GameKind) != nullptr &&
+           GameOfKind(battleField->GameKind)->ownSight && x > kSightLeft && x < kSightRight &&
+           y > kSightTop && y < kSightBottom;
 }
 
 void OMainWindow::ShowPointer(bool show)

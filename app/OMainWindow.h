@@ -1,8 +1,8 @@
 #pragma once
 // The main window: it builds every screen and dialog once when it is created and deletes
 // them when it goes, forwards every tick and input event to the current screen, handles F3
-// and F4 itself, hides the pointer over the play field of game kind 7, and saves the state
-// at exit.
+// and F4 itself, hides the pointer over the play field of a game with a sight of its own, and
+// saves the state at exit.
 #include "app/AMainDialogs.h"
 #include "engine/OWindow.h"
 
@@ -31,7 +31,8 @@ public:
 private:
     void BuildDialogs();
     void CentreOnDesktop(int width, int height);
-    // The game of kind 7 aims with a sight of its own, which the system pointer would hide.
+    // A game that aims with a sight of its own (its row of the games table says so), which the
+    // system pointer would hide.
     static bool PointerHidesSight(int x, int y);
     static void ShowPointer(bool show);
 

@@ -23,7 +23,7 @@ constexpr int kEditPicture = kButtonField;
 
 constexpr int kOkDepth = -10;
 constexpr int kPlainOkMargin = 30;
-constexpr int kStripX = 75;
+constexpr int kStripX = DialogX(art_place::kScoreStrip);
 constexpr int kStripDepth = -2;
 constexpr int kScoreBoxShift = 20;
 constexpr int kScoreBoxDepth = -1;
@@ -33,7 +33,8 @@ constexpr int kDigitsX = 23;
 constexpr int kDigitsY = 7;
 constexpr int kDigitSpacing = 13;
 
-constexpr double kBackdropX = 75, kBackdropY = 191;
+constexpr double kBackdropX = DialogX(art_place::kNameStrip);
+constexpr double kBackdropY = DialogY(art_place::kNameStrip);
 constexpr int kEditShift = 20;
 constexpr double kEditY = 230;
 constexpr int kEditDepth = -20;
@@ -59,7 +60,9 @@ struct Layout {
 };
 
 constexpr Layout kPlainLayout = {190, 140, -20, kPlainOkMargin};
-constexpr Layout kNameLayout = {141, 101, -10, 20};
+// With the name box, the strip and the score box on it stand where the art drew them.
+constexpr Layout kNameLayout = {DialogY(art_place::kScoreStrip) + art_place::kField.y,
+                                DialogY(art_place::kScoreStrip), -10, 20};
 
 }  // namespace
 

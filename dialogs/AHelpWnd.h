@@ -10,15 +10,17 @@
 class AClipText;
 class OClip;
 class OClipButton;
+class OConfig;
 class OWindow;
 
 class AHelpWnd : public AFramedWnd {
 public:
-    AHelpWnd(OWindow* owner, int x, int y, int width, int height, OClip* title);
+    // The rules of each level are read from params whenever the text is laid out.
+    AHelpWnd(OWindow* owner, int x, int y, int width, int height, OClip* title, OConfig& params);
 
     int KeyDown(int key, int modifiers) override;
     void OnButtonClick(OClipButton* button) override;
-    // Always opens at the first page.
+    // Always opens at the first page, the text laid out again.
     void Show(OEngine** current) override;
     // Lays the text out once to learn how many pages it takes.
     bool Init() override;
@@ -37,12 +39,15 @@ public:
     int lastPage = 0;
 
 private:
+    void LayOutFirstPage();
     void TurnPage(int step);
+    OConfig* params;
     // The text's x, centred in the body picture's well once Init has laid the text out.
     int textLeft = 0;
     void ShowPageButtons();
 };
 
 // The whole help: a paragraph per game in the order of the game kinds, then Auto Mode and
-// the skill levels.
-std::string HelpText();
+// the skill levels. Where the levels differ in a rule, the paragraph says what each level
+// plays, as the game parameters in params set it.
+std::string HelpText(OConfig& params);

@@ -16,17 +16,11 @@ constexpr int kBodyPicture = kJpOptionsBody;
 constexpr int kCancelPicture = kButtonCancel;
 constexpr int kBoxPicture = kButtonTick;
 
-constexpr int kButtonY = 500;
-constexpr int kOkX = 73;
-constexpr int kCancelX = 232;
-
 constexpr int kLevelX = 130;
 constexpr int kLevelY = 33;
 constexpr double kLevelGap = 3;
 constexpr int kLevelDepth = -1;
 
-constexpr int kBoxX = 130;
-constexpr int kSoundY = 363;
 constexpr int kAutosaveY = 406;
 constexpr int kBoxDepth = -1;
 
@@ -71,15 +65,15 @@ bool AOptionsWnd::Init()
     okButton = ok;
     cancelButton = cancel;
     AFramedWnd::Init();
-    Place(ok, kOkX, kButtonY, kDialogButtonDepth);
-    Place(cancel, kCancelX, kButtonY, kDialogButtonDepth);
+    Place(ok, DialogX(art_place::kOk), DialogY(art_place::kOk), kDialogButtonDepth);
+    Place(cancel, DialogX(art_place::kCancel), DialogY(art_place::kCancel), kDialogButtonDepth);
 
     levelGroup =
         new ARadioGroup(this, kLevelCount, kLevelX, kLevelY, kLevelDepth, kLevelGap, false);
     soundBox->CopyFrom(ButtonPicture(kBoxPicture));
-    Place(soundBox, kBoxX, kSoundY, kBoxDepth);
+    Place(soundBox, DialogX(art_place::kTick), DialogY(art_place::kTick), kBoxDepth);
     autosaveBox->CopyFrom(ButtonPicture(kBoxPicture));
-    Place(autosaveBox, kBoxX, kAutosaveY, kBoxDepth);
+    Place(autosaveBox, DialogX(art_place::kTick), kAutosaveY, kBoxDepth);
     AddControl(soundBox);
     AddControl(autosaveBox);
 

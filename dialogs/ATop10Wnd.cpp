@@ -20,9 +20,6 @@ constexpr int kSubmitPicture = kButtonSubmit;
 constexpr int kClearPicture = kButtonClear;
 constexpr int kButtonMargin = 20;
 constexpr int kPositiveOkX = 60;
-constexpr int kSubmitShift = 15;
-constexpr int kSubmitY = 470;
-constexpr int kClearRightMargin = 25;
 // OK alone stands half this much left of the middle.
 constexpr int kCentredOkShift = 10;
 
@@ -76,12 +73,11 @@ bool ATop10Wnd::Init()
         }
     }
     submitButton->CopyFrom(ButtonPicture(kSubmitPicture));
-    Place(submitButton, (width - submitButton->width) / 2 + kSubmitShift, kSubmitY,
+    Place(submitButton, DialogX(art_place::kSubmit), DialogY(art_place::kSubmit),
           kDialogButtonDepth);
     AddControl(submitButton);
     clearButton->CopyFrom(ButtonPicture(kClearPicture));
-    Place(clearButton, width - clearButton->width - kClearRightMargin,
-          height - clearButton->height - kButtonMargin, kDialogButtonDepth);
+    Place(clearButton, DialogX(art_place::kClear), DialogY(art_place::kClear), kDialogButtonDepth);
     clearButton->pixelHitTest = true;
     AddControl(clearButton);
     return true;

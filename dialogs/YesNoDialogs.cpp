@@ -8,12 +8,11 @@ namespace {
 
 constexpr int kYesPicture = kButtonYes;
 constexpr int kNoPicture = kButtonNo;
-constexpr int kYesButtonX = 56;
-constexpr int kButtonY = 146;
-
-constexpr AYesNoWnd::Layout kExitLayout = {kJpQuitBody, 181};
-constexpr AYesNoWnd::Layout kRestartLayout = {kJpNewGameBody, 181};
-constexpr AYesNoWnd::Layout kClearTop10Layout = {kJpClearTopTenBody, 180};
+// The art draws the two buttons over the quit question's body; the other questions show them
+// where it does, but for the clear question's No, a pixel to the left.
+constexpr AYesNoWnd::Layout kExitLayout = {kJpQuitBody, DialogX(art_place::kNo)};
+constexpr AYesNoWnd::Layout kRestartLayout = {kJpNewGameBody, DialogX(art_place::kNo)};
+constexpr AYesNoWnd::Layout kClearTop10Layout = {kJpClearTopTenBody, DialogX(art_place::kNo) - 1};
 
 }  // namespace
 
@@ -34,8 +33,8 @@ bool AYesNoWnd::Init()
     okButton = yesButton;
     cancelButton = noButton;
     ASmallWnd::Init();
-    Place(yesButton, kYesButtonX, kButtonY, kDialogButtonDepth);
-    Place(noButton, layout.noButtonX, kButtonY, kDialogButtonDepth);
+    Place(yesButton, DialogX(art_place::kYes), DialogY(art_place::kYes), kDialogButtonDepth);
+    Place(noButton, layout.noButtonX, DialogY(art_place::kNo), kDialogButtonDepth);
     return true;
 }
 

@@ -39,7 +39,9 @@ public:
             return;
         if (std::fseek(file_.get(), 0, SEEK_END) == 0)
             remaining_ = std::ftell(file_.get());
-        if (remaining_ < 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0)
+        // Larger than any clip file is: refused unread.
+        if (remaining_ < 0 || remaining_ > clipfile::kMaxFileBytes ||
+            std::fseek(file_.get(), 0, SEEK_SET) != 0)
             file_.reset();
     }
 
@@ -100,9 +102,11 @@ bool ValidSide(int32_t side)
 
 // The pixels the file may still declare: every record's count against the file's cap (a raw
 // record's bytes must be in the file as well), a JPEG record's against the smaller JPEG cap too,
-// whatever its bytes.
+// whatever its bytes; and the decoding work its JPEG pictures may still take.
 class PixelBudget {
 public:
+    JpegWork jpegWork{clipfile::kMaxFileJpegWork};
+
     bool Take(int64_t pixels)
     {
         if (pixels > clipfile::kMaxFilePixels - all_)
@@ -189,8 +193,8 @@ std::unique_ptr<OBitmap> ReadJpeg(ClipFileInput& in, int32_t width, int32_t heig
     const int32_t plain = lengths[0];
     const int32_t stored = lengths[1];
     const int64_t pixels = int64_t{width} * height;
-    if (!in.Holds(stored) || pixels > clipfile::kMaxJpegPixelsPerByte * stored ||
-        !budget.TakeJpeg(pixels))
+    if (stored > clipfile::kMaxJpegRecordBytes || !in.Holds(stored) ||
+        pixels > clipfile::kMaxJpegPixelsPerByte * stored || !budget.TakeJpeg(pixels))
         return nullptr;
     std::vector<unsigned char> cipher(static_cast<size_t>(stored));
     if (!in.Read(cipher.data(), stored))
@@ -210,7 +214,8 @@ std::unique_ptr<OBitmap> ReadJpeg(ClipFileInput& in, int32_t width, int32_t heig
     if (pixels > clipfile::kMaxJpegPixelsPerByte * counted)
         return nullptr;
     auto image = std::make_unique<OBitmap>();
-    if (!text.empty() && LoadJpegToBitmap(image.get(), text.data(), plain, pixels))
+    if (!text.empty() &&
+        LoadJpegToBitmap(image.get(), text.data(), plain, pixels, &budget.jpegWork))
         return image;
     if (!WhiteAtDeclaredSize(pixels, counted)) {
         return image->Create(1, 1, -1) ? std::move(image) : nullptr;
@@ -284,15 +289,20 @@ bool ReadFrame(ClipFileInput& in, ImageTable& table, OClip* target, int index)
 }
 
 // Counts are not checked against the file's size up front: a count that claims too much
-// ends in a short read, and what was read before it stays in the clip.
+// ends in a short read, or a frame count past the file's cap in a failure before the frames are
+// read, and what was read before it stays in the clip.
 bool ReadAnimations(ClipFileInput& in, ImageTable& table, OClip* clip, int32_t count)
 {
+    int framesLeft = clipfile::kMaxFrames;
     for (int32_t a = 0; a < count; ++a) {
         int32_t frames;
         if (!in.ReadInts(&frames, 1))
             return false;
         if (frames < 0)
             frames = 0;
+        if (frames > framesLeft)
+            return false;
+        framesLeft -= frames;
         OClip* target = count == 1 ? clip : clip->AddSubClip();
         for (int32_t j = 0; j < frames; ++j)
             if (!ReadFrame(in, table, target, j))
@@ -327,7 +337,7 @@ bool OClip::LoadFromFile(const char* path)
         return false;
     const int32_t imageCount = counts[0];
     const int32_t animationCount = counts[1];
-    if (imageCount > clipfile::kMaxImages)
+    if (imageCount > clipfile::kMaxImages || animationCount > clipfile::kMaxAnimations)
         return false;
     ImageTable table;
     PixelBudget budget;

@@ -13,9 +13,11 @@ namespace {
 // for gigabytes.
 constexpr JDIMENSION kMaxSide = clipfile::kMaxSide;
 constexpr int kRgbComponents = 3;
-// The library's own messages are numbered from 0; this one comes after all of them.
+// The library's own messages are numbered from 0; these come after all of them.
 constexpr int kTooManyScans = 1000;
-const char* const kMessages[] = {"Picture has more than %d scans"};
+constexpr int kTooMuchWork = 1001;
+const char* const kMessages[] = {"Picture has more than %d scans",
+                                 "Picture takes more decoding than is left to it"};
 constexpr uint8_t kStuffedZero = 0x00, kTem = 0x01, kStartOfImage = 0xD8;
 
 JpegMemorySource* SourceOf(j_decompress_ptr cinfo)
@@ -67,12 +69,46 @@ void skip_input_data(j_decompress_ptr cinfo, long count)
 
 void term_source(j_decompress_ptr) {}
 
-// Called by the library between pieces of its work, each scan's first among them: a picture
-// past the cap is given up as soon as its scan is found.
-void StopPastTheScanLimit(j_common_ptr cinfo)
+// The progress monitor and what it counts; the library's pointer is to pub.
+struct WorkMonitor {
+    jpeg_progress_mgr pub;
+    JpegWork* work;
+    int64_t padded;  // samples
+    int charged;     // the scans taken off work so far
+};
+
+// A scan's work: its samples and its restarts, at most one a block.
+int64_t ScanWork(const jpeg_decompress_struct& cinfo, int64_t padded)
 {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxJpegScans)
+    const int64_t blocks = padded / DCTSIZE2;
+    const int64_t interval = cinfo.restart_interval;
+    return padded + (interval > 0 ? (blocks + interval - 1) / interval * kJpegRestartSamples : 0);
+}
+
+// Takes every scan found since the last call off the work; false when the work has not that
+// much left.
+bool ChargeScans(j_decompress_ptr cinfo, WorkMonitor& monitor)
+{
+    for (; monitor.charged < cinfo->input_scan_number; ++monitor.charged) {
+        const int64_t cost = ScanWork(*cinfo, monitor.padded);
+        if (cost > monitor.work->left)
+            return false;
+        monitor.work->left -= cost;
+    }
+    return true;
+}
+
+// Called by the library between pieces of its work, each scan's first among them: a picture
+// past the cap on scans, or whose scans take more than the work left, is given up as soon as
+// its scan is found.
+void StopPastTheLimits(j_common_ptr cinfo)
+{
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (decompress->input_scan_number > kMaxJpegScans)
         ERREXIT1(cinfo, kTooManyScans, kMaxJpegScans);
+    auto* monitor = reinterpret_cast<WorkMonitor*>(cinfo->progress);
+    if (monitor->work && !ChargeScans(decompress, *monitor))
+        ERREXIT(cinfo, kTooMuchWork);
 }
 
 // Rows arrive top first as red, green, blue; bitmap memory is bottom-up blue, green, red.
@@ -116,6 +152,22 @@ void JpegErrorExit(j_common_ptr cinfo)
     longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
 }
 
+int64_t JpegPaddedSamples(const jpeg_decompress_struct& cinfo)
+{
+    int maxH = 1, maxV = 1;
+    int64_t blocksPerMcu = 0;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& component = cinfo.comp_info[c];
+        maxH = std::max(maxH, component.h_samp_factor);
+        maxV = std::max(maxV, component.v_samp_factor);
+        blocksPerMcu += int64_t{component.h_samp_factor} * component.v_samp_factor;
+    }
+    const int64_t mcuWidth = int64_t{DCTSIZE} * maxH, mcuHeight = int64_t{DCTSIZE} * maxV;
+    const int64_t columns = (int64_t{cinfo.image_width} + mcuWidth - 1) / mcuWidth;
+    const int64_t rows = (int64_t{cinfo.image_height} + mcuHeight - 1) / mcuHeight;
+    return columns * rows * blocksPerMcu * DCTSIZE2;
+}
+
 int JpegReadLength(const void* data, int size)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -150,7 +202,7 @@ int JpegReadLength(const void* data, int size)
 
 // Everything between setjmp and the end lives in plain C structures: a longjmp out of
 // libjpeg must not skip a destructor.
-bool LoadJpegToBitmap(OBitmap* image, const void* data, int size, int64_t maxPixels)
+bool LoadJpegToBitmap(OBitmap* image, const void* data, int size, int64_t maxPixels, JpegWork* work)
 {
     if (image == nullptr)
         return false;
@@ -159,21 +211,33 @@ bool LoadJpegToBitmap(OBitmap* image, const void* data, int size, int64_t maxPix
     cinfo.err = jpeg_std_error(&jerr.pub);
     jerr.pub.error_exit = JpegErrorExit;
     jerr.pub.addon_message_table = kMessages;
-    jerr.pub.first_addon_message = jerr.pub.last_addon_message = kTooManyScans;
-    jpeg_progress_mgr progress{};
-    progress.progress_monitor = StopPastTheScanLimit;
+    jerr.pub.first_addon_message = kTooManyScans;
+    jerr.pub.last_addon_message = kTooMuchWork;
+    WorkMonitor monitor{};
+    monitor.pub.progress_monitor = StopPastTheLimits;
     if (setjmp(jerr.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_create_decompress(&cinfo);
-    cinfo.progress = &progress;
+    cinfo.progress = &monitor.pub;
     jpeg_memory_src(&cinfo, data, size);
     jpeg_read_header(&cinfo, TRUE);
-    // Checked before the decoder sizes its buffers from the header.
-    if (cinfo.image_width < 1 || cinfo.image_width > kMaxSide || cinfo.image_height < 1 ||
-        cinfo.image_height > kMaxSide ||
-        int64_t{cinfo.image_width} * cinfo.image_height > maxPixels) {
+    // Checked before the decoder sizes its buffers from the header. The output's work and the
+    // first scan's are taken now, so a picture too large for what is left decodes nothing.
+    bool fits = cinfo.image_width >= 1 && cinfo.image_width <= kMaxSide &&
+                cinfo.image_height >= 1 && cinfo.image_height <= kMaxSide &&
+                int64_t{cinfo.image_width} * cinfo.image_height <= maxPixels;
+    if (fits && work) {
+        monitor.work = work;
+        monitor.padded = JpegPaddedSamples(cinfo);
+        fits = monitor.padded <= work->left;
+        if (fits) {
+            work->left -= monitor.padded;
+            fits = ChargeScans(&cinfo, monitor);
+        }
+    }
+    if (!fits) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <csetjmp>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -33,3 +34,7 @@ void jpeg_memory_src(j_decompress_ptr cinfo, const void* data, int length);
 // Shows the library's message, then jumps back to the JpegErrorManager's jump point; never
 // returns. cinfo->err must be the pub field of a JpegErrorManager.
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo);
+
+// The samples of every component's blocks over the whole rows and columns of MCUs the picture
+// takes: what each scan and the output decode. The header must have been read.
+int64_t JpegPaddedSamples(const jpeg_decompress_struct& cinfo);

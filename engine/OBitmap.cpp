@@ -1105,6 +1105,15 @@ void OBitmap::SmoothFrom(const OBitmap* source)
     }
 }
 
+bool OBitmap::MakePixels()
+{
+    if (pixels && !pixels->bits && pixels->maker) {
+        const std::shared_ptr<const PixelMaker> maker = std::move(pixels->maker);
+        maker->Make(*pixels, pixels->makeIndex);
+    }
+    return HasPixels();
+}
+
 void OBitmap::Freeze()
 {
     if (HasPixels())

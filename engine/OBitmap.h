@@ -3,6 +3,7 @@
 // back bitmap and text image is an OBitmap; composition is done here in software.
 
 #include <cstdint>
+#include <memory>
 
 // A rectangle with left and top inclusive, right and bottom exclusive.
 struct tagRECT {
@@ -19,6 +20,17 @@ struct tagRECT {
 //  - frozen, quick: the holders said the pixels will not change again, and the sub-pixel
 //    draw may then keep them in `quick`, four bytes a pixel (B, G, R, alpha), memory rows as
 //    in bits and `width` + 8 pixels each, the pixels past the width black and hidden.
+struct OBitmapPixels;
+
+// Makes the pixels of a record that is filled only when first needed (a ball's frame of a size
+// not shown yet), for every image that shares it.
+class PixelMaker {
+public:
+    virtual ~PixelMaker() = default;
+    // Fills the empty record, the index-th of those this maker stands behind.
+    virtual void Make(OBitmapPixels& record, int index) const = 0;
+};
+
 struct OBitmapPixels {
     int users = 0;  // how many further images share it (0: one holder)
     uint8_t* bits = nullptr;
@@ -26,6 +38,9 @@ struct OBitmapPixels {
     int width = 0, height = 0, stride = 0;
     bool frozen = false;
     uint32_t* quick = nullptr;
+    // Set while the record waits to be made; let go once it is.
+    std::shared_ptr<const PixelMaker> maker;
+    int makeIndex = 0;
 };
 
 class OBitmap {
@@ -82,6 +97,8 @@ public:
     int Height() const;
     int Stride() const;
     bool HasPixels() const { return pixels && pixels->bits; }
+    // A record that waits for its maker is made now; whether there are pixels.
+    bool MakePixels();
     bool HasAlpha() const { return pixels && pixels->alpha; }
     // Whether Draw copies every pixel of this image as it is (no alpha, key or blend).
     bool DrawsOpaque() const;

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "engine/OBitmap.h"
+#include "engine/OEngine.h"
 #include "engine/IntRange.h"
 
 namespace {
@@ -27,11 +28,60 @@ OClip::OClip(const OClip* source) : OClip()
 
 OClip::~OClip()
 {
+    // Whatever its sub-clips stir on the way out, no screen holds the clip any more.
+    screen = nullptr;
     Clear();
+}
+
+void OClip::StirHolder()
+{
+    OClip* top = this;
+    while (top->parent != nullptr)
+        top = top->parent;
+    if (top->awake)
+        return;
+    top->awake = true;
+    if (top->screen != nullptr)
+        top->screen->WakeClip(top);
+}
+
+bool OClip::Settled()
+{
+    if (redrawForced || boundsCheck)
+        return false;
+    if (moving && (vx != 0 || vy != 0 || vdepth != 0))
+        return false;
+    if (frames.empty() && subClip >= 0 && subClip < static_cast<int>(subClips.size()) &&
+        subClips[subClip]->boundsCheck)
+        return false;
+    return NextTickMs() == kTickNever;
+}
+
+// Tick's steps for a clip whose frame action does nothing and whose life does not run: the
+// timer gathers, and at the period the action syncs the stopped flag and starts it again.
+void OClip::PassSettled(int elapsedMs)
+{
+    if (period == 0)
+        return;
+    if (frames.empty()) {
+        if (!subClips.empty() && subClip >= 0 && subClip < static_cast<int>(subClips.size()))
+            subClips[subClip]->PassSettled(elapsedMs);
+        return;
+    }
+    elapsed = SaturatedSum(elapsed, elapsedMs);
+    if (elapsed < period)
+        return;
+    // Written past the fields' stirring: nothing the clip shows or does changes.
+    if (parent != nullptr)
+        stopped.value_ = parent->stopped.value_;
+    if (frames[(frame >= 0 && frame < frameCount) ? frame : 0]->frameAction == kFrameStop)
+        stopped.value_ = true;
+    elapsed = 0;
 }
 
 void OClip::Reset()
 {
+    Stir();
     width = height = 0;
     x = y = depth = 0;
     vx = vy = vdepth = 0;
@@ -58,6 +108,7 @@ void OClip::Reset()
 
 void OClip::Clear()
 {
+    Stir();
     while (!subClips.empty()) {
         delete subClips.back();
         subClips.pop_back();
@@ -71,6 +122,7 @@ void OClip::Clear()
 
 OClip* OClip::AddFrame(OBitmap* image)
 {
+    Stir();
     if (!subClips.empty()) {
         Clear();
         Reset();
@@ -95,6 +147,7 @@ OClip* OClip::AddFrame(OBitmap* image)
 
 OClip* OClip::AddSubClip()
 {
+    Stir();
     if (!frames.empty()) {
         Clear();
         Reset();
@@ -118,9 +171,12 @@ void OClip::NotifyFrameChanged()
 
 void OClip::SelectFrame(int frameIndex, int subClipIndex)
 {
+    Stir();
     if (!frames.empty()) {
         elapsed = 0;
         frame = (frameIndex >= 0 && frameIndex < frameCount) ? frameIndex : 0;
+        // A frame made only when first shown is made now, for every clip that shares it.
+        frames[frame]->MakePixels();
         NotifyFrameChanged();
         drawList[0] = frames[frame];
         if (parent != nullptr) {
@@ -143,6 +199,7 @@ void OClip::SelectFrame(int frameIndex, int subClipIndex)
 
 void OClip::SetFrameAction(int action, int p1, int p2, int frameIndex, int subClipIndex)
 {
+    Stir();
     if (!frames.empty()) {
         const int count = static_cast<int>(frames.size());
         OBitmap* target = frames[(frameIndex >= 0 && frameIndex < count) ? frameIndex : count - 1];
@@ -174,6 +231,7 @@ void OClip::SetPeriod(int ms, int subClipIndex)
 
 void OClip::SetColorKeyAll(int colour)
 {
+    Stir();
     for (OBitmap* image : frames)
         image->SetColorKey(colour);
     for (OClip* child : subClips)
@@ -324,6 +382,7 @@ bool OClip::ShapedLike(const OClip* source) const
 // it.
 void OClip::CopyOver(const OClip* source)
 {
+    Stir();
     drawList.clear();
     Reset();
     width = source->width;

@@ -1,9 +1,58 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/NextTick.h"
 #include "engine/OBitmap.h"
+
+class OClip;
+class OEngine;
+
+// A field of a clip whose change may change what the clip draws or what its tick does: a write
+// that changes it stirs the clip, so that its screen, which passes over only the clips stirred
+// since it last drew them, looks at it again. It reads as the value it holds.
+template <class T>
+class ClipField {
+public:
+    ClipField(OClip* owner, T value) : value_(value), owner_(owner) {}
+    ClipField(const ClipField&) = delete;
+    ClipField& operator=(const ClipField& other) { return *this = other.value_; }
+    ClipField& operator=(T value)
+    {
+        // Stored whatever it is (a zero keeps its sign), stirring only for another value.
+        const bool changed = !(value == value_);
+        value_ = value;
+        if (changed)
+            Stir();
+        return *this;
+    }
+    operator T() const { return value_; }
+    T get() const { return value_; }
+    ClipField& operator+=(T step) { return *this = static_cast<T>(value_ + step); }
+    ClipField& operator-=(T step) { return *this = static_cast<T>(value_ - step); }
+    ClipField& operator++() { return *this += 1; }
+    ClipField& operator--() { return *this -= 1; }
+    T operator++(int)
+    {
+        const T before = value_;
+        *this += 1;
+        return before;
+    }
+    T operator--(int)
+    {
+        const T before = value_;
+        *this -= 1;
+        return before;
+    }
+
+private:
+    friend class OClip;
+    T value_;
+    OClip* owner_;
+    void Stir();
+};
 
 // A waypoint of a clip's path: where to go and how fast.
 struct PointSpeed {
@@ -85,6 +134,7 @@ public:
     {
         lastDrawnVisible = false;
         redrawForced = true;
+        Stir();
     }
     // Since the last drawing; what the clip covered then may still be on screen.
     bool RedrawForced() const { return redrawForced; }
@@ -106,32 +156,47 @@ public:
     // The same, handing back the clip's Area() where it stands, which a redraw of the clip
     // goes on to need.
     bool PlaceForRedraw(tagRECT& area);
+    // Something changed that may change what the clip draws or what its tick does (a field
+    // above, a frame, an image of the draw list): its screen looks at it again from the next
+    // tick on. Stirring a sub-clip stirs the clip its screen holds.
+    void Stir()
+    {
+        // Most writes are to a clip its screen looks at already.
+        if (parent == nullptr && awake)
+            return;
+        StirHolder();
+    }
+    // Whether a tick would change nothing of the clip but its frame timer: once it draws as its
+    // screen last drew it, the screen may pass it by until it is stirred.
+    bool Settled();
+    // What a tick of elapsedMs does to a settled clip: its frame timer runs on.
+    virtual void PassSettled(int elapsedMs);
 
     int width = 0;
     int height = 0;
-    double x = 0;
-    double y = 0;
-    double depth = 0;
-    double vx = 0;
-    double vy = 0;
-    double vdepth = 0;
-    int frame = 0;
+    ClipField<double> x{this, 0};
+    ClipField<double> y{this, 0};
+    ClipField<double> depth{this, 0};
+    ClipField<double> vx{this, 0};
+    ClipField<double> vy{this, 0};
+    ClipField<double> vdepth{this, 0};
+    ClipField<int> frame{this, 0};
     int frameCount = 0;
-    int subClip = 0;
+    ClipField<int> subClip{this, 0};
     int subClipCount = 0;
-    bool visible = true;
-    bool stopped = false;
-    bool moving = true;
-    bool smooth = false;
+    ClipField<bool> visible{this, true};
+    ClipField<bool> stopped{this, false};
+    ClipField<bool> moving{this, true};
+    ClipField<bool> smooth{this, false};
     OClip* parent = nullptr;
-    int life = -1;
-    bool boundsCheck = false;
+    ClipField<int> life{this, -1};
+    ClipField<bool> boundsCheck{this, false};
     FrameCallback frameCallback = nullptr;
     int boundsLeft = -1;
     int boundsRight = -1;
     int boundsTop = -1;
     int boundsBottom = -1;
-    int period = 100;
+    ClipField<int> period{this, 100};
     int elapsed = 0;
     std::vector<PointSpeed> waypoints;
 
@@ -141,6 +206,14 @@ protected:
     std::vector<OBitmap*> drawList;
 
 private:
+    friend class OEngine;
+    // The screen that holds the clip in its draw list, and where; kept by the screen.
+    OEngine* screen = nullptr;
+    size_t screenIndex = 0;
+    // Passed by until stirred, since the screen's tick of this count.
+    bool awake = true;
+    uint64_t settledAt = 0;
+    void StirHolder();
     std::vector<OBitmap*> frames;
     std::vector<OClip*> subClips;
     int lastDrawnX = 0;
@@ -166,3 +239,9 @@ private:
     bool OutsideBounds() const;
     bool FrameActionDoesNothing(const OBitmap* current) const;
 };
+
+template <class T>
+void ClipField<T>::Stir()
+{
+    owner_->Stir();
+}

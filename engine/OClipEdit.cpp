@@ -41,6 +41,7 @@ void OClipEdit::InitEditState()
     text.clear();
     textRect = OTextRect{};
     drawList.push_back(textBitmap);
+    Stir();
 }
 
 // Loading or copying rebuilds the draw list from the frames alone.
@@ -51,6 +52,7 @@ void OClipEdit::AttachOverlays()
     drawList.push_back(textBitmap);
     if (caretShown)
         drawList.push_back(caretBitmap);
+    Stir();
 }
 
 bool OClipEdit::LoadFromFile(const char* path)
@@ -102,6 +104,7 @@ bool OClipEdit::MouseDown(int x, int y)
 void OClipEdit::SetFocus(bool focus)
 {
     focused = focus;
+    Stir();
     if (focus) {
         if (!caretShown)
             drawList.push_back(caretBitmap);

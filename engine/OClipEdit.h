@@ -23,6 +23,8 @@ public:
     void Tick(int elapsedMs) override;
     // The caret's next blink; nothing else of the box moves.
     int NextTickMs() const override;
+    // Its tick runs only the caret, which a settled box has not.
+    void PassSettled(int) override {}
     bool MouseMove(int x, int y, bool buttonDown) override;
     void MouseLeave() override;
     bool MouseDown(int x, int y) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 #include "engine/IntRange.h"
 #include "engine/OClipControl.h"
@@ -13,6 +14,9 @@ OEngine* currentScreen = nullptr;
 namespace {
 
 constexpr int kMaxTickFactor = 5;
+// The ticks a settled clip may have missed are kept up to this many; then every settled clip is
+// brought on by them at once.
+constexpr size_t kTickLogLength = 4096;
 // The paste buffer holds this many characters and its terminator.
 constexpr int kPasteBufferSize = 100;
 
@@ -118,6 +122,22 @@ void DrawImage(OBitmap* target, const OClip* clip, const OBitmap* image, const t
     target->Draw(image, at.left, at.top, part);
 }
 
+// Whether the first of the clip's images that meets the area replaces every pixel of it: 1 when
+// it does, 0 when not, -1 when no image of the clip meets the area.
+int FirstImageCovers(const OClip* clip, const tagRECT& area)
+{
+    for (const OBitmap* image : clip->DrawList()) {
+        if (!image || !image->HasPixels())
+            continue;
+        const tagRECT at = clip->ImageArea(image);
+        if (!RectsOverlap(at, area))
+            continue;
+        // A smooth clip draws only through an alpha channel, so never opaquely.
+        return !clip->smooth && image->DrawsOpaque() && Contains(at, area) ? 1 : 0;
+    }
+    return -1;
+}
+
 }  // namespace
 
 bool RectsOverlap(const tagRECT& a, const tagRECT& b)
@@ -213,6 +233,7 @@ void OEngine::AddClip(OClip* clip)
         return;
     TakeFromSetAside(clip);
     clips.push_back(clip);
+    Track(clip);
 }
 
 void OEngine::AddControl(OClipControl* control)
@@ -221,7 +242,82 @@ void OEngine::AddControl(OClipControl* control)
         return;
     TakeFromSetAside(control);
     clips.push_back(control);
+    Track(control);
     controls.push_back(control);
+}
+
+// The clip just put last in the draw list.
+void OEngine::Track(OClip* clip)
+{
+    clip->screen = this;
+    clip->screenIndex = clips.size() - 1;
+    clip->awake = true;
+    awakeAt.push_back(1);
+    standing.push_back({clip->LastDrawnArea(), clip->LastDrawnVisible()});
+    orderChanged = true;
+}
+
+void OEngine::Renumber(size_t from)
+{
+    for (size_t i = from; i < clips.size(); ++i)
+        clips[i]->screenIndex = i;
+}
+
+void OEngine::CatchUp(OClip* clip)
+{
+    for (uint64_t tick = clip->settledAt; tick < tickLogBase + tickLog.size(); ++tick)
+        clip->PassSettled(tickLog[tick - tickLogBase]);
+}
+
+void OEngine::CatchUpSettled()
+{
+    const uint64_t now = tickLogBase + tickLog.size();
+    for (size_t i = 0; i < clips.size(); ++i) {
+        if (awakeAt[i])
+            continue;
+        CatchUp(clips[i]);
+        clips[i]->settledAt = now;
+    }
+    tickLogBase = now;
+    tickLog.clear();
+}
+
+void OEngine::WakeClip(OClip* clip)
+{
+    const size_t index = clip->screenIndex;
+    awakeAt[index] = 1;
+    CatchUp(clip);
+    // Stirred by a tick under way, after that tick passed its place: it missed that one too.
+    if (tickingAt != SIZE_MAX && index < tickingAt)
+        clip->PassSettled(tickingMs);
+}
+
+size_t OEngine::AwakeClipCount() const
+{
+    return static_cast<size_t>(std::count(awakeAt.begin(), awakeAt.end(), 1));
+}
+
+// Where the clip was last drawn, as the clip noted it.
+void OEngine::Note(size_t index)
+{
+    const OClip* clip = clips[index];
+    standing[index] = {clip->LastDrawnArea(), clip->LastDrawnVisible()};
+}
+
+// Called only once every clip looked at draws as the screen last drew it (just drawn, or found
+// unchanged): those that a tick would leave as they are are passed by from now on, until
+// something stirs them.
+void OEngine::SettleClips()
+{
+    const uint64_t now = tickLogBase + tickLog.size();
+    for (size_t i = 0; i < clips.size(); ++i) {
+        OClip* clip = clips[i];
+        if (!awakeAt[i] || !clip->Settled())
+            continue;
+        awakeAt[i] = 0;
+        clip->awake = false;
+        clip->settledAt = now;
+    }
 }
 
 void OEngine::RemoveClip(OClip* clip)
@@ -238,8 +334,63 @@ void OEngine::RemoveClip(OClip* clip)
         if (!IsEmpty(area))
             AddDirtyRect(area);
     }
+    const size_t index = static_cast<size_t>(it - clips.begin());
     clips.erase(it);
+    awakeAt.erase(awakeAt.begin() + static_cast<std::ptrdiff_t>(index));
+    standing.erase(standing.begin() + static_cast<std::ptrdiff_t>(index));
+    Renumber(index);
+    orderChanged = true;
+    if (tickingAt != SIZE_MAX && index < tickingAt)
+        --tickingAt;
+    clip->screen = nullptr;
     delete clip;
+}
+
+void OEngine::RemoveClips(const std::vector<OClip*>& gone)
+{
+    std::unordered_set<const OClip*> left(gone.begin(), gone.end());
+    left.erase(nullptr);
+    std::vector<OClip*> taken;
+    // Each clip of the list once, however often it is named.
+    const auto take = [&](OClip* clip) {
+        if (left.erase(clip) == 0)
+            return false;
+        taken.push_back(clip);
+        return true;
+    };
+    // The draw list and what is kept beside it, entry for entry, closed up in one pass.
+    const size_t ticking = tickingAt;
+    size_t kept = 0;
+    size_t firstTaken = SIZE_MAX;
+    for (size_t i = 0; i < clips.size(); ++i) {
+        OClip* clip = clips[i];
+        if (!take(clip)) {
+            clips[kept] = clip;
+            awakeAt[kept] = awakeAt[i];
+            standing[kept] = standing[i];
+            ++kept;
+            continue;
+        }
+        for (const tagRECT& area : {clip->LastDrawnArea(), clip->Area()}) {
+            if (!IsEmpty(area))
+                AddDirtyRect(area);
+        }
+        clip->screen = nullptr;
+        firstTaken = std::min(firstTaken, kept);
+        if (ticking != SIZE_MAX && i < ticking)
+            --tickingAt;
+    }
+    if (firstTaken != SIZE_MAX) {
+        clips.resize(kept);
+        awakeAt.resize(kept);
+        standing.resize(kept);
+        Renumber(firstTaken);
+        orderChanged = true;
+    }
+    if (!left.empty())
+        std::erase_if(setAside, take);
+    for (OClip* clip : taken)
+        delete clip;
 }
 
 void OEngine::RemoveControl(OClipControl* control)
@@ -251,9 +402,14 @@ void OEngine::RemoveControl(OClipControl* control)
 void OEngine::DeleteAllClips()
 {
     controls.clear();
-    for (OClip* clip : clips)
+    for (OClip* clip : clips) {
+        clip->screen = nullptr;
         delete clip;
+    }
     clips.clear();
+    awakeAt.clear();
+    standing.clear();
+    orderChanged = true;
     for (OClip* clip : setAside)
         delete clip;
     setAside.clear();
@@ -262,6 +418,12 @@ void OEngine::DeleteAllClips()
 void OEngine::SortClipsByDepth()
 {
     std::sort(clips.begin(), clips.end(), CompareClipDepth);
+    for (size_t i = 0; i < clips.size(); ++i) {
+        clips[i]->screenIndex = i;
+        awakeAt[i] = clips[i]->awake ? 1 : 0;
+        Note(i);
+    }
+    orderChanged = true;
 }
 
 void OEngine::SetClipVisible(OClip* clip, bool visible)
@@ -290,7 +452,11 @@ int OEngine::BaseNextTickMs()
     const bool draws =
         backBitmap && (redrawMode == kRedrawWhole || redrawMode == kRedrawDirty) && !Unseen();
     int due = kTickNever;
-    for (const OClip* clip : clips) {
+    // A clip passed by neither moves nor has a timer due.
+    for (size_t i = 0; i < clips.size(); ++i) {
+        if (!awakeAt[i])
+            continue;
+        const OClip* clip = clips[i];
         if (clip->moving && (clip->vx != 0 || clip->vy != 0 || clip->vdepth != 0))
             return kTickNow;
         due = std::min(due, clip->NextTickMs());
@@ -322,8 +488,11 @@ void OEngine::Tick(int elapsedMs)
 void OEngine::GatherImages()
 {
     gathered.clear();
-    for (const OClip* clip : clips)
-        gathered.insert(gathered.end(), clip->DrawList().begin(), clip->DrawList().end());
+    for (size_t i = 0; i < clips.size(); ++i) {
+        if (awakeAt[i])
+            gathered.insert(gathered.end(), clips[i]->DrawList().begin(),
+                            clips[i]->DrawList().end());
+    }
     uintptr_t read = 0;
     for (const OBitmap* image : gathered)
         read += image ? reinterpret_cast<uintptr_t>(image->pixels) : 0;
@@ -335,9 +504,18 @@ void OEngine::GatherImages()
 
 void OEngine::TickClips(int elapsedMs, int factor)
 {
+    if (tickLog.size() >= kTickLogLength)
+        CatchUpSettled();
+    tickingMs = elapsedMs;
     // An expired clip's place is taken by the next one, which must still be ticked; the
-    // size is read again because removal shortens the list.
+    // size is read again because removal shortens the list. A settled clip's tick would only
+    // run its frame timer, which the log of ticks brings on when the clip is stirred.
     for (size_t i = 0; i < clips.size();) {
+        if (!awakeAt[i]) {
+            ++i;
+            continue;
+        }
+        tickingAt = i;
         OClip* clip = clips[i];
         if (clip->moving) {
             clip->x += clip->vx * factor;
@@ -353,6 +531,8 @@ void OEngine::TickClips(int elapsedMs, int factor)
         clip->OnExpired();
         RemoveClip(clip);
     }
+    tickingAt = SIZE_MAX;
+    tickLog.push_back(elapsedMs);
 }
 
 void OEngine::Redraw()
@@ -366,6 +546,8 @@ void OEngine::Redraw()
     // A whole redraw of an unchanged picture would copy the same pixels to the window again.
     if (redrawMode == kRedrawWhole && ChangedSinceDrawn())
         DrawAll();
+    else if (redrawMode == kRedrawWhole && backBitmap)
+        SettleClips();
     else if (redrawMode == kRedrawDirty)
         DrawDirtyRects();
 }
@@ -374,9 +556,12 @@ bool OEngine::ChangedSinceDrawn()
 {
     if (!dirtyRects.empty())
         return true;
-    if (std::any_of(clips.begin(), clips.end(), [](OClip* clip) { return clip->PlaceForRedraw(); }))
-        return true;
-    return FindReorderedOverlaps(nullptr);
+    for (size_t i = 0; i < clips.size(); ++i) {
+        if (awakeAt[i] && clips[i]->PlaceForRedraw())
+            return true;
+    }
+    // Unless the draw list changed since its order was noted, every clip stands where it did.
+    return orderChanged && FindReorderedOverlaps(nullptr);
 }
 
 // Clips of equal depth come out of a sort in any order. Where two that overlap changed
@@ -428,6 +613,7 @@ void OEngine::NoteDrawOrder()
 {
     for (size_t i = 0; i < clips.size(); ++i)
         clips[i]->NoteDrawnOrder(static_cast<int>(i));
+    orderChanged = false;
 }
 
 OClipControl* OEngine::MouseMove(int x, int y)
@@ -622,15 +808,23 @@ bool OEngine::FirstDrawCoversOpaque(const tagRECT& area) const
     for (const OClip* clip : clips) {
         if (!clip->visible)
             continue;
-        for (const OBitmap* image : clip->DrawList()) {
-            if (!image || !image->HasPixels())
-                continue;
-            const tagRECT at = clip->ImageArea(image);
-            if (!RectsOverlap(at, area))
-                continue;
-            // A smooth clip draws only through an alpha channel, so never opaquely.
-            return !clip->smooth && image->DrawsOpaque() && Contains(at, area);
-        }
+        const int covers = FirstImageCovers(clip, area);
+        if (covers >= 0)
+            return covers == 1;
+    }
+    return false;
+}
+
+// The same, with every clip standing as last drawn: only the clips whose place meets the area
+// are read.
+bool OEngine::FirstDrawCoversOpaqueStanding(const tagRECT& area) const
+{
+    for (size_t i = 0; i < clips.size(); ++i) {
+        if (!standing[i].visible || !RectsOverlap(standing[i].area, area))
+            continue;
+        const int covers = FirstImageCovers(clips[i], area);
+        if (covers >= 0)
+            return covers == 1;
     }
     return false;
 }
@@ -652,10 +846,12 @@ void OEngine::DrawAll()
     if (!FirstDrawCoversOpaque({0, 0, backBitmap->Width(), backBitmap->Height()}))
         backBitmap->Fill(nullptr);
     NoteDrawOrder();
-    for (OClip* clip : clips) {
+    for (size_t i = 0; i < clips.size(); ++i) {
+        OClip* clip = clips[i];
         // What is on screen now is this picture; a partial redraw that thought the clip
         // unseen would not repaint where it stands, and a later move would leave a ghost.
         clip->NoteDrawn();
+        Note(i);
         if (!clip->visible)
             continue;
         for (const OBitmap* image : clip->DrawList()) {
@@ -668,6 +864,7 @@ void OEngine::DrawAll()
     // The whole picture is new: the areas waiting for a partial redraw are painted already,
     // and kept they would pile up on a screen that only ever redraws whole.
     dirtyRects.clear();
+    SettleClips();
 }
 
 void OEngine::CollectDirtyRects(OClip* clip, std::vector<tagRECT>& list)
@@ -696,35 +893,39 @@ void OEngine::DrawDirtyRects()
 {
     if (!backBitmap)
         return;
-    for (OClip* clip : clips)
-        CollectDirtyRects(clip, dirtyRects);
-    FindReorderedOverlaps(&dirtyRects);
-    NoteDrawOrder();
-    if (dirtyRects.empty())
+    // Only a clip looked at can have changed. Once those that changed are noted as drawn where
+    // they stand, and the others draw as they last did, each one's last drawn area is where it
+    // stands and whether it showed whether it shows.
+    for (size_t i = 0; i < clips.size(); ++i) {
+        if (!awakeAt[i])
+            continue;
+        CollectDirtyRects(clips[i], dirtyRects);
+        Note(i);
+    }
+    if (orderChanged) {
+        FindReorderedOverlaps(&dirtyRects);
+        NoteDrawOrder();
+    }
+    if (dirtyRects.empty()) {
+        SettleClips();
         return;
-    // Where each clip stands, once: every rectangle is tested against all of them. The clips
-    // that changed were just noted as drawn where they stand, and the others draw as they
-    // last did, so each one's last drawn area is where it stands.
-    visibleAreas.clear();
-    for (OClip* clip : clips) {
-        if (clip->visible)
-            visibleAreas.push_back({clip, clip->LastDrawnArea()});
     }
     backBitmap->fillColour = backgroundColour;
     // The rectangles do not overlap, so each can go to the window as soon as it is drawn,
     // while its pixels are still in the processor's caches.
     const bool blit = blitToWindow && window;
     for (const tagRECT& area : dirtyRects) {
-        if (!FirstDrawCoversOpaque(area))
+        if (!FirstDrawCoversOpaqueStanding(area))
             backBitmap->Fill(&area);
-        for (const auto& [clip, at] : visibleAreas) {
-            if (RectsOverlap(at, area))
-                DrawClipPart(clip, at, area);
+        for (size_t i = 0; i < clips.size(); ++i) {
+            if (standing[i].visible && RectsOverlap(standing[i].area, area))
+                DrawClipPart(clips[i], standing[i].area, area);
         }
         if (blit)
             window->Blit(backBitmap, originX, originY, &area);
     }
     dirtyRects.clear();
+    SettleClips();
 }
 
 // Draws the part of each image inside the area, placed as the whole redraw places it. An

@@ -68,6 +68,8 @@ public:
     // Takes the clip off the screen and deletes it, drawn or set aside; nothing for a clip
     // the screen has not taken.
     void RemoveClip(OClip* clip);
+    // RemoveClip for each of them, in one pass over the draw list however many there are.
+    void RemoveClips(const std::vector<OClip*>& gone);
     void RemoveControl(OClipControl* control);
     void DeleteAllClips();
     void SortClipsByDepth();
@@ -95,6 +97,12 @@ public:
     const std::vector<OClip*>& Clips() const { return clips; }
     const std::vector<OClipControl*>& Controls() const { return controls; }
 
+    // A clip of the draw list that the screen passed by was stirred: from now on its ticks and
+    // redraws look at it again, its frame timer brought on by the ticks it missed.
+    void WakeClip(OClip* clip);
+    // How many clips of the draw list the ticks and redraws look at now.
+    size_t AwakeClipCount() const;
+
     OWindow* window = nullptr;
     int redrawMode = kRedrawWhole;
     int backgroundColour = 0;
@@ -115,10 +123,26 @@ protected:
     std::vector<OClipControl*> controls;
 
 private:
+    // Beside the draw list, entry for entry: whether the clip is looked at (stirred, or not yet
+    // settled since), and where it stood and whether it showed when the screen last drew it.
+    struct Standing {
+        tagRECT area;
+        bool visible = false;
+    };
+    std::vector<uint8_t> awakeAt;
+    std::vector<Standing> standing;
+    // The draw list changed its order or its members since the screen last noted its order.
+    bool orderChanged = true;
+    // The elapsed times of the clips' ticks, the first of them the tick of count tickLogBase:
+    // what a settled clip has missed since it settled.
+    std::vector<int> tickLog;
+    uint64_t tickLogBase = 0;
+    // The place in the draw list of the clip being ticked, and the tick's elapsed time.
+    size_t tickingAt = SIZE_MAX;
+    int tickingMs = 0;
+
     // Repainted, then emptied, by the next partial redraw.
     std::vector<tagRECT> dirtyRects;
-    // The visible clips of the partial redraw under way, with where each stands.
-    std::vector<std::pair<OClip*, tagRECT>> visibleAreas;
     // The clips of the draw list that stand the other way round against some other clip
     // than when the screen last drew them, with where each stands.
     std::vector<std::pair<OClip*, tagRECT>> reordered;
@@ -129,6 +153,13 @@ private:
     std::vector<OClip*> setAside;
 
     void SetAside(OClip* clip);
+    void Track(OClip* clip);
+    void Renumber(size_t from);
+    void CatchUp(OClip* clip);
+    void CatchUpSettled();
+    void Note(size_t index);
+    void SettleClips();
+    bool FirstDrawCoversOpaqueStanding(const tagRECT& area) const;
     bool TakeFromSetAside(const OClip* clip);
     void GatherImages();
     bool Unseen() const;

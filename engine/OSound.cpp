@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/AudioMixer.h"
+#include "platform/SoundFormat.h"
 #include "storage/RegularFile.h"
 
 namespace {

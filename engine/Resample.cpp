@@ -10,6 +10,7 @@
 
 #include "engine/OBitmap.h"
 #include "engine/OClip.h"
+#include "platform/Processors.h"
 
 namespace {
 
@@ -212,7 +213,12 @@ void ShiftHalfPixel(OBitmap* image)
     image->Draw(&smoothed, 0, 0);
 }
 
-OBitmap* GrowingFrame(OBitmap* onBlackSource, OBitmap* onWhiteSource, int n, int toSize)
+int GrowingFrameOffset(int n, int toSize)
+{
+    return FloorHalf(toSize - (n + 2));
+}
+
+OBitmap* GrowingFrame(const OBitmap* onBlackSource, const OBitmap* onWhiteSource, int n, int toSize)
 {
     std::unique_ptr<OBitmap> onBlack(onBlackSource->Scaled(n, n));
     std::unique_ptr<OBitmap> onWhite(onWhiteSource->Scaled(n, n));
@@ -223,15 +229,16 @@ OBitmap* GrowingFrame(OBitmap* onBlackSource, OBitmap* onWhiteSource, int n, int
         ShiftHalfPixel(onWhite.get());
     }
     onBlack->ExtractAlpha(onWhite.get());
-    onBlack->offsetX = onBlack->offsetY = FloorHalf(toSize - (n + 2));
+    onBlack->offsetX = onBlack->offsetY = GrowingFrameOffset(n, toSize);
     // A ball's frame is only drawn from now on, most of it with the sub-pixel draw.
     onBlack->Freeze();
     return onBlack.release();
 }
 
 // Launch builds hundreds of frames; frames of different sizes share nothing but the two
-// source pictures, which they only read, so they are made on every core there is, each into
-// its own slot, and come out in size order whatever finished first.
+// source pictures, which they only read, so they are made on every processor the program may
+// run on (more threads than that only take turns on them), each into its own slot, and come
+// out in size order whatever finished first.
 std::vector<std::unique_ptr<OBitmap>> BuildFrames(OBitmap* onBlack, OBitmap* onWhite,
                                                   const std::vector<int>& sizes, int toSize)
 {
@@ -254,7 +261,7 @@ std::vector<std::unique_ptr<OBitmap>> BuildFrames(OBitmap* onBlack, OBitmap* onW
         }
     };
     const size_t wanted = std::min<size_t>(
-        {std::thread::hardware_concurrency(), kMostWorkers, sizes.size() / kFramesPerWorker});
+        {platform::UsableProcessors(), kMostWorkers, sizes.size() / kFramesPerWorker});
     std::vector<std::thread> helpers;
     for (size_t w = 1; w < wanted; ++w) {
         try {
@@ -292,6 +299,66 @@ OBitmap* Bounded(const OBitmap& picture, int toSize)
     return bounded.release();
 }
 
+// The two pictures a growing clip's frames are made from and the frames' sizes, behind the
+// frames that wait to be made.
+class GrowingFrames : public PixelMaker {
+public:
+    GrowingFrames(std::unique_ptr<OBitmap> onBlack, std::unique_ptr<OBitmap> onWhite,
+                  std::vector<int> sizes, int toSize)
+        : onBlack(std::move(onBlack)), onWhite(std::move(onWhite)), sizes(std::move(sizes)),
+          toSize(toSize)
+    {}
+
+    // An image of frame `index` that waits to be made, holding beside its pixels what the
+    // frames made hold: its place by the formula, the rest as in the first frame.
+    OBitmap* Waiting(int index, const OBitmap& first, std::shared_ptr<const PixelMaker> self) const
+    {
+        auto* image = new OBitmap;
+        image->offsetX = image->offsetY =
+            GrowingFrameOffset(sizes[static_cast<size_t>(index)], toSize);
+        image->fillColour = first.fillColour;
+        image->colourKey = first.colourKey;
+        image->alphaOffset = first.alphaOffset;
+        image->pixels->maker = std::move(self);
+        image->pixels->makeIndex = index;
+        return image;
+    }
+
+    OBitmap* Made(int index) const
+    {
+        return GrowingFrame(onBlack.get(), onWhite.get(), sizes[static_cast<size_t>(index)],
+                            toSize);
+    }
+    size_t Count() const { return sizes.size(); }
+
+    void Make(OBitmapPixels& record, int index) const override
+    {
+        const std::unique_ptr<OBitmap> made(Made(index));
+        if (!made || !made->pixels)
+            return;
+        // The made pixels go into the record its images already share.
+        OBitmapPixels& from = *made->pixels;
+        std::swap(record.bits, from.bits);
+        std::swap(record.alpha, from.alpha);
+        std::swap(record.quick, from.quick);
+        record.width = from.width;
+        record.height = from.height;
+        record.stride = from.stride;
+        record.frozen = from.frozen;
+    }
+
+    int Largest() const { return *std::max_element(sizes.begin(), sizes.end()); }
+    std::vector<std::unique_ptr<OBitmap>> MadeAll() const
+    {
+        return BuildFrames(onBlack.get(), onWhite.get(), sizes, toSize);
+    }
+
+private:
+    std::unique_ptr<OBitmap> onBlack, onWhite;
+    std::vector<int> sizes;
+    int toSize;
+};
+
 }  // namespace
 
 OClip* BuildGrowingClip(const char* clipPath, int fromSize, int toSize, int step)
@@ -306,7 +373,11 @@ OClip* BuildGrowingClip(const char* clipPath, int fromSize, int toSize, int step
     return BuildGrowingClip(&pictures, fromSize, toSize, step);
 }
 
-OClip* BuildGrowingClip(OClip* pictures, int fromSize, int toSize, int step)
+namespace {
+
+// The pictures a growing clip is made from (shrunk first where far larger than its box) and its
+// sizes; null for what cannot be built.
+std::shared_ptr<GrowingFrames> PlanGrowing(OClip* pictures, int fromSize, int toSize, int step)
 {
     if (static_cast<uint32_t>(fromSize) >= static_cast<uint32_t>(toSize) || step < 1)
         return nullptr;
@@ -316,21 +387,52 @@ OClip* BuildGrowingClip(OClip* pictures, int fromSize, int toSize, int step)
     OBitmap* onWhite = pictures->Frames()[1];
     onBlack->fillColour = 0x000000;
     onWhite->fillColour = 0xFFFFFF;
-    const std::unique_ptr<OBitmap> boundedBlack(Bounded(*onBlack, toSize));
-    const std::unique_ptr<OBitmap> boundedWhite(Bounded(*onWhite, toSize));
-    if (boundedBlack)
-        onBlack = boundedBlack.get();
-    if (boundedWhite)
-        onWhite = boundedWhite.get();
+    // Kept, the pictures as they are share their pixels with the clip's.
+    auto kept = [toSize](const OBitmap& picture) {
+        std::unique_ptr<OBitmap> bounded(Bounded(picture, toSize));
+        if (bounded)
+            return bounded;
+        auto copy = std::make_unique<OBitmap>(picture);
+        copy->fillColour = picture.fillColour;
+        return copy;
+    };
 
     constexpr uint32_t kSmallestPicture = 8;
     std::vector<int> sizes;
     for (uint32_t s = fromSize; s < static_cast<uint32_t>(toSize); s += step)
         sizes.push_back(static_cast<int>(std::max(s, kSmallestPicture)));
-    std::vector<std::unique_ptr<OBitmap>> frames = BuildFrames(onBlack, onWhite, sizes, toSize);
+    return std::make_shared<GrowingFrames>(kept(*onBlack), kept(*onWhite), std::move(sizes),
+                                           toSize);
+}
 
+}  // namespace
+
+OClip* BuildGrowingClip(OClip* pictures, int fromSize, int toSize, int step)
+{
+    const std::shared_ptr<GrowingFrames> plan = PlanGrowing(pictures, fromSize, toSize, step);
+    if (!plan)
+        return nullptr;
+    std::vector<std::unique_ptr<OBitmap>> frames = plan->MadeAll();
     auto result = std::make_unique<OClip>();
     for (std::unique_ptr<OBitmap>& frame : frames)
         result->AddFrame(frame.release());
+    return result.release();
+}
+
+OClip* BuildGrowingClipOnDemand(OClip* pictures, int fromSize, int toSize, int step)
+{
+    const std::shared_ptr<GrowingFrames> plan = PlanGrowing(pictures, fromSize, toSize, step);
+    if (!plan)
+        return nullptr;
+    auto result = std::make_unique<OClip>();
+    // A new clip shows its first frame before any is selected.
+    OBitmap* first = plan->Made(0);
+    if (!first)
+        return nullptr;
+    result->AddFrame(first);
+    for (size_t i = 1; i < plan->Count(); ++i)
+        result->AddFrame(plan->Waiting(static_cast<int>(i), *first, plan));
+    // As wide and high as its largest frame would make it.
+    result->width = result->height = plan->Largest() + 2;
     return result.release();
 }

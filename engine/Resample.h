@@ -36,3 +36,6 @@ OClip* BuildGrowingClip(const char* clipPath, int fromSize, int toSize, int step
 // The same from the two pictures of such a file already loaded, whose fill colours it sets;
 // null as well when the clip has fewer than two frames.
 OClip* BuildGrowingClip(OClip* pictures, int fromSize, int toSize, int step);
+// The same clip, but each frame past the first is made when the clip or a copy of it first
+// selects it (OClip::SelectFrame), the same to the pixel: what is never shown costs nothing.
+OClip* BuildGrowingClipOnDemand(OClip* pictures, int fromSize, int toSize, int step);

@@ -28,15 +28,28 @@ void ShowText(const char* text)
         window->RestartTicks();
 }
 
+// The message's words, cut to the longest message text.
+struct MessageText {
+    char text[kMessageBufferSize] = {};
+    MessageText(const char* format, va_list args)
+    {
+        if (format)
+            std::vsnprintf(text, sizeof text, format, args);
+    }
+};
+
+void PrintFormatted(const char* format, va_list args)
+{
+    std::fprintf(stderr, "pellora: %s\n", MessageText(format, args).text);
+}
+
 // toStderr: the text also goes to the standard error, for a message nobody may see.
 void ShowFormatted(const char* format, va_list args, bool toStderr = false)
 {
-    char text[kMessageBufferSize] = {};
-    if (format)
-        std::vsnprintf(text, sizeof text, format, args);
+    const MessageText message(format, args);
     if (toStderr)
-        std::fprintf(stderr, "pellora: %s\n", text);
-    ShowText(text);
+        std::fprintf(stderr, "pellora: %s\n", message.text);
+    ShowText(message.text);
 }
 
 }  // namespace
@@ -62,11 +75,16 @@ void ShowMessage(const char* format, ...)
 
 void ShowLastMessage(int exitCode, const char* format, ...)
 {
-    // Nobody may be there to answer it; the desktop asking the program to end must not wait.
+    // Nobody may be there to answer it; the desktop asking the program to end must not wait,
+    // neither with a request to come nor with the one it is ending for already, whose words
+    // then go to the standard error alone.
     platform::EndOnTerminateRequest(exitCode);
     va_list args;
     va_start(args, format);
-    ShowFormatted(format, args, true);
+    if (platform::TerminateRequested())
+        PrintFormatted(format, args);
+    else
+        ShowFormatted(format, args, true);
     va_end(args);
 }
 

@@ -24,7 +24,8 @@ constexpr int kStartUpFailureExitCode = 255;
 // The message of a program that ends once it returns: shown as ShowMessage does and written to
 // stderr too, since with the window gone it is the desktop's own box, which may not show or
 // have anybody to answer it; a terminate request while it waits ends the program at once with
-// exitCode.
+// exitCode. When the program ends for a terminate request already, no box waits: the words go
+// to stderr alone and it returns at once.
 void ShowLastMessage(int exitCode, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Shows the message as ShowMessage does, then ends the program with exitCode.

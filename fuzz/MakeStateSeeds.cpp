@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "fuzz/StateSession.h"
@@ -28,7 +29,13 @@ int main(int argc, char** argv)
             session.screen->StartAutoMode();
             for (int n = 0; n < ticks; ++n)
                 session.screen->Tick(statefuzz::kTick);
-            const std::string text = session.Saved();
+            const std::optional<std::string> saved = session.Saved();
+            if (!saved) {
+                std::fprintf(stderr, "kind %d, level %d: the state could not be saved\n", kind,
+                             level);
+                return 1;
+            }
+            const std::string& text = *saved;
             std::ofstream file(
                 out / ("kind" + std::to_string(kind) + "-level" + std::to_string(level)),
                 std::ios::binary);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/OEngine.h"
@@ -132,14 +133,28 @@ public:
         screen->StopAutoMode();
     }
 
-    // The screen's state as the program would write it at exit, in plain text.
-    std::string Saved()
+    // The screen's state as the program would write it at exit, in plain text; nothing when the
+    // save failed.
+    std::optional<std::string> Saved()
     {
-        screen->SaveState();
+        if (!screen->SaveState())
+            return std::nullopt;
         std::string text;
-        ReadEncipheredFile(screen->stateFileName.c_str(), text, storage_settings::kStateKey,
-                           storage_settings::kKeyLength);
+        if (!ReadEncipheredFile(screen->stateFileName.c_str(), text, storage_settings::kStateKey,
+                                storage_settings::kKeyLength))
+            return std::nullopt;
         return text;
+    }
+
+    // Whether the next start takes the saved text as it stands: loaded again, the file is not
+    // moved aside as damaged.
+    bool ReadsBack(const std::string& saved)
+    {
+        const fs::path damaged = screen->stateFileName + ".damaged";
+        std::error_code ignored;
+        fs::remove(damaged, ignored);
+        Load(kTextAsIs, saved);
+        return !fs::exists(fs::symlink_status(damaged, ignored));
     }
 
     fs::path dir;

@@ -17,6 +17,7 @@
 #include "engine/ShellServices.h"
 #include "game/AClipNum.h"
 #include "game/ARadioGroup.h"
+#include "game/ArtPlaces.h"
 #include "game/CheckedValues.h"
 #include "game/ClipTables.h"
 #include "game/GameSettings.h"
@@ -54,8 +55,6 @@ constexpr int kKindGroupDepth = -1;
 constexpr double kKindGroupGap = 16;
 
 constexpr int kScoreDigits = 10;
-constexpr int kScoreX = 143;
-constexpr int kScoreY = 572;
 constexpr int kScoreSpacing = 4;
 constexpr int kScoreDepth = 0;
 
@@ -64,12 +63,11 @@ constexpr int kBackgroundDepth = 5;
 constexpr int kControlDepth = -1;
 
 constexpr int kLevelClip = kBgLevel;
-constexpr double kLevelX = 683, kLevelY = 220, kLevelDepth = -10;
+constexpr double kLevelDepth = -10;
 
 constexpr int kPauseClip = kBgPausedBanner;
 constexpr int kAutoModeClip = kBgAutoModeBanner;
 constexpr int kSideClip = kBgClickToGoOn;
-constexpr double kOverlayX = 132, kSideX = 487, kOverlayY = 530;
 constexpr double kPauseDepth = -10, kAutoModeDepth = -100;
 
 constexpr int kDefaultGameSpeed = 3;
@@ -155,8 +153,8 @@ bool AGameWnd::Init()
     AddClip(background);
     PlaceControls();
 
-    scoreCounter = new AClipNum(this, kDigitClipFile, 0, kScoreDigits, kScoreX, kScoreY,
-                                kScoreSpacing, kScoreDepth);
+    scoreCounter = new AClipNum(this, kDigitClipFile, 0, kScoreDigits, art_place::kDigit.x,
+                                art_place::kDigit.y, kScoreSpacing, kScoreDepth);
     Score = 0;
     kindGroup = new ARadioGroup(this, kKindCount, kKindGroupX, kKindGroupY, kKindGroupDepth,
                                 kKindGroupGap, true);
@@ -164,7 +162,8 @@ bool AGameWnd::Init()
 
     LoadState();
 
-    Place(levelIndicator, TableEntry(bgClips, kLevelClip), kLevelX, kLevelY, kLevelDepth);
+    Place(levelIndicator, TableEntry(bgClips, kLevelClip), art_place::kLevel.x, art_place::kLevel.y,
+          kLevelDepth);
     ShowLevel();
     AddClip(levelIndicator);
     ShowScore(Score, false);
@@ -178,23 +177,24 @@ void AGameWnd::PlaceControls()
     struct ControlPlace {
         OClipControl* control;
         int clip;
-        double x, y;
+        art_place::ArtPlace at;  // the background fills the screen from its corner
         bool pixelHitTest;
     };
     // In the order of the control list, which is the Tab order and the release order.
     const ControlPlace places[] = {
-        {linkButton, kButtonLogo, 678, 62, false},
-        {newGameButton, kButtonNewGame, 675, 264, true},
-        {optionsButton, kButtonOptions, 675, 379, true},
-        {topTenButton, kButtonTopTen, 675, 494, true},
-        {linkButton2, kButtonHomePage, 675, 434, true},
-        {autoModeBox, kButtonAutoMode, 675, 324, true},
-        {closeButton, kButtonClose, 757, 10, true},
-        {minimiseButton, kButtonMinimise, 713, 10, false},
-        {helpButton, kButtonHelp, 670, 10, false},
+        {linkButton, kButtonLogo, art_place::kLogo, false},
+        {newGameButton, kButtonNewGame, art_place::kNewGame, true},
+        {optionsButton, kButtonOptions, art_place::kOptions, true},
+        {topTenButton, kButtonTopTen, art_place::kTopTen, true},
+        {linkButton2, kButtonHomePage, art_place::kHomePage, true},
+        {autoModeBox, kButtonAutoMode, art_place::kAutoMode, true},
+        {closeButton, kButtonClose, art_place::kClose, true},
+        {minimiseButton, kButtonMinimise, art_place::kMinimise, false},
+        {helpButton, kButtonHelp, art_place::kHelp, false},
     };
     for (const ControlPlace& place : places) {
-        Place(place.control, TableEntry(buttonClips, place.clip), place.x, place.y, kControlDepth);
+        Place(place.control, TableEntry(buttonClips, place.clip), place.at.x, place.at.y,
+              kControlDepth);
         place.control->pixelHitTest = place.pixelHitTest;
         AddControl(place.control);
     }
@@ -526,8 +526,10 @@ void AGameWnd::Pause()
     Paused = true;
     RemoveOverlay(pauseOverlay);
     RemoveOverlay(sideOverlay);
-    pauseOverlay = AddCopy(TableEntry(bgClips, kPauseClip), kOverlayX, kOverlayY, kPauseDepth);
-    sideOverlay = AddCopy(TableEntry(bgClips, kSideClip), kSideX, kOverlayY, kPauseDepth);
+    pauseOverlay = AddCopy(TableEntry(bgClips, kPauseClip), art_place::kPausedBanner.x,
+                           art_place::kPausedBanner.y, kPauseDepth);
+    sideOverlay = AddCopy(TableEntry(bgClips, kSideClip), art_place::kClickToGoOn.x,
+                          art_place::kClickToGoOn.y, kPauseDepth);
     overlayAlpha = kOverlayOpaque;
     overlayStep = -1;
 }
@@ -547,9 +549,10 @@ void AGameWnd::StartAutoMode()
         return;
     RemoveOverlay(autoModeOverlay);
     RemoveOverlay(sideOverlay);
-    autoModeOverlay =
-        AddCopy(TableEntry(bgClips, kAutoModeClip), kOverlayX, kOverlayY, kAutoModeDepth);
-    sideOverlay = AddCopy(TableEntry(bgClips, kSideClip), kSideX, kOverlayY, kAutoModeDepth);
+    autoModeOverlay = AddCopy(TableEntry(bgClips, kAutoModeClip), art_place::kAutoModeBanner.x,
+                              art_place::kAutoModeBanner.y, kAutoModeDepth);
+    sideOverlay = AddCopy(TableEntry(bgClips, kSideClip), art_place::kClickToGoOn.x,
+                          art_place::kClickToGoOn.y, kAutoModeDepth);
     overlayAlpha = kOverlayOpaque;
     overlayStep = -1;
     // The release has already drawn its own picture of the box; this one must replace it.
@@ -580,8 +583,7 @@ void AGameWnd::RemoveSplinters()
     std::vector<OClip*> splinters;
     std::copy_if(clips.begin(), clips.end(), std::back_inserter(splinters),
                  [](const OClip* clip) { return clip->life > 0; });
-    for (OClip* splinter : splinters)
-        RemoveClip(splinter);
+    RemoveClips(splinters);
 }
 
 OClip* AGameWnd::AddCopy(const OClip* source, double x, double y, double depth)
@@ -613,13 +615,13 @@ int AGameWnd::IsGameOver()
 
 // ---- Options and saved state
 
-bool AGameWnd::SaveState()
+bool AGameWnd::SaveState(SaveMoment moment)
 {
     savedState.Clear();
-    return SaveOptionsToFile();
+    return SaveOptionsToFile(moment);
 }
 
-bool AGameWnd::SaveOptionsToFile()
+bool AGameWnd::SaveOptionsToFile(SaveMoment moment)
 {
     savedState.SetInt(kKeyAutosave, Autosave);
     savedState.SetInt(kKeySound, Sound);
@@ -639,12 +641,12 @@ bool AGameWnd::SaveOptionsToFile()
         WriteEncipheredFile(stateFileName.c_str(), savedState.ToText(), storage_settings::kStateKey,
                             storage_settings::kKeyLength);
     if (!written)
-        ReportSaveFailure();
+        ReportSaveFailure(moment);
     return written;
 }
 
 // Once a run: the state is saved again and again, and play goes on without it.
-void AGameWnd::ReportSaveFailure()
+void AGameWnd::ReportSaveFailure(SaveMoment moment)
 {
     if (saveFailureReported)
         return;
@@ -652,7 +654,7 @@ void AGameWnd::ReportSaveFailure()
     std::error_code error;
     const std::filesystem::path where = std::filesystem::absolute(stateFileName, error);
     const char* name = error ? stateFileName.c_str() : where.c_str();
-    if (savingAtExit)
+    if (moment == SaveMoment::kExit)
         ShowLastMessage(0, kCantSaveMessage, name);  // the end a save that worked has
     else
         ShowMessage(kCantSaveMessage, name);
@@ -666,12 +668,9 @@ void AGameWnd::KeepDamagedStateFile()
     std::error_code error;
     const fs::path state = stateFileName;
     const fs::path kept = stateFileName + kDamagedSuffix;
-    // Saves go on through a link, so the link stays and the bytes it leads to are copied.
-    if (fs::is_symlink(state, error)) {
-        fs::copy_file(state, kept, fs::copy_options::overwrite_existing, error);
-        return;
-    }
-    if (fs::exists(state, error))
+    // A link is moved aside as it is, and what it leads to is left alone: the next save
+    // replaces the link, it never writes through one.
+    if (fs::exists(fs::symlink_status(state, error)))
         fs::rename(state, kept, error);
 }
 
@@ -693,8 +692,9 @@ void AGameWnd::LoadState()
     } catch (const std::exception&) {
         readable = false;
     }
-    // Without the scores the file is not one this program finished writing.
-    if (!readable || savedState.notFound) {
+    // Without the scores the file is not one this program finished writing. Asked by name, so
+    // that an option read after them, which an older file lacks, reads as its default.
+    if (!readable || !savedState.GetEntries().contains(kKeyScoresTable)) {
         savedState.Clear();
         KeepDamagedStateFile();
         ResetOptions();
@@ -706,8 +706,8 @@ void AGameWnd::LoadState()
     uiSound.enabled = Sound;
 }
 
-// In this order: only the last key's not-found flag survives, and it tells whether the
-// scores were there. False for a scores table beyond what its text may cost.
+// Any order: a key missing from the file gives its default. False for a scores table beyond
+// what its text may cost.
 bool AGameWnd::ReadOptions()
 {
     Autosave = savedState.GetInt(kKeyAutosave, 0) != 0;

@@ -56,8 +56,11 @@ public:
 
     virtual bool Init();
     virtual void NewGame();
+    // When a save is made. As the program ends, its window gone, a failure is its last message,
+    // which never holds the end up (ShowLastMessage); before, a box in the window.
+    enum class SaveMoment { kRunning, kExit };
     // True when the saved-state file was written; the first failure of a run is shown.
-    virtual bool SaveState();
+    virtual bool SaveState(SaveMoment moment = SaveMoment::kRunning);
     virtual void LoadState();
     virtual void RememberOptions();
     virtual void RestoreOptions();
@@ -116,22 +119,21 @@ public:
     int Score = 0;
     std::string optionsSnapshot;
     bool snapshotValid = false;
-    // The save the program makes as it ends, its window gone: a failure is its last message,
-    // which never holds the end up (ShowLastMessage).
-    bool savingAtExit = false;
 
 protected:
     // Adds the option keys and the scores to the saved-state store as it stands and writes
     // the store to the file. A subclass that keeps its game's keys in the store writes them
     // between emptying it and this.
-    bool SaveOptionsToFile();
+    bool SaveOptionsToFile(SaveMoment moment);
+    // Reads the option keys and the scores from the saved-state store as loaded.
+    virtual bool ReadOptions();
 
 private:
     AGameDialogs* dialogs = nullptr;
     bool saveFailureReported = false;
 
     // Tells the player that the state file cannot be written, naming it; once per run.
-    void ReportSaveFailure();
+    void ReportSaveFailure(SaveMoment moment);
     // Moves an existing state file that could not be used to the same name with ".damaged".
     void KeepDamagedStateFile();
 
@@ -146,7 +148,6 @@ private:
     void RestartAnswered(int result);
     void ShowDialog(GameDialog dialog);
     void OptionsChosen(const GameOptions& options);
-    bool ReadOptions();
     void ResetOptions();
     void PlaceControls();
     // A copy of the template at the place, added to this screen; null, and nothing added,

@@ -185,8 +185,8 @@ void GameField::AddBall(std::vector<Ball*>& list, Ball* ball)
 
 void GameField::RemoveBallList(std::vector<Ball*>& list)
 {
-    for (Ball* ball : list)
-        engine->RemoveClip(ball);
+    // In one pass: a round may leave thousands of balls beside as many splinters.
+    engine->RemoveClips(std::vector<OClip*>(list.begin(), list.end()));
     list.clear();
 }
 

@@ -236,9 +236,12 @@ protected:
     // reader takes, and are not read.
     BallRoom RoomForBalls(double smallestBorn) const;
 
-    // The list's balls under prefix.list.ballK.field, K from 0 in list order.
+    // The list's balls under prefix.list.ballK.field, K from 0 in list order, until the room
+    // is taken, each counted off it: with the room LoadBallList is given, lists saved in the
+    // order they are loaded write no ball the next start would not read, and so never more
+    // than kMostHeldBalls, the most a state the reader takes holds.
     static void SaveBallList(OConfig* store, const char* prefix, const char* listName,
-                             const std::vector<Ball*>& list);
+                             const std::vector<Ball*>& list, BallRoom& room);
     // Reads records from K = 0 until one is missing or the room is taken, each ball added to
     // the screen and the list at depth 0 and counted off the room. A record whose colour has
     // no clip is passed over. Masses are drawn from the range when one is given and left 0

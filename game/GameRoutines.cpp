@@ -85,9 +85,9 @@ const DoubleField kPlaceFields[] = {
     {"x", [](const Ball& b) { return b.Centre().x; }},
     {"y", [](const Ball& b) { return b.Centre().y; }},
     {"z", [](const Ball& b) { return b.Centre().z; }},
-    {"Vx", [](const Ball& b) { return b.vx; }},
-    {"Vy", [](const Ball& b) { return b.vy; }},
-    {"Vz", [](const Ball& b) { return b.vdepth; }},
+    {"Vx", [](const Ball& b) -> double { return b.vx; }},
+    {"Vy", [](const Ball& b) -> double { return b.vy; }},
+    {"Vz", [](const Ball& b) -> double { return b.vdepth; }},
 };
 
 const DoubleField kSizeFields[] = {
@@ -379,9 +379,9 @@ void GameField::PlaceSplinter(Ball* splinter, const OVector& centre, SplinterPla
 }
 
 void GameField::SaveBallList(OConfig* store, const char* prefix, const char* listName,
-                             const std::vector<Ball*>& list)
+                             const std::vector<Ball*>& list, BallRoom& room)
 {
-    for (size_t k = 0; k < list.size(); ++k) {
+    for (size_t k = 0; k < list.size() && room.left > 0; ++k, --room.left) {
         const Ball& ball = *list[k];
         const std::string record = RecordPrefix(prefix, listName, static_cast<int>(k));
         SaveFields(store, record, ball, kPlaceFields);
@@ -394,7 +394,8 @@ void GameField::SaveBallList(OConfig* store, const char* prefix, const char* lis
 // than its text pays for: a node and a key of up to 32 bytes (the longest prefix, list and
 // field names, "pt.paratroopers.ball899.diameter"), against at least ten bytes of text
 // ("x=0.000000"). Beside the rest of the state, which pays for itself or is small, they must
-// fit the reader's fixed allowance.
+// fit the reader's fixed allowance. A game holds more balls than that at times, but writes no
+// more of them than its next start reads (SaveBallList's room).
 constexpr size_t kBallEntries = 9;
 constexpr size_t kLongestBallKey = 32;
 constexpr size_t kLeastEntryText = 10;

@@ -7,5 +7,6 @@
 #include "platform/Input.h"
 #include "platform/Keys.h"
 #include "platform/Messages.h"
+#include "platform/Processors.h"
 #include "platform/Shell.h"
 #include "platform/Window.h"

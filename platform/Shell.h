@@ -39,4 +39,11 @@ constexpr int kDisplayLostExitCode = 1;
 // may be one) ends with it. For the last message before the program ends anyway.
 void EndOnTerminateRequest(int exitCode);
 
+// A request to terminate (SIGTERM, SIGINT) has come: whatever a backend makes of the request,
+// it says so here first. Safe to call from a signal handler.
+void NoteTerminateRequest();
+// Whether a request to terminate came during this run: the program is on its way out for it,
+// and a last message must not wait for an answer.
+bool TerminateRequested();
+
 }  // namespace platform

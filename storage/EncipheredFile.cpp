@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cerrno>
 #include <cstdint>
 #include <vector>
@@ -96,26 +95,6 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a save replaces: the path itself, or the end of its chain of symbolic links, which
-// need not exist yet. A chain that loops or cannot be read leaves the path as it is.
-std::string SaveTarget(const char* path)
-{
-    constexpr int kMostLinks = 40;  // the kernel's own limit when it follows a chain
-    std::string target = path;
-    for (int hop = 0; hop < kMostLinks; ++hop) {
-        struct stat info {};
-        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return target;
-        char link[PATH_MAX];
-        const ssize_t length = ::readlink(target.c_str(), link, sizeof link);
-        if (length <= 0 || static_cast<size_t>(length) >= sizeof link)
-            return path;
-        const std::string next(link, static_cast<size_t>(length));
-        target = next[0] == '/' ? next : FolderOf(target) + "/" + next;
-    }
-    return path;
-}
-
 // The rename is only durable once the folder's entry is on disk too; the new file is already in
 // place, so a failure here does not undo the write.
 void SyncFolder(const std::string& path, const SaveCalls& calls)
@@ -127,11 +106,13 @@ void SyncFolder(const std::string& path, const SaveCalls& calls)
     }
 }
 
-// A new file keeps the permissions of the one it replaces, or gets the usual ones.
+// A new file keeps the permissions of the regular file it replaces, or gets the usual ones. A
+// link is not followed, not even to read them.
 bool SetMode(int fd, const std::string& path, const SaveCalls& calls)
 {
     struct stat info {};
-    const mode_t mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0644;
+    const mode_t mode =
+        ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? (info.st_mode & 07777) : 0644;
     return calls.changeMode(fd, mode) == 0;
 }
 
@@ -197,7 +178,8 @@ bool WriteEncipheredFile(const char* path, const std::string& text, const char* 
     if (n - n % 8 + 8 + 4 > static_cast<size_t>(kMaxEncipheredFileSize))
         return false;
     const std::vector<unsigned char> bytes = SealEnvelope(text, key, keyLength);
-    const std::string target = SaveTarget(path);
+    // rename replaces the path's own entry: a link there is replaced, never written through.
+    const std::string target = path;
     std::string temporary = target + ".XXXXXX";
     const int fd = calls.makeTemporary(temporary.data(), O_CLOEXEC);
     if (fd < 0)

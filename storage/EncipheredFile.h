@@ -23,9 +23,9 @@ inline constexpr long kMinEncipheredFileSize = 12;
 bool ReadEncipheredFile(const char* path, std::string& text, const char* key, int keyLength);
 
 // Writes a temporary file beside path, flushes it to disk and renames it over path, so that a
-// crash or a full disk leaves the old file whole. A path that is a symbolic link is written
-// through to the file it names. False on any error (text too large for ReadEncipheredFile
-// included), and then path is untouched.
+// crash or a full disk leaves the old file whole. A path that is a symbolic link is replaced
+// by the new file; what the link named is left as it was, wherever it lies. False on any
+// error (text too large for ReadEncipheredFile included), and then path is untouched.
 bool WriteEncipheredFile(const char* path, const std::string& text, const char* key, int keyLength);
 
 // The file's bytes held in memory, as ReadEncipheredFile reads them and WriteEncipheredFile

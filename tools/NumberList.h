@@ -21,3 +21,12 @@ inline bool ParseNumbers(const std::string& text, int limit, std::vector<int>& o
     }
     return !out.empty();
 }
+
+// 0 to limit - 1: every game kind, or every level, when the command line names none.
+inline std::vector<int> EveryNumber(int limit)
+{
+    std::vector<int> numbers;
+    for (int n = 0; n < limit; ++n)
+        numbers.push_back(n);
+    return numbers;
+}

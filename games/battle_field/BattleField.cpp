@@ -275,12 +275,12 @@ void BattleField::ApplyOptions()
 // ---- Saved state
 
 // The game empties the store before it writes its keys, so it goes first.
-bool BattleField::SaveState()
+bool BattleField::SaveState(SaveMoment moment)
 {
     savedState.Clear();
     if (game)
         game->SaveState(&savedState);
-    return SaveOptionsToFile();
+    return SaveOptionsToFile(moment);
 }
 
 void BattleField::LoadState()

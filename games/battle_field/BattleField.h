@@ -28,7 +28,7 @@ public:
     OClipControl* LButtonDown(int x, int y) override;
     int KeyDown(int key, int modifiers) override;
     void NewGame() override;
-    bool SaveState() override;
+    bool SaveState(SaveMoment moment = SaveMoment::kRunning) override;
     void LoadState() override;
     void StartAutoMode() override;
     void StopAutoMode() override;

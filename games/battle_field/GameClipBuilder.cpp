@@ -24,9 +24,9 @@ void GameClipBuilder::Build()
             OClip pictures;
             std::unique_ptr<OClip> ball, splinter;
             if (pictures.LoadFromFile(path.c_str()))
-                ball.reset(BuildGrowingClip(&pictures, 1, kBallBoxSize, 1));
+                ball.reset(BuildGrowingClipOnDemand(&pictures, 1, kBallBoxSize, 1));
             if (ball)
-                splinter.reset(BuildGrowingClip(&pictures, 1, splinterBox, 1));
+                splinter.reset(BuildGrowingClipOnDemand(&pictures, 1, splinterBox, 1));
             if (ball)
                 clips.balls.push_back(std::move(ball));
             if (!splinter) {

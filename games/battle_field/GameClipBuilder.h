@@ -1,7 +1,7 @@
 #pragma once
-// The ball and splinter clips take most of the start-up: threads of their own build them
-// while the dialogs are made and the game screen starts up, and the game screen takes them
-// over where it first needs them.
+// The ball and splinter clips: a thread of its own reads their pictures and sets them up (their
+// frames are made when first shown) while the dialogs are made and the game screen starts up,
+// and the game screen takes them over where it first needs them.
 
 #include <exception>
 #include <memory>

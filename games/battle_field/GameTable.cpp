@@ -35,7 +35,7 @@ const std::array<GameEntry, kGameKinds> kGameTable = std::to_array<GameEntry>({
     {"ColoredTroopers", "Paratroopers", ColoredTroopers::kPrefix, kGun, &Make<ColoredTroopers>},
     {"GroundTroopers", "Fatal Threat", GroundTroopers::kPrefix, kGun, &Make<GroundTroopers>},
     {"QuickShuter", "Back Strike", QuickShuter::kPrefix, kColourGroup, &Make<QuickShuter>},
-    {"InLanders", "Vuz Udadoz", InLanders::kPrefix, kGun, &Make<InLanders>},
+    {"InLanders", "Vuz Udadoz", InLanders::kPrefix, kGun, &Make<InLanders>, true},
 });
 
 const GameEntry* GameOfKind(int kind)
@@ -43,4 +43,12 @@ const GameEntry* GameOfKind(int kind)
     if (kind < 0 || kind >= kGameKinds)
         return nullptr;
     return &kGameTable[static_cast<size_t>(kind)];
+}
+
+int KindOfClass(std::string_view className)
+{
+    for (size_t kind = 0; kind < kGameTable.size(); ++kind)
+        if (className == kGameTable[kind].className)
+            return static_cast<int>(kind);
+    return -1;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "game/AGameWnd.h"
 
@@ -26,6 +27,8 @@ struct GameEntry {
     const char* prefix;  // of the game's parameter keys and saved-state keys
     GameFamily family;
     Maker make;
+    // Aims with a sight of its own, which the system pointer would hide over the play field.
+    bool ownSight = false;
 };
 
 // One row for each game kind of the game screen.
@@ -36,3 +39,6 @@ extern const std::array<GameEntry, kGameKinds> kGameTable;
 
 // The row of a kind, or null for a kind outside the table.
 const GameEntry* GameOfKind(int kind);
+// The kind of the game of that class, or -1 for a class not in the table: for the tools and
+// tests, which name a game by its class rather than by its place in the table.
+int KindOfClass(std::string_view className);

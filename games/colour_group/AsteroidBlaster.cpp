@@ -386,8 +386,9 @@ void AsteroidBlaster::SaveState(OConfig* store)
     store->Clear();
     SaveColourSet(store, kPrefix, colourSet);
     SaveBullet(store, kPrefix);
-    SaveBallList(store, kPrefix, "balls", balls);
-    SaveBallList(store, kPrefix, "crazzyballs", crazyBalls);
+    BallRoom room = RoomForBalls(borndiametermin);
+    SaveBallList(store, kPrefix, "balls", balls, room);
+    SaveBallList(store, kPrefix, "crazzyballs", crazyBalls, room);
 }
 
 void AsteroidBlaster::LoadState(OConfig* store)

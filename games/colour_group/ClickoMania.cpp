@@ -286,7 +286,8 @@ void ClickoMania::SaveState(OConfig* store)
 {
     store->Clear();
     SaveCountdownRound(store, kPrefix);
-    SaveBallList(store, kPrefix, "balls", balls);
+    BallRoom room = RoomForBalls(borndiametermin);
+    SaveBallList(store, kPrefix, "balls", balls, room);
 }
 
 void ClickoMania::LoadState(OConfig* store)

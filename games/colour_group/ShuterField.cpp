@@ -223,7 +223,8 @@ void ShuterField::SaveState(OConfig* store)
     store->Clear();
     SaveCountdownRound(store, prefix);
     SaveBullet(store, prefix);
-    SaveBallList(store, prefix, "balls", balls);
+    BallRoom room = RoomForBalls(borndiametermin);
+    SaveBallList(store, prefix, "balls", balls, room);
 }
 
 void ShuterField::LoadState(OConfig* store)

@@ -131,8 +131,9 @@ void GunGame::SaveState(OConfig* store)
     store->Clear();
     SaveColourSet(store, prefix, colourSet);
     SaveOwnState(store);
+    BallRoom room = RoomForBalls(SmallestBornDiameter());
     for (const auto& [name, list] : SavedLists())
-        SaveBallList(store, prefix, name, *list);
+        SaveBallList(store, prefix, name, *list, room);
 }
 
 void GunGame::LoadState(OConfig* store)

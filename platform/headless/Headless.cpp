@@ -39,6 +39,7 @@ struct System {
     DisplayLostHandler displayLost = nullptr;
     bool displayGone = false;
     std::optional<int> terminateExitCode;
+    bool terminateRequested = false;
     std::map<Window, headless::Icon> icons;
     std::set<headless::Failure> failures;
     std::vector<headless::Area> placements, presents;
@@ -91,6 +92,7 @@ void Deliver(Message m)
     }
     // As the SDL backend passes on a terminate signal: every window is asked to close.
     if (m.message == kTerminateMark) {
+        NoteTerminateRequest();
         for (Window w : core::LiveWindows())
             core::Post({w, WM_CLOSE, 0, 0});
         return;
@@ -338,6 +340,16 @@ void SetWindowIcon(Window w, const uint32_t* pixels, int width, int height)
 void EndOnTerminateRequest(int exitCode)
 {
     Sys().terminateExitCode = exitCode;
+}
+
+void NoteTerminateRequest()
+{
+    Sys().terminateRequested = true;
+}
+
+bool TerminateRequested()
+{
+    return Sys().terminateRequested;
 }
 
 // ---- test control ----

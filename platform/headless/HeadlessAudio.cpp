@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 
 #include <map>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -11,37 +12,39 @@ namespace platform::headless {
 namespace {
 
 // Its thread is the test's: an open is done at once, or, while opens are held, when the test
-// finishes it.
-class HeadlessAudioDevice final : public AudioService::Device {
+// finishes it. What would wake the program's loop is counted.
+class HeadlessAudioDevice final : public AudioDevice {
 public:
-    void Open() override
+    void Ask(Want want) override
     {
+        open = opening = false;
+        has = Has::kNothing;
+        suspends += want == Want::kDriver;
+        driver = want != Want::kNothing;
+        if (want != Want::kStream)
+            return;
         ++opens;
-        open = false;
         opening = true;
+        has = Has::kOpening;
         if (!holdOpens)
             FinishOpen();
     }
-    void FinishOpen()
+    // False when no open was waiting.
+    bool FinishOpen()
     {
         if (!opening)
-            return;
+            return false;
         opening = false;
         open = available;
-        outcome = open ? Outcome::kOpened : Outcome::kFailed;
+        Tell(open ? Has::kOpen : Has::kFailed);
+        return true;
     }
-    void Suspend() override
+    void Lose()
     {
-        open = opening = false;
-        outcome = Outcome::kNone;
-        ++suspends;
+        open = false;
+        Tell(Has::kLost);
     }
-    void Close() override
-    {
-        open = opening = false;
-        outcome = Outcome::kNone;
-    }
-    Outcome Poll() override { return std::exchange(outcome, Outcome::kNone); }
+    Has Holds() override { return has; }
     void Lock() override {}
     void Unlock() override {}
     void Sleep(bool sleep) override { asleep = sleep; }
@@ -51,15 +54,25 @@ public:
     bool open = false;
     bool opening = false;
     bool asleep = true;
-    Outcome outcome = Outcome::kNone;
+    bool driver = false;  // what would be the driver under the stream is kept
+    Has has = Has::kNothing;
     size_t pulls = 0;
-    size_t suspends = 0;
-    size_t opens = 0;  // tries, whether they opened or not
+    size_t opens = 0;     // tries, whether they opened or not
+    size_t suspends = 0;  // streams let go for silence
+    size_t wakes = 0;     // of the program's loop, for news of the device
+
+private:
+    void Tell(Has news)
+    {
+        has = news;
+        ++wakes;
+    }
 };
 
 struct AudioControl {
     HeadlessAudioDevice device;
-    AudioService service{device};
+    std::unique_ptr<AudioService> owned = MakeAudioService(device);
+    AudioService& service = *owned;
     std::vector<AudioEvent> events;
     // What each wave was made of, for the record of its plays.
     std::map<WaveSound, std::pair<PcmFormat, uint32_t>> waves;
@@ -92,6 +105,8 @@ std::vector<int16_t> RunAudio(size_t frames)
     if (device.open && !device.asleep) {
         ++device.pulls;
         Control().service.Mix(mix.data(), frames);
+    } else if (device.open) {
+        Control().service.QuietPull();
     }
     return mix;
 }
@@ -108,9 +123,21 @@ size_t AudioPulls()
 {
     return Control().device.pulls;
 }
+bool AudioDriverHeld()
+{
+    return Control().device.driver;
+}
+void CloseAudioAtExit()
+{
+    Control().service.CloseDevice();
+}
 size_t AudioDeviceSuspends()
 {
     return Control().device.suspends;
+}
+size_t AudioWakes()
+{
+    return Control().device.wakes;
 }
 size_t AudioDeviceOpens()
 {
@@ -126,8 +153,8 @@ void LoseAudioDevice()
     HeadlessAudioDevice& device = Control().device;
     if (!device.open)
         return;
-    device.open = false;
-    Control().service.DeviceLost();
+    device.Lose();
+    RestAudio();
 }
 
 void HoldAudioOpens(bool hold)
@@ -137,10 +164,10 @@ void HoldAudioOpens(bool hold)
 
 bool FinishAudioOpen()
 {
-    HeadlessAudioDevice& device = Control().device;
-    const bool opening = device.opening;
-    device.FinishOpen();
-    return opening;
+    if (!Control().device.FinishOpen())
+        return false;
+    RestAudio();
+    return true;
 }
 
 bool AudioDeviceOpening()
@@ -165,14 +192,12 @@ size_t AudioConversions()
 
 size_t SoundBufferPosition(SoundBuffer buffer)
 {
-    const MixVoice* voice = Control().service.Voice(buffer);
-    return voice ? voice->position : 0;
+    return Control().service.VoicePosition(buffer);
 }
 
 size_t SoundBufferFrames(SoundBuffer buffer)
 {
-    const MixVoice* voice = Control().service.Voice(buffer);
-    return voice ? voice->FrameCount() : 0;
+    return Control().service.VoiceFrames(buffer);
 }
 
 void SetAudioDeviceAvailable(bool available)
@@ -195,7 +220,8 @@ void ResetAudio()
     control.failCreation = control.failLock = false;
     control.device.available = true;
     control.device.holdOpens = false;
-    control.device.pulls = control.device.suspends = control.device.opens = 0;
+    control.device.pulls = control.device.opens = control.device.suspends = 0;
+    control.device.wakes = 0;
     // Buffers belong to the banks that made them; the wave player is the system's.
     control.service.ReleaseWave();
 }

@@ -33,6 +33,12 @@ bool AudioDeviceAsleep();
 size_t AudioPulls();           // pulls that reached the mixer since the last reset
 size_t AudioDeviceSuspends();  // times the device was let go while open, since the last reset
 size_t AudioDeviceOpens();     // tries to open the device, since the last reset
+// The device keeps what the SDL backend's driver would be (a stream is wanted, or one rests).
+bool AudioDriverHeld();
+// The end of the program's close of the device, whoever holds it.
+void CloseAudioAtExit();
+// Wakes of the program's loop by the device, for news of an open (done or failed) or a loss.
+size_t AudioWakes();
 // The look the SDL backend's wait takes at the device (at the headless clock): a device silent
 // for kRestMs is let go. The time until the next look is due.
 uint32_t RestAudio();
@@ -44,11 +50,13 @@ size_t SoundBufferFrames(SoundBuffer buffer);    // its length in mix frames
 
 // Faults to provoke: no device at all, buffers that cannot be made or written.
 void SetAudioDeviceAvailable(bool available);
-// The sound server takes the open device away, as the SDL backend learns of it (told, or finding
-// that it pulls no more): the mixer asks for another in its place.
+// The sound server takes the open device away, as the SDL backend's thread learns of it (told,
+// or finding its stream stopped): the device says so and wakes the loop, whose look (RestAudio)
+// asks for another in its place.
 void LoseAudioDevice();
 // While held, an open asked for is done only by FinishAudioOpen (true when one was waiting), as
-// a slow sound server makes the SDL backend's thread take its time.
+// a slow sound server makes the SDL backend's thread take its time; the device then wakes the
+// loop, whose look takes the news in.
 void HoldAudioOpens(bool hold);
 bool FinishAudioOpen();
 bool AudioDeviceOpening();

@@ -19,12 +19,14 @@ SDL_Window* NativeWindow(const WindowRecord* window);
 // The connection to the desktop broke: the state is saved as a close saves it and the
 // program ends at once with kDisplayLostExitCode.
 [[noreturn]] void LoseDisplay();
-// SDL_AUDIODEVICEREMOVED: the sound device opens again when it was the program's.
+// SDL_AUDIODEVICEREMOVED: the sound device's thread looks whether its own stream is still
+// there, whatever id the event names (SDL gives a freed id to the next open).
 void AudioDeviceRemoved(uint32_t which);
-// The sound device's thread is still at work in SDL (an open, a close) or holds a device: SDL
-// must not be shut down under it.
-bool AudioDeviceClosing();
-// For the wait: lets go of a sound device silent a while; how long the wait may last before
-// the next look (UINT32_MAX: no need).
+// SDL's audio is in use: the sound device's thread is at work in SDL (an open, a close), holds
+// a device or the driver, or is asked for one. SDL must not be shut down under it.
+bool AudioInUse();
+// For the wait: takes in the sound device's news and lets go of a device silent a while; how
+// long the wait may last before the next look (UINT32_MAX: no need, the device's thread wakes
+// the loop when it has news).
 uint32_t RestAudio();
 }  // namespace platform::sdl

@@ -1,10 +1,12 @@
 // One SDL audio device for the whole program, owned by a thread of its own: that thread starts
 // SDL's audio driver, opens, starts and closes the device and ends the driver, one after the
-// other, as SDL 2 wants them (from one thread), and the main thread only tells it what it wants
-// and reads what came of it. An open waits for the sound server (a few milliseconds, much more
-// on a busy one) and a close for SDL's own thread of the device, which first waits for the
-// server: a period or two, and up to two seconds for a stream opened just before on a
-// PulseAudio null sink. No frame waits for either.
+// other, as SDL 2 wants them (from one thread). The main thread only says what it wants
+// (AudioDevice::Want) and reads what the thread has of it (AudioDevice::Has); the thread wakes
+// the main loop (sdl::WakeLoop) when an open is done, has failed or its stream went away, and
+// calls nothing of the program's but the mixer's pull. An open waits for the sound server (a
+// few milliseconds, much more on a busy one) and a close for SDL's own thread of the device,
+// which first waits for the server: a period or two, and up to two seconds for a stream opened
+// just before on a PulseAudio null sink. No frame waits for either.
 // SDL calls the mixer on the device's thread; the mixer's lock is the program's own, which the
 // main thread takes around every change to the voices, and never longer. The main thread calls
 // nothing of SDL's audio.
@@ -19,10 +21,11 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <mutex>
 
 #include "platform/sdl/Sdl.h"
+#include "platform/sdl/SdlAudioSeam.h"
+#include "platform/sdl/SdlWake.h"
 
 namespace platform {
 namespace {
@@ -34,39 +37,39 @@ SdlAudioDevice& Device();
 // How long the end of the program waits for the device's thread: about two periods, what a
 // close takes when the server answers as usual. A close (or open) that takes longer is left to
 // end with the process (its device calls nothing of the program any more), and SDL is not shut
-// down under it (sdl::AudioDeviceClosing).
+// down under it (sdl::AudioInUse).
 constexpr std::chrono::milliseconds kExitCloseWait{60};
 
-class SdlAudioDevice final : public AudioService::Device {
-    using Outcome = AudioService::Device::Outcome;
-
+class SdlAudioDevice final : public AudioDevice {
 public:
-    void Open() override
+    void Ask(Want want) override
     {
         static bool registered = std::atexit(&SdlAudioDevice::CloseAtExit) == 0;
         std::lock_guard<std::mutex> lock(mutex_);
-        // An SDL thread, so that SDL frees what it keeps for the thread (its error text) when
-        // the thread ends.
-        if (!thread_)
-            thread_ = SDL_CreateThread(&SdlAudioDevice::RunThread, "PelloraSound", this);
-        wanted_ = ++lastStream_;
-        driverWanted_ = registered;
-        outcomes_.clear();
-        if (!thread_)
-            outcomes_.push_back(Outcome::kFailed);
+        if (want == Want::kStream) {
+            // An SDL thread, so that SDL frees what it keeps for the thread (its error text)
+            // when the thread ends.
+            if (!thread_) {
+                stop_ = false;
+                thread_ = SDL_CreateThread(&SdlAudioDevice::RunThread, "PelloraSound", this);
+            }
+            wanted_ = ++lastStream_;
+            firstPullAt = 0;
+            has_ = thread_ ? Has::kOpening : Has::kFailed;
+        } else {
+            wanted_ = 0;
+            has_ = Has::kNothing;
+        }
+        // Without the end's close, SDL's driver is never kept past its use.
+        driverWanted_ = want != Want::kNothing && registered;
+        look_ = false;
         changed_.notify_all();
     }
-    void Suspend() override { Want(false); }
-    void Close() override { Want(true); }
 
-    Outcome Poll() override
+    Has Holds() override
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (outcomes_.empty())
-            return Outcome::kNone;
-        const Outcome outcome = outcomes_.front();
-        outcomes_.pop_front();
-        return outcome;
+        return has_;
     }
 
     void Lock() override { mix_.lock(); }
@@ -76,37 +79,75 @@ public:
     // after it.
     void Sleep(bool asleep) override { quiet_ = asleep; }
 
-    // SDL_AUDIODEVICEREMOVED, on the main thread.
-    void Removed(uint32_t which)
-    {
-        bool ours = false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ours = wanted_ != 0 && opened_ == wanted_ && which == device_;
-        }
-        if (ours)
-            Service().DeviceLost();
-    }
-
-    // A device lost that no event has told of yet is looked for when a sound is to play: SDL's
-    // driver may have marked it stopped.
+    // The thread looks whether its own stream is still there: SDL told of a removed device
+    // (whose id may be one SDL has since given to this stream), or a sound is to play and SDL's
+    // driver may have marked the stream stopped without a word.
     void Look()
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (wanted_ != 0 && opened_ == wanted_) {
+        if (has_ == Has::kOpen) {
             look_ = true;
             changed_.notify_all();
         }
     }
 
-    // The thread is still at work in SDL, or has work to do.
-    bool Closing()
+    // The thread is at work in SDL, holds a device or the driver, or has work to do.
+    bool InUse()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         return !Idle();
     }
 
+    void SetFaults(const sdl::audio_seam::Faults& faults)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        faults_ = faults;
+        stalled_ = faults.stall;
+        changed_.notify_all();
+    }
+    void RemoveStream()
+    {
+        SDL_AudioDeviceID device = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            removed_ = Current().stream.number;
+            device = Current().device;
+        }
+        TellRemoval(device);
+    }
+    void TellRemovalOfOtherStream()
+    {
+        SDL_AudioDeviceID device = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            device = Current().device;
+        }
+        TellRemoval(device);
+    }
+    size_t Opens()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return opens_;
+    }
+    bool StreamOpen()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return Holding();
+    }
+    bool DriverStarted()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return driver_;
+    }
+    bool ThreadIdle()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !busy_ && !Pending();
+    }
+
     AudioService* service = nullptr;
+    std::atomic<size_t> pulls = 0;
+    std::atomic<uint32_t> firstPullAt = 0;  // for the tests: of the stream wanted
 
 private:
     // What SDL's thread of one device calls back with.
@@ -116,16 +157,39 @@ private:
     };
 
     // Under mutex_.
-    bool Idle() const { return !busy_ && device_ == 0 && !driver_ && (wanted_ == 0); }
+    bool Idle() const { return !busy_ && !Holding() && !driver_ && wanted_ == 0; }
 
-    void Want(bool noDriver)
+    // Under mutex_. A stream is opened into a slot, which it keeps until it is closed: a new one
+    // opens into the other slot while the one it replaces still plays silence, and that one is
+    // closed after it, so that the new stream never waits for the old one's close (which waits
+    // for the server: up to two seconds on a PulseAudio null sink).
+    struct Slot {
+        SDL_AudioDeviceID device = 0;  // open, 0 for none
+        Stream stream{};               // written by the thread with none open
+    };
+    Slot& Current() { return slots_[current_]; }
+    const Slot& Current() const { return slots_[current_]; }
+    Slot& Other() { return slots_[1 - current_]; }
+    bool Holding() const { return slots_[0].device != 0 || slots_[1].device != 0; }
+    // A slot that holds a stream no longer wanted, or null.
+    Slot* Unwanted()
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        wanted_ = 0;
-        if (noDriver)
-            driverWanted_ = false;
-        outcomes_.clear();
-        changed_.notify_all();
+        for (Slot& slot : slots_)
+            if (slot.device != 0 && slot.stream.number != wanted_)
+                return &slot;
+        return nullptr;
+    }
+    const Slot* Unwanted() const { return const_cast<SdlAudioDevice*>(this)->Unwanted(); }
+    bool OpenDue() const { return wanted_ != 0 && tried_ != wanted_; }
+
+    // As the backend's pump hands on SDL's event of the removal.
+    static void TellRemoval(SDL_AudioDeviceID device) { sdl::AudioDeviceRemoved(device); }
+
+    // Under mutex_, on the device's thread: what it has of the stream wanted, told to the loop.
+    void Tell(Has has)
+    {
+        has_ = has;
+        sdl::WakeLoop();
     }
 
     static int SDLCALL RunThread(void* self)
@@ -145,38 +209,44 @@ private:
             if (!Pending())
                 return;
             busy_ = true;
-            if (device_ != 0 && stream_.number != wanted_) {
-                const SDL_AudioDeviceID device = device_;
-                device_ = 0;
-                opened_ = 0;
-                look_ = false;
+            if (OpenDue() && Other().device == 0 && !closeFirst_) {
+                Slot& slot = Other();
+                const uint32_t number = tried_ = wanted_;
+                const bool driver = driver_;
+                ++opens_;
+                lock.unlock();
+                const SDL_AudioDeviceID device = OpenDevice(driver, number, slot.stream);
+                lock.lock();
+                driver_ = driver_ || SDL_GetCurrentAudioDriver() != nullptr;
+                if (device != 0) {
+                    slot.device = device;
+                    current_ = int(&slot - slots_);
+                } else if (Unwanted() != nullptr) {
+                    // A driver with one device only (SDL's dummy) opens it once at a time: the
+                    // stream it replaces is closed first, and the open tried again.
+                    closeFirst_ = true;
+                    tried_ = 0;
+                    continue;
+                }
+                if (number == wanted_)
+                    Tell(device ? Has::kOpen : Has::kFailed);
+            } else if (Slot* slot = Unwanted()) {
+                const SDL_AudioDeviceID device = slot->device;
                 lock.unlock();
                 SDL_CloseAudioDevice(device);
                 lock.lock();
-            } else if (wanted_ != 0 && tried_ != wanted_) {
-                const uint32_t number = tried_ = wanted_;
-                const bool driver = driver_;
-                lock.unlock();
-                const SDL_AudioDeviceID device = OpenDevice(driver, number);
-                lock.lock();
-                driver_ = driver_ || SDL_GetCurrentAudioDriver() != nullptr;
-                device_ = device;
-                if (device != 0)
-                    opened_ = number;
-                if (number == wanted_)
-                    outcomes_.push_back(device ? Outcome::kOpened : Outcome::kFailed);
-            } else if (look_ && device_ != 0) {
+                slot->device = 0;
+                closeFirst_ = closeFirst_ && Unwanted() != nullptr;
+            } else if (look_ && Current().device != 0) {
                 look_ = false;
-                const SDL_AudioDeviceID device = device_;
-                const uint32_t number = stream_.number;
+                const SDL_AudioDeviceID device = Current().device;
+                const uint32_t number = Current().stream.number;
                 lock.unlock();
                 const bool stopped = SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
                 lock.lock();
-                if (stopped && number == wanted_) {
-                    opened_ = 0;
-                    outcomes_.push_back(Outcome::kLost);
-                }
-            } else if (driver_ && device_ == 0 && !driverWanted_) {
+                if ((stopped || removed_ == number) && number == wanted_ && has_ == Has::kOpen)
+                    Tell(Has::kLost);
+            } else if (driver_ && !Holding() && !driverWanted_) {
                 driver_ = false;
                 lock.unlock();
                 SDL_AudioQuit();
@@ -188,30 +258,43 @@ private:
     // Under mutex_: something for the thread to do.
     bool Pending() const
     {
-        return (device_ != 0 && stream_.number != wanted_) || (wanted_ != 0 && tried_ != wanted_) ||
-               (look_ && device_ != 0) || (driver_ && device_ == 0 && !driverWanted_);
+        return OpenDue() || Unwanted() != nullptr || (look_ && Current().device != 0) ||
+               (driver_ && !Holding() && !driverWanted_);
     }
 
-    // On the device's thread: the driver started when it is not, and a device opened and
-    // started, asleep; 0 when either failed.
-    SDL_AudioDeviceID OpenDevice(bool driver, uint32_t number)
+    // On the device's thread, outside the lock: the driver started when it is not, and a device
+    // opened and started, asleep; 0 when either failed.
+    SDL_AudioDeviceID OpenDevice(bool driver, uint32_t number, Stream& stream)
     {
         if (!driver && SDL_AudioInit(nullptr) != 0)
             return 0;
-        stream_.owner = this;
-        stream_.number = number;
+        if (!WaitOutFaults(number))
+            return 0;
+        stream.owner = this;
+        stream.number = number;
         SDL_AudioSpec want{};
         want.freq = kMixRate;
         want.format = AUDIO_S16SYS;
         want.channels = kMixChannels;
         want.samples = Uint16(kDeviceFrames);
         want.callback = &SdlAudioDevice::Pull;
-        want.userdata = &stream_;
+        want.userdata = &stream;
         // No changes allowed: SDL converts the mix to whatever the hardware takes.
         const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
         if (device != 0)
             SDL_PauseAudioDevice(device, 0);
         return device;
+    }
+
+    // The tests' faults of an open: false for one that fails.
+    bool WaitOutFaults(uint32_t number)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(faults_.openDelayMs);
+        changed_.wait_until(lock, until, [this] { return stop_; });
+        changed_.wait(lock, [this] { return stop_ || !faults_.holdOpens; });
+        return !faults_.failOpens && !stop_ && number == wanted_;
     }
 
     // On SDL's thread of the device. A stream let go (or lost) may pull once or twice more
@@ -222,12 +305,23 @@ private:
         SdlAudioDevice& self = *from->owner;
         constexpr int kFrameBytes = kMixChannels * int(sizeof(int16_t));
         std::lock_guard<std::mutex> lock(self.mix_);
-        if (self.quiet_ || from->number != self.wanted_)
+        if (self.quiet_ || from->number != self.wanted_ || self.stalled_) {
             std::memset(stream, 0, size_t(length));
-        else
-            self.service->Mix(reinterpret_cast<int16_t*>(stream), size_t(length / kFrameBytes));
+            if (self.quiet_ && from->number == self.wanted_ && !self.stalled_)
+                self.service->QuietPull();
+            return;
+        }
+        ++self.pulls;
+        if (self.firstPulled_ != from->number) {
+            self.firstPulled_ = from->number;
+            self.firstPullAt = uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now().time_since_epoch())
+                                            .count());
+        }
+        self.service->Mix(reinterpret_cast<int16_t*>(stream), size_t(length / kFrameBytes));
     }
 
+public:
     // The wave player keeps the device to the end; SDL's thread must stop before the program's
     // statics go. When the device's thread has not ended within kExitCloseWait it is left to end
     // with the process. SDL_Quit also lets go of what SDL set up for every subsystem (its D-Bus
@@ -249,26 +343,32 @@ private:
             SDL_Quit();
     }
 
+private:
     std::mutex mutex_;  // what follows, up to the thread
     std::condition_variable changed_;
     uint32_t lastStream_ = 0;
     // The stream the main thread wants, 0 for none; the pulls read it without the lock: only
     // the stream wanted reaches the mixer.
     std::atomic<uint32_t> wanted_ = 0;
+    Has has_ = Has::kNothing;  // of the stream wanted
     bool driverWanted_ = false;
     bool look_ = false;
     bool stop_ = false;
-    std::deque<Outcome> outcomes_;  // of the stream wanted, for Poll
-    bool busy_ = false;             // the thread is in SDL
-    uint32_t tried_ = 0;            // the last stream the thread tried to open
-    uint32_t opened_ = 0;           // the stream open and not found stopped, 0 for none
-    SDL_AudioDeviceID device_ = 0;  // open, 0 for none
-    bool driver_ = false;           // SDL's audio driver is started
-    Stream stream_{};               // of device_; written by the thread with none open
+    bool busy_ = false;   // the thread is in SDL
+    uint32_t tried_ = 0;  // the last stream the thread tried to open
+    Slot slots_[2];
+    int current_ = 0;          // the slot of the stream opened last
+    bool closeFirst_ = false;  // the driver opens one device at a time
+    bool driver_ = false;      // SDL's audio driver is started
     SDL_Thread* thread_ = nullptr;
+    size_t opens_ = 0;
+    sdl::audio_seam::Faults faults_;
+    uint32_t removed_ = 0;  // the stream the tests had SDL take away
 
-    std::mutex mix_;                  // the mixer's lock
-    std::atomic<bool> quiet_ = true;  // asleep
+    std::mutex mix_;                     // the mixer's lock
+    std::atomic<bool> quiet_ = true;     // asleep
+    std::atomic<bool> stalled_ = false;  // the tests' stall
+    uint32_t firstPulled_ = 0;           // under mix_: the stream firstPullAt is of
 };
 
 SdlAudioDevice& Device()
@@ -280,20 +380,61 @@ SdlAudioDevice& Device()
 // Never destroyed: static sound banks give their buffers back during exit.
 AudioService& Service()
 {
-    static AudioService* service = Device().service = new AudioService(Device());
+    static AudioService* service = Device().service = MakeAudioService(Device()).release();
     return *service;
 }
 
 }  // namespace
 
-void sdl::AudioDeviceRemoved(uint32_t which)
+void sdl::audio_seam::SetFaults(const Faults& faults)
 {
-    Device().Removed(which);
+    Device().SetFaults(faults);
+}
+void sdl::audio_seam::RemoveStream()
+{
+    Device().RemoveStream();
+}
+void sdl::audio_seam::TellRemovalOfOtherStream()
+{
+    Device().TellRemovalOfOtherStream();
+}
+size_t sdl::audio_seam::Pulls()
+{
+    return Device().pulls;
+}
+uint32_t sdl::audio_seam::FirstPullAt()
+{
+    return Device().firstPullAt;
+}
+size_t sdl::audio_seam::Opens()
+{
+    return Device().Opens();
+}
+bool sdl::audio_seam::StreamOpen()
+{
+    return Device().StreamOpen();
+}
+bool sdl::audio_seam::DriverStarted()
+{
+    return Device().DriverStarted();
+}
+bool sdl::audio_seam::Idle()
+{
+    return Device().ThreadIdle();
+}
+void sdl::audio_seam::CloseAsAtExit()
+{
+    SdlAudioDevice::CloseAtExit();
 }
 
-bool sdl::AudioDeviceClosing()
+void sdl::AudioDeviceRemoved(uint32_t)
 {
-    return Device().Closing();
+    Device().Look();
+}
+
+bool sdl::AudioInUse()
+{
+    return Device().InUse();
 }
 
 uint32_t sdl::RestAudio()

@@ -49,6 +49,8 @@ void EndAtOnce(int)
     _exit(terminateExitCode);
 }
 
+volatile sig_atomic_t terminateRequested = 0;
+
 pid_t endingProgram = 0;
 
 // In every child forked once the program is on its way out: SDL shows its own message box in
@@ -68,9 +70,10 @@ void QuitVideo()
     videoReady = false;
     // The display's connection closes with SDL's video: a later one is watched afresh.
     sdl::ForgetXQueue();
+    sdl::UnwatchTerminateRequests();
     sdl::wayland::Unwatch();
     // SDL_Quit would clear what the sound device's thread reads while it is still at work in SDL.
-    if (sdl::AudioDeviceClosing())
+    if (sdl::AudioInUse())
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     else
         SDL_Quit();
@@ -112,6 +115,9 @@ bool sdl::EnsureVideo()
     if (plainSurface)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SDL would only note a terminate request for its next pump, which a quiet loop makes
+    // seldom: the backend's wait watches for it itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "pellora: no display: %s\n", SDL_GetError());
         return false;
@@ -138,6 +144,7 @@ bool sdl::EnsureVideo()
         return false;
     }
     videoReady = true;
+    sdl::WatchTerminateRequests();
     if (driver && std::strcmp(driver, "x11") == 0)
         sdl::WatchX11Connections(DisplayLost);
     SDL_StartTextInput();
@@ -370,6 +377,16 @@ void EndOnTerminateRequest(int exitCode)
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+void NoteTerminateRequest()
+{
+    terminateRequested = 1;
+}
+
+bool TerminateRequested()
+{
+    return terminateRequested != 0;
 }
 
 void Shutdown()

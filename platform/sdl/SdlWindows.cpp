@@ -12,6 +12,7 @@
 #include "platform/core/Core.h"
 #include "platform/sdl/Sdl.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlWake.h"
 #include "platform/sdl/SdlWayland.h"
 #include "platform/sdl/SdlX11.h"
 #include "platform/sdl/SdlXQueue.h"
@@ -39,8 +40,9 @@ struct Native {
     // On Wayland, its frame callbacks, and whether it counts as minimised because they stopped.
     sdl::wayland::Frames* frames = nullptr;
     bool unshown = false;
-    int askedWidth = 0, askedHeight = 0;  // the size the program last asked for
-    int keptWidth = 0, keptHeight = 0;    // the size the desktop last kept instead
+    // Full screen asked for and not yet carried out: by fullScreenDueAt it must have been.
+    bool awaitingFullScreen = false;
+    Uint32 fullScreenDueAt = 0;
 };
 
 Native& NativeOf(WindowRecord& w)
@@ -50,6 +52,17 @@ Native& NativeOf(WindowRecord& w)
 const Native& NativeOf(const WindowRecord& w)
 {
     return *static_cast<const Native*>(w.native);
+}
+
+// Each live window that has a native one.
+template <class Each>
+void ForEachNative(Each each)
+{
+    for (size_t slot = 0; slot < core::WindowSlots(); ++slot) {
+        WindowRecord* w = core::WindowInSlot(slot);
+        if (w && w->native)
+            each(*w, NativeOf(*w));
+    }
 }
 
 bool OnScreen(const WindowRecord& w)
@@ -391,19 +404,17 @@ void Shown(WindowRecord* w)
 
 void FollowFrames()
 {
-    for (size_t slot = 0; slot < core::WindowSlots(); ++slot) {
-        WindowRecord* w = core::WindowInSlot(slot);
-        if (!w || !w->native || !NativeOf(*w).frames)
-            continue;
-        Native& n = NativeOf(*w);
+    ForEachNative([](WindowRecord& w, Native& n) {
+        if (!n.frames)
+            return;
         if (sdl::wayland::FrameCame(n.frames)) {
-            Shown(w);
-        } else if (!n.unshown && w->minimiseAsked && !w->minimised &&
+            Shown(&w);
+        } else if (!n.unshown && w.minimiseAsked && !w.minimised &&
                    sdl::wayland::FrameOverdueMs(n.frames) >= kUnshownMs) {
             n.unshown = true;
-            core::SetMinimised(w, true);
+            core::SetMinimised(&w, true);
         }
-    }
+    });
 }
 
 uint32_t MouseFlags(uint32_t buttons)
@@ -591,27 +602,63 @@ void Translate(const SDL_Event& e)
     }
 }
 
+// SDL takes full screen as done once it has asked for it; on X11 a window manager carries it
+// out, and without one the window keeps its size. The window is given this long to get the size
+// SDL reports; the main loop goes on meanwhile, and its waits end when the time is up.
+constexpr Uint32 kFullScreenAnswerMs = 500;
+
+bool ReachedFullScreen(SDL_Window* window)
+{
+    int width = 0, height = 0, realWidth = 0, realHeight = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    return !sdl::x11::WindowSize(window, &realWidth, &realHeight) ||
+           (realWidth == width && realHeight == height);
+}
+
+Uint32 UntilFullScreenDue(const Native& n)
+{
+    const Sint32 left = static_cast<Sint32>(n.fullScreenDueAt - SDL_GetTicks());
+    return left > 0 ? static_cast<Uint32>(left) : 0;
+}
+
+// A full screen the desktop did not carry out in time is left again, as the program leaves the
+// desktop's own: the window is told, and the program switches back the way it came.
+void FollowFullScreenAnswers()
+{
+    ForEachNative([](WindowRecord& w, Native& n) {
+        if (!n.awaitingFullScreen)
+            return;
+        if (!w.fullScreen || ReachedFullScreen(n.window)) {
+            n.awaitingFullScreen = false;
+        } else if (UntilFullScreenDue(n) == 0) {
+            n.awaitingFullScreen = false;
+            Post(&w, WM_DESKTOPFULLSCREEN, 0, 0);
+        }
+    });
+}
+
 // The last whole picture of a window whose size has just settled.
 void SendSettled()
 {
-    for (size_t slot = 0; slot < core::WindowSlots(); ++slot) {
-        WindowRecord* w = core::WindowInSlot(slot);
-        if (!w || !w->native || !NativeOf(*w).settling || UntilSettled(*w) > 0)
-            continue;
-        NativeOf(*w).settling = false;
-        if (!NativeOf(*w).renderer)
-            ShowFrame(*w);
-    }
+    ForEachNative([](WindowRecord& w, Native& n) {
+        if (!n.settling || UntilSettled(w) > 0)
+            return;
+        n.settling = false;
+        if (!n.renderer)
+            ShowFrame(w);
+    });
 }
 
-// How long a sleep may last before a window's size settles and it is sent whole again.
+// How long a sleep may last before a window's size settles and it is sent whole again, or the
+// time a full screen was given runs out.
 uint32_t UntilAnySettles(uint32_t timeoutMs)
 {
-    for (size_t slot = 0; slot < core::WindowSlots(); ++slot) {
-        WindowRecord* w = core::WindowInSlot(slot);
-        if (w && w->native && NativeOf(*w).settling)
-            timeoutMs = std::min<uint32_t>(timeoutMs, std::max<Uint32>(UntilSettled(*w), 1));
-    }
+    ForEachNative([&timeoutMs](WindowRecord& w, Native& n) {
+        if (n.settling)
+            timeoutMs = std::min<uint32_t>(timeoutMs, std::max<Uint32>(UntilSettled(w), 1));
+        if (n.awaitingFullScreen)
+            timeoutMs = std::min<uint32_t>(timeoutMs, std::max<Uint32>(UntilFullScreenDue(n), 1));
+    });
     return timeoutMs;
 }
 
@@ -623,6 +670,7 @@ void backend::Pump()
     if (!sdl::VideoReady())
         return;
     SendSettled();
+    FollowFullScreenAnswers();
     if (!sdl::XQueueStirred())
         return;
     SDL_PumpEvents();
@@ -640,7 +688,7 @@ bool backend::Wait(uint32_t timeoutMs)
 {
     timeoutMs = std::min(timeoutMs, sdl::RestAudio());
     if (!sdl::VideoReady()) {
-        SDL_Delay(timeoutMs == kWaitForever ? kNoVideoWaitMs : timeoutMs);
+        sdl::WaitForWake(timeoutMs == kWaitForever ? kNoVideoWaitMs : timeoutMs);
         return false;
     }
     timeoutMs = UntilAnySettles(timeoutMs);
@@ -648,10 +696,7 @@ bool backend::Wait(uint32_t timeoutMs)
     const bool stirred = sdl::WaitOnXQueue(timeoutMs, &waited);
     if (waited)
         return stirred;
-    if (timeoutMs == kWaitForever)
-        return SDL_WaitEvent(nullptr) == 1;
-    return SDL_WaitEventTimeout(nullptr,
-                                static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX))) == 1;
+    return sdl::WaitForEventsOrWake(timeoutMs);
 }
 
 bool backend::AllowRegisterClass()
@@ -666,7 +711,12 @@ bool backend::CreateNative(WindowRecord& w)
     uint32_t flags = SDL_WINDOW_HIDDEN;
     if (!(w.style & (WS_CAPTION | WS_THICKFRAME)))
         flags |= SDL_WINDOW_BORDERLESS;
-    if (w.style & WS_THICKFRAME)
+    // On Wayland a window takes the size the compositor configures for a maximised or tiled
+    // state, as the protocol asks (a fixed-size one that kept its own size was a protocol error
+    // under weston's maximise, and under sway kept a tile's size once floated again): SDL follows
+    // the compositor's sizes only for a window it counts as resizable. The picture is scaled into
+    // any size the program did not ask for, as in full screen.
+    if ((w.style & WS_THICKFRAME) || sdl::DesktopPlacesWindows())
         flags |= SDL_WINDOW_RESIZABLE;
     auto* n = new Native;
     w.native = n;
@@ -732,36 +782,6 @@ void backend::ShowNative(WindowRecord& w)
         ShowFrame(w);
 }
 
-namespace {
-// A tiling window manager keeps a tiled window at its tile whatever size the window asks for,
-// while SDL counts the size asked for from then on: the picture would go out unscaled into
-// the tile's corner, and clicks would miss what it shows. The desktop is given a little time
-// to carry the size out; a size it kept instead is SDL's again, and the picture is scaled to it.
-// A size it kept before is kept again at once: the tile has not changed.
-void FollowKeptSize(Native& n, int keptWidth, int keptHeight)
-{
-    constexpr Uint32 kWaitMs = 500, kPollMs = 10;
-    SDL_Window* window = n.window;
-    const bool keptBefore = keptWidth == n.keptWidth && keptHeight == n.keptHeight;
-    for (const Uint32 start = SDL_GetTicks(); !keptBefore;) {
-        int realWidth = 0, realHeight = 0;
-        // Carried out, or changed otherwise (a limit of the desktop's), which SDL hears of.
-        if (!sdl::x11::WindowSize(window, &realWidth, &realHeight) || realWidth != keptWidth ||
-            realHeight != keptHeight)
-            return;
-        if (SDL_GetTicks() - start >= kWaitMs)
-            break;
-        SDL_Delay(kPollMs);
-    }
-    n.keptWidth = keptWidth;
-    n.keptHeight = keptHeight;
-    int sdlWidth = 0, sdlHeight = 0;
-    SDL_GetWindowSize(window, &sdlWidth, &sdlHeight);
-    if (sdlWidth != keptWidth || sdlHeight != keptHeight)
-        SDL_SetWindowSize(window, keptWidth, keptHeight);
-}
-}  // namespace
-
 void backend::PlaceNative(WindowRecord& w)
 {
     Native& n = NativeOf(w);
@@ -770,18 +790,18 @@ void backend::PlaceNative(WindowRecord& w)
         SDL_GetWindowSize(n.window, &oldWidth, &oldHeight);
         const int width = std::max(w.width, 1), height = std::max(w.height, 1);
         const bool resized = oldWidth != width || oldHeight != height;
-        // SDL's size is its own idea: what it last asked for, or heard of. A window at the size
-        // the program asked for last is one the desktop sizes as asked: it is not waited for.
-        int keptWidth = 0, keptHeight = 0;
-        const bool sized = sdl::x11::WindowSize(n.window, &keptWidth, &keptHeight) &&
-                           (keptWidth != width || keptHeight != height) &&
-                           (keptWidth != n.askedWidth || keptHeight != n.askedHeight);
-        n.askedWidth = width;
-        n.askedHeight = height;
-        SDL_SetWindowSize(n.window, width, height);
-        SDL_SetWindowPosition(n.window, w.x, w.y);
-        if (sized)
-            FollowKeptSize(n, keptWidth, keptHeight);
+        // On X11 the place and size are asked of the server, and SDL takes them from what the
+        // server then reports, as it does for any size the desktop gives the window: a tiling
+        // window manager that keeps its tile, a maximise, leaves SDL at that size, the picture
+        // and the clicks scaled to it from the first event on, while the size hints stay the
+        // program's own, which the window is floated at again.
+        // On Wayland a maximised window keeps the size configured until the compositor ends
+        // the state: any other would be a protocol error.
+        if (!sdl::x11::AskPlace(n.window, w.x, w.y, width, height)) {
+            if (!(SDL_GetWindowFlags(n.window) & SDL_WINDOW_MAXIMIZED))
+                SDL_SetWindowSize(n.window, width, height);
+            SDL_SetWindowPosition(n.window, w.x, w.y);
+        }
         // Where the desktop places windows itself it never moves one that grows: the intro's
         // square grown into the game screen reached past the screen's edge. Shown again, the
         // window is placed anew at its new size, as any new window is, whole on the screen.
@@ -863,39 +883,37 @@ bool backend::AllowDisplayStep(DisplayStep)
     return true;
 }
 
-namespace {
-// SDL takes full screen as done once it has asked for it; on X11 a window manager carries it
-// out, and without one the window keeps its size. Waits a little for the window to get the
-// size SDL reports.
-bool ReachedFullScreen(SDL_Window* window)
-{
-    constexpr Uint32 kWaitMs = 500, kPollMs = 10;
-    Uint32 start = SDL_GetTicks();
-    for (;;) {
-        int width = 0, height = 0, realWidth = 0, realHeight = 0;
-        SDL_GetWindowSize(window, &width, &height);
-        if (!sdl::x11::WindowSize(window, &realWidth, &realHeight))
-            return true;
-        if (realWidth == width && realHeight == height)
-            return true;
-        if (SDL_GetTicks() - start >= kWaitMs)
-            return false;
-        SDL_Delay(kPollMs);
-    }
-}
-}  // namespace
-
 bool backend::SetFullScreen(WindowRecord& w, bool on)
 {
     Native& n = NativeOf(w);
     TakeBack(w);
     SizeChanging(w);
-    if (SDL_SetWindowFullscreen(n.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    n.awaitingFullScreen = false;
+    // SDL waits up to 100 ms within the switch for the window manager, and then puts the pointer
+    // back where it saw it last: moved meanwhile, the pointer jumped back, and a click just after
+    // the switch landed where SDL put it. The window manager, and any other program, go on only
+    // once the switch is whole, the pointer where it stood. Where SDL's idea was old already (the
+    // window moved or changed its size under a still pointer), the pointer is put back after it.
+    const bool held = SDL_GetMouseFocus() == n.window && sdl::x11::HoldServer(n.window, true);
+    int seenX = 0, seenY = 0, inX = 0, inY = 0, screenX = 0, screenY = 0;
+    SDL_GetMouseState(&seenX, &seenY);
+    const bool putBack = held && sdl::x11::PointerInWindow(n.window, &inX, &inY) &&
+                         (inX != seenX || inY != seenY) &&
+                         sdl::x11::PointerOnScreen(n.window, &screenX, &screenY);
+    const bool switched =
+        SDL_SetWindowFullscreen(n.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (putBack)
+        SDL_WarpMouseGlobal(screenX, screenY);
+    if (held)
+        sdl::x11::HoldServer(n.window, false);
+    if (!switched)
         return false;
+    // SDL gives back the hints of the size the window last had, which a tile may have set.
+    if (!on)
+        sdl::x11::AskPlace(n.window, w.x, w.y, std::max(w.width, 1), std::max(w.height, 1));
     if (on && !ReachedFullScreen(n.window)) {
-        SDL_SetWindowFullscreen(n.window, 0);
-        ShowFrame(w);
-        return false;
+        n.awaitingFullScreen = true;
+        n.fullScreenDueAt = SDL_GetTicks() + kFullScreenAnswerMs;
     }
     w.fullScreen = on;  // the picture is scaled from now on, whoever records the switch
     // SDL goes back to the place it heard of last while it did not count the window full

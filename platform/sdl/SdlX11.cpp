@@ -54,19 +54,33 @@ bool WithoutError(::Display* display, Call call)
 
 }  // namespace
 
-bool PointerInWindow(SDL_Window* window, int* x, int* y)
+namespace {
+// The pointer's place in the window and on the screen.
+bool QueryPointer(SDL_Window* window, int* x, int* y, int* screenX, int* screenY)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     ::Display* display = nullptr;
     ::Window xwindow = 0, root = 0, child = 0;
-    int rootX = 0, rootY = 0;
     unsigned mask = 0;
     return OnX11(window, &display, &xwindow) &&
-           XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, x, y, &mask);
+           XQueryPointer(display, xwindow, &root, &child, screenX, screenY, x, y, &mask);
 #else
-    (void)window, (void)x, (void)y;
+    (void)window, (void)x, (void)y, (void)screenX, (void)screenY;
     return false;
 #endif
+}
+}  // namespace
+
+bool PointerInWindow(SDL_Window* window, int* x, int* y)
+{
+    int screenX = 0, screenY = 0;
+    return QueryPointer(window, x, y, &screenX, &screenY);
+}
+
+bool PointerOnScreen(SDL_Window* window, int* x, int* y)
+{
+    int windowX = 0, windowY = 0;
+    return QueryPointer(window, &windowX, &windowY, x, y);
 }
 
 bool WindowSize(SDL_Window* window, int* width, int* height)
@@ -82,6 +96,53 @@ bool WindowSize(SDL_Window* window, int* width, int* height)
     return true;
 #else
     (void)window, (void)width, (void)height;
+    return false;
+#endif
+}
+
+bool AskPlace(SDL_Window* window, int x, int y, int width, int height)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    ::Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!OnX11(window, &display, &xwindow))
+        return false;
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints)
+        return false;
+    long supplied = 0;
+    XGetWMNormalHints(display, xwindow, hints, &supplied);
+    hints->min_width = hints->max_width = width;
+    hints->min_height = hints->max_height = height;
+    hints->flags |= PMinSize | PMaxSize;
+    XSetWMNormalHints(display, xwindow, hints);
+    XFree(hints);
+    XMoveResizeWindow(display, xwindow, x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height));
+    XFlush(display);
+    return true;
+#else
+    (void)window, (void)x, (void)y, (void)width, (void)height;
+    return false;
+#endif
+}
+
+bool HoldServer(SDL_Window* window, bool hold)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    ::Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!OnX11(window, &display, &xwindow))
+        return false;
+    if (hold) {
+        XGrabServer(display);
+    } else {
+        XUngrabServer(display);
+        XFlush(display);
+    }
+    return true;
+#else
+    (void)window, (void)hold;
     return false;
 #endif
 }

@@ -13,6 +13,18 @@ namespace platform::sdl::x11 {
 // False when the window is not on X11 (or the server does not answer): ask SDL instead.
 bool PointerInWindow(SDL_Window* window, int* x, int* y);
 bool WindowSize(SDL_Window* window, int* width, int* height);
+// Asks for the window's place and size, and keeps the size as the window's only one in the hints
+// the window manager reads (a fixed-size window); false when the window is not on X11. SDL's own
+// calls write into the hints whatever size they are given, count the window at the size asked
+// for at once, whether or not anything carries it out, and wait up to 100 ms each for the window
+// manager: here SDL's place and size stay what the server last reported, and nothing waits.
+bool AskPlace(SDL_Window* window, int x, int y, int width, int height);
+// Where the pointer stands on the screen.
+bool PointerOnScreen(SDL_Window* window, int* x, int* y);
+// Holds every other client's requests (the window manager's, input given by another program)
+// until called again to let them go, so that what the program sends meanwhile reaches the server
+// as one; false when the window is not on X11.
+bool HoldServer(SDL_Window* window, bool hold);
 // Whether the window manager shows the window full screen (_NET_WM_STATE), which SDL counts
 // only when it asked for it itself.
 bool ShownFullScreen(SDL_Window* window, bool* on);

@@ -6,6 +6,15 @@
 //                                                         on black and on white, every image a
 //                                                         frame
 //   clip-shapes rawball OUT WIDTH HEIGHT                  a ball of two raw flat pictures
+//   clip-shapes thin OUT COUNT [RESTART]                  COUNT pictures 1 x 8192 of 32 scans,
+//                                                         black and white by turns from one
+//                                                         MCU row to the next, their first
+//                                                         component sampled 4 x 2 (ten blocks
+//                                                         an MCU of 32 x 16 pixels), a restart
+//                                                         marker every RESTART MCUs (none by
+//                                                         default)
+//   clip-shapes animations OUT COUNT                      one 1 x 1 raw picture and COUNT empty
+//                                                         animations
 // Each JPEG picture is one colour, arithmetic-coded with both colour components at full
 // resolution and each component in a scan of its own (the decoder then keeps every coefficient
 // of the picture until the last scan), about 250 bytes whatever its size, brought to BYTES (at
@@ -54,10 +63,52 @@ std::vector<uint8_t> FlatJpeg(int width, int height, const std::string& padding,
     return jpeg;
 }
 
+int Saved(const clipwriter::ClipWriter& writer, const char* out)
+{
+    if (writer.Save(out))
+        return 0;
+    std::fprintf(stderr, "clip-shapes: cannot write %s\n", out);
+    return 1;
+}
+
+int WriteCounted(const std::string& shape, const char* out, int count, int restart)
+{
+    clipwriter::ClipWriter writer;
+    if (shape == "animations") {
+        writer.AddRaw(clipwriter::Picture::Filled(1, 1, 0x336699));
+        writer.animationCountOverride = count;  // each an empty one: a frame count of 0
+        std::vector<uint8_t> bytes = writer.Bytes();
+        bytes.resize(bytes.size() + size_t(count) * 4, 0);
+        FILE* file = std::fopen(out, "wb");
+        const bool written =
+            file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        if (file)
+            std::fclose(file);
+        return written ? 0 : 1;
+    }
+    const clipwriter::JpegCoding coding{.arithmetic = true,
+                                        .scanPerComponent = true,
+                                        .emptyScans = 29,
+                                        .lumaH = 4,
+                                        .lumaV = 2,
+                                        .restartInterval = restart};
+    // Black and white by turns from one MCU row to the next: the largest steps of the DC value.
+    clipwriter::Picture stripes = clipwriter::Picture::Filled(1, 8192, 0x000000);
+    for (int y = 0; y < stripes.height; ++y)
+        stripes.At(0, y) = y / 16 % 2 ? 0xFFFFFF : 0x000000;
+    const std::vector<uint8_t> jpeg = clipwriter::EncodeJpeg(stripes, coding);
+    for (int i = 0; i < count; ++i)
+        writer.AddJpegData(1, 8192, jpeg);
+    return Saved(writer, out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 4 && (std::string(argv[1]) == "thin" || std::string(argv[1]) == "animations"))
+        return WriteCounted(argv[1], argv[2], std::atoi(argv[3]),
+                            argc > 4 ? std::atoi(argv[4]) : 0);
     if (argc < 5) {
         std::fprintf(stderr,
                      "usage: %s picture|ball|rawball OUT WIDTH HEIGHT [after|comment|scans [N]]\n",
@@ -86,9 +137,5 @@ int main(int argc, char** argv)
         writer.AddRaw(flat);
         writer.AddRaw(flat);
     }
-    if (!writer.Save(argv[2])) {
-        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
-        return 1;
-    }
-    return 0;
+    return Saved(writer, argv[2]);
 }

@@ -16,6 +16,16 @@
 #   cfg-fifo          pellra.cfg a FIFO that nobody writes; cfg-missing no pellra.cfg at all
 #   dat-fifo          pellra.dat a FIFO that nobody writes
 #   clip-fifo         clp/jp5.clp a FIFO that nobody writes
+#   thin-jp5          clp/jp5.clp 58 pictures 1 x 8192 of 32 scans (three coded, one a
+#                     component, then 29 empty ones of the first), black and white by turns from
+#                     one MCU row to the next, arithmetic-coded, the first component sampled
+#                     4 x 2: ten blocks an MCU of 32 x 16 pixels, 80 samples decoded for each
+#                     declared pixel and scan, within every bound on declared pixels (72 KB)
+#   thin-all          the same file as every clip file of clp/
+#   restarts-jp-all   jp0 to jp9 each three such pictures with a restart marker after every MCU
+#   animations-16mb   clp/jp5.clp one 1 x 1 picture and 4,000,000 empty animations: 16 MB
+#   record-256mib     clp/jp5.clp one 8 x 8 JPEG record of 256 MiB of data that does not
+#                     decipher (the file is sparse)
 # For each: peak resident memory and CPU seconds (user + system, every thread) of the run,
 # which goes on until its start-up work is done (four seconds in a row each under 10 % of a
 # core; at most 60 s) and is then killed; whether the 800 x 600 game screen came up, or else a
@@ -35,7 +45,7 @@ build=${1:-$root/build-release}
 shift || true
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(shipped scans-jp5 scans-jp-all scans-clp-all waves-long top-ten-name cfg-fifo cfg-missing
-  dat-fifo clip-fifo)
+  dat-fifo clip-fifo thin-jp5 thin-all restarts-jp-all animations-16mb record-256mib)
 . "$here/common.sh"
 build_release "$build" pellora pellora_data pellora_clips pellora_xprobe pellora_seal
 build=$(realpath "$build")
@@ -60,6 +70,17 @@ shapes=$work/shapes
 mkdir "$shapes"
 "$work/clip-shapes" picture "$shapes/scans-800.clp" 800 600 scans 6500
 "$work/clip-shapes" ball "$shapes/scans-ball.clp" 800 300 scans 6500
+"$work/clip-shapes" thin "$shapes/thin.clp" 58
+"$work/clip-shapes" thin "$shapes/restarts.clp" 3 1
+"$work/clip-shapes" animations "$shapes/animations.clp" 4000000
+python3 - "$shapes/record.clp" <<'EOF'
+import struct, sys
+stored = 256 << 20
+head = b"zeltrack clp" + struct.pack("<4i", 1, 0, 0, 0) + struct.pack("<5i", 8, 8, 10, stored, stored)
+with open(sys.argv[1], "wb") as f:
+    f.write(head)
+    f.truncate(len(head) + stored)  # zeros, as a hole the file system fills
+EOF
 python3 - "$shapes/long.wav" "$work/name.txt" <<'EOF'
 import struct, sys
 size = 200 * 1000 * 1000
@@ -99,6 +120,11 @@ prepare() {
     cfg-missing) rm "$run/pellra.cfg" ;;
     dat-fifo) mkfifo "$run/pellra.dat" ;;
     clip-fifo) rm "$run/clp/jp5.clp"; mkfifo "$run/clp/jp5.clp" ;;
+    thin-jp5) file=thin names=(jp5) ;;
+    thin-all) file=thin; for f in "$run/clp/"*.clp; do names+=("$(basename "$f" .clp)"); done ;;
+    restarts-jp-all) file=restarts names=(jp0 jp1 jp2 jp3 jp4 jp5 jp6 jp7 jp8 jp9) ;;
+    animations-16mb) file=animations names=(jp5) ;;
+    record-256mib) file=record names=(jp5) ;;
     *) echo "unknown case $1" >&2; exit 2 ;;
   esac
   for name in "${names[@]}"; do

@@ -4,10 +4,19 @@
 // an audio device's callback, and keeps their counts in the file named by PELLORA_PRESENT_COUNT
 // (two 64-bit counters, updates then pulls, read while the program runs). With
 // PELLORA_FRAME_LOG it also writes a line for every update ("u" and the monotonic clock in
-// microseconds) and every open and close of an audio device ("o", "c" and the same) to that file.
+// microseconds), every open and close of an audio device ("o" as an open begins, "O" once it
+// has opened, "c" as a close begins, and the same) and every pull that carried sound, a sample
+// that is not silence ("s" and the same), to that file.
+// A third counter is a request: once a script sets its first byte (arm_raise in common.sh), the
+// main thread's next return from a poll that may sleep, where its tick begins, raises SIGTERM
+// and logs "t" and the real-time clock in microseconds (for a script to set against the
+// process's end), then "m" and the monotonic one (against the updates after it). No signal
+// arms it: one would cut the program's sleep short and have it look at once.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -22,9 +31,9 @@ static void CountAt(int which)
     if (!counters) {
         const char* path = getenv("PELLORA_PRESENT_COUNT");
         int fd = path ? open(path, O_RDWR | O_CREAT, 0644) : -1;
-        if (fd < 0 || ftruncate(fd, 2 * sizeof(uint64_t)) != 0)
+        if (fd < 0 || ftruncate(fd, 3 * sizeof(uint64_t)) != 0)
             return;
-        void* map = mmap(NULL, 2 * sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        void* map = mmap(NULL, 3 * sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         close(fd);
         if (map == MAP_FAILED)
             return;
@@ -43,7 +52,7 @@ static int64_t NowMs(void)
 static int64_t lastCountMs = -1000;
 
 // Lines of one write each, so that the threads' lines never mix.
-static void Log(char what)
+static void LogAt(char what, clockid_t clock)
 {
     static int fd = -2;
     if (fd == -2) {
@@ -53,12 +62,17 @@ static void Log(char what)
     if (fd < 0)
         return;
     struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     char line[48];
     int n = snprintf(line, sizeof line, "%c %lld\n", what,
                      (long long)now.tv_sec * 1000000 + now.tv_nsec / 1000);
     if (write(fd, line, (size_t)n) != n)
         fd = -1;
+}
+
+static void Log(char what)
+{
+    LogAt(what, CLOCK_MONOTONIC);
 }
 
 static void Count(void)
@@ -124,6 +138,12 @@ static void CountingCallback(void* userdata, uint8_t* stream, int length)
 {
     CountAt(1);
     appCallback(userdata, stream, length);
+    for (int i = 0; i < length; ++i) {
+        if (stream[i] != 0) {
+            Log('s');
+            break;
+        }
+    }
 }
 
 uint32_t SDL_OpenAudioDevice(const char* device, int capture, const AudioSpec* desired,
@@ -138,7 +158,10 @@ uint32_t SDL_OpenAudioDevice(const char* device, int capture, const AudioSpec* d
         appCallback = spec.callback;
         spec.callback = CountingCallback;
     }
-    return next(device, capture, &spec, obtained, changes);
+    const uint32_t opened = next(device, capture, &spec, obtained, changes);
+    if (opened != 0)
+        Log('O');
+    return opened;
 }
 
 void SDL_CloseAudioDevice(uint32_t device)
@@ -148,4 +171,20 @@ void SDL_CloseAudioDevice(uint32_t device)
         *(void**)&next = dlsym(RTLD_NEXT, "SDL_CloseAudioDevice");
     Log('c');
     next(device);
+}
+
+int poll(struct pollfd* fds, nfds_t count, int timeoutMs)
+{
+    static int (*next)(struct pollfd*, nfds_t, int);
+    if (!next)
+        *(void**)&next = dlsym(RTLD_NEXT, "poll");
+    const int ready = next(fds, count, timeoutMs);
+    volatile uint8_t* request = counters ? (volatile uint8_t*)&counters[2] : NULL;
+    if (request && *request && timeoutMs != 0 && gettid() == getpid()) {
+        *request = 0;
+        LogAt('t', CLOCK_REALTIME);
+        Log('m');
+        raise(SIGTERM);
+    }
+    return ready;
 }

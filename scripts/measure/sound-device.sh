@@ -5,16 +5,20 @@
 #    open or close began (how many, the longest, how many over two ticks, 60 ms), and the
 #    longest gap of all;
 #  - the end right after a sound opened the device: RUNS times for each way out (Alt+F4 typed
-#    into the window, SIGTERM), the game is started in Auto Mode and, once the device has opened
-#    again after being let go (its second open), the way out is taken 50 ms later (50-60 ms:
-#    the log is looked at every 10 ms); the time from then to the end of the process.
+#    into the window, SIGTERM, and SIGTERM raised inside the main loop as its tick begins, right
+#    after a sleep: "sigterm-in-tick"), the game is started in Auto Mode and, once the device has
+#    opened again after being let go (its second open), the way out is taken 50 ms later (50-60
+#    ms: the log is looked at every 10 ms); the time from then (for the raised one, from the
+#    raise) to the end of the process. WAYS (default all three) chooses among them.
 #   scripts/measure/sound-device.sh SERVER [BUILD [SECONDS [RUNS]]]
 # SERVER: pulseaudio (a private PulseAudio with a null sink) or pipewire-pulse (a private
 # PipeWire with WirePlumber, SDL's pulseaudio driver through pipewire-pulse); nothing of the
 # system's. BUILD (default build-release) as for sound-server.sh; SECONDS defaults to 40, RUNS
-# to 20. With PELLORA_SOUND=0 the game runs with its sound off and the way out is taken 2 s into
-# Auto Mode: the floor of the end that sound adds nothing to. Needs Xvfb, the X test extension's
-# headers, a C compiler and the server's packages.
+# to 20. With PELLORA_SOUND=0 the game runs with its sound off (saved off and taken through the
+# Options box's OK, as a player turns it off) and the way out is taken 2 s into Auto Mode: the
+# floor of the end that sound adds nothing to (the device then opens once, at the start, and
+# once let go does not open again: the first figure shows it). Needs Xvfb, the X test
+# extension's headers, a C compiler and the server's packages.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -62,7 +66,8 @@ start_auto_mode() {
   : >"$work/frames"
   (cd "$run" && LD_PRELOAD="$work/present-count.so" exec "$game") >"$work/log" 2>&1 &
   pid=$!
-  enter_auto_mode "$probe" "$work/xinput"
+  if [ "$sound" = 1 ]; then enter_auto_mode "$probe" "$work/xinput"
+  else enter_auto_mode "$probe" "$work/xinput" options; fi
 }
 
 start_auto_mode
@@ -81,7 +86,7 @@ awk -v s="$seconds" -v server="$server" '
     printf "%s, Escape in Auto Mode for %d s: %d opens and %d closes, in %d screen gaps: the longest %.1f ms, %d over 60 ms; longest gap of all %.1f ms, %d over 60 ms\n",
            server, s, opens, closes, n, at, atLong, worst, long }' "$work/measured"
 
-for way in alt-f4 sigterm; do
+for way in ${WAYS:-alt-f4 sigterm sigterm-in-tick}; do
   : >"$work/ends"
   for _ in $(seq "$runs"); do
     start_auto_mode
@@ -92,12 +97,20 @@ for way in alt-f4 sigterm; do
       sleep 2
     fi
     t0=$(date +%s%N)
-    if [ "$way" = alt-f4 ]; then "$work/xinput" chord Alt_L F4; else kill -TERM "$pid"; fi
+    case $way in
+      alt-f4) "$work/xinput" chord Alt_L F4 ;;
+      sigterm) kill -TERM "$pid" ;;
+      *) arm_raise "$PELLORA_PRESENT_COUNT" ;;   # SIGTERM at the loop's next wake
+    esac
     (sleep 10; kill -9 "$pid" 2>/dev/null) &
     watchdog=$!
     wait "$pid" 2>/dev/null || true
     t1=$(date +%s%N)
     pid=""
+    if [ "$way" = sigterm-in-tick ]; then
+      raised=$(awk '$1 == "t" { print $2; exit }' "$work/frames")
+      [ -n "$raised" ] && t0=$((raised * 1000)) || echo "sigterm-in-tick: no raise logged; timed from the request" >&2
+    fi
     kill "$watchdog" 2>/dev/null; wait "$watchdog" 2>/dev/null || true
     echo $(((t1 - t0) / 1000)) >>"$work/ends"
   done

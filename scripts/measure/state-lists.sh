@@ -27,6 +27,15 @@
 #                 game's three lists of 4,096 balls written as "ballK={x=X}"
 #   unwritable    the shipped state, replaced by a folder while the game plays, so that the save
 #                 as the program ends fails
+#   unwritable-link  the same with pellra.dat replaced by a link to a folder
+#   long-900      Paratroopers, 900 balls over its three lists, every value of each as long as a
+#                 field reads back ("-999999.500000")
+#   heavy-cfg     Paratroopers at its first level as a new game begins it, on a parameter file
+#                 whose first level asks for 4,096 balls born, 4,096 paratroopers of each burst
+#                 and 4,096 splinters of each (all within the file's ranges)
+# After each run the program is started once more on the pellra.dat it left, for PLAY seconds,
+# then sent SIGTERM: "next start" says whether that start took it (or moved it aside as
+# damaged).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -44,6 +53,7 @@ shape() {
   python3 - "$1" "$work/$1.txt" "$root/fuzz/corpus/state/kind0-level0" <<'EOF'
 import os, sys
 name, out, seed = sys.argv[1:4]
+long = "-999999.500000"
 balls = int(os.environ.get("BALLS", 4096))
 
 def options(kind, table=""):
@@ -59,7 +69,14 @@ def short_list(list_name):
             "".join("ball%d={x=%d}\n" % (k, 140 + k * 7 % 510) for k in range(balls)) +
             "\t}\n")
 
-if name in ("shipped", "unwritable"):
+def long_list(list_name, count):
+    fields = ("x", "y", "z", "Vx", "Vy", "Vz", "diameter", "gspeed")
+    values = "".join("%s=%s\n" % (f, long) for f in fields)
+    return ("\t" + list_name + " = {\n" +
+            "".join("ball%d = {\n%scolor=%d\n}\n" % (k, values, k % 6) for k in range(count)) +
+            "\t}\n")
+
+if name in ("shipped", "unwritable", "unwritable-link"):
     # The fuzzer's first byte picks the game; the text follows it.
     text = open(seed, "rb").read()[1:].decode()
 elif name == "attack-new":
@@ -81,6 +98,11 @@ elif name == "table-lists":
     table = "".join(line % i for i in range(count))
     lists = "".join(short_list(n) for n in ("balls", "paratroopers", "guns"))
     text = options(4, table) + "ct = {\n" + lists + "}\n"
+elif name == "long-900":
+    lists = "".join(long_list(n, 300) for n in ("balls", "paratroopers", "guns"))
+    text = options(4) + "ct = {\n" + lists + "}\n"
+elif name == "heavy-cfg":
+    text = options(4).replace("Autosave=1", "Autosave=0")
 else:
     sys.exit("no such state: " + name)
 open(out, "w", newline="").write(text)
@@ -94,12 +116,32 @@ export SDL_AUDIODRIVER=dummy
 cpu_us() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%d", s / 1000}'; }
 ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
+# DIR: the run folder's pellra.cfg becomes the shipped one with its first level's Paratroopers
+# asking for 4,096 balls born and 4,096 paratroopers of a burst, and 4,096 splinters a burst.
+heavy_cfg() {
+  rm "$1/pellra.cfg"
+  "$seal" open config "$build/run/pellra.cfg" "$work/cfg.txt" >/dev/null
+  python3 - "$work/cfg.txt" <<'EOF'
+import re, sys
+text = open(sys.argv[1]).read()
+text = re.sub(r"(?m)^splintersnumber = .*$", "splintersnumber = 4096", text)
+at = text.index("\tct = {")  # the first level's
+end = text.index("}", at)
+block = text[at:end]
+for key in ("bornnumber", "ptnumbermin", "ptnumbermax"):
+    block = re.sub(r"(?m)^(\t\t%s = ).*$" % key, r"\g<1>4096", block)
+open(sys.argv[1], "w").write(text[:at] + block + text[end:])
+EOF
+  "$seal" seal config "$work/cfg.txt" "$1/pellra.cfg" >/dev/null
+}
+
 # NAME: runs the program on the state and prints a line.
 run() {
   local name=$1 dir=$work/run-$1 ended=""
   rm -rf "$dir"
   run_folder "$build" "$dir"
   "$seal" seal state "$work/$name.txt" "$dir/pellra.dat" >/dev/null
+  if [ "$name" = heavy-cfg ]; then heavy_cfg "$dir"; fi
   local bytes; bytes=$(stat -c %s "$dir/pellra.dat")
   (
     cd "$dir"
@@ -117,6 +159,10 @@ run() {
   if [ "$name" = unwritable ]; then
     rm "$dir/pellra.dat"
     mkdir -p "$dir/pellra.dat/taken"
+  elif [ "$name" = unwritable-link ]; then
+    rm "$dir/pellra.dat"
+    mkdir -p "$dir/elsewhere/taken"
+    ln -s elsewhere "$dir/pellra.dat"
   fi
   # The signal goes to the program, not to time, which waits for it. It closes the window; a
   # program still there 3 s later waits under a box shown after it (SDL's own, in a process of
@@ -162,14 +208,25 @@ run() {
     left="$left, $(grep -c '^[[:space:]]*ball[0-9]* = {' "$dir/left.txt" || true) balls"
   fi
   [ -e "$dir/pellra.dat.damaged" ] && kept="yes"
+  local next="-"
+  if [ "$kept" = no ] && [ -f "$dir/pellra.dat" ] && [ ! -L "$dir/pellra.dat" ]; then
+    ( cd "$dir" && exec "$game" >/dev/null 2>&1 ) &
+    local again=$!
+    sleep "$play"
+    kill -TERM "$again" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$again" 2>/dev/null || break; sleep 0.05; done
+    kill -KILL "$again" 2>/dev/null || true
+    wait "$again" 2>/dev/null || true
+    if [ -e "$dir/pellra.dat.damaged" ]; then next="moved aside"; else next="read"; fi
+  fi
   local said; said=$(grep -v '^\s*$' "$dir/log" | head -n1 | cut -c1-60)
-  printf "%-12s %9d B  peak %6s MB  CPU %6s s  playing %5s %%  %-36s  pellra.dat %-24s  .damaged %-3s  stderr: %s\n" \
-    "$name" "$bytes" "${peak:-?}" "${cpu:-?}" "$share" "$ended" "$left" "$kept" "${said:-none}"
+  printf "%-15s %9d B  peak %6s MB  CPU %6s s  playing %5s %%  %-36s  pellra.dat %-24s  .damaged %-3s  next start %-11s  stderr: %s\n" \
+    "$name" "$bytes" "${peak:-?}" "${cpu:-?}" "$share" "$ended" "$left" "$kept" "$next" "${said:-none}"
   [ -n "${PELLORA_KEEP:-}" ] && cp -r "$dir" "$PELLORA_KEEP/"
   rm -rf "$dir"
 }
 
-states=${PELLORA_STATES:-shipped attack-new attack-4096 five-lists table-lists unwritable}
+states=${PELLORA_STATES:-shipped attack-new attack-4096 five-lists table-lists unwritable unwritable-link long-900 heavy-cfg}
 for name in $states; do
   shape "$name"
   run "$name"

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -33,6 +34,7 @@
 #include "game/ClipTables.h"
 #include "game/Ball.h"
 #include "game/AClipNum.h"
+#include "game/AClipText.h"
 #include "games/battle_field/BattleField.h"
 #include "games/gun/ParaTroopers.h"
 #include "platform/Keys.h"
@@ -67,12 +69,6 @@ protected:
     {
         hl::Reset();
         hl::ResetAudio();
-        // The window object outlives each test's window, which a test may end by OnDestroy
-        // alone, in full screen too: it starts windowed, as at the program's start.
-        mainWindow.fullScreen = false;
-        mainWindow.pendingPlacement.reset();
-        mainWindow.directDraw = nullptr;
-        mainWindow.primarySurface = mainWindow.backBuffer = nullptr;
         before = fs::current_path();
         const fs::path dir = EnterRunFolder({"clp", "wav"});
         fs::copy_file(fs::path(PELLORA_RUN_DIR) / "pellra.cfg", dir / "pellra.cfg");
@@ -81,6 +77,12 @@ protected:
     void TearDown() override
     {
         fs::current_path(before);
+        // The window object is the program's global and outlives each test's window, which a
+        // test may end by OnDestroy alone, in full screen too: the next test gets a new one,
+        // as the program starts with. The old one lets go of what it holds of the backend
+        // before the backend forgets it.
+        std::destroy_at(&mainWindow);
+        std::construct_at(&mainWindow);
         hl::Reset();
     }
 
@@ -139,6 +141,28 @@ protected:
         hl::ScriptMessage(atMs, WM_LBUTTONUP, 0, Point(x, y));
     }
 
+    struct FailedExitSave {
+        int exitCode;
+        std::string said;     // to stderr
+        std::string failure;  // the message
+    };
+
+    static FailedExitSave EndWithASaveThatFails(bool terminated)
+    {
+        WriteOptions(3, true);
+        ScriptClick(300, 200, 200);  // closes the intro
+        hl::ScriptCall(900, [] { battleField->stateFileName = "no_such_folder/pellra.dat"; });
+        if (terminated)
+            hl::ScriptTerminateRequest(1500);
+        else
+            hl::ScriptMessage(1500, WM_CLOSE);
+        testing::internal::CaptureStderr();
+        const int exitCode = WinMain(SW_SHOWDEFAULT);
+        return {exitCode, testing::internal::GetCapturedStderr(),
+                "Can't write " + (fs::current_path() / "no_such_folder/pellra.dat").string() +
+                    ".\nScores and the game can't be saved."};
+    }
+
     // The window as the entry point makes it, without entering the loop.
     static void CreateWindow()
     {
@@ -177,10 +201,10 @@ protected:
     fs::path before;
 };
 
-// Where a control or strip stands in its screen is written twice: in the screen's code and in
-// data/art/clips.txt ("on=jp1@68,495"), where the art maker blends its edges over the body
-// picture under it. Each clip a screen copies from the clip tables must stand where the art
-// says, for the body picture the screen shows.
+// Where a control or strip stands in its screen is data/art/clips.txt's ("on=jp1@68,495"), where
+// the art maker blends its edges over the body picture under it; the screens take most places
+// from there (game/ArtPlaces.h) and a few from their own code. Each clip a screen copies from
+// the clip tables must stand where the art says, for the body picture the screen shows.
 const OBitmap* FirstImageOf(const OClip* clip)
 {
     if (!clip->SubClips().empty())
@@ -726,6 +750,40 @@ TEST_F(Program, TheDesktopIsToldThatOnlyTheGameScreensDragStripMovesTheWindow)
     mainWindow.OnDestroy();
 }
 
+// The help the program shows tells the rules of the parameter file the games play by: page for
+// page it is the help laid out from that file.
+TEST_F(Program, TheHelpTellsTheRulesOfTheParameterFileTheGamesRead)
+{
+    CreateWindow();
+    PassTheIntro();
+    mainWindow.OnKeyDown(VK_F1, 0);
+    ASSERT_EQ(currentScreen, helpWnd);
+
+    std::string text;
+    ASSERT_TRUE(ReadEncipheredFile("pellra.cfg", text, storage_settings::kConfigKey,
+                                   storage_settings::kKeyLength));
+    OConfig file;
+    ASSERT_EQ(file.Parse(text), OConfig::kParsed);
+    AHelpWnd fromFile(&mainWindow, 120, 25, 560, 560, nullptr, file);
+    fromFile.Init();
+    ASSERT_EQ(helpWnd->lastPage, fromFile.lastPage);
+    for (int page = 0; page <= fromFile.lastPage; ++page) {
+        helpWnd->page = fromFile.page = page;
+        helpWnd->ShowPage();
+        fromFile.ShowPage();
+        const OBitmap* shown = helpWnd->text->Frames().back();
+        const OBitmap* expected = fromFile.text->Frames().back();
+        ASSERT_EQ(shown->Width(), expected->Width());
+        ASSERT_EQ(shown->Height(), expected->Height());
+        int differing = 0;
+        for (int y = 0; y < shown->Height(); ++y)
+            for (int x = 0; x < shown->Width(); ++x)
+                differing += shown->GetPixel(x, y) != expected->GetPixel(x, y);
+        EXPECT_EQ(differing, 0) << "page " << page;
+    }
+    mainWindow.OnDestroy();
+}
+
 TEST_F(Program, ThePointerHidesOverThePlayFieldOfGameKind7)
 {
     WriteOptions(7, false);
@@ -888,30 +946,30 @@ TEST_F(Program, LosingTheDisplaySavesTheGameAsACloseDoes)
     EXPECT_FALSE(hl::LoseDisplay()) << "nothing left to save";
 }
 
-// The save as the program ends fails (here: its folder is gone by then): the box, which with
-// the window gone is the desktop's own, still shows; the failure goes to stderr as well, for a
-// box nobody sees, and a terminate request while it waits ends the program with 0 as one
-// under a box in the window does, rather than leave it waiting for good.
+// The save as the program ends fails (here: its folder is gone by then). Closed, the box, which
+// with the window gone is the desktop's own, still shows; the failure goes to stderr as well,
+// for a box nobody sees, and a terminate request while it waits ends the program with 0 as one
+// under a box in the window does, rather than leave it waiting for good. Ending for a
+// terminate request, the program shows no box at all: the failure goes to stderr alone, and
+// the program ends with 0 at once, not at a second request.
 TEST_F(Program, ASaveThatFailsAsTheProgramEndsNeverHoldsTheEndUp)
 {
-    WriteOptions(3, true);
-    ScriptClick(300, 200, 200);  // closes the intro
-    hl::ScriptCall(900, [] { battleField->stateFileName = "no_such_folder/pellra.dat"; });
-    hl::ScriptMessage(1500, WM_CLOSE);
-    testing::internal::CaptureStderr();
-    const int exitCode = WinMain(SW_SHOWDEFAULT);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(exitCode, 0);
-
-    const std::string failure = "Can't write " +
-                                (fs::current_path() / "no_such_folder/pellra.dat").string() +
-                                ".\nScores and the game can't be saved.";
+    const FailedExitSave end = EndWithASaveThatFails(false);
+    EXPECT_EQ(end.exitCode, 0);
     ASSERT_EQ(hl::MessageBoxes().size(), 1u);
     const hl::MessageBoxRecord& box = hl::MessageBoxes().back();
-    EXPECT_EQ(box.text, failure);
+    EXPECT_EQ(box.text, end.failure);
     EXPECT_FALSE(box.hadOwner);
     EXPECT_EQ(box.endsOnTerminate, 0);
-    EXPECT_NE(said.find("pellora: " + failure + "\n"), std::string::npos) << said;
+    EXPECT_NE(end.said.find("pellora: " + end.failure + "\n"), std::string::npos) << end.said;
+}
+
+TEST_F(Program, ASaveThatFailsAsATerminateRequestEndsTheProgramShowsNoBox)
+{
+    const FailedExitSave end = EndWithASaveThatFails(true);
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_TRUE(hl::MessageBoxes().empty());
+    EXPECT_NE(end.said.find("pellora: " + end.failure + "\n"), std::string::npos) << end.said;
 }
 
 // Escape at the name box drops the score: nothing is filed, the name stays the one the box

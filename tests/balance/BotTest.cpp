@@ -8,20 +8,20 @@
 #include <vector>
 
 #include "Bot.h"
+#include "games/battle_field/GameTable.h"
 #include "storage/Random.h"
 
 namespace {
 
-enum Kind {
-    kAttack = 0,
-    kEscape = 1,
-    kBlackHole = 2,
-    kImpact = 3,
-    kParatroopers = 4,
-    kFatalThreat = 5,
-    kBackStrike = 6,
-    kVuzUdadoz = 7
-};
+// The games by their classes, in the player's titles.
+const int kAttack = KindOfClass("ClickoMania");
+const int kEscape = KindOfClass("BubbleShuter");
+const int kBlackHole = KindOfClass("AsteroidBlaster");
+const int kImpact = KindOfClass("ParaTroopers");
+const int kParatroopers = KindOfClass("ColoredTroopers");
+const int kFatalThreat = KindOfClass("GroundTroopers");
+const int kBackStrike = KindOfClass("QuickShuter");
+const int kVuzUdadoz = KindOfClass("InLanders");
 
 constexpr int kGrey = 6;
 

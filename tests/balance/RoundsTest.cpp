@@ -6,11 +6,12 @@
 
 #include "BalanceGame.h"
 #include "Rounds.h"
+#include "games/battle_field/GameTable.h"
 #include "storage/Random.h"
 
 namespace {
 
-constexpr int kVuzUdadoz = 7;
+const int kVuzUdadoz = KindOfClass("InLanders");
 constexpr int kMaster = 2;
 
 std::string PlainParams()
@@ -60,6 +61,29 @@ TEST(Rounds, TheWallPlayersRoundIsItsOwn)
     const Round idle = PlayRound(screen, {kVuzUdadoz, kMaster, Player::Idle, 1, cap});
     const Round wall = PlayRound(screen, {kVuzUdadoz, kMaster, Player::Wall, 1, cap});
     EXPECT_NE(idle.ticks, wall.ticks);
+}
+
+// The players of one game name it by its class: each plays exactly that kind of the table, and
+// the others play every kind.
+TEST(Rounds, APlayerOfOneGamePlaysOnlyThatKind)
+{
+    struct Case {
+        Player player;
+        const char* game;  // null: every kind
+    };
+    const Case cases[] = {{Player::WallFiring, "InLanders"},
+                          {Player::Aim, "InLanders"},
+                          {Player::AtColour, "QuickShuter"},
+                          {Player::AtPair, "QuickShuter"},
+                          {Player::Bot, nullptr},
+                          {Player::Idle, nullptr}};
+    for (const Case& c : cases) {
+        const int only = c.game ? KindOfClass(c.game) : -1;
+        ASSERT_TRUE(c.game == nullptr || only >= 0) << c.game;
+        for (int kind = 0; kind < kGameKinds; ++kind)
+            EXPECT_EQ(Plays(c.player, kind), c.game == nullptr || kind == only)
+                << "player " << static_cast<int>(c.player) << ", kind " << kind;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -14,12 +15,8 @@
 #include "game/Ball.h"
 #include "game/ClipTables.h"
 #include "games/colour_group/AsteroidBlaster.h"
-#include "games/colour_group/BubbleShuter.h"
-#include "games/colour_group/ClickoMania.h"
-#include "games/colour_group/QuickShuter.h"
-#include "games/gun/ColoredTroopers.h"
-#include "games/gun/GroundTroopers.h"
-#include "games/gun/InLanders.h"
+#include "games/colour_group/ColourGroupField.h"
+#include "games/gun/GunGame.h"
 #include "games/gun/ParaTroopers.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/HeadlessAudio.h"
@@ -34,49 +31,41 @@ constexpr int kTick = 30;
 
 using RealGames = bftest::RealParameters;
 
-// The skill word the game was made with.
+// The skill word the game was made with, which each family keeps.
 std::string SkillOf(GameField* game)
 {
     if (auto* colour = dynamic_cast<ColourGroupField*>(game))
         return colour->skill;
-    if (auto* para = dynamic_cast<ParaTroopers*>(game))
-        return para->skill;
-    if (auto* coloured = dynamic_cast<ColoredTroopers*>(game))
-        return coloured->skill;
-    if (auto* ground = dynamic_cast<GroundTroopers*>(game))
-        return ground->skill;
-    if (auto* landers = dynamic_cast<InLanders*>(game))
-        return landers->skill;
-    return "no game of a known kind";
+    if (auto* gun = dynamic_cast<GunGame*>(game))
+        return gun->skill;
+    return "no game of a known family";
 }
 
+// Every kind of the table at every level, and the kinds and levels the saved state cannot hold,
+// which read as missing ones: the first game, novice.
 TEST_F(RealGames, EachKindCreatesItsGameWithTheSkillWordOfTheLevel)
 {
     struct Case {
         int kind, level;
-        const std::type_info& game;
         const char* skill;
         int playedKind;
     };
-    // A kind or level the saved state cannot hold reads as a missing one: the first game, novice.
-    const Case cases[] = {{0, 0, typeid(ClickoMania), "novice", 0},
-                          {0, 7, typeid(ClickoMania), "novice", 0},
-                          {1, 1, typeid(BubbleShuter), "expert", 1},
-                          {2, 2, typeid(AsteroidBlaster), "master", 2},
-                          {3, 2, typeid(ParaTroopers), "master", 3},
-                          {3, -1, typeid(ParaTroopers), "novice", 3},
-                          {4, 0, typeid(ColoredTroopers), "novice", 4},
-                          {5, 1, typeid(GroundTroopers), "expert", 5},
-                          {6, 2, typeid(QuickShuter), "master", 6},
-                          {7, 0, typeid(InLanders), "novice", 7},
-                          {9, 2, typeid(ClickoMania), "master", 0},
-                          {30000000, 1, typeid(ClickoMania), "expert", 0}};
+    const char* const skills[] = {"novice", "expert", "master"};
+    std::vector<Case> cases = {
+        {0, 7, "novice", 0}, {3, -1, "novice", 3}, {9, 2, "master", 0}, {30000000, 1, "expert", 0}};
+    for (int kind = 0; kind < kGameKinds; ++kind)
+        for (int level = 0; level < 3; ++level)
+            cases.push_back({kind, level, skills[level], kind});
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", level " << c.level);
         WriteOptions(c.kind, c.level, false);
         Start();
-        ASSERT_NE(screen->game, nullptr) << c.kind;
-        EXPECT_EQ(typeid(*screen->game), c.game) << c.kind;
-        EXPECT_EQ(SkillOf(screen->game), c.skill) << c.kind << " " << c.level;
+        ASSERT_NE(screen->game, nullptr);
+        const std::string made = typeid(*screen->game).name();
+        EXPECT_NE(made.find(kGameTable[static_cast<size_t>(c.playedKind)].className),
+                  std::string::npos)
+            << made;
+        EXPECT_EQ(SkillOf(screen->game), c.skill);
         EXPECT_EQ(screen->game->left, 135);
         EXPECT_EQ(screen->game->ballClips, &screen->ballClips);
         EXPECT_EQ(screen->game->sound, &screen->sound);
@@ -214,5 +203,94 @@ TEST_F(RealGames, AGameHoldsNoMoreBallsOfAStateThanItsFieldHoldsAndSavesThemAgai
             << held << " balls";
     }
 }
+
+// Every list a game keeps balls in, saved or not.
+std::vector<std::vector<Ball*>*> ListsOf(GameField* game)
+{
+    if (auto* gun = dynamic_cast<GunGame*>(game))
+        return {&gun->balls, &gun->guns, &gun->paratroopers, &gun->bullets, &gun->crazyBalls};
+    if (auto* blaster = dynamic_cast<AsteroidBlaster*>(game))
+        return {&blaster->balls, &blaster->crazyBalls};
+    if (auto* group = dynamic_cast<ColourGroupField*>(game))
+        return {&group->balls};
+    return {};
+}
+
+// The ball records of a saved state's text, by key.
+std::map<std::string, std::string> BallEntries(const std::string& text)
+{
+    OConfig state;
+    EXPECT_EQ(state.Parse(text), OConfig::kParsed);
+    std::map<std::string, std::string> balls;
+    for (const auto& [key, value] : state.GetEntries())
+        if (key.find(".ball") != std::string::npos)
+            balls.emplace(key, value);
+    return balls;
+}
+
+std::string SavedText()
+{
+    std::string text;
+    EXPECT_TRUE(ReadEncipheredFile("pellra.dat", text, storage_settings::kStateKey,
+                                   storage_settings::kKeyLength));
+    return text;
+}
+
+class LargestState : public RealGames, public testing::WithParamInterface<bftest::Play> {};
+
+// A game may hold more balls than its field does (a round adds them as it goes), under the
+// longest keys, every other one with the longest values a state reads back and the rest with
+// the shortest (which pay the reader least for what they cost). What it saves the next start
+// reads whole: the state is not moved aside, the score and the scores stay, and every ball
+// written comes back and is written again as it was.
+TEST_P(LargestState, WhatAGameSavesTheNextStartReadsWhole)
+{
+    constexpr int kBallsPerList = 1200;
+    constexpr double kLongest = -999999.5;  // "-999999.500000", within what a field reads
+    WriteOptions(GetParam().kind, GetParam().level, true);
+    Start();
+    ASSERT_NE(screen->game, nullptr);
+    const std::vector<std::vector<Ball*>*> lists = ListsOf(screen->game);
+    ASSERT_FALSE(lists.empty());
+    for (std::vector<Ball*>* list : lists) {
+        for (int k = 0; k < kBallsPerList; ++k) {
+            auto* ball = new Ball;
+            ball->CopyFrom(screen->ballClips[0]);
+            ball->colour = 0;
+            const double value = k % 2 == 0 ? kLongest : 0;
+            ball->SetDiameter(-value);
+            ball->SetCentre(value, value, value);
+            ball->vx = ball->vy = ball->vdepth = ball->growthSpeed = value;
+            list->push_back(ball);
+            screen->AddClip(ball);
+        }
+    }
+    screen->Score = 4321;
+    screen->PlayerName = "Longest Name 15";
+    screen->scoresTable.AddLine("18-12-126\tLongest Name 15\tImpact\t4321");
+    ASSERT_TRUE(screen->SaveState());
+    const std::string first = SavedText();
+    const std::map<std::string, std::string> written = BallEntries(first);
+    ASSERT_FALSE(written.empty());
+    EXPECT_LE(written.size(), size_t(9 * GameField::kMostHeldBalls));
+
+    Start();
+    EXPECT_FALSE(std::filesystem::exists("pellra.dat.damaged"))
+        << "the saved state was moved aside";
+    EXPECT_EQ(screen->Score, 4321);
+    EXPECT_EQ(screen->PlayerName, "Longest Name 15");
+    std::string scores;
+    screen->scoresTable.SaveToText(scores);
+    EXPECT_NE(scores.find("Longest Name 15"), std::string::npos);
+    size_t held = 0;
+    for (std::vector<Ball*>* list : ListsOf(screen->game))
+        held += list->size();
+    EXPECT_EQ(9 * held, written.size());
+    ASSERT_TRUE(screen->SaveState());
+    EXPECT_EQ(BallEntries(SavedText()), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGame, LargestState, testing::ValuesIn(bftest::EveryPlay()),
+                         bftest::PlayName);
 
 }  // namespace

@@ -473,7 +473,7 @@ TEST(ClipFileReader, FramesReadBeforeAShortReadStay)
     ClipWriter missing;
     missing.AddRaw(Picture::Filled(1, 1, 0));
     missing.AddFrame({.image = 0});
-    missing.animationCountOverride = 1000;
+    missing.animationCountOverride = clipfile::kMaxAnimations;
     OClip many;
     EXPECT_FALSE(Load(many, missing, "missing-animations.clp"));
     ASSERT_EQ(many.subClipCount, 1);
@@ -712,6 +712,98 @@ TEST(ClipFileJpeg, APictureOfMoreScansThanTheCapIsWhiteAndTheLoadGoesOn)
         EXPECT_EQ(clip.Frames()[i]->GetPixel(8, 8), 0xFFFFFF) << i;
     }
     ExpectPicture(*clip.Frames()[3], Gradient(2, 2));
+}
+
+// A picture costs the decoder its padded MCUs for every scan, not the pixels it declares: one a
+// pixel wide and 8,192 high, its first component sampled 4 x 2 (ten blocks an MCU of 32 x 16
+// pixels), decodes 327,680 samples a scan for its 8,192 pixels. Of four such pictures of 32
+// scans a file's work takes two, and a restart after every MCU doubles what a scan costs; the
+// pictures past the work are white and the load goes on.
+TEST(ClipFileJpeg, AFilesDecodingIsBoundedByPaddedAreaScansAndRestarts)
+{
+    struct Case {
+        const char* name;
+        int restartInterval;
+        int decoded;
+    };
+    const Case cases[] = {{"no restarts", 0, 2}, {"a restart every MCU", 1, 1}};
+    for (const Case& c : cases) {
+        const clipwriter::JpegCoding coding{.arithmetic = true,
+                                            .scanPerComponent = true,
+                                            .emptyScans = kMaxJpegScans - 3,
+                                            .lumaH = 4,
+                                            .lumaV = 2,
+                                            .restartInterval = c.restartInterval};
+        const std::vector<uint8_t> jpeg =
+            clipwriter::EncodeJpeg(Picture::Filled(1, 8192, 0x336699), coding);
+        ClipWriter writer;
+        for (int i = 0; i < 4; ++i)
+            writer.AddJpegData(1, 8192, jpeg);
+        OClip clip;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(Load(clip, writer, "thin.clp")) << c.name;
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find("more decoding"), std::string::npos) << c.name << messages;
+        ASSERT_EQ(clip.frameCount, 4) << c.name;
+        for (int i = 0; i < 4; ++i) {
+            const OBitmap& frame = *clip.Frames()[i];
+            if (i < c.decoded) {
+                EXPECT_EQ(frame.Height(), 8192) << c.name << " " << i;
+                EXPECT_NE(frame.GetPixel(0, 4000), 0xFFFFFF) << c.name << " " << i;
+            } else {
+                EXPECT_EQ(frame.GetPixel(0, 0), 0xFFFFFF) << c.name << " " << i;
+            }
+        }
+    }
+}
+
+// Each bound holds at its value and refuses the file one past it: the file's bytes (refused
+// unread), a JPEG record's data (refused before it is read or deciphered), the animations and
+// the frames of all of them together.
+TEST(ClipFileReader, AFileItsJpegRecordsAnimationsAndFramesAreBounded)
+{
+    auto ofBytes = [](int64_t size) {
+        ClipWriter w;
+        w.AddRaw(Picture::Filled(1, 1, 0));
+        std::vector<uint8_t> b = w.Bytes();
+        b.resize(static_cast<size_t>(size), 0);  // after the records: read by nobody
+        return b;
+    };
+    auto ofRecord = [](int32_t stored) { return Jpeg(4, stored, static_cast<size_t>(stored)); };
+    auto ofAnimations = [](int count) {
+        ClipWriter w;
+        w.AddRaw(Picture::Filled(1, 1, 0));
+        for (int a = 0; a < count; ++a)
+            w.AddAnimation();
+        return w.Bytes();
+    };
+    auto ofFrames = [](int count) {
+        ClipWriter w;
+        w.AddRaw(Picture::Filled(1, 1, 0));
+        const int first = w.AddAnimation();
+        const int second = w.AddAnimation();
+        for (int f = 0; f < count; ++f)
+            w.AddFrame(f < count / 2 ? first : second, {.image = 0});
+        return w.Bytes();
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> atTheBound, pastIt;
+    };
+    const Case cases[] = {
+        {"file bytes", ofBytes(clipfile::kMaxFileBytes), ofBytes(clipfile::kMaxFileBytes + 1)},
+        {"JPEG record bytes", ofRecord(clipfile::kMaxJpegRecordBytes),
+         ofRecord(clipfile::kMaxJpegRecordBytes + 1)},
+        {"animations", ofAnimations(clipfile::kMaxAnimations),
+         ofAnimations(clipfile::kMaxAnimations + 1)},
+        {"frames", ofFrames(clipfile::kMaxFrames), ofFrames(clipfile::kMaxFrames + 1)},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(LoadBytes(c.atTheBound, "at-the-bound.clp")) << c.name;
+        EXPECT_FALSE(LoadBytes(c.pastIt, "past-the-bound.clp")) << c.name;
+        testing::internal::GetCapturedStderr();
+    }
 }
 
 TEST(JpegDecoder, TruncatedDataWarnsAndDecodesWhatThereIs)

@@ -291,6 +291,53 @@ TEST(GrowingClip, FramesAreTheBytesTheyHaveAlwaysBeen)
     }
 }
 
+// Made when first selected, by the clip or by a copy sharing its frames, a frame is the one made
+// at once to the byte, and a frame never selected holds no pixels.
+TEST(GrowingClip, FramesMadeOnDemandAreTheFramesMadeAtOnce)
+{
+    struct Case {
+        int side, from, to;
+        uint64_t digest;  // of every frame made at once
+    };
+    const Case cases[] = {
+        {23, 3, 40, 0xf8aadbbdcf7012e4ull},
+        {128, 1, 100, 0xbe61b6cabb90441bull},
+        {128, 1, 14, 0xc392ae90c9935e37ull},
+    };
+    for (const Case& c : cases) {
+        OClip pictures;
+        ASSERT_TRUE(pictures.LoadFromFile(SoftBallClip(c.side).c_str()));
+        std::unique_ptr<OClip> made(BuildGrowingClip(&pictures, c.from, c.to, 1));
+        std::unique_ptr<OClip> onDemand(BuildGrowingClipOnDemand(&pictures, c.from, c.to, 1));
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(onDemand, nullptr);
+        const int count = c.to - c.from;
+        ASSERT_EQ(onDemand->frameCount, count);
+        EXPECT_EQ(onDemand->width, made->width) << c.side;
+        EXPECT_EQ(onDemand->height, made->height) << c.side;
+
+        OClip copy(onDemand.get());
+        const std::vector<int> shown = {count - 1, 2};
+        for (int frame : shown)
+            copy.SelectFrame(frame, -1);
+        for (int k = 0; k < count; ++k) {
+            const bool selected = k == 0 || std::count(shown.begin(), shown.end(), k) > 0;
+            EXPECT_EQ(onDemand->Frames()[static_cast<size_t>(k)]->HasPixels(), selected) << k;
+        }
+        for (int k = count; k-- > 0;)
+            copy.SelectFrame(k, -1);
+        EXPECT_EQ(FramesDigest(*onDemand), c.digest) << "side " << c.side;
+        EXPECT_EQ(FramesDigest(copy), c.digest) << "side " << c.side;
+        for (int k = 0; k < count; ++k) {
+            const OBitmap& a = *made->Frames()[static_cast<size_t>(k)];
+            const OBitmap& b = *onDemand->Frames()[static_cast<size_t>(k)];
+            EXPECT_EQ(b.fillColour, a.fillColour) << k;
+            EXPECT_EQ(b.alphaOffset, a.alphaOffset) << k;
+            EXPECT_EQ(b.pixels->frozen, a.pixels->frozen) << k;
+        }
+    }
+}
+
 Picture Shrunk(const Picture& picture, int width, int height)
 {
     OBitmap source(picture.width, picture.height);

@@ -200,7 +200,7 @@ TEST_F(ColourGroupBurst, PiecesTouchTheOldOutlineFromInsideAndNeverOverlap)
                 EXPECT_GE(p->Diameter(), 10);
                 EXPECT_LE(p->Diameter(), 20);
             }
-            for (double v : {p->vx, p->vy}) {
+            for (double v : {p->vx.get(), p->vy.get()}) {
                 EXPECT_GE(v, -1);
                 EXPECT_LT(v, 1);
             }

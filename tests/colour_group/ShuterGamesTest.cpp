@@ -74,7 +74,7 @@ TYPED_TEST(ShuterGames, ARoundIsBornInTheBoxUnderTheTopWallInColourTurn)
         EXPECT_GE(c.y, kTop + 16);
         EXPECT_LT(c.y, kTop + 60);
         EXPECT_EQ(b->depth, GameField::kBornDepth);
-        for (double v : {b->vx, b->vy}) {
+        for (double v : {b->vx.get(), b->vy.get()}) {
             if (kBornMoving) {
                 EXPECT_GE(v, -0.01);
                 EXPECT_LT(v, 0.01);

@@ -27,10 +27,10 @@ public:
     }
 
     int IsGameOver() override { return endWord; }
-    bool SaveState() override
+    bool SaveState(SaveMoment moment = SaveMoment::kRunning) override
     {
         saves.push_back({NewGameNeeded, scoresTable.records.size()});
-        return AGameWnd::SaveState();
+        return AGameWnd::SaveState(moment);
     }
     void NewGame() override
     {

@@ -78,8 +78,9 @@ TEST(ScoreReport, TheQueryValueTakesOnlyUnreservedCharactersAsTheyAre)
 
 TEST(ScoreReport, TheAddressIsTheSettingsHostThenTheReportPath)
 {
-    EXPECT_EQ(ScoreReportAddress,
-              std::string(dialog_settings::kScoreReportHost) + "/cgi-bin/gameres.pl?g=pel&e=");
+    std::string expected = dialog_settings::kScoreReportHost;
+    expected += "/cgi-bin/gameres.pl?g=pel&e=";
+    EXPECT_EQ(ScoreReportAddress, expected);
 }
 
 class Submit : public DialogTest {

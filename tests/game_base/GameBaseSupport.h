@@ -187,7 +187,8 @@ public:
         store->Clear();
         store->SetInt(GlobalKey("tf", "rounds").c_str(), rounds);
         SaveColourSet(store, "tf", colourSet);
-        SaveBallList(store, "tf", "balls", balls);
+        BallRoom room = RoomForBalls(borndiametermin);
+        SaveBallList(store, "tf", "balls", balls, room);
     }
 
     void LoadState(OConfig* store) override
@@ -213,6 +214,13 @@ public:
     using GameField::PlaceIsFree;
     using GameField::RoomForBalls;
     using GameField::SaveBallList;
+    // Every ball of the list, as many as a state holds.
+    static void SaveBallList(OConfig* store, const char* prefix, const char* listName,
+                             const std::vector<Ball*>& list)
+    {
+        BallRoom room{kMostHeldBalls};
+        GameField::SaveBallList(store, prefix, listName, list, room);
+    }
     using GameField::SaveColourSet;
     using GameField::SiteOf;
     using GameField::SweepTouchingPairs;

@@ -120,7 +120,7 @@ protected:
             EXPECT_TRUE(s->moving);
             EXPECT_EQ(s->depth, 0);
             EXPECT_EQ(s->vdepth, 0);
-            for (double v : {s->vx, s->vy}) {
+            for (double v : {s->vx.get(), s->vy.get()}) {
                 EXPECT_GE(v, -2);
                 EXPECT_LT(v, 2);
             }
@@ -442,6 +442,32 @@ TEST_F(BallRecords, AFieldOutOfRangeReadsAsMissingAndTheListStopsAtItsBound)
     EXPECT_EQ(loaded.size(), static_cast<size_t>(kLongestStoredList));
     game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
     loaded.clear();
+}
+
+// Lists written with one room, in the order they are read, stop where the reader stops: the
+// next start reads back every ball the state holds, and the state holds no more.
+TEST_F(BallRecords, TheWriterTakesTheRoomTheReaderGives)
+{
+    for (int room : {0, 2, 4, 6, 9}) {
+        SCOPED_TRACE(room);
+        OConfig store;
+        TestField::BallRoom writing{room};
+        TestField::SaveBallList(&store, "pt", "balls", saved, writing);
+        TestField::SaveBallList(&store, "pt", "bullets", saved, writing);
+        const int written = std::min(room, 6);
+        EXPECT_EQ(writing.left, room - written);
+        EXPECT_EQ(store.GetEntries().size(), size_t(9 * written));
+
+        TestField::BallRoom reading{room};
+        std::vector<Ball*> bullets;
+        game->LoadBallList(&store, "pt", "balls", loaded, reading);
+        game->LoadBallList(&store, "pt", "bullets", bullets, reading);
+        EXPECT_EQ(loaded.size() + bullets.size(), size_t(written));
+        EXPECT_EQ(loaded.size(), size_t(std::min(room, 3)));
+        loaded.insert(loaded.end(), bullets.begin(), bullets.end());
+        game->balls.insert(game->balls.end(), loaded.begin(), loaded.end());
+        loaded.clear();
+    }
 }
 
 TEST_F(BallRecords, ListsWithoutAMassRangeDrawNone)

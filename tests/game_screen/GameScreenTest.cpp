@@ -139,9 +139,10 @@ protected:
         fs::current_path(before);
     }
 
-    std::unique_ptr<TestGameWnd> MakeScreen()
+    template <class Screen = TestGameWnd>
+    std::unique_ptr<Screen> MakeScreen()
     {
-        auto made = std::make_unique<TestGameWnd>(window.get(), 0, 0, 800, 600);
+        auto made = std::make_unique<Screen>(window.get(), 0, 0, 800, 600);
         made->SetDialogs(&shown);
         made->StartUp();
         return made;
@@ -683,25 +684,32 @@ TEST_F(GameScreen, AnUnreadableOrIncompleteStateGivesTheDefaults)
         state.SetString("Game.Scores.Table", "2024-01-02\tCy\t602\t50\n");
         return state;
     };
+    // A file of bytes no key opens, a readable file with no keys at all, or the whole state
+    // but for one key.
+    enum class File { kGarbage, kEmpty, kWithout };
     struct Case {
         const char* name;
-        const char* dropped;  // the key left out; null: a file of bytes no key opens
+        File file;
+        const char* dropped;  // the key left out of kWithout
         bool reset;
         bool sound;
     };
     const Case cases[] = {
-        {"scores missing", "Game.Scores.Table", true, true},
-        {"sound missing", "Game.Options.Sound", false, false},
-        {"garbage", nullptr, true, true},
+        {"scores missing", File::kWithout, "Game.Scores.Table", true, true},
+        {"sound missing", File::kWithout, "Game.Options.Sound", false, false},
+        {"garbage", File::kGarbage, nullptr, true, true},
+        {"empty", File::kEmpty, nullptr, true, true},
     };
     for (const Case& c : cases) {
-        if (c.dropped) {
+        if (c.file == File::kWithout) {
             const OConfig source = full();
             OConfig state;
             for (const auto& [key, value] : source.GetEntries())
                 if (key != c.dropped)
                     state.SetValueText(key.c_str(), value);
             WriteState(state);
+        } else if (c.file == File::kEmpty) {
+            WriteState(OConfig());
         } else {
             std::ofstream("pellra.dat", std::ios::binary)
                 << "not a saved state at all, 40 bytes long.";
@@ -720,7 +728,7 @@ TEST_F(GameScreen, AnUnreadableOrIncompleteStateGivesTheDefaults)
         ASSERT_EQ(loaded->started.size(), 1u) << c.name;
         EXPECT_EQ(loaded->started[0].kind, loaded->GameKind) << c.name;
         EXPECT_EQ(loaded->started[0].level, loaded->Level) << c.name;
-        EXPECT_EQ(loaded->started[0].requested, c.dropped != nullptr) << c.name;
+        EXPECT_EQ(loaded->started[0].requested, c.file == File::kWithout) << c.name;
         EXPECT_EQ(loaded->Score, 0) << c.name;
         EXPECT_FALSE(NewGameNeeded) << c.name;
     }
@@ -733,6 +741,43 @@ TEST_F(GameScreen, AnUnreadableOrIncompleteStateGivesTheDefaults)
     EXPECT_FALSE(loaded->Autosave);
     EXPECT_EQ(loaded->Level, 0);
     EXPECT_EQ(loaded->started.size(), 1u);
+}
+
+// A later version of the screen, with one option more, read after the scores as a developer
+// adding it at the end would.
+class LaterGameWnd : public TestGameWnd {
+public:
+    using TestGameWnd::TestGameWnd;
+
+    bool ReadOptions() override
+    {
+        const bool scoresKept = TestGameWnd::ReadOptions();
+        addedOption = savedState.GetInt("Game.Options.Added", 4);
+        return scoresKept;
+    }
+    int addedOption = 0;
+};
+
+TEST_F(GameScreen, AStateSavedBeforeAnOptionWasAddedReadsWholeAfterIt)
+{
+    Start();
+    screen->Sound = false;
+    screen->Level = 2;
+    screen->GameSpeed = 5;
+    screen->GameKind = 6;
+    screen->PlayerName = "Cy";
+    screen->scoresTable.AddLine("2024-01-02\tCy\t602\t50");
+    ASSERT_TRUE(screen->SaveState());
+
+    std::unique_ptr<LaterGameWnd> later = MakeScreen<LaterGameWnd>();
+    EXPECT_EQ(later->addedOption, 4);
+    EXPECT_FALSE(later->Sound);
+    EXPECT_EQ(later->Level, 2);
+    EXPECT_EQ(later->GameSpeed, 5);
+    EXPECT_EQ(later->GameKind, 6);
+    EXPECT_EQ(later->PlayerName, "Cy");
+    EXPECT_EQ(later->scoresTable.records.size(), 1u);
+    EXPECT_FALSE(fs::exists("pellra.dat.damaged"));
 }
 
 std::string FileBytes(const fs::path& path)
@@ -792,7 +837,12 @@ TEST_F(GameScreen, AStateFileThatCannotBeUsedIsKeptAsDamagedBeforeTheFirstSave)
         std::string text;
         EXPECT_TRUE(ReadEncipheredFile("pellra.dat", text, storage_settings::kStateKey,
                                        storage_settings::kKeyLength));
-        EXPECT_EQ(fs::is_symlink("pellra.dat"), c.throughLink);
+        // The save replaced the link; what it led to is as it was.
+        EXPECT_FALSE(fs::is_symlink("pellra.dat"));
+        if (c.throughLink) {
+            EXPECT_TRUE(fs::is_symlink("pellra.dat.damaged"));
+            EXPECT_EQ(FileBytes("elsewhere.dat"), before);
+        }
     }
 }
 

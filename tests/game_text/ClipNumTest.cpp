@@ -224,7 +224,8 @@ TEST_F(ClipNum, DestructionTakesOnlyItsDigitsOffTheOwner)
 
 TEST_F(ClipNum, ReadsTheGamesOwnDigitFile)
 {
-    const std::string real = std::string(PELLORA_RUN_DIR) + "/clp/num1.clp";
+    std::string real = PELLORA_RUN_DIR;
+    real += "/clp/num1.clp";
     AClipNum number(screen.get(), real.c_str(), 1234567890, 10, 0, 0, 2, 0);
     ASSERT_EQ(number.digitTemplate.subClipCount, 10);
     const int width = number.digitTemplate.width;

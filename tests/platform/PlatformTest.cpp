@@ -1,6 +1,8 @@
 // The platform layer's own behaviour, on the headless backend: the queue and its order, the
 // default handling, presenting pixels and the full-screen bookkeeping.
 #include <gtest/gtest.h>
+#include <sched.h>
+
 #include <vector>
 #include "platform/Platform.h"
 #include "platform/core/Core.h"
@@ -344,3 +346,26 @@ TEST_F(PlatformTest, ReleasingTheLastReferenceGivesTheDesktopItsModeBack)
 }
 
 }  // namespace
+
+// A process held to some processors (taskset, a container's quota of cores) counts those, not
+// the machine's: threads beyond them only take turns.
+TEST(Processors, CountsTheProcessorsTheProcessMayRunOn)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(UsableProcessors(), static_cast<unsigned>(CPU_COUNT(&all)));
+    std::vector<int> held;
+    for (int cpu = 0; cpu < CPU_SETSIZE && held.size() < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &all))
+            held.push_back(cpu);
+    }
+    for (size_t count = 1; count <= held.size(); ++count) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (size_t k = 0; k < count; ++k)
+            CPU_SET(held[k], &some);
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(UsableProcessors(), count);
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+}

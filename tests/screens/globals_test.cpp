@@ -19,6 +19,7 @@
 #include "game/AGameWnd.h"
 #include "platform/Keys.h"
 #include "screens/ScreenTestSupport.h"
+#include "storage/OConfig.h"
 
 using namespace screentest;
 
@@ -72,9 +73,10 @@ TEST_F(GlobalsTest, ShowFunctionsPutTheirDialogOnTopAndDoNothingWithoutOne)
         InstallFunction install;
     };
     AGameWnd game(window.get(), 0, 0, 100, 100);
+    OConfig params;
     const Case cases[] = {
         {ShowGameOverWnd, [&game](OWindow* w) { return Install(gameOverWnd, w, game); }},
-        {ShowHelpWnd, [](OWindow* w) { return Install(helpWnd, w, nullptr); }},
+        {ShowHelpWnd, [&params](OWindow* w) { return Install(helpWnd, w, nullptr, params); }},
         {ShowTop10Wnd, [&game](OWindow* w) { return Install(top10Wnd, w, game); }},
         {ShowExitWnd, [](OWindow* w) { return Install(exitWnd, w); }},
         {ShowOptionsWnd, [&game](OWindow* w) { return Install(optionsWnd, w, game); }},
@@ -125,7 +127,8 @@ TEST_F(GlobalsTest, ADialogOnTopIsNotShownAgain)
         int shown = 0;
     };
     AGameWnd game(window.get(), 0, 0, 100, 100);
-    CountingHelp help(window.get(), 10, 10, 20, 20, nullptr);
+    OConfig params;
+    CountingHelp help(window.get(), 10, 10, 20, 20, nullptr, params);
     helpWnd = &help;
     game.Show(&currentScreen);
     ShowHelpWnd();

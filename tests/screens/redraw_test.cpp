@@ -759,6 +759,205 @@ TEST_F(RedrawTest, RandomStepsDrawWhatAWholeRedrawDraws)
 }  // namespace
 
 // A screen that only ever redraws whole must not keep the areas its removed clips leave.
+// A paused game: many clips stand still, one pulses its alpha and one moves every tick. The ticks
+// look only at those two, and whatever a still clip is then given is drawn as a whole redraw
+// draws it.
+TEST_F(RedrawTest, ATickLooksOnlyAtTheClipsThatChange)
+{
+    constexpr size_t kStill = 40;
+    for (size_t n = 0; n < kStill; ++n) {
+        OClip* clip = nullptr;
+        switch (n % 4) {
+        case 0:
+            clip = SolidClip(12, 10, 0x101010 * static_cast<int>(1 + n % 14), 5.0 * n, 3.0 * n);
+            break;
+        case 1:  // frames stepped by a timer, stopped
+            clip = SmoothClip(4.5 * n, 2.25 * n);
+            clip->stopped = true;
+            break;
+        case 2:
+            clip = StateClip<OClip>(3, 10, 8);
+            clip->x = 4.0 * n;
+            clip->y = 100 - 2.0 * n;
+            break;
+        default:  // one frame with a timer that has nothing to step to
+            clip = SolidClip(6, 6, 0x00C0C0, 180 - 4.0 * n, 2.0 * n);
+            clip->SetPeriod(50, -1);
+            break;
+        }
+        clip->moving = false;
+        screen->AddClip(clip);
+    }
+    OClip* overlay = SolidClip(60, 20, 0xE0E0E0, 70, 60);
+    overlay->SetAlphaAll(0);
+    OClip* mover = SmoothClip(0, 130);
+    mover->vx = 0.75;
+    mover->stopped = true;
+    screen->AddClip(overlay);
+    screen->AddClip(mover);
+    screen->Show(nullptr);
+    screen->DrawAll();
+    const std::vector<OClip*> clips = screen->Clips();
+    EXPECT_EQ(screen->AwakeClipCount(), 1u) << "only the moving clip, once shown";
+    for (int tick = 0; tick < 8; ++tick) {
+        overlay->SetAlphaAll(20 * tick);
+        EXPECT_EQ(screen->AwakeClipCount(), 2u) << "tick " << tick;
+        screen->Tick(30);
+        EXPECT_EQ(screen->AwakeClipCount(), 1u) << "tick " << tick;
+        EXPECT_EQ(FirstDifference(window->hwnd, WholePicture(*screen), kX, kY), "") << tick;
+    }
+    // Each way a still clip can change, then a tick.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"moved", [&] { clips[0]->x += 3; }},
+        {"hidden", [&] { screen->SetClipVisible(clips[4], false); }},
+        {"shown", [&] { screen->SetClipVisible(clips[4], true); }},
+        {"new frame", [&] { clips[1]->SelectFrame(1, -1); }},
+        {"new sub-clip", [&] { clips[2]->SelectFrame(0, 2); }},
+        {"new alpha", [&] { clips[3]->SetAlphaAll(90); }},
+        {"sub-pixel move", [&] { clips[5]->x += 0.5; }},
+        {"set moving",
+         [&] {
+             clips[8]->moving = true;
+             clips[8]->vy = 1;
+         }},
+        {"stopped again", [&] { clips[8]->vy = 0; }},
+        {"restarted", [&] { clips[9]->stopped = false; }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        screen->Tick(30);
+        EXPECT_EQ(FirstDifference(window->hwnd, WholePicture(*screen), kX, kY), "") << what;
+    }
+}
+
+// Still clips taken off many at once (a round's balls, its splinters) leave the clips after them
+// looked at as before: the moving clip goes on moving, a still one stirred is drawn again, and
+// the ticks look at no clip that is gone.
+TEST_F(RedrawTest, ClipsRemovedAtOnceLeaveTheRestLookedAtAsBefore)
+{
+    std::vector<OClip*> still;
+    for (int n = 0; n < 12; ++n) {
+        OClip* clip = SolidClip(10, 10, 0x101010 * (1 + n), 12.0 * n, 20);
+        clip->moving = false;
+        screen->AddClip(clip);
+        still.push_back(clip);
+    }
+    OClip* mover = SmoothClip(0, 130);
+    mover->vx = 0.75;
+    mover->stopped = true;
+    screen->AddClip(mover);
+    screen->Show(nullptr);
+    screen->DrawAll();
+    screen->Tick(30);
+    ASSERT_EQ(screen->AwakeClipCount(), 1u);
+    screen->RemoveClips({still[0], still[3], still[4], still[10]});
+    EXPECT_EQ(screen->AwakeClipCount(), 1u) << "only the moving clip";
+    const double startX = mover->x;
+    for (int tick = 0; tick < 4; ++tick) {
+        screen->Tick(30);
+        EXPECT_EQ(FirstDifference(window->hwnd, WholePicture(*screen), kX, kY), "") << tick;
+    }
+    EXPECT_GT(mover->x, startX) << "the moving clip was passed by";
+    still[11]->y += 40;
+    screen->Tick(30);
+    EXPECT_EQ(FirstDifference(window->hwnd, WholePicture(*screen), kX, kY), "")
+        << "the last still clip, moved";
+}
+
+// A clip that fires its frame event once, after `firesAfter` ms, and sets another clip going.
+class StartingClip : public OClip {
+public:
+    StartingClip(OClip* target, int firesAfter) : target(target)
+    {
+        AddFrame(SolidFrame(4, 4, 0x808080));
+        AddFrame(SolidFrame(4, 4, 0x909090));
+        SetFrameAction(kFrameEvent, 0, 0, 0, -1);
+        SetFrameAction(kFrameStop, 0, 0, 1, -1);
+        period = firesAfter;
+        moving = false;
+    }
+    void OnFrameEvent(int, int) override { target->stopped = false; }
+
+private:
+    OClip* target;
+};
+
+// A stopped clip of three frames (or of two sub-clips of three frames) whose timer still runs.
+OClip* StoppedAnimation(bool subClips)
+{
+    auto* clip = new OClip;
+    for (int s = 0; s < (subClips ? 2 : 1); ++s) {
+        OClip* frames = subClips ? clip->AddSubClip() : clip;
+        for (int f = 0; f < 3; ++f)
+            frames->AddFrame(SolidFrame(8, 8, 0x200000 * (f + 1) + 0x40 * s));
+        frames->period = 70;
+    }
+    if (subClips)
+        clip->SelectFrame(0, 1);
+    clip->stopped = true;
+    clip->moving = false;
+    clip->x = 50;
+    return clip;
+}
+
+// A still clip's frame timer runs on while its screen passes it by: once it is set going, it
+// steps at the ticks it would have stepped at had it been ticked all along, however the ticks'
+// lengths varied, whether it was set going from before or after it in the draw list, and past
+// the length of the log of ticks it missed.
+TEST_F(RedrawTest, AClipStirredAfterStandingStillStepsAsIfTickedAllAlong)
+{
+    struct Case {
+        const char* name;
+        bool subClips;
+        bool starterFirst;
+        int firesAfter;
+        std::vector<int> tickMs;
+    };
+    const Case cases[] = {
+        {"frames, starter first", false, true, 400, {30}},
+        {"frames, starter last", false, false, 400, {30}},
+        {"uneven ticks", false, false, 1000, {17, 45, 30, 61, 29}},
+        {"sub-clips", true, false, 1000, {17, 45, 30, 61, 29}},
+        {"past the log", false, false, 130000, {31, 29, 30}},
+        {"sub-clips past the log", true, true, 130000, {31, 29, 30}},
+    };
+    for (const Case& c : cases) {
+        OEngine tested(window.get(), kX, kY, kW, kH);
+        tested.redrawMode = kRedrawDirty;
+        OClip* animation = StoppedAnimation(c.subClips);
+        auto* starter = new StartingClip(animation, c.firesAfter);
+        // Drawn first: the deeper one.
+        animation->depth = c.starterFirst ? 0 : 1;
+        starter->depth = c.starterFirst ? 1 : 0;
+        tested.AddClip(animation);
+        tested.AddClip(starter);
+        tested.SortClipsByDepth();
+        tested.Show(nullptr);
+        tested.DrawAll();
+        ASSERT_EQ(tested.Clips()[0], c.starterFirst ? starter : animation) << c.name;
+
+        std::unique_ptr<OClip> lone(StoppedAnimation(c.subClips));
+        StartingClip loneStarter(lone.get(), c.firesAfter);
+        std::string steps, loneSteps;
+        const int ticks = c.firesAfter / 30 + 60;
+        for (int tick = 0; tick < ticks; ++tick) {
+            const int ms = c.tickMs[static_cast<size_t>(tick) % c.tickMs.size()];
+            tested.Tick(ms);
+            if (c.starterFirst) {
+                loneStarter.Tick(ms);
+                lone->Tick(ms);
+            } else {
+                lone->Tick(ms);
+                loneStarter.Tick(ms);
+            }
+            steps += std::to_string(animation->FrameId()) + " ";
+            loneSteps += std::to_string(lone->FrameId()) + " ";
+        }
+        EXPECT_EQ(steps, loneSteps) << c.name;
+        EXPECT_FALSE(animation->stopped) << c.name;
+    }
+}
+
 TEST_F(RedrawTest, AWholeRedrawEmptiesTheDirtyList)
 {
     screen->redrawMode = kRedrawWhole;

@@ -151,6 +151,41 @@ TEST_F(ScreenTest, AddIgnoresNullAndEmptyClipsAndRemoveLeavesStrangersAlone)
     EXPECT_TRUE(screen.DirtyRects().empty());
 }
 
+// A clip that counts its deletions.
+class CountedClip : public OClip {
+public:
+    explicit CountedClip(std::vector<int>* log, int name) : log(log), name(name) {}
+    ~CountedClip() override { log->push_back(name); }
+    std::vector<int>* log;
+    int name;
+};
+
+// Named twice, null, set aside or the screen's not at all: each clip the screen took goes
+// once, with its area marked for repainting when it was drawn; the rest stay in their order.
+TEST_F(ScreenTest, RemoveClipsTakesEveryNamedClipOffOnceAndLeavesTheOthers)
+{
+    std::vector<int> deleted;
+    OEngine screen(window.get(), 0, 0, 100, 100);
+    std::vector<OClip*> drawn;
+    for (int n = 0; n < 5; ++n) {
+        auto* clip = new CountedClip(&deleted, n);
+        clip->AddFrame(SolidFrame(4, 4, 0x111111 * (n + 1)));
+        clip->x = 10 * n;
+        screen.AddClip(clip);
+        drawn.push_back(clip);
+    }
+    auto* aside = screen.Adopt(new CountedClip(&deleted, 9));
+    OClip stranger;
+    screen.RemoveClips({drawn[1], drawn[3], drawn[1], nullptr, aside, &stranger});
+    EXPECT_EQ(screen.Clips(), (std::vector<OClip*>{drawn[0], drawn[2], drawn[4]}));
+    EXPECT_EQ(deleted, (std::vector<int>{1, 3, 9}));
+    ASSERT_EQ(screen.DirtyRects().size(), 2u);
+    EXPECT_EQ(screen.DirtyRects()[0].left, 10);
+    EXPECT_EQ(screen.DirtyRects()[1].left, 30);
+    screen.RemoveClips({});
+    EXPECT_EQ(screen.Clips().size(), 3u);
+}
+
 TEST_F(ScreenTest, SortPutsLargerDepthsFirst)
 {
     OEngine screen(window.get(), 0, 0, 100, 100);

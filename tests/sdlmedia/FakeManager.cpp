@@ -15,7 +15,7 @@
 
 namespace {
 thread_local bool recording = false;
-thread_local std::vector<std::pair<unsigned, unsigned>> puts;  // width, height of each
+thread_local std::vector<std::pair<unsigned, unsigned>> keptPuts;  // width, height of each
 }  // namespace
 
 extern "C" Bool XShmPutImage(::Display* display, Drawable d, GC gc, XImage* image, int srcX,
@@ -26,14 +26,14 @@ extern "C" Bool XShmPutImage(::Display* display, Drawable d, GC gc, XImage* imag
         Bool(::Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, Bool);
     static auto* next = reinterpret_cast<Put*>(dlsym(RTLD_NEXT, "XShmPutImage"));
     if (recording)
-        puts.emplace_back(width, height);
+        keptPuts.emplace_back(width, height);
     return next(display, d, gc, image, srcX, srcY, dstX, dstY, width, height, sendEvent);
 }
 
 // From now on this thread's puts are kept, until the next call.
 void RecordPuts()
 {
-    puts.clear();
+    keptPuts.clear();
     recording = true;
 }
 
@@ -41,7 +41,7 @@ void RecordPuts()
 std::vector<std::pair<unsigned, unsigned>> RecordedPuts()
 {
     recording = false;
-    return puts;
+    return keptPuts;
 }
 
 namespace {
@@ -133,22 +133,4 @@ int MoveRequestsHeard(int waitMs, int* x, int* y)
         usleep(10000);
     }
     return heard;
-}
-
-// A left click at (x, y) on the screen, as a user makes it.
-bool ClickFromAnotherClient(int x, int y)
-{
-    ::Display* other = XOpenDisplay(nullptr);
-    if (!other)
-        return false;
-    XTestFakeMotionEvent(other, -1, x, y, 0);
-    XSync(other, False);
-    usleep(50000);
-    XTestFakeButtonEvent(other, 1, True, 0);
-    XSync(other, False);
-    usleep(50000);
-    XTestFakeButtonEvent(other, 1, False, 0);
-    XSync(other, False);
-    XCloseDisplay(other);
-    return true;
 }

@@ -55,6 +55,18 @@ start_weston() {
   "$1" "$output" enter 512 384 || { echo "the pointer could not be put into weston's output"; return 1; }
 }
 
+# shown_full_screen yes|no: waits until the window manager shows the game's window full screen
+# (yes) or not (no), as _NET_WM_STATE says; false when that did not come within 10 s.
+shown_full_screen() {
+  local state _
+  for _ in $(seq 100); do
+    state=$(xprop -name Pellora _NET_WM_STATE 2>/dev/null)
+    case "$1:$state" in yes:*_NET_WM_STATE_FULLSCREEN*) return 0 ;; no:*FULLSCREEN*) ;; no:*) return 0 ;; esac
+    sleep 0.1
+  done
+  return 1
+}
+
 export SDL_AUDIODRIVER=dummy
 # In a sanitizer build the session-bus library that SDL loads and unloads again leaves
 # blocks behind that no suppression can name, so leak checking is off for the game's process;

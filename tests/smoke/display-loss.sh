@@ -22,6 +22,24 @@ await_end() {
   game_pid=""
 }
 
+# A fresh display and the game on the options, at its game screen; the game over of a state
+# without a game saves the state when it is answered; then pellra.dat becomes a folder, so
+# that the save as the program ends fails.
+start_with_a_save_that_fails() {
+  "$seal" seal state "$work/options.txt" "$work/run/pellra.dat" || exit 1
+  stop "$xvfb_pid"
+  start_xvfb
+  (cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
+  game_pid=$!
+  if ! "$probe" Pellora picture 400 400 30000 keep || ! "$probe" Pellora picture 800 600 30000 keep; then
+    echo "--- game output"; cat "$work/game.log"; exit 1
+  fi
+  "$probe" Pellora key Return || { echo "could not type Return"; exit 1; }
+  sleep 1
+  rm "$work/run/pellra.dat"
+  mkdir -p "$work/run/pellra.dat/taken" || exit 1
+}
+
 # Autosave on, game kind 3, so that the game in progress is what the state holds.
 printf 'Game = {\n\tOptions = {\n\t\tAutosave=1\n\t\tGameKind=3\n\t\tSound=0\n\t}\n\tScores = {\n\t\tTable=""\n\t}\n}\n' >"$work/options.txt"
 "$seal" seal state "$work/options.txt" "$work/run/pellra.dat" || exit 1
@@ -71,23 +89,11 @@ await_end "terminate request under the start-up message"
 echo "exit code after the terminate request: $code"
 [ "$code" -ne 0 ] || exit 1
 
-# The save as the program ends fails (its file has become a folder): the desktop's own box
-# waits, in a process of its own, and the failure is on stderr; a terminate request must end
-# the program within 5 s with 0, and the box with it.
-"$seal" seal state "$work/options.txt" "$work/run/pellra.dat" || exit 1
-stop "$xvfb_pid"
-start_xvfb
-(cd "$work/run" && exec "$game") >"$work/game.log" 2>&1 &
-game_pid=$!
-if ! "$probe" Pellora picture 400 400 30000 keep || ! "$probe" Pellora picture 800 600 30000 keep; then
-  echo "--- game output"; cat "$work/game.log"; exit 1
-fi
-# The game over of a state without a game saves the state when it is answered.
-"$probe" Pellora key Return || { echo "could not type Return"; exit 1; }
-sleep 1
-rm "$work/run/pellra.dat"
-mkdir -p "$work/run/pellra.dat/taken" || exit 1
-kill -TERM "$game_pid"
+# The save as the program ends for a close request fails (its file has become a folder): the
+# desktop's own box waits, in a process of its own, and the failure is on stderr; a terminate
+# request must end the program within 5 s with 0, and the box with it.
+start_with_a_save_that_fails
+"$probe" Pellora picture 800 600 3000 || { echo "could not close the window"; exit 1; }
 box=""
 for _ in $(seq 100); do
   box=$(pgrep -P "$game_pid" || true)
@@ -107,5 +113,19 @@ grep -q "Can't write .*pellra.dat" "$work/game.log" ||
 sleep 0.5
 if ps -o stat= -p "$box" 2>/dev/null | grep -qv Z; then
   echo "the box outlived the game"; kill -9 "$box"; exit 1
+fi
+
+# The same failure as the program ends for a terminate request: no box waits for a second one;
+# the failure goes to stderr and the program ends with 0.
+rm -rf "$work/run/pellra.dat"
+start_with_a_save_that_fails
+kill -TERM "$game_pid"
+await_end "terminate request with the save at the end failing"
+echo "exit code after the terminate request: $code"
+[ "$code" -eq 0 ] || { cat "$work/game.log"; exit 1; }
+grep -q "Can't write .*pellra.dat" "$work/game.log" ||
+  { echo "the failure is not on stderr"; cat "$work/game.log"; exit 1; }
+if xwininfo -root -children 2>/dev/null | grep -q '^ *[1-9][0-9]* child'; then
+  echo "a window outlived the game"; exit 1
 fi
 exit 0

@@ -2,7 +2,8 @@
 # Runs the real game as a native Wayland client of sway, nested on a private Xvfb (software
 # rendering), the game's window floating on sway's 1024 x 768 output. sway's own full screen
 # (swaymsg fullscreen enable) must be the game's: the first F4 after it must end it, and the
-# next F4 bring it back. sway refuses to run as root, so a root test runs it as nobody. Every
+# next F4 bring it back. Tiled, the game must be scaled into its tile, and floated again draw
+# into the 800 x 600 window sway gives it. sway refuses to run as root, so a root test runs it as nobody. Every
 # wait is bounded. Exit 77 (skipped) when Xvfb, sway or jq is not installed.
 set -u
 game=$1 probe=$2
@@ -64,3 +65,13 @@ full_screen 1 || fail "F4 again did not bring full screen back"
 "$probe" "$output" key F4 || fail "could not type F4"
 full_screen 0 || fail "F4 did not end the game's own full screen"
 echo "sway's own full screen followed: F4 ended it at once"
+
+# Tiled, as sway's shipped configuration has it, the game is scaled into its tile (the whole
+# output); floated again, it draws into the 800 x 600 window sway gives it.
+swaymsg -q '[app_id="pellora"] floating disable' || fail "sway did not tile the game"
+"$probe" "$output" scaled "$work/close.txt" 752 8 1024 768 10000 || fail "the tiled game is not scaled into its tile"
+swaymsg -q '[app_id="pellora"] floating enable' || fail "sway did not float the game"
+"$probe" "$output" find "$work/close.txt" 10000 >/dev/null || fail "floated again, the game does not draw into its 800 x 600 window"
+size=$(swaymsg -t get_tree | jq -c '.. | objects | select(.app_id? == "pellora") | [.rect.width, .rect.height]')
+echo "floated again, sway gives the game $size"
+[ "$size" = "[800,600]" ] || fail "floated again, the game's window is $size, not 800 x 600"

@@ -2,8 +2,9 @@
 # Runs the real game under i3 on a private 1280 x 1024 Xvfb: a tiling window manager, which
 # never minimises and floats the fixed-size window. F4 while the intro shows, then F4 again:
 # the game screen must come back windowed, centred on the desktop at (240, 212). A drag by the
-# top edge, carried out by i3, must move the window by the pointer's travel, and full screen and
-# back must give the window back where the drag left it. i3's own full screen must be the
+# top edge, carried out by i3, must move the window by the pointer's travel (judged once i3 has
+# taken the drag, also when i3 is stopped for a while at the press), and full screen and back
+# must give the window back where the drag left it. i3's own full screen must be the
 # game's: scaled as F4 scales it, a click on the scaled Help button opening the help, F4 ending
 # it; i3 ending it must leave the game windowed, and so must F3 in full screen. F3, which i3
 # leaves undone, must leave the picture changing as the game plays on. Without a browser, the
@@ -12,7 +13,9 @@
 # later and its button must answer it, and the game goes on; shown again, Return answers it;
 # shown a third time, a terminate request must end the game within 3 s with exit code 0 and a
 # saved state that opens. Started again and tiled alone by i3, then F4 twice: the picture and
-# the clicks must be scaled to the tile, Help opening by its drawn place. Every wait is bounded.
+# the clicks must be scaled to the tile, the first click on Help opening it by its drawn place;
+# floated again, the window must come back at 800 x 600, whole on the screen, Help working; the
+# same tiled beside another window (half the screen). Every wait is bounded.
 # Exit 77 (skipped) when Xvfb or i3 is not installed.
 set -u
 game=$1 probe=$2 seal=$3
@@ -44,6 +47,11 @@ game_pid=$!
 "$probe" Pellora at 240 212 5000 || fail "the game screen did not come back centred on the desktop"
 
 "$probe" Pellora drag 100 5 100 50 3000 || fail "the window did not follow the drag"
+# A window manager slow to take the drag (i3 stopped for 1.5 s from just before the press): the
+# drag is judged once i3 has taken it, and a drag back by the steps leaves the window in place.
+(sleep 0.1; kill -STOP "$wm_pid"; sleep 1.5; kill -CONT "$wm_pid") &
+"$probe" Pellora drag 100 5 -4 0 3000 || fail "the window did not follow a drag that i3 took late"
+wait $!
 # Full screen and back gives the window back where i3 left it after the drag.
 "$probe" Pellora key F4 || fail "could not type F4"
 "$probe" Pellora picture 1280 1024 10000 keep || fail "F4 on the game screen did not bring full screen"
@@ -120,30 +128,53 @@ echo "exit code $code"
 # Tiled alone, the window takes the whole screen, and full screen gives it the same size:
 # after F4 twice i3 keeps the tile whatever size the window asks for, and the picture and the
 # clicks must stay scaled to the tile, a click on the scaled Help button opening the help.
-wm_full() {  # waits until i3 shows the window full screen (yes) or not (no)
-  for _ in $(seq 100); do
-    state=$(xprop -name Pellora _NET_WM_STATE 2>/dev/null)
-    case "$1:$state" in yes:*_NET_WM_STATE_FULLSCREEN*) return 0 ;; no:*FULLSCREEN*) ;; no:*) return 0 ;; esac
-    sleep 0.1
-  done
-  fail "i3 did not show the window $2 within 10 s"
-}
+wm_full() { shown_full_screen "$1" || fail "i3 did not show the window $2 within 10 s"; }
 # A new start, whose game screen is tiled.
 (cd "$work/run" && PATH="$work/nobrowser" exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
 "$probe" Pellora picture 400 400 30000 keep || fail "no intro at the second start"
 "$probe" Pellora picture 800 600 30000 keep || fail "no game screen at the second start"
-i3-msg -q '[title="^Pellora$"] floating disable' || fail "i3 did not tile the window"
-"$probe" Pellora scaled "$work/close.txt" 752 8 1280 1024 10000 || fail "the tiled window does not show the game screen scaled"
-"$probe" Pellora key F4 || fail "could not type F4"
-wm_full yes "full screen after F4 in the tile"
-"$probe" Pellora key F4 || fail "could not type F4"
-wm_full no "back in its tile after F4 again"
-# SDL holds a click that comes while i3 still answers the size the window asked for to that
-# size (the first half second after the switch): the click is tried again, three times at most.
-for try in 1 2 3; do
-  "$probe" Pellora click 1100 76 || fail "could not click"
-  "$probe" Pellora scaled "$work/help.txt" 300 32 1280 1024 3000 && break
-  [ "$try" -eq 3 ] && fail "after F4 twice in the tile a click on the scaled Help button did not open the help"
-done
+# tile_and_switch WIDTH WHICH: tiles the window, whose tile is WIDTH x 1024, then F4 twice.
+tile_and_switch() {
+  i3-msg -q '[title="^Pellora$"] floating disable' || fail "i3 did not tile the window"
+  "$probe" Pellora scaled "$work/close.txt" 752 8 "$1" 1024 10000 || fail "the window tiled $2 does not show the game screen scaled"
+  "$probe" Pellora key F4 || fail "could not type F4"
+  wm_full yes "full screen after F4 in the tile $2"
+  "$probe" Pellora key F4 || fail "could not type F4"
+  wm_full no "back in its tile $2 after F4 again"
+}
+tile_and_switch 1280 alone
+# The first click after the switch lands where the button is drawn, whenever i3 answers.
+"$probe" Pellora click 1100 76 || fail "could not click"
+"$probe" Pellora scaled "$work/help.txt" 300 32 1280 1024 5000 ||
+  fail "after F4 twice in the tile the first click on the scaled Help button did not open the help"
 "$probe" Pellora key Escape || fail "could not type Escape"
+
+# Floated again, the window comes back at its own size whole on the screen, and Help works:
+# the tile's size never became the size the window asks the window manager for.
+whole_at_800x600() {  # $1: what led there
+  "$probe" Pellora picture 800 600 10000 keep || fail "$1: the window is not 800 x 600 ($(size_hints))"
+  local geometry
+  geometry=$(xwininfo -name Pellora | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
+  read -r gx gy gw gh <<<"$geometry"
+  echo "$1: the window stands at ($gx, $gy), $gw x $gh"
+  [ "$gx" -ge 0 ] && [ "$gy" -ge 0 ] && [ $((gx + gw)) -le 1280 ] && [ $((gy + gh)) -le 1024 ] ||
+    fail "$1: the window is not whole on the screen"
+  "$probe" Pellora click 688 28 || fail "could not click"
+  "$probe" Pellora scaled "$work/help.txt" 300 32 800 600 5000 || fail "$1: a click on Help did not open the help"
+  "$probe" Pellora key Escape || fail "could not type Escape"
+}
+size_hints() { xprop -name Pellora WM_NORMAL_HINTS | tr '\n' ' '; }
+i3-msg -q '[title="^Pellora$"] floating enable' || fail "i3 did not float the window"
+whole_at_800x600 "floated again after F4 twice in the tile"
+# The same beside another window, whose tile is half the screen wide.
+xev -name neighbour >/dev/null 2>&1 &
+neighbour_pid=$!
+trap 'kill "$neighbour_pid" 2>/dev/null; cleanup' EXIT
+for _ in $(seq 100); do xwininfo -name neighbour 2>/dev/null | grep -q IsViewable && break; sleep 0.1; done
+xwininfo -name neighbour 2>/dev/null | grep -q IsViewable || fail "the other window did not show within 10 s"
+tile_and_switch 640 "beside another"
+"$probe" Pellora scaled "$work/close.txt" 752 8 640 1024 10000 || fail "back in the half tile the game screen is not scaled to it"
+i3-msg -q '[title="^Pellora$"] floating enable' || fail "i3 did not float the window"
+whole_at_800x600 "floated again after F4 twice in the half tile"

@@ -4,7 +4,8 @@
 # show whole inside weston's output once the intro has handed over (weston places windows
 # itself, so the grown window is placed anew). Without a browser, and without any helper
 # program to show boxes with, the message box that gives the address must show in the game's
-# window and Return must answer it; shown again, a terminate request must end the game with
+# window and Return must answer it (before that, weston's maximise must scale the game into the
+# maximised window, the game going on, and end back at 800 x 600); shown again, a terminate request must end the game with
 # exit code 0 and a saved state that opens; and, started again with the box up, weston going
 # away must end it as a lost display does: exit code 1, the state saved. The picture to look
 # for is the game screen's close button, taken first from the game on the Xvfb itself. Exit 77
@@ -48,6 +49,25 @@ left=$((x - 752)) top=$((y - 8))
 echo "the game screen stands at ($left, $top) in weston's 1024 x 768"
 [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ $((left + 800)) -le 1024 ] && [ $((top + 600)) -le 768 ] ||
   fail "the game screen does not lie wholly on weston's output"
+# weston's maximise (Super+Shift+M): the window takes the size weston configures (its panel, 32
+# rows, above), the picture scaled into it with bars, and the game goes on, also through F4 twice;
+# the same keys again give the game screen back at 800 x 600.
+"$probe" "$output" key Super_L+Shift_L+m || fail "could not type Super+Shift+M"
+"$probe" "$output" scaled "$work/close.txt" 752 8 1024 768 10000 0 32 1024 736 ||
+  fail "weston's maximise does not show the game screen scaled into the maximised window"
+kill -0 "$game_pid" 2>/dev/null || fail "weston's maximise ended the game"
+# F4 twice while maximised: full screen, then the maximised window again.
+"$probe" "$output" key F4 || fail "could not type F4"
+"$probe" "$output" scaled "$work/close.txt" 752 8 1024 768 10000 || fail "F4 while maximised did not bring full screen"
+"$probe" "$output" key F4 || fail "could not type F4"
+"$probe" "$output" scaled "$work/close.txt" 752 8 1024 768 10000 0 32 1024 736 ||
+  fail "F4 twice while maximised did not give the maximised window back, scaled"
+kill -0 "$game_pid" 2>/dev/null || fail "F4 twice while maximised ended the game"
+"$probe" "$output" key Super_L+Shift_L+m || fail "could not type Super+Shift+M"
+found=$("$probe" "$output" find "$work/close.txt" 10000) || fail "the game screen did not come back at 800 x 600 after weston's maximise"
+read -r _ x y <<<"$found"
+left=$((x - 752)) top=$((y - 8))
+echo "after weston's maximise and back the game screen stands at ($left, $top)"
 # The home page button, in weston's output.
 home_page_box() {
   "$probe" "$output" click $((left + 733)) $((top + 457)) || fail "could not click"

@@ -11,18 +11,23 @@
 //   pellora_xprobe TITLE drag X Y DX DY TIMEOUT_MS
 // presses the left button at window point (X, Y), moves the pointer one pixel at a time a few
 // times, then by (DX, DY), and releases it; after every step the window must come to stand
-// exactly where the pointer's travel puts it, and stay there. Exit 0 when it always did.
+// exactly where the pointer's travel puts it, and stay there. Exit 0 when it always did. Where
+// the window hands the press to the window manager (_NET_WM_MOVERESIZE), the pointer moves only
+// once the manager has grabbed it (3 s at most); a drag the manager took neither by a grab nor
+// by moving the window at the first step is let go, said so, and tried again as a new one,
+// three times at most (then exit 1, naming the manager).
 //   pellora_xprobe TITLE snap FILE X Y W H TIMEOUT_MS
 // saves the window's area (X, Y, W x H) to FILE once it shows more than one flat colour.
-//   pellora_xprobe TITLE key KEYSYM
-// gives the window the focus and types the key.
+//   pellora_xprobe TITLE key KEYSYM[+KEYSYM...]
+// gives the window the focus and types the key, or the keys held down together.
 //   pellora_xprobe - wm TIMEOUT_MS
 // waits (bounded) until a window manager has announced itself on the display and then mapped
 // a window of the probe's own, which it destroys again.
-//   pellora_xprobe TITLE scaled FILE X Y WIDTH HEIGHT TIMEOUT_MS
+//   pellora_xprobe TITLE scaled FILE X Y WIDTH HEIGHT TIMEOUT_MS [LEFT TOP W H]
 // waits (bounded) until the window is WIDTH x HEIGHT and shows the area saved in FILE (taken
 // at (X, Y) of the picture) where the picture scaled into the window with bars puts it, and
-// keeps showing it for a while. Exit 0 when it did.
+// keeps showing it for a while. Exit 0 when it did. With LEFT TOP W H after the timeout, the
+// picture is scaled into that area of the window (a compositor's window inside its output).
 //   pellora_xprobe TITLE at X Y TIMEOUT_MS
 // waits (bounded) until the window's top-left corner stands at (X, Y) on the screen and stays.
 //   pellora_xprobe TITLE changes X Y W H TIMEOUT_MS
@@ -306,26 +311,120 @@ bool StandsAt(Display* d, Window w, Point want, int timeoutMs)
     return false;
 }
 
-int Drag(Display* d, Window w, Point pressAt, Point travel, int timeoutMs)
+// The server's time now, from the notice of a change to a window of the probe's own.
+Time ServerTime(Display* d)
 {
-    const Point start = PlaceOf(d, w);
-    Point pointer{start.x + pressAt.x, start.y + pressAt.y};
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    Window own = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, InputOnly, nullptr,
+                               CWEventMask, &attributes);
+    const Atom name = XInternAtom(d, "PELLORA_PROBE_TIME", False);
+    XChangeProperty(d, own, name, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    XEvent e;
+    XWindowEvent(d, own, PropertyChangeMask, &e);
+    XDestroyWindow(d, own);
+    return e.xproperty.time;
+}
+
+// Whether another client holds the pointer grabbed. The probe asks for a grab dated a minute
+// after `now`, which the server never grants: it answers that the pointer is grabbed already,
+// or that the time is wrong, and the probe takes nothing from whoever may grab it next.
+bool PointerGrabbedElsewhere(Display* d, Time now)
+{
+    return XGrabPointer(d, DefaultRootWindow(d), False, ButtonReleaseMask, GrabModeAsync,
+                        GrabModeAsync, None, None, now + 60000) == AlreadyGrabbed;
+}
+
+// Waits (bounded) until the window has asked the window manager to move it from its press
+// (_NET_WM_MOVERESIZE, sent to the root window, which the probe watches).
+bool AskedToMove(Display* d, Window w, int timeoutMs)
+{
+    const Atom moveResize = XInternAtom(d, "_NET_WM_MOVERESIZE", False);
+    for (auto start = Clock::now(); MsSince(start) < timeoutMs; Sleep(10)) {
+        XEvent e;
+        while (XCheckTypedEvent(d, ClientMessage, &e))
+            if (e.xclient.message_type == moveResize && e.xclient.window == w)
+                return true;
+    }
+    return false;
+}
+
+bool GrabbedWithin(Display* d, Time now, int timeoutMs)
+{
+    for (auto start = Clock::now(); MsSince(start) < timeoutMs; Sleep(10))
+        if (PointerGrabbedElsewhere(d, now))
+            return true;
+    return false;
+}
+
+enum class DragStart { Program, Manager, Ungrabbed };
+
+// Presses the button at `pointer` and waits for whoever carries the drag out. A window that
+// hands the press to the window manager asks it to move the window; an X window manager then
+// grabs the pointer, and a motion before that would be lost to the drag, so none is made
+// before. One whose grab does not show (a compositor's own X window manager moves windows
+// without an X grab) is judged by the window's moves. A window that does not ask moves itself.
+DragStart Press(Display* d, Window w, Point pointer)
+{
+    constexpr int kAskMs = 10000, kGrabMs = 3000;
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, False);
+    const Time now = ServerTime(d);
     MovePointer(d, pointer);
     Sleep(200);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XFlush(d);
-    Sleep(200);
+    if (!AskedToMove(d, w, kAskMs))
+        return DragStart::Program;
+    return GrabbedWithin(d, now, kGrabMs) ? DragStart::Manager : DragStart::Ungrabbed;
+}
+
+int Drag(Display* d, Window w, Point pressAt, Point travel, int timeoutMs)
+{
+    constexpr int kTries = 3;
+    const Point start = PlaceOf(d, w);
+    Point pointer{start.x + pressAt.x, start.y + pressAt.y};
     bool ok = true;
     Point moved{0, 0};
     auto step = [&](int dx, int dy) {
         moved = {moved.x + dx, moved.y + dy};
         MovePointer(d, {pointer.x + moved.x, pointer.y + moved.y});
-        ok = StandsAt(d, w, {start.x + moved.x, start.y + moved.y}, timeoutMs) && ok;
+        return StandsAt(d, w, {start.x + moved.x, start.y + moved.y}, timeoutMs);
     };
-    for (int i = 0; i < 4 && ok; ++i)
-        step(1, 0);
+    // A window manager that was asked and neither grabbed the pointer nor moved the window at
+    // the first step never started the drag: that is not the program's, and the drag is let go
+    // and made again.
+    for (int tryNumber = 1;; ++tryNumber) {
+        const DragStart taken = Press(d, w, pointer);
+        std::printf(taken == DragStart::Manager     ? "the window manager took the drag\n"
+                    : taken == DragStart::Ungrabbed ? "the window manager was asked to move the "
+                                                      "window; no pointer grab showed in 3 s\n"
+                                                    : "the window moves itself\n");
+        Sleep(200);
+        moved = {0, 0};
+        ok = step(1, 0);
+        if (ok || taken != DragStart::Ungrabbed || !(PlaceOf(d, w) == start))
+            break;
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XFlush(d);
+        std::printf("the window manager did not move the window at the drag's first step: not "
+                    "the program's, drag %d of %d let go\n",
+                    tryNumber, kTries);
+        if (tryNumber == kTries) {
+            std::fprintf(stderr, "the window manager never took the drag\n");
+            return 1;
+        }
+        Sleep(500);
+        if (!(PlaceOf(d, w) == start)) {
+            std::fprintf(stderr, "the window moved from (%d, %d) to (%d, %d) without a drag\n",
+                         start.x, start.y, PlaceOf(d, w).x, PlaceOf(d, w).y);
+            return 1;
+        }
+    }
+    for (int i = 1; i < 4 && ok; ++i)
+        ok = step(1, 0);
     if (ok)
-        step(travel.x, travel.y);
+        ok = step(travel.x, travel.y);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XFlush(d);
     if (ok)
@@ -391,16 +490,23 @@ int Difference(unsigned long a, unsigned long b)
 // How far, on average over the inside of the saved area, the window's pixels lie from it when
 // the picture of pictureWidth x pictureHeight is scaled into the window as full screen does:
 // as large as fits, centred. The scaling blends neighbours, so the edges are left out.
+// An area of the window: where a picture is scaled into; an empty one is the whole window.
+struct Box {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
 double Distance(Display* d, Window w, const Pixels& saved, Point at, int pictureWidth,
-                int pictureHeight)
+                int pictureHeight, Box into = {})
 {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, w, &a))
         return 1e9;
-    double scale = std::min(static_cast<double>(a.width) / pictureWidth,
-                            static_cast<double>(a.height) / pictureHeight);
-    int viewX = (a.width - static_cast<int>(pictureWidth * scale)) / 2;
-    int viewY = (a.height - static_cast<int>(pictureHeight * scale)) / 2;
+    if (into.width <= 0 || into.height <= 0)
+        into = {0, 0, a.width, a.height};
+    double scale = std::min(static_cast<double>(into.width) / pictureWidth,
+                            static_cast<double>(into.height) / pictureHeight);
+    int viewX = into.left + (into.width - static_cast<int>(pictureWidth * scale)) / 2;
+    int viewY = into.top + (into.height - static_cast<int>(pictureHeight * scale)) / 2;
     Pixels shown;
     if (!Grab(d, w, 0, 0, a.width, a.height, &shown))
         return 1e9;
@@ -438,7 +544,7 @@ int Snap(Display* d, Window w, const char* file, Point at, int width, int height
 }
 
 int Scaled(Display* d, Window w, const Pixels& saved, Point at, int width, int height,
-           int timeoutMs)
+           int timeoutMs, Box into = {})
 {
     if (Plain(saved)) {
         std::fprintf(stderr, "the saved area is too plain to recognise\n");
@@ -452,8 +558,9 @@ int Scaled(Display* d, Window w, const Pixels& saved, Point at, int width, int h
     XWindowAttributes a{};
     while (MsSince(start) < timeoutMs) {
         XGetWindowAttributes(d, w, &a);
-        distance =
-            a.width == width && a.height == height ? Distance(d, w, saved, at, 800, 600) : 1e9;
+        distance = a.width == width && a.height == height
+                       ? Distance(d, w, saved, at, 800, 600, into)
+                       : 1e9;
         if (distance < kClose) {
             if (!holding)
                 held = Clock::now();
@@ -474,17 +581,29 @@ int Scaled(Display* d, Window w, const Pixels& saved, Point at, int width, int h
     return 1;
 }
 
-int TypeKey(Display* d, Window w, const char* keysym)
+// Keys joined by "+" (Super_L+Shift_L+m) are held down in their order and let go backwards.
+int TypeKey(Display* d, Window w, const char* keys)
 {
-    KeySym sym = XStringToKeysym(keysym);
-    KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
-    if (!code)
-        return 1;
+    std::vector<KeyCode> codes;
+    std::string all = keys;
+    for (size_t from = 0; from <= all.size();) {
+        size_t to = all.find('+', from);
+        if (to == std::string::npos)
+            to = all.size();
+        KeySym sym = XStringToKeysym(all.substr(from, to - from).c_str());
+        KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+        if (!code)
+            return 1;
+        codes.push_back(code);
+        from = to + 1;
+    }
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
     XFlush(d);
     Sleep(100);
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    for (KeyCode code : codes)
+        XTestFakeKeyEvent(d, code, True, CurrentTime);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        XTestFakeKeyEvent(d, *code, False, CurrentTime);
     XFlush(d);
     return 0;
 }
@@ -797,7 +916,8 @@ int OnWindow(int argc, char** argv)
     auto number = [&](int i) { return std::atoi(argv[i]); };
     const int timeoutMs = mode == "key" || mode == "click" || mode == "enter" || mode == "focusaway"
                               ? 10000
-                              : number(argc - 1);
+                          : mode == "scaled" ? number(8)
+                                             : number(argc - 1);
     Display* d = XOpenDisplay(nullptr);
     if (!d)
         return 1;
@@ -836,7 +956,9 @@ int OnWindow(int argc, char** argv)
     } else if (mode == "scaled") {
         Pixels saved;
         if (Load(argv[3], &saved))
-            result = Scaled(d, w, saved, {number(4), number(5)}, number(6), number(7), timeoutMs);
+            result =
+                Scaled(d, w, saved, {number(4), number(5)}, number(6), number(7), timeoutMs,
+                       argc == 13 ? Box{number(9), number(10), number(11), number(12)} : Box{});
     }
     XCloseDisplay(d);
     return result;
@@ -916,7 +1038,7 @@ int main(int argc, char** argv)
     if ((argc == 8 && std::strcmp(argv[2], "drag") == 0) ||
         (argc == 9 && std::strcmp(argv[2], "snap") == 0) ||
         (argc == 4 && std::strcmp(argv[2], "key") == 0) ||
-        (argc == 9 && std::strcmp(argv[2], "scaled") == 0) ||
+        ((argc == 9 || argc == 13) && std::strcmp(argv[2], "scaled") == 0) ||
         (argc == 6 && std::strcmp(argv[2], "at") == 0) ||
         (argc == 8 && std::strcmp(argv[2], "changes") == 0) ||
         (argc == 5 && (std::strcmp(argv[2], "click") == 0 || std::strcmp(argv[2], "enter") == 0)) ||

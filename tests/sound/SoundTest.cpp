@@ -304,42 +304,64 @@ TEST_P(SoundBank, SoundComesBackAfterTheSoundServerDoes)
 }
 
 // The device's thread opens the device in its own time: a sound that asks for it returns at
-// once and waits, silent, for the open; it then plays whole behind the lead, counted from the
-// device's first pull. An open that fails at last ends what waited, as a lost device does.
-TEST_P(SoundBank, ASoundWaitsForASlowOpenWithoutHoldingTheCaller)
+// once and waits, silent, for the open, while the loop's wait sleeps without looking at the
+// device, which wakes it once, with its news. The sound then plays whole behind the lead from
+// the stream's first pull if that comes within kLateMs of the sound's start; an older one is
+// dropped, not played late. An open that fails at last ends what waited, as a lost device does.
+TEST_P(SoundBank, ASoundWaitsForASlowOpenWithoutHoldingTheCallerButNotPastItsAge)
 {
+    struct Case {
+        const char* what;
+        uint32_t pullAfter;  // the stream's first pull, after the sound's start
+        bool opens;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"the first pull comes soon", platform::kLateMs / 2, true, true},
+        {"the first pull comes at the age limit", platform::kLateMs, true, true},
+        {"the first pull comes past it", platform::kLateMs + 1, true, false},
+        {"a server that takes its time", 2 * platform::kStallMs, true, false},
+        {"the open fails", platform::kLateMs / 2, false, false},  // last: no device after it
+    };
     OSound bank;
     Load(bank, GetParam());
     ASSERT_TRUE(platform::OpenAudio());
     auto playing = [&] { return Playing(bank, 1); };
     hl::HoldAudioOpens(true);
-    for (bool opens : {true, false}) {
-        SCOPED_TRACE(opens ? "the open succeeds" : "the open fails");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(hl::AudioDeviceOpen());
         bank.Play(2, true);  // B: 400 frames
         hl::RunAudio(400);
         hl::AdvanceClock(platform::kRestMs + 100);
         EXPECT_EQ(hl::RestAudio(), platform::kNoRestLook);
         ASSERT_FALSE(hl::AudioDeviceOpen());
 
+        const size_t wakes = hl::AudioWakes();
         bank.Play(1, true);  // A: 1000 frames, while the device opens
         EXPECT_TRUE(hl::AudioDeviceOpening());
         EXPECT_TRUE(playing());
-        EXPECT_EQ(hl::RestAudio(), platform::kOpeningLookMs) << "the wait looks again soon";
-        hl::AdvanceClock(2 * platform::kStallMs);  // a server that takes its time
+        EXPECT_EQ(hl::RestAudio(), platform::kNoRestLook) << "no look while the device opens";
+        hl::AdvanceClock(c.pullAfter);
         EXPECT_EQ(hl::RunAudio(64), std::vector<int16_t>(128, 0)) << "nothing pulls yet";
-        EXPECT_EQ(hl::RestAudio(), platform::kOpeningLookMs) << "opening is not stalling";
-        hl::SetAudioDeviceAvailable(opens);
+        EXPECT_EQ(hl::RestAudio(), platform::kNoRestLook) << "opening is not stalling";
+        hl::SetAudioDeviceAvailable(c.opens);
         ASSERT_TRUE(hl::FinishAudioOpen());
-        EXPECT_NE(hl::RestAudio(), platform::kOpeningLookMs);
-        EXPECT_EQ(playing(), opens);
-        if (!opens) {
+        EXPECT_EQ(hl::AudioWakes(), wakes + 1) << "the device woke the loop once, with its news";
+        EXPECT_EQ(playing(), c.opens);
+        if (!c.opens) {
             EXPECT_FALSE(hl::AudioDeviceOpen());
-            break;
+            continue;
         }
         std::vector<int16_t> expected(2 * platform::kReopenLeadFrames, 0);
-        expected.insert(expected.end(), {2560, 2560});
+        expected.push_back(c.plays ? 2560 : 0);
+        expected.push_back(c.plays ? 2560 : 0);
         EXPECT_EQ(hl::RunAudio(platform::kReopenLeadFrames + 1), expected);
-        EXPECT_EQ(hl::RunAudio(999), std::vector<int16_t>(1998, 2560)) << "A plays out whole";
+        EXPECT_EQ(playing(), c.plays);
+        if (c.plays)
+            EXPECT_EQ(hl::RunAudio(999), std::vector<int16_t>(1998, 2560)) << "A plays out whole";
+        else
+            EXPECT_TRUE(hl::AudioDeviceAsleep()) << "dropped, nothing is left to play";
     }
     platform::CloseAudio();
 }
@@ -374,8 +396,13 @@ TEST_P(SoundBank, ADeviceThatStopsPullingIsLost)
     EXPECT_TRUE(playing());
     EXPECT_EQ(hl::RunAudio(1)[0], 2560) << "the sound goes on in the new device";
 
+    // The new stream has pulled once: it is not known to pull at its periods' pace, and counts
+    // as stopped only after kBlockStallMs.
     hl::SetAudioDeviceAvailable(false);
     hl::AdvanceClock(platform::kStallMs);
+    EXPECT_NE(hl::RestAudio(), platform::kNoRestLook);
+    EXPECT_EQ(hl::AudioDeviceOpens(), opens + 1);
+    hl::AdvanceClock(platform::kBlockStallMs - platform::kStallMs);
     EXPECT_EQ(hl::RestAudio(), platform::kNoRestLook);
     EXPECT_FALSE(playing()) << "with no device in its place the sound has ended";
     opens = hl::AudioDeviceOpens();
@@ -394,6 +421,52 @@ TEST_P(SoundBank, ADeviceThatStopsPullingIsLost)
     hl::AdvanceClock(platform::kRestMs - 1);
     hl::RestAudio();
     EXPECT_EQ(hl::AudioDeviceOpens(), opens) << "asleep, it is not expected to pull";
+    platform::CloseAudio();
+}
+
+// A sink that takes a new stream in blocks (a PulseAudio null sink pulls it once, then not for up
+// to two seconds, then many periods at once) is late, not lost: the stream is kept and the sound
+// comes out whole, each of its frames once. Kept silent for kBlockStallMs, it is lost.
+TEST_P(SoundBank, ADeviceThatPullsOnceAndThenLateIsNotLost)
+{
+    OSound bank;
+    Load(bank, GetParam());
+    Wave ramp;  // 2000 frames, each frame's value its place
+    for (int i = 0; i < 2000; ++i)
+        ramp.samples.push_back(uint8_t(129 + i % 120));
+    ASSERT_TRUE(bank.AddWav(3, WriteWave("blocks", ramp).c_str()));
+    ASSERT_TRUE(platform::OpenAudio());
+    hl::AdvanceClock(platform::kRestMs);
+    ASSERT_EQ(hl::RestAudio(), platform::kNoRestLook);
+    ASSERT_FALSE(hl::AudioDeviceOpen()) << "the next sound opens a new stream";
+
+    bank.Play(3, true);
+    const size_t opens = hl::AudioDeviceOpens();
+    std::vector<int16_t> heard = hl::RunAudio(platform::kDeviceFrames);
+    for (uint32_t t = 0; t < 1900; t += 100) {  // the loop's wait looks while the sink waits
+        hl::AdvanceClock(100);
+        hl::RestAudio();
+    }
+    EXPECT_EQ(hl::AudioDeviceOpens(), opens) << "a late stream was taken for a lost one";
+    EXPECT_TRUE(Playing(bank, 3));
+    for (int pull = 0; pull < 4; ++pull) {  // the block
+        const std::vector<int16_t> more = hl::RunAudio(platform::kDeviceFrames);
+        heard.insert(heard.end(), more.begin(), more.end());
+    }
+    std::vector<int16_t> expected(2 * platform::kReopenLeadFrames, 0);
+    for (int i = 0; i < 2000; ++i)
+        expected.insert(expected.end(), 2, int16_t((1 + i % 120) * 256));
+    expected.resize(heard.size(), 0);
+    EXPECT_EQ(heard, expected) << "the sound did not come out whole";
+
+    bank.Play(3, true);
+    hl::RunAudio(1);
+    hl::AdvanceClock(platform::kBlockStallMs - 1);
+    hl::RestAudio();
+    EXPECT_EQ(hl::AudioDeviceOpens(), opens);
+    hl::AdvanceClock(1);
+    hl::RestAudio();
+    EXPECT_EQ(hl::AudioDeviceOpens(), opens + 1) << "a stream silent for kBlockStallMs is kept";
     platform::CloseAudio();
 }
 

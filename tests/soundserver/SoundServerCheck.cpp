@@ -6,15 +6,15 @@
 //   pellora_soundserver_check restart TIMES DIR
 //   pellora_soundserver_check compare-restart RAW TIMES LEAD
 //   pellora_soundserver_check quit [MS]       the end MS (50) after a sound opened the device
+//   pellora_soundserver_check fake KIND RAW TIMES  a recording with faults, to test compare
 // RAW is the sink's monitor as raw 16-bit stereo at the mix rate. A sound whose start the
 // server cut shows as samples missing before the recorded onset and as a step from silence
-// larger than any step of the sound itself. A sound during which the server told (in LOG, the
-// log of a SERVER "pulseaudio" or "pipewire" started with pulse_log_underruns) that the stream
-// ran dry and then went on is not judged: the program's thread that feeds it was not run in
-// time, and the hole that leaves can fall on a start too. compare exits with 3 when that left no
-// sound after a close, or none after a pause, to judge. While it plays, no wait of the main loop
-// may be held asleep past its timeout by more than kLongestOverrunMs: letting the device go must
-// not hold the loop.
+// larger than any step of the sound itself. Every sound played is judged (Compare); one is left
+// out only where the recording shows a repeat or a hole after its start came whole, and more
+// than one in ten left out fails. LOG (the log of a SERVER "pulseaudio" or "pipewire" started
+// with pulse_log_underruns) tells only whether the server said its stream ran dry near one left
+// out. While it plays, no wait of the main loop may be held asleep past its timeout by more
+// than kLongestOverrunMs: letting the device go must not hold the loop.
 // restart sounds a click every kClickMs while the server is stopped and started again: it
 // creates DIR/clicking once it clicks, the server is stopped after that and DIR/up appears once
 // it is back; it ends kAfterReturnMs after that. compare-restart takes the recording made from
@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +44,7 @@ namespace {
 constexpr int kRate = platform::kMixRate;
 constexpr int kCompared = kRate / 20;  // 50 ms
 // Silences before each sound: a long one lets the device go, a short one only pauses it.
-constexpr int kGapsMs[] = {1600, 450, 1600, 450, 1600, 450, 1600, 450};
+constexpr int kGapsMs[] = {1600, 450, 1600, 450, 1600, 450, 1600, 450, 1600, 450};
 constexpr double kLongestOverrunMs = 20;
 // A recorded sound followed through the whole of it (StartCheck::Follow): the largest move from
 // one 5 ms to the next, and difference of 5 ms from the sound, that are neither a repeat nor a
@@ -295,10 +296,10 @@ public:
     int OwnStep() const { return ownStep_; }
 
     // False when the start at the onset is cut; best is where the sound's first 50 ms match
-    // best, up to 10 ms before the onset (the part a cut start lost) or at it. The mismatch is
-    // taken there over the sound's first `compared` frames.
+    // best, up to 10 ms before the onset (the part a cut start lost) or at it, and the mismatch
+    // is taken there.
     bool Whole(const std::vector<int16_t>& left, size_t onset, size_t* best, double* missingMs,
-               int* step, double* mismatch, size_t compared = kCompared) const
+               int* step, double* mismatch) const
     {
         *best = onset;
         double bestError = -1;
@@ -314,7 +315,7 @@ public:
         *missingMs = (double(onset) - double(*best + first_)) * 1000 / kRate;
         *step = std::abs(left[onset]);
         double error = 0, energy = 0;
-        for (size_t j = 0; j < compared; ++j) {
+        for (size_t j = 0; j < size_t(kCompared); ++j) {
             const double d = double(left[*best + j]) - sound_[j];
             error += d * d;
             energy += double(sound_[j]) * sound_[j];
@@ -359,6 +360,18 @@ public:
             *error = std::max(*error, relative);
             lag = bestLag;
         }
+    }
+
+    // How far, in frames from the sound's first sample, the recording placed as a whole start
+    // at onset follows the sound to within its rounding (or a resampling's few hundredths).
+    size_t FollowedFrames(const std::vector<int16_t>& left, size_t onset) const
+    {
+        const size_t at = onset - first_;
+        size_t j = 0;
+        while (j < sound_.size() && at + j < left.size() &&
+               std::abs(left[at + j] - sound_[j]) <= 100 + std::abs(sound_[j]) / 20)
+            ++j;
+        return j;
     }
 
 private:
@@ -450,11 +463,52 @@ std::vector<double> DryTimes(const std::string& server, const char* logPath,
     return dry;
 }
 
+// Which recorded onset is each sound played, -1 for one not heard: the sounds' places after the
+// first, by the program's clock, laid over the recording where most of them find an onset within
+// kSoundPlaceMs of their place (the sounds are 450 ms apart or more), the nearest fit standing
+// among those; each takes the first onset within its reach.
+constexpr double kSoundPlaceMs = 150;
+std::vector<long> MatchOnsets(const std::vector<size_t>& onsets, const std::vector<Started>& starts)
+{
+    const auto ms = [](size_t frame) { return double(frame) * 1000 / kRate; };
+    std::vector<long> best(starts.size(), -1);
+    size_t bestCount = 0;
+    double bestOff = 0;
+    for (size_t anchor : onsets)
+        for (const Started& s : starts) {
+            std::vector<long> match(starts.size(), -1);
+            size_t count = 0;
+            double off = 0;
+            for (size_t k = 0; k < starts.size(); ++k) {
+                const double place = ms(anchor) + starts[k].at - s.at;
+                const auto found = std::find_if(onsets.begin(), onsets.end(), [&](size_t o) {
+                    return std::abs(ms(o) - place) <= kSoundPlaceMs;
+                });
+                if (found == onsets.end())
+                    continue;
+                match[k] = long(found - onsets.begin());
+                ++count;
+                off += std::abs(ms(*found) - place);
+            }
+            if (count > bestCount || (count == bestCount && off < bestOff))
+                best = match, bestCount = count, bestOff = off;
+        }
+    return best;
+}
+
+// Every sound played is judged by its start as recorded. One whose start does not compare whole
+// over its first 50 ms is left out, not failed, only where the recording itself shows why: it
+// follows the sound from its onset, sample for sample, for kHoleAwayMs or more (the whole of its
+// rise) and then a repeat or a hole breaks it, as a server's stream run dry leaves it. A start
+// cut by the server (samples missing before the onset, a step up from silence) follows it for
+// far less. More than one in ten left out, or none judged, fails. LOG, where given, only tells
+// whether the server said its stream ran dry near a sound left out.
 int Compare(const char* rawPath, const char* timesPath, const std::string& server = "",
             const char* logPath = nullptr)
 {
-    // A sound is looked at for the server's word from a little before it was started to well
-    // after its end: the lead before it, the server's latency and a stream opened late.
+    constexpr double kHoleAwayMs = 5, kSoundMs = 200;
+    // The server's word of a dry spell is looked for from a little before a sound was started
+    // to well after its end: the lead before it, the server's latency and a stream opened late.
     constexpr double kDryBeforeMs = 50, kDryAfterMs = 400;
     const std::vector<int16_t> left = ReadRecording(rawPath);
     std::vector<Started> starts;
@@ -467,73 +521,100 @@ int Compare(const char* rawPath, const char* timesPath, const std::string& serve
         std::printf("the server told of the stream running dry %zu times\n", dry.size());
     const StartCheck check;
     const std::vector<size_t> onsets = Onsets(left);
-    std::printf("recorded %.2f s, %zu sounds (%zu played); the sound's own largest step %d\n",
+    std::printf("recorded %.2f s, %zu onsets for %zu sounds played; the sound's own largest step "
+                "%d\n",
                 double(left.size()) / kRate, onsets.size(), starts.size(), check.OwnStep());
-    int failures = onsets.size() == starts.size() ? 0 : 1;
-    if (failures)
-        std::printf("FAIL: %zu sounds recorded, %zu played\n", onsets.size(), starts.size());
+    const std::vector<long> heard = MatchOnsets(onsets, starts);
+    int failures = 0;
+    // An onset no sound took is the rest of the sound before it after a hole of 50 ms or more
+    // (that sound is judged by its own start), or a sound never played.
+    for (size_t o = 0; o < onsets.size(); ++o) {
+        if (std::find(heard.begin(), heard.end(), long(o)) != heard.end())
+            continue;
+        const double at = double(onsets[o]) * 1000 / kRate;
+        long before = -1;
+        for (size_t k = 0; k < heard.size(); ++k)
+            if (heard[k] >= 0 && onsets[size_t(heard[k])] < onsets[o])
+                before = long(k);
+        const double since =
+            before < 0 ? -1 : at - double(onsets[size_t(heard[size_t(before)])]) * 1000 / kRate;
+        if (before >= 0 && since < kSoundMs + kSoundPlaceMs) {
+            std::printf("note: sound %ld goes on %.0f ms after its onset after a silence of 50 ms "
+                        "or more\n",
+                        before + 1, since);
+            continue;
+        }
+        std::printf("FAIL: a sound recorded at %.2f s where none was played\n", at / 1000);
+        ++failures;
+    }
 
     double closedLate = 0, pausedLate = 0;
-    int closed = 0, paused = 0;  // sounds judged
-    for (size_t k = 0; k < onsets.size(); ++k) {
-        const size_t onset = onsets[k];
-        if (onset + size_t(kCompared) > left.size())
-            break;
+    int closed = 0, paused = 0, leftOut = 0;  // sounds judged; left out
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const Started& s = starts[k];
+        const size_t onset = heard[k] < 0 ? left.size() : onsets[size_t(heard[k])];
+        if (onset + size_t(kCompared) > left.size()) {
+            std::printf("FAIL: sound %zu after %d ms: %s\n", k + 1, s.gap,
+                        heard[k] < 0 ? "not heard" : "its start not recorded whole");
+            ++failures;
+            continue;
+        }
         size_t best;
         double missingMs, mismatch;
         int step;
-        bool cut = !check.Whole(left, onset, &best, &missingMs, &step, &mismatch);
+        const bool cut = !check.Whole(left, onset, &best, &missingMs, &step, &mismatch);
         double jumpMs, worst, atMs;
         check.Follow(left, best, &jumpMs, &worst, &atMs);
         const bool broken = jumpMs > kLargestJumpMs || worst > kLargestStretchError;
-        // A repeat or a hole within the first 50 ms, after a start that came whole, is one in the
-        // sound like those later in it: the start is judged on what came before it. (A cut start
-        // lacks samples before the onset, or steps up from silence, wherever a hole follows.)
-        size_t judged = kCompared;
-        if (cut && broken && atMs > 0 && atMs * kRate / 1000 < kCompared) {
-            judged = size_t(atMs * kRate / 1000);
-            cut = !check.Whole(left, onset, &best, &missingMs, &step, &mismatch, judged);
+        const double followedMs = double(check.FollowedFrames(left, onset)) * 1000 / kRate;
+        const bool excused = cut && broken && followedMs >= kHoleAwayMs;
+        std::printf("%s sound %zu after %d ms: %.2f ms of its start missing, step from silence "
+                    "%d, mismatch %.4f over 50 ms; moved %.2f ms, 5 ms off by %.3f%s at %.0f ms\n",
+                    excused  ? "left:"
+                    : cut    ? "FAIL:"
+                    : broken ? "note:"
+                             : "ok:  ",
+                    k + 1, s.gap, missingMs, step, mismatch, jumpMs, worst,
+                    broken ? ", a repeat or a hole" : "", atMs);
+        if (cut) {
+            // What the server said near it: a cut start with a dry spell at it came of a
+            // stream fed too late; one without, of what the stream was given.
+            const auto ranDry = std::find_if(dry.begin(), dry.end(), [&](double t) {
+                return t >= s.at - kDryBeforeMs && t <= s.at + kDryAfterMs;
+            });
+            std::printf("      %s: the recording follows the sound whole for %.2f ms from its "
+                        "onset%s",
+                        excused ? "left out" : "judged cut", followedMs,
+                        excused ? ", then a repeat or a hole" : "");
+            if (!logPath)
+                std::printf("\n");
+            else if (ranDry == dry.end())
+                std::printf("; the server told of no dry spell near it\n");
+            else
+                std::printf("; the server told of its stream running dry %+.0f ms after it was "
+                            "started\n",
+                            *ranDry - s.at);
         }
-        const Started* s = k < starts.size() ? &starts[k] : nullptr;
-        const auto ranDry =
-            s ? std::find_if(
-                    dry.begin(), dry.end(),
-                    [&](double t) { return t >= s->at - kDryBeforeMs && t <= s->at + kDryAfterMs; })
-              : dry.end();
-        const bool excused = ranDry != dry.end();
-        std::printf(
-            "%s sound %zu after %d ms: %.2f ms of its start missing, step from silence "
-            "%d, mismatch %.4f over %.0f ms; moved %.2f ms, 5 ms off by %.3f%s at %.0f ms\n",
-            excused  ? "dry: "
-            : cut    ? "FAIL:"
-            : broken ? "note:"
-                     : "ok:  ",
-            k + 1, s ? s->gap : 0, missingMs, step, mismatch, double(judged) * 1000 / kRate, jumpMs,
-            worst, broken ? ", a repeat or a hole" : "", atMs);
         if (excused) {
-            std::printf("      not judged: the server told of the stream running dry %+.0f ms "
-                        "after it was started\n",
-                        *ranDry - s->at);
+            ++leftOut;
             continue;
         }
         failures += cut;
-        if (s) {
-            const double late = double(best) * 1000 / kRate - s->at;
-            (s->threads == 0 ? closedLate : pausedLate) += late;
-            (s->threads == 0 ? closed : paused) += 1;
-        }
+        const double late = double(best) * 1000 / kRate - s.at;
+        (s.threads == 0 ? closedLate : pausedLate) += late;
+        (s.threads == 0 ? closed : paused) += 1;
     }
     if (closed > 0 && paused > 0)
         std::printf("a sound after the device was let go is heard %+.1f ms later than one after "
                     "a pause (minus: sooner)\n",
                     closedLate / closed - pausedLate / paused);
-    if (failures == 0 && (closed == 0 || paused == 0)) {
-        std::printf("not judged: %d sounds after a close and %d after a pause were left to "
-                    "judge\n",
-                    closed, paused);
-        return 3;
-    }
-    return failures == 0 ? 0 : 1;
+    const bool tooMany = leftOut * 10 > int(starts.size());
+    std::printf("%s %d of the %zu sounds played judged by their start (%d after a close, %d after "
+                "a pause); %d left out for a repeat or a hole %.0f ms or more after it, at most "
+                "one in ten may be\n",
+                tooMany || closed + paused == 0 ? "FAIL:" : "     ", closed + paused, starts.size(),
+                closed, paused, leftOut, kHoleAwayMs);
+    return failures == 0 && !tooMany && closed + paused > 0 ? 0 : 1;
 }
 
 // RAW was recorded from the server's return on, its recording begun LEAD ms before DIR/up was
@@ -630,6 +711,84 @@ int CompareRestart(const char* rawPath, const char* timesPath, double leadMs)
     return all ? 0 : 1;
 }
 
+// A recording of play's sounds as a sink's monitor would have it, each heard 500 ms after it was
+// started (25 ms more after a close), with the faults of KIND put in, and its TIMES: for the
+// test of compare itself (compare-cases.sh). A change puts silenceMs of silence, or the
+// repeatMs before it again, atMs into a sound; a negative atMs loses the sound's first -atMs.
+// RAW.log is a PulseAudio's log that tells of a dry spell 100 ms after each sound changed.
+int Fake(const std::string& kind, const char* rawPath, const char* timesPath)
+{
+    constexpr size_t kEvery = SIZE_MAX;  // a change to every sound
+    struct Change {
+        size_t sound;
+        double atMs, silenceMs, repeatMs;
+    };
+    const std::vector<std::pair<std::string, std::vector<Change>>> kinds = {
+        {"whole", {}},
+        {"cut", {{0, -3, 0, 0}}},
+        {"hole-at-the-start", {{0, 2, 20, 0}}},
+        {"hole-after-the-start", {{0, 10, 20, 0}}},
+        {"holes-after-two-starts", {{0, 10, 20, 0}, {2, 10, 20, 0}}},
+        {"repeat-after-the-start", {{3, 20, 0, 5}}},
+        {"long-hole-later", {{0, 100, 80, 0}}},
+        {"missing", {{3, 0, -1, 0}}},
+        {"silent", {{kEvery, 0, -1, 0}}},
+        {"extra", {}},
+    };
+    const auto found =
+        std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == kind; });
+    if (found == kinds.end())
+        return 2;
+    const auto frames = [](double ms) { return long(ms * kRate / 1000); };
+    std::vector<int16_t> left(static_cast<size_t>(kRate));
+    std::FILE* times = std::fopen(timesPath, "w");
+    std::FILE* log = std::fopen((std::string(rawPath) + ".log").c_str(), "w");
+    double at = 1000;
+    const auto put = [&](size_t from, const std::vector<int16_t>& heard) {
+        left.resize(std::max(left.size(), from + heard.size() + size_t(kRate)));
+        std::copy(heard.begin(), heard.end(), left.begin() + long(from));
+    };
+    for (size_t k = 0; k < std::size(kGapsMs); ++k) {
+        at += kGapsMs[k];
+        const int threads = kGapsMs[k] > int(platform::kRestMs) ? 0 : 1;
+        std::fprintf(times, "%.3f 0.1 %d %d\n", at, kGapsMs[k], threads);
+        if (threads == 0)
+            std::fprintf(log, "(%8.3f|  0.000) D: [pulseaudio] sink-input.c: Created input %zu\n",
+                         at / 1000, k);
+        std::vector<int16_t> heard = Sound();
+        for (const Change& c : found->second) {
+            if (c.sound != k && c.sound != kEvery)
+                continue;
+            std::fprintf(log,
+                         "(%8.3f|  0.000) D: [null-sink] sink.c: Underrun on 0\n"
+                         "(%8.3f|  0.000) D: [null-sink] sink.c: rewind due to end of underrun\n",
+                         (at + 100) / 1000, (at + 110) / 1000);
+            const auto from = heard.begin() + frames(std::max(c.atMs, 0.0));
+            if (c.silenceMs < 0)
+                heard.clear();
+            else if (c.atMs < 0)
+                heard.erase(heard.begin(), heard.begin() + frames(-c.atMs));
+            else if (c.silenceMs > 0)
+                heard.insert(from, size_t(frames(c.silenceMs)), 0);
+            else {
+                const std::vector<int16_t> again(from - frames(c.repeatMs), from);
+                heard.insert(from, again.begin(), again.end());
+            }
+        }
+        const size_t place = size_t(frames(at - 1000 + 500 + (threads == 0 ? 25 : 0)));
+        put(place, heard);
+        if (kind == "extra" && k == 1)
+            put(place + size_t(frames(700)), Sound());
+    }
+    std::fclose(times);
+    std::fclose(log);
+    std::ofstream raw(rawPath, std::ios::binary);
+    for (int16_t s : left)
+        for (int channel = 0; channel < 2; ++channel)
+            raw.put(char(uint16_t(s) & 0xff)).put(char(uint16_t(s) >> 8));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -648,10 +807,12 @@ int main(int argc, char** argv)
         return CompareRestart(argv[2], argv[3], std::atof(argv[4]));
     if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "quit") == 0)
         return Quit(argc == 3 ? std::atoi(argv[2]) : 50);
+    if (argc == 5 && std::strcmp(argv[1], "fake") == 0)
+        return Fake(argv[2], argv[3], argv[4]);
     std::fprintf(stderr,
                  "usage: %s play TIMES | compare RAW TIMES [SERVER LOG] | opens COUNT TIMES | "
                  "restart TIMES DIR | "
-                 "compare-restart RAW TIMES LEAD | quit [MS]\n",
+                 "compare-restart RAW TIMES LEAD | quit [MS] | fake KIND RAW TIMES\n",
                  argv[0]);
     return 2;
 }

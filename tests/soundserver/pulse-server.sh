@@ -55,7 +55,7 @@ CONF
 
 # Starts it: its PulseAudio server's process in pulse_pid (PipeWire's graph and session manager,
 # started the first time, stay when that one is stopped), the logs in DIR/*.log; false when it
-# does not answer with the sink within five seconds.
+# does not answer with the sink within 20 seconds (five for the default sink after that).
 pulse_start() {
   if [ "$pulse_server" = pipewire ]; then
     if [ ${#pulse_graph_pids[@]} -eq 0 ]; then
@@ -78,7 +78,7 @@ pulse_start() {
       >>"$pulse_dir/server.log" 2>&1 &
     pulse_pid=$!
   fi
-  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 200); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
   if [ "$pulse_server" = pipewire ]; then
     pactl load-module module-null-sink sink_name=recorded rate=44100 format=s16le channels=2 \
       >/dev/null 2>&1 || return 1

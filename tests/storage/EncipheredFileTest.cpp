@@ -350,30 +350,50 @@ TEST_F(EncipheredFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
     }
 }
 
-TEST_F(EncipheredFileTest, ALinkIsWrittenThroughToItsTarget)
+// A link in the file's place, whatever it leads to (a file elsewhere, through a chain of links,
+// a FIFO, a folder, nothing, itself), is replaced by the saved file; what it led to is left as
+// it was, and the save writes nothing but its own file beside the link.
+TEST_F(EncipheredFileTest, ALinkIsReplacedAndWhatItLedToIsLeftAsItWas)
 {
     fs::create_directory(folder / "real");
-    const fs::path target = folder / "real" / "state.dat";
-    ASSERT_TRUE(WriteEncipheredFile(target.c_str(), "a=1\n", kKey, 9));
+    const fs::path file = folder / "real" / "state.dat";
+    ASSERT_TRUE(WriteEncipheredFile(file.c_str(), "a=1\n", kKey, 9));
+    const auto bytesOf = [](const fs::path& at) {
+        std::ifstream in(at, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string fileBytes = bytesOf(file);
+    const fs::path fifo = folder / "real" / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::create_symlink("real/state.dat", folder / "hop");
-    fs::create_symlink("hop", path);  // a relative chain of two links
-    ASSERT_TRUE(Write("a=2\n"));
-    EXPECT_TRUE(fs::is_symlink(path));
-    EXPECT_TRUE(fs::is_symlink(folder / "hop"));
-    std::string text;
-    ASSERT_TRUE(ReadEncipheredFile(target.c_str(), text, kKey, 9));
-    EXPECT_EQ(text, "a=2\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);
-
-    // A link to a file not there yet makes it; a link that loops is replaced, as a save did before.
-    fs::remove(target);
-    ASSERT_TRUE(Write("a=3\n"));
-    ASSERT_TRUE(ReadEncipheredFile(target.c_str(), text, kKey, 9));
-    EXPECT_EQ(text, "a=3\n");
-    const fs::path loop = folder / "loop";
-    fs::create_symlink("loop", loop);
-    ASSERT_TRUE(WriteEncipheredFile(loop.c_str(), "a=4\n", kKey, 9));
-    EXPECT_FALSE(fs::is_symlink(loop));
+    struct Case {
+        const char* name;
+        fs::path target;
+    };
+    const Case cases[] = {
+        {"a chain of two links to a file", "hop"},
+        {"a FIFO", "real/fifo"},
+        {"a folder", "real"},
+        {"nothing", "real/none.dat"},
+        {"itself", "pellra.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        fs::create_symlink(c.target, path);
+        ASSERT_TRUE(Write("a=2\n"));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        std::string text;
+        ASSERT_TRUE(Read(text));
+        EXPECT_EQ(text, "a=2\n");
+        EXPECT_EQ(bytesOf(file), fileBytes);
+        EXPECT_TRUE(fs::is_symlink(folder / "hop"));
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+        EXPECT_FALSE(fs::exists(folder / "real" / "none.dat"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()),
+                  2);
+        EXPECT_EQ(FilesInFolder(), 3u);  // the saved file, the folder and the link to the file
+    }
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 #include "Recipes.h"
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
+#include <string>
+
+#include "games/battle_field/GameTable.h"
 
 namespace art {
 
@@ -211,6 +215,13 @@ bool MakeItem(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
 {
     Canvas backdrop = Backdrop(entry, context, kPanelGreen);
     uint32_t ball = kBallColours[entry.Int("colour") % 7];
+    const GameEntry* game = GameOfKind(entry.Int("kind", -1));
+    if (game == nullptr) {
+        std::fprintf(stderr, "artmake: %s: kind=%s is no kind of the games table\n",
+                     entry.name.c_str(), entry.Text("kind").c_str());
+        return false;
+    }
+    const std::string title = game->title;
     for (const BoxState& box : kBoxStates) {
         Sprite s(entry.width, entry.height);
         Face f = FaceOf(s, box.state);
@@ -223,7 +234,7 @@ bool MakeItem(const ArtEntry& entry, ArtContext& context, ClipDesign& design)
         DrawBall(s, f.left + 17, cy, r,
                  box.checked ? RgbOf(ball) : Mix(RgbOf(ball), RgbOf(0x3C4A40), 0.55f));
         uint32_t ink = box.checked ? 0xFFFFFF : 0xB9CDBF;
-        s.TextFit(entry.Text("label"), f.left + 28, f.top, f.w - 32, f.h - 1,
+        s.TextFit(title, f.left + 28, f.top, f.w - 32, f.h - 1,
                   Look(10, true, ink, box.checked ? 0.5f : 0.3f));
         AddKeyedState(design, s, backdrop, KeyOf(entry));
         if (!box.checked && box.state == State::Normal)

@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <vector>
 
-namespace {
+#include "games/battle_field/GameTable.h"
 
-enum Kind {
-    kAttack = 0,        // ClickoMania
-    kEscape = 1,        // BubbleShuter
-    kBlackHole = 2,     // AsteroidBlaster
-    kImpact = 3,        // ParaTroopers
-    kParatroopers = 4,  // ColoredTroopers
-    kFatalThreat = 5,   // GroundTroopers
-    kBackStrike = 6,    // QuickShuter
-    kVuzUdadoz = 7,     // InLanders
-};
+namespace {
 
 // How far beside a drop the gun of Vuz Udadoz steps, beyond the two touching.
 constexpr double kStepAsideMargin = 12;
@@ -411,29 +403,42 @@ std::optional<Bot::Move> ReachablePairOfMissileColour(const Sight& sight)
     return Inside(sight, target->x, target->y);
 }
 
-std::optional<Bot::Move> BotMove(int kind, const Sight& sight)
+namespace {
+
+// The plain way to play each game, the game named by its class in the games table.
+struct BotRow {
+    const char* className;
+    Bot::Rule rule;
+};
+constexpr BotRow kBotRows[] = {
+    {"ClickoMania", LargestGroup},
+    {"BubbleShuter", NearestOfMissileColour},
+    {"AsteroidBlaster", NearestOfMissileColour},
+    {"ParaTroopers", GunUnderLowest},
+    {"ColoredTroopers", MatchLandingGun},
+    {"GroundTroopers", LeadLowest},
+    {"QuickShuter", ClearShotAtMissileColour},
+    {"InLanders", UnderLowestInvader},
+};
+
+// A kind without a row of its own is played as Vuz Udadoz is.
+Bot::Rule BotRuleOf(int kind)
 {
-    switch (kind) {
-    case kAttack:
-        return LargestGroup(sight);
-    case kEscape:
-    case kBlackHole:
-        return NearestOfMissileColour(sight);
-    case kBackStrike:
-        return ClearShotAtMissileColour(sight);
-    case kImpact:
-        return GunUnderLowest(sight);
-    case kParatroopers:
-        return MatchLandingGun(sight);
-    case kFatalThreat:
-        return LeadLowest(sight);
-    case kVuzUdadoz:
-    default:
-        return UnderLowestInvader(sight);
-    }
+    const GameEntry* game = GameOfKind(kind);
+    for (const BotRow& row : kBotRows)
+        if (game != nullptr && std::string_view(game->className) == row.className)
+            return row.rule;
+    return UnderLowestInvader;
 }
 
-Bot::Bot(int kind) : kind(kind) {}
+}  // namespace
+
+std::optional<Bot::Move> BotMove(int kind, const Sight& sight)
+{
+    return BotRuleOf(kind)(sight);
+}
+
+Bot::Bot(int kind) : rule(BotRuleOf(kind)) {}
 
 Bot::Bot(Rule rule) : rule(rule) {}
 
@@ -448,7 +453,7 @@ void Bot::Play(BalanceGame& game)
         --handRest;
         return;
     }
-    const std::optional<Move> move = rule != nullptr ? rule(seen) : BotMove(kind, seen);
+    const std::optional<Move> move = rule(seen);
     if (!move)
         return;
     game.ClickAt(static_cast<int>(std::lround(move->x)), static_cast<int>(std::lround(move->y)));

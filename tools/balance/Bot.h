@@ -35,7 +35,6 @@ public:
     };
 
 private:
-    int kind = 0;
     Rule rule = nullptr;
     std::deque<Sight> memory;
     int handRest = 0;  // ticks until the hand may move again

@@ -8,13 +8,12 @@
 #include "BalanceGame.h"
 #include "Bot.h"
 #include "game/GameField.h"
+#include "games/battle_field/GameTable.h"
 #include "storage/Random.h"
 
 namespace {
 
 constexpr int kEmptyFieldTicks = 1000 / BalanceGame::kTickMs;
-constexpr int kBackStrike = 6;
-constexpr int kVuzUdadoz = 7;
 
 // The way a player of one game plays it, or none for the players who never click and the bot.
 Bot::Rule RuleOf(Player player)
@@ -140,18 +139,29 @@ Round PlayRound(BalanceScreen& screen, const RoundSpec& spec)
     return spec.player == Player::Auto ? PlayAuto(screen, spec) : PlayOwn(screen, spec);
 }
 
-bool Plays(Player player, int kind)
+namespace {
+
+// The class of the one game a player plays, or null for a player of every game.
+const char* OnlyGameOf(Player player)
 {
     switch (player) {
     case Player::WallFiring:
     case Player::Aim:
-        return kind == kVuzUdadoz;
+        return "InLanders";
     case Player::AtColour:
     case Player::AtPair:
-        return kind == kBackStrike;
+        return "QuickShuter";
     default:
-        return true;
+        return nullptr;
     }
+}
+
+}  // namespace
+
+bool Plays(Player player, int kind)
+{
+    const char* only = OnlyGameOf(player);
+    return only == nullptr || KindOfClass(only) == kind;
 }
 
 PointerRest RestingPoint(Player player, const Sight& field)

@@ -4,7 +4,7 @@
 // game, level and player the quartiles of round length (game time at the default game speed)
 // and score and how the rounds ended.
 //   --rounds N      rounds per game, level and player (default 50)
-//   --games LIST    game kinds, comma separated (default 0,1,2,3,4,5,6,7)
+//   --games LIST    game kinds, comma separated (default every kind of the games table)
 //   --levels LIST   0 novice, 1 expert, 2 master (default 0,1,2)
 //   --players LIST  auto, idle, wall, bot (default auto, idle, bot); and the players of one
 //                   game: wallfire and aim (Vuz Udadoz), colour and pair (Back Strike)
@@ -31,7 +31,7 @@ struct Options {
     std::string params = PELLORA_PLAIN_PARAMS;
     std::string runDir = PELLORA_RUN_DIR;
     int rounds = 50;
-    std::vector<int> games = {0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<int> games = EveryNumber(BalanceScreen::kKinds);
     std::vector<int> levels = {0, 1, 2};
     std::vector<Player> players = {Player::Auto, Player::Idle, Player::Bot};
     double capSeconds = 600;

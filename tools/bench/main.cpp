@@ -42,7 +42,7 @@ struct Options {
     int ticks = 300;
     unsigned seed = 1;
     fs::path run = PELLORA_RUN_DIR;
-    std::vector<int> games = {0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<int> games = EveryNumber(kGameKinds);
     std::vector<int> levels = {0, 1, 2};
     bool cold = false;
 };

@@ -47,6 +47,10 @@ struct JpegCoding {
     bool scanPerComponent = false;
     bool fullColour = false;
     int emptyScans = 0;
+    // The first component's sampling factors, when given (the others then sample 1 x 1), and
+    // the MCUs between restart markers (none when 0).
+    int lumaH = 0, lumaV = 0;
+    int restartInterval = 0;
 };
 
 std::vector<uint8_t> EncodeJpeg(const Picture& picture, const JpegCoding& coding);
