@@ -2,7 +2,6 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -47,11 +46,11 @@ uint32_t lastStirredAt = 0;
 unsigned long requestsAtRead = 0;
 
 // A terminate request (SIGTERM, SIGINT) is caught here rather than by SDL, which would only
-// note it for its next pump: the handler sets the flag and writes a byte to the pipe, which the
-// sleep watches beside the connection, so the request is seen at the next look whether it
-// came while the loop slept, ticked or drew.
+// note it for its next pump: the handler sets the flag and wakes the loop (the same wake the
+// sound device's thread uses), which the sleep watches beside the connection, so the request
+// is seen at the next look whether it came while the loop slept, ticked or drew.
 volatile sig_atomic_t terminateRequested = 0;
-int terminatePipe[2] = {-1, -1};
+int terminateWakeFd = -1;  // the loop's wake, taken before the handler is put in
 constexpr int kTerminateSignals[] = {SIGTERM, SIGINT};
 
 void OnTerminateRequest(int)
@@ -59,16 +58,9 @@ void OnTerminateRequest(int)
     const int saved = errno;
     NoteTerminateRequest();
     terminateRequested = 1;
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t written = write(terminatePipe[1], &byte, 1);
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(terminateWakeFd, &one, sizeof one);
     errno = saved;
-}
-
-void EmptyTerminatePipe()
-{
-    char bytes[16];
-    while (read(terminatePipe[0], bytes, sizeof bytes) > 0) {
-    }
 }
 
 uint32_t FullPumpPeriod()
@@ -96,13 +88,8 @@ void Looked(Look look)
 // The loop's wake ends the wait as well; it alone leaves nothing for SDL to read.
 bool Readable(int timeoutMs)
 {
-    // poll passes over an entry whose descriptor is -1 (no wake, no pipe).
-    pollfd watched[] = {{ConnectionNumber(display), POLLIN, 0},
-                        {WakeFd(), POLLIN, 0},
-                        {terminatePipe[0], POLLIN, 0}};
-    int ready = poll(watched, 3, timeoutMs);
-    if (ready > 0 && watched[2].revents != 0)
-        EmptyTerminatePipe();
+    pollfd watched[] = {{ConnectionNumber(display), POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+    int ready = poll(watched, WakeFd() >= 0 ? 2 : 1, timeoutMs);
     if (ready > 0 && watched[1].revents != 0) {
         TakeWake();
         ready -= watched[0].revents == 0;
@@ -218,9 +205,8 @@ bool WaitOnXQueue(uint32_t timeoutMs, bool* waited)
 // it is left so.
 void WatchTerminateRequests()
 {
-    if (terminatePipe[0] < 0 && pipe2(terminatePipe, O_NONBLOCK | O_CLOEXEC) != 0)
-        terminatePipe[0] = terminatePipe[1] = -1;
-    if (terminatePipe[0] < 0)
+    terminateWakeFd = WakeFd();
+    if (terminateWakeFd < 0)
         return;
     for (const int signal : kTerminateSignals) {
         struct sigaction action {};
